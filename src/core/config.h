@@ -1,0 +1,86 @@
+// The configuration record and its binary file "QP-RDR.CFG" in the program
+// directory. The setup program writes the file, the reader reads it at
+// start and after the setup program, and writes it back at every exit and
+// before the setup program runs. The layout is fixed byte for byte (16-bit
+// little-endian words, zero-terminated texts in fixed widths, no padding):
+// 5673 bytes plus 46 for every tagline.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class Program;
+
+inline constexpr int kColourSlots = 32;
+inline constexpr int kTaglineCapacity = 50;
+inline constexpr int kTaglineWidth = 46;
+inline constexpr int kHotKeyCount = 66;
+inline constexpr int kHotKeyWidth = 73;
+inline constexpr int kConfigFixedSize = 5673;
+inline constexpr char kConfigFileName[] = "QP-RDR.CFG";
+inline constexpr char kConfigVersion[] = "V1.20";
+
+struct ConfigRecord {
+  std::array<std::uint8_t, 9> Version{'V', '1', '.', '2', '0', 0, 0, 0, 0};
+  int UntaggedCount = 0;
+  std::string UserName;  // up to 40 characters in memory, 26 bytes in the file
+  int CurrentTagline = 1;
+  std::string ArcExtract;
+  std::string ArcAdd;
+  std::string ZipExtract;
+  std::string ZipAdd;
+  std::string EditorCommand;
+  std::string EditorOptions;
+  std::string QuoteToEditor;
+  std::array<std::uint16_t, kColourSlots> ColourTable = MakeDefaultColours();
+  std::string QuoteFileName;
+  std::string MessageFileName;
+  std::string PacketDir;  // directories end with '/'
+  std::string ReplyDir;
+  std::string SaveDir;
+  std::string ProgramDir;
+  std::string AddressBookFile;
+  int AutoTagline = 1;
+  int SoundOn = 1;
+  int SavePlace = 1;
+  int ReadDirection = 3;
+  int HeaderFormWhen = 0;
+  int QuoteHeader = 0;
+  int ShowCounts = 1;
+  int PersonalAlert = 1;
+  int RepliesInPacket = 1;
+  int ReadAll = 0;
+  int UnpackReplies = 1;
+  int DirectVideo = 1;
+  int WipeWork = 1;
+  char SeparatorChar1 = '=';
+  char SeparatorChar2 = '-';
+  int QuoteStyle = 2;
+  std::string QuotePrefix = ">";
+  int TaglineOn = 1;
+  int TaglineCount = 0;
+  std::vector<std::string> TaglineTable;  // TaglineCount entries of up to 45 characters
+  std::array<std::string, kHotKeyCount> HotKeyTable;
+
+  // The attribute byte of a colour slot.
+  std::uint8_t Colour(int slot) const { return static_cast<std::uint8_t>(ColourTable[slot] & 0xFF); }
+
+  static std::array<std::uint16_t, kColourSlots> MakeDefaultColours() {
+    std::array<std::uint16_t, kColourSlots> colours;
+    colours.fill(10);
+    return colours;
+  }
+};
+
+// Reads ProgramDir + "QP-RDR.CFG" into program.config: 1 when read, 0 when
+// the file could not be opened. A wrong version shows the warning and ends
+// the run with code 7.
+int ReadConfig(Program& program);
+// Writes program.config to ProgramDir + "QP-RDR.CFG": 1 written, 0 failed.
+int WriteConfig(Program& program);
+
+// The file's bytes for a record, and a record from bytes (what the two
+// calls above do around the file); SerializeConfig is byte-exact.
+std::string SerializeConfig(const ConfigRecord& config);

@@ -1,0 +1,31 @@
+// The one way a run ends. FatalExit shows the message of its exit code,
+// closes every window, erases the work directory unless the code keeps it,
+// writes the configuration back and then throws ProgramExit, which the
+// program entry catches to restore the terminal and return the code as the
+// process's exit status. Library code never calls std::exit, so whole runs
+// can be driven in-process by tests.
+#pragma once
+
+class Program;
+
+struct ProgramExit {
+  int code = 0;
+  // False for the program's "end at once" paths (a message file that cannot
+  // be opened while reading): no clean-up, no configuration written.
+  bool orderly = true;
+};
+
+[[noreturn]] void FatalExit(Program& program, int code);
+
+// Ends the run at once with the given status, without any clean-up, after
+// the caller wrote its message at the cursor.
+[[noreturn]] void EndAtOnce(Program& program, int status);
+
+// The exit-code table: the WARNING text of a code (empty for none), its
+// width, and whether the code keeps the work directory.
+struct ExitCodeInfo {
+  const char* message;
+  int width;
+  bool keeps_work_dir;
+};
+ExitCodeInfo ExitCodeDescription(int code);

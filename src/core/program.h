@@ -1,0 +1,119 @@
+// The run-wide state of the program in one object, passed by reference to
+// every operation: the configuration, the values each packet fills (board,
+// user, door, conference and user information tables), the shared text
+// line table, the console with its window stack and ANSI state, and the
+// platform services. Nothing else in the program holds mutable state that
+// outlives a call, except the flags that signal handlers set.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/config.h"
+#include "packet/conference_table.h"
+#include "platform/console.h"
+#include "platform/dos_files.h"
+#include "platform/system.h"
+#include "platform/terminal.h"
+#include "ui/ansi.h"
+#include "ui/window.h"
+
+inline constexpr int kMaxPackets = 64;
+inline constexpr int kMaxMessages = 400;
+inline constexpr int kTextLineCount = 200;
+inline constexpr int kTextLineWidth = 82;  // 81 characters and a terminator
+inline constexpr char kProductVersion[] = "1.38";
+
+// The door that made the packet.
+inline constexpr int kDoorQMail = 0;
+inline constexpr int kDoorMarkMail = 1;
+inline constexpr int kDoorTomCat = 2;
+
+// Archive methods.
+inline constexpr int kArchiveArc = 1;
+inline constexpr int kArchiveZip = 2;
+
+struct ScreenInfo {
+  int width = 80;
+  int height = 25;
+  std::uint8_t start_attribute = 7;  // the attribute in effect at start
+};
+
+struct PacketEntry {
+  std::string name;  // up to 8 characters, the file name before its first '.'
+  std::uint16_t time = 0;
+  std::uint16_t date = 0;
+  std::uint16_t size = 0;  // kilobytes, rounded down
+  std::string file_name;   // the name on disk, e.g. "demo.qwk"
+};
+
+class Program {
+ public:
+  Program(System& system, Terminal& terminal);
+
+  System& system;
+  Terminal& terminal;
+  Console console;
+  WindowStack windows;
+  AnsiState ansi;
+  bool multitasker_present = false;
+
+  ConfigRecord config;
+  ScreenInfo screen_info;
+  int PacketListRows = 13;
+  // The screen kept from start-up: the start screen, then the background.
+  std::vector<Cell> ScreenBuffer;
+
+  // Directories. StartDir has no trailing '/'; WorkDir is StartDir + "/WORK".
+  std::string StartDir;
+  int StartDrive = 0;
+  std::string WorkDir;
+
+  std::vector<PacketEntry> PacketList;
+  int CurrentPacket = 0;
+
+  // Filled from each packet's control file.
+  std::string BoardName;
+  std::string SysopName;
+  std::string BbsId;
+  std::string WelcomeFile;
+  std::string NewsFile;
+  std::string GoodbyeFile;
+  int DoorType = kDoorQMail;
+  int ArchiveType = 0;
+  int MarkedCount = 0;
+  bool PointerFileWritten = false;
+  int MenuState = 3;
+
+  // Switch settings that are not stored in the configuration.
+  int EraseWork = 1;
+  int QuickEntry = 0;
+  int UseWorkAsIs = 0;
+  int SysopMode = 0;
+  int PlainTaglineMark = 0;
+
+  std::vector<ConferenceRecord> ConferenceTable;
+  int ConferenceLimit = 2;
+  int PersonalConference = kPersonalSlot;
+  int RepliesConference = kRepliesSlot;
+  std::array<std::string, kUserInfoCount> UserInfoTable;
+
+  // The shared line table and the message in view.
+  std::array<std::string, kTextLineCount> TextLines;
+  int MessageLineCount = 0;
+  std::string CurrentTo;
+  std::string CurrentFrom;
+  int MessageConference = 0;
+  int CurrentConference = -1;
+
+  // The tagline mark; switch F turns its 0xFE marks into '*'.
+  std::string TaglineMark = " \xFE QP 1.38 \xFE";
+
+  ArchiveAttributes archive_attributes;
+
+  // Shorthands.
+  std::uint8_t Colour(int slot) const { return config.Colour(slot); }
+  std::string& UserName() { return config.UserName; }
+};

@@ -1,0 +1,2 @@
+// PENDING: replaced by its owner.
+int main() { return 0; }

@@ -1,0 +1,11 @@
+// The two ways out to other programs that the global keys offer: the setup
+// program (F2, and at start-up without a configuration) and a shell (F4).
+#pragma once
+
+class Program;
+
+// Writes the configuration, runs the setup program from ProgramDir, comes
+// back to the work directory and reads the configuration again; returns
+// ReadConfig's result.
+int RunSetupProgram(Program& program);
+void DosShell(Program& program);

@@ -1,0 +1,13 @@
+// Text macros: words framed by '@' replaced by a value when a text is used.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+class Program;
+
+// Replaces the first occurrence of macro in text (case-sensitive).
+void ReplaceMacro(std::string& text, std::string_view macro, std::string_view replacement);
+// Replaces the user information macros (first occurrence each) in a text
+// holding at least two '@', then cuts it to limit characters.
+void ExpandMacros(const Program& program, std::string& text, std::size_t limit);

@@ -1,0 +1,72 @@
+// DOS file semantics on a case-sensitive file system. The program opens
+// fixed names ("CONTROL.DAT", "BLT-3.*", "BOOKMARK.") that a packet may
+// hold in any case, and looks for files by DOS patterns: '*' and '?' within
+// the name and within the extension, "*.*" for every file, and a trailing
+// dot for a name without extension ("BOOKMARK." is the file "BOOKMARK").
+// Names are compared without regard to case. A pattern may start with a
+// directory ("/home/u/packets/*.QWK"); without one it means the current
+// directory. Only regular files match.
+//
+// Files the program creates get the upper-case names it gives them. The
+// DOS archive attribute is emulated: clearing it remembers the file's size
+// and modification time, and the attribute counts as set again once
+// either changes.
+#pragma once
+
+#include <cstdint>
+#include <ctime>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct DosFileEntry {
+  std::string name;        // as stored on disk, without directory
+  std::uint64_t size = 0;  // bytes
+  std::uint16_t date = 0;  // DOS date word of the local modification time
+  std::uint16_t time = 0;  // DOS time word
+};
+
+// Files matching a pattern, in the order the directory yields them.
+std::vector<DosFileEntry> FindFiles(std::string_view pattern);
+bool FileExists(std::string_view pattern);
+// True when a DOS name pattern (no directory) matches a file name.
+bool DosNameMatches(std::string_view pattern, std::string_view name);
+
+// The path of an existing file whose name equals `name` ignoring case (the
+// directory part is used as given); `name` itself when there is none, so
+// the result can be used to create the file. "NAME." stands for "NAME".
+std::string ResolveFileName(std::string_view name);
+
+// The effect of DOS "DEL pattern" and "copy pattern dir": returns the number
+// of files deleted or copied; failures are skipped.
+int DeleteFiles(std::string_view pattern);
+int CopyFiles(std::string_view pattern, const std::string& destination_dir);
+
+// Writes a whole file through a temporary file in the same directory and a
+// rename, so an interrupted write never leaves half a file.
+bool WriteFileAtomically(const std::string& path, std::string_view bytes);
+// Reads a whole file; nullopt-like empty result with ok=false when it
+// cannot be opened.
+bool ReadWholeFile(const std::string& path, std::string& bytes);
+
+std::uint16_t DosDateWord(std::time_t local_time);
+std::uint16_t DosTimeWord(std::time_t local_time);
+
+// A name from outside (a packet) is used only when it is a plain file name:
+// not empty, no '/' or '\\', not "." or "..", no NUL.
+bool IsPlainFileName(std::string_view name);
+
+// The emulated archive attribute, remembered per path for the run.
+class ArchiveAttributes {
+ public:
+  void Clear(const std::string& path);
+  bool IsSet(const std::string& path) const;
+
+ private:
+  struct Stamp {
+    std::uint64_t size;
+    std::int64_t modified;
+  };
+  std::map<std::string, Stamp> cleared_;
+};

@@ -1,0 +1,46 @@
+// The operating-system services the program uses besides files and the
+// terminal: the environment, the clock, child processes, the free-memory
+// figure and the printer command. One System is owned by the program entry
+// and reached through Program::system; tests fix the clock and override
+// environment variables here instead of touching the process's own.
+#pragma once
+
+#include <ctime>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+class System {
+ public:
+  // The environment: overrides first (a nullopt override hides a variable),
+  // then the process environment.
+  std::optional<std::string> GetEnv(const std::string& name) const;
+  void SetEnv(const std::string& name, const std::string& value) { env_overrides_[name] = value; }
+  void UnsetEnv(const std::string& name) { env_overrides_[name] = std::nullopt; }
+
+  // Local time now; a fixed time once FixClock was called.
+  std::time_t Now() const;
+  void FixClock(std::time_t now) { fixed_now_ = now; }
+
+  // Runs a command line through /bin/sh -c in the current directory and
+  // waits for it. Returns its exit status, 128 + the signal number when a
+  // signal ended it, and -1 when it could not be started. The child sees
+  // the environment above. The caller suspends the terminal around it.
+  int RunShell(const std::string& command_line) const;
+  // Runs a program (searched along PATH) with arguments and waits; the
+  // same results as RunShell.
+  int RunProgram(const std::string& program, const std::vector<std::string>& args) const;
+
+  // Free memory in bytes (MemAvailable from /proc/meminfo; 0 if unknown).
+  long long FreeMemoryBytes() const;
+
+  // The command that prints: QPRDR_PRINTER from the environment, else "lpr".
+  std::string PrinterCommand() const;
+
+ private:
+  std::vector<std::string> ChildEnvironment() const;
+
+  std::map<std::string, std::optional<std::string>> env_overrides_;
+  std::optional<std::time_t> fixed_now_;
+};

@@ -1,0 +1,67 @@
+// The device the console is shown on and keys come from. The program never
+// talks to a terminal directly: the keyboard layer (ui/keyboard) presents
+// the console before every key wait and turns the keys read here into key
+// codes. Two implementations exist: CursesTerminal for a real Linux
+// terminal and ScriptedTerminal for tests.
+//
+// Keys arrive as the PC keyboard delivers them: an ordinary character
+// (code page 437), or 0 followed by the PC scan code for an extended key.
+// Ctrl-C and an interrupt from outside (SIGINT, the Ctrl-Break of the PC)
+// both arrive as character 3.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+class Console;
+
+struct PcKey {
+  std::uint8_t character = 0;  // 0 means an extended key: see scan
+  std::uint8_t scan = 0;
+  bool operator==(const PcKey&) const = default;
+};
+
+class Terminal {
+ public:
+  virtual ~Terminal() = default;
+
+  // Rows and columns of the terminal as it is now.
+  virtual int Rows() const = 0;
+  virtual int Columns() const = 0;
+
+  // Shows the console's cells and its cursor.
+  virtual void Present(const Console& console) = 0;
+
+  // Waits for the next key. Returns nullopt when the run has to end: the
+  // terminal hung up or the process was asked to terminate.
+  virtual std::optional<PcKey> ReadKey() = 0;
+  // True when a key is waiting (used to discard type-ahead).
+  virtual bool KeyWaiting() = 0;
+
+  // A sound effect of the given kind (the real terminal rings the bell).
+  virtual void PlayEffect(int kind) = 0;
+  // A fixed pause; the screen is presented first by the caller.
+  virtual void Sleep(int milliseconds) = 0;
+
+  // Hands the terminal over to a child process and takes it back.
+  virtual void Suspend() = 0;
+  virtual void Resume() = 0;
+
+  // Bytes for the standard output stream outside the console (the ANSI
+  // colour sequence sent when the message count screen closes).
+  virtual void WriteRaw(std::string_view bytes) = 0;
+};
+
+// Suspends the terminal for the lifetime of the guard: every child process
+// (archiver, editor, shell, hot key, setup program) runs inside one.
+class TerminalSuspension {
+ public:
+  explicit TerminalSuspension(Terminal& terminal) : terminal_(terminal) { terminal_.Suspend(); }
+  ~TerminalSuspension() { terminal_.Resume(); }
+  TerminalSuspension(const TerminalSuspension&) = delete;
+  TerminalSuspension& operator=(const TerminalSuspension&) = delete;
+
+ private:
+  Terminal& terminal_;
+};

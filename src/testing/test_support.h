@@ -1,0 +1,50 @@
+// Shared helpers for tests: a temporary directory removed at the end, a
+// guard that restores the current directory, and a rig holding a Program
+// on a scripted terminal with a fixed clock.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "core/program.h"
+#include "platform/scripted_terminal.h"
+#include "platform/system.h"
+
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+  // The path with a trailing '/', as the configuration keeps directories.
+  std::string dir() const { return path_.string() + "/"; }
+  std::string operator/(std::string_view name) const { return (path_ / name).string(); }
+
+ private:
+  std::filesystem::path path_;
+};
+
+class CurrentDirGuard {
+ public:
+  CurrentDirGuard() : saved_(std::filesystem::current_path()) {}
+  ~CurrentDirGuard() {
+    std::error_code ignored;
+    std::filesystem::current_path(saved_, ignored);
+  }
+
+ private:
+  std::filesystem::path saved_;
+};
+
+// A program on a scripted terminal, its clock fixed at 1994-06-15 12:00.
+struct TestRig {
+  TestRig();
+  System system;
+  ScriptedTerminal terminal;
+  Program program{system, terminal};
+};
+
+void WriteFile(const std::string& path, std::string_view bytes);
+std::string ReadFile(const std::string& path);

@@ -1,0 +1,19 @@
+// The WARNING box, the numbered yes/no QUESTION box, the help box and the
+// status line on the bottom row with the board's name at its right end.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+class Program;
+
+void ShowWarning(Program& program, int rows, int width, std::string_view text);
+// 1 for Y, 0 for N.
+int AskQuestion(Program& program, int number);
+// The text of question 0..9.
+const char* QuestionText(int number);
+// lines[0] is the title, the rest the lines; returns the closing key, or 0
+// for Esc or when the window could not be opened.
+int ShowHelpBox(Program& program, const std::vector<std::string>& lines);
+void ShowStatus(Program& program, std::string_view text);

@@ -1,0 +1,21 @@
+// Edits one fixed-width field in place: a text or a 16-bit or 32-bit
+// number. Forms are sequences of these calls and look at the key that
+// ended each field.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+class Program;
+
+inline constexpr int kFieldNumber16 = 1;
+inline constexpr int kFieldNumber32 = 2;
+inline constexpr int kFieldText = 3;
+
+// A text field; returns the key that ended editing. The value is stored
+// whatever key ended it, Esc included.
+int EditField(Program& program, int column, int row, std::string& value, int length, std::uint8_t leave_colour,
+              bool upcase, bool beep);
+// A number field of type kFieldNumber16 or kFieldNumber32.
+int EditField(Program& program, int column, int row, std::int32_t& value, int length, std::uint8_t leave_colour,
+              int type, bool beep);

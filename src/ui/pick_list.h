@@ -1,0 +1,12 @@
+// A highlight bar over items already written on the screen: the packet
+// list, the main menu and the bulletin list use it.
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+class Program;
+
+// Returns the chosen index (0..n-1) or -1 for Esc.
+int PickFromList(Program& program, const std::vector<int>& columns, const std::vector<int>& rows, int width, int n,
+                 int start, std::string_view letters, int page);

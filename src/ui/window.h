@@ -1,0 +1,31 @@
+// The stack of framed, shadowed pop-up windows (at most six). Opening a
+// window saves what lies under it and its shadow, draws the frame and the
+// title, and makes its inside the console's current window; closing puts
+// the saved cells back. Windows close in the reverse order of opening.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "platform/console.h"
+
+class Program;
+
+inline constexpr int kMaxWindows = 6;
+
+struct SavedWindow {
+  Rect rect;  // the saved rectangle: the window and its shadow
+  std::vector<Cell> cells;
+};
+
+struct WindowStack {
+  std::vector<SavedWindow> entries;
+  int Count() const { return static_cast<int>(entries.size()); }
+};
+
+// Returns the new window's index (0 for the first) or -1.
+int OpenWindow(Program& program, int left, int top, int right, int bottom, int style, std::string_view title,
+               std::uint8_t text_colour, std::uint8_t frame_colour, std::uint8_t title_colour);
+// Returns the number of windows still open, or -1.
+int CloseWindow(Program& program);

@@ -1,0 +1,1 @@
+// PENDING: the packet generator library; replaced by its owner.
