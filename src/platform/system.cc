@@ -1,0 +1,166 @@
+// The operating-system services: environment with overrides, the clock,
+// child processes through fork/exec, the free-memory figure and the printer
+// command.
+#include "platform/system.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+extern char** environ;
+
+namespace {
+
+// The status a finished child reports: its exit code, or 128 + the signal.
+int DecodeWaitStatus(int status) {
+  if (WIFEXITED(status)) return WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+  return -1;
+}
+
+std::vector<char*> PointerArray(std::vector<std::string>& strings) {
+  std::vector<char*> pointers;
+  pointers.reserve(strings.size() + 1);
+  for (std::string& s : strings) pointers.push_back(s.data());
+  pointers.push_back(nullptr);
+  return pointers;
+}
+
+// The file a program name stands for: a name with a '/' as it is, else the
+// first executable regular file of that name along `path_value` (an empty
+// entry means the current directory). Empty when there is none.
+std::string SearchPath(const std::string& program, const std::string& path_value) {
+  if (program.find('/') != std::string::npos) return program;
+  std::size_t start = 0;
+  while (start <= path_value.size()) {
+    std::size_t end = path_value.find(':', start);
+    if (end == std::string::npos) end = path_value.size();
+    std::string dir = path_value.substr(start, end - start);
+    std::string candidate = (dir.empty() ? std::string(".") : dir) + "/" + program;
+    struct stat info;
+    if (stat(candidate.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+        access(candidate.c_str(), X_OK) == 0) {
+      return candidate;
+    }
+    start = end + 1;
+  }
+  return "";
+}
+
+// Forks and runs the program file `file` with `argv` and the environment
+// `env`, and waits. A close-on-exec pipe tells the parent whether exec
+// succeeded: the child writes its errno into it when exec failed.
+int SpawnAndWait(const std::string& file, std::vector<std::string> argv, std::vector<std::string> env) {
+  std::vector<char*> arg_pointers = PointerArray(argv);
+  std::vector<char*> env_pointers = PointerArray(env);
+
+  int report[2];
+  if (pipe2(report, O_CLOEXEC) != 0) return -1;
+
+  pid_t pid = fork();
+  if (pid < 0) {
+    close(report[0]);
+    close(report[1]);
+    return -1;
+  }
+  if (pid == 0) {
+    // Child: only async-signal-safe calls until exec.
+    signal(SIGINT, SIG_DFL);
+    signal(SIGQUIT, SIG_DFL);
+    signal(SIGPIPE, SIG_DFL);
+    close(report[0]);
+    execve(file.c_str(), arg_pointers.data(), env_pointers.data());
+    int error = errno;
+    ssize_t ignored = write(report[1], &error, sizeof error);
+    (void)ignored;
+    _exit(127);
+  }
+
+  close(report[1]);
+  int child_errno = 0;
+  ssize_t got;
+  do {
+    got = read(report[0], &child_errno, sizeof child_errno);
+  } while (got < 0 && errno == EINTR);
+  close(report[0]);
+
+  int status = 0;
+  pid_t waited;
+  do {
+    waited = waitpid(pid, &status, 0);
+  } while (waited < 0 && errno == EINTR);
+  if (waited < 0) return -1;
+  if (got == static_cast<ssize_t>(sizeof child_errno)) return -1;  // exec failed
+  return DecodeWaitStatus(status);
+}
+
+}  // namespace
+
+std::optional<std::string> System::GetEnv(const std::string& name) const {
+  auto found = env_overrides_.find(name);
+  if (found != env_overrides_.end()) return found->second;
+  const char* value = std::getenv(name.c_str());
+  if (value == nullptr) return std::nullopt;
+  return std::string(value);
+}
+
+std::time_t System::Now() const {
+  if (fixed_now_) return *fixed_now_;
+  return std::time(nullptr);
+}
+
+std::vector<std::string> System::ChildEnvironment() const {
+  std::vector<std::string> result;
+  std::set<std::string> overridden;
+  for (const auto& [name, value] : env_overrides_) overridden.insert(name);
+  for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
+    std::string item(*entry);
+    std::string name = item.substr(0, item.find('='));
+    if (overridden.count(name) == 0) result.push_back(item);
+  }
+  for (const auto& [name, value] : env_overrides_) {
+    if (value) result.push_back(name + "=" + *value);
+  }
+  return result;
+}
+
+int System::RunShell(const std::string& command_line) const {
+  return SpawnAndWait("/bin/sh", {"/bin/sh", "-c", command_line}, ChildEnvironment());
+}
+
+int System::RunProgram(const std::string& program, const std::vector<std::string>& args) const {
+  if (program.empty()) return -1;
+  std::string file = SearchPath(program, GetEnv("PATH").value_or("/usr/local/bin:/usr/bin:/bin"));
+  if (file.empty()) return -1;
+  std::vector<std::string> argv{program};
+  argv.insert(argv.end(), args.begin(), args.end());
+  return SpawnAndWait(file, std::move(argv), ChildEnvironment());
+}
+
+long long System::FreeMemoryBytes() const {
+  std::ifstream meminfo("/proc/meminfo");
+  std::string line;
+  while (std::getline(meminfo, line)) {
+    if (line.rfind("MemAvailable:", 0) != 0) continue;
+    std::istringstream fields(line.substr(13));
+    long long kilobytes = 0;
+    if (fields >> kilobytes) return kilobytes * 1024;
+    return 0;
+  }
+  return 0;
+}
+
+std::string System::PrinterCommand() const {
+  std::optional<std::string> printer = GetEnv("QPRDR_PRINTER");
+  if (printer && !printer->empty()) return *printer;
+  return "lpr";
+}
