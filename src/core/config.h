@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class Program;
@@ -84,3 +85,10 @@ int WriteConfig(Program& program);
 // The file's bytes for a record, and a record from bytes (what the two
 // calls above do around the file); SerializeConfig is byte-exact.
 std::string SerializeConfig(const ConfigRecord& config);
+// Reads a record from the file's bytes over the values already in config,
+// as the file reader does: fields the bytes do not reach keep their values,
+// and a partly present field gets the bytes that are there. Returns false,
+// with only the version field read and TaglineCount 0, when the version is
+// not "V1.20". TaglineCount is kept within 0..50; the hot keys are still
+// taken from where the file's own count puts them.
+bool ParseConfig(std::string_view bytes, ConfigRecord& config);
