@@ -1,0 +1,250 @@
+// DOS file semantics on a case-sensitive file system: name patterns, file
+// search with DOS date and time words, deletion and copying by pattern,
+// atomic rewrites and the emulated archive attribute.
+#include "platform/dos_files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+char Upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
+
+bool EqualIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (Upper(a[i]) != Upper(b[i])) return false;
+  }
+  return true;
+}
+
+// Wildcard match of one field (name or extension): '*' any run of
+// characters, '?' exactly one character, others equal ignoring case.
+bool FieldMatches(std::string_view pattern, std::string_view text) {
+  std::size_t p = 0, t = 0;
+  std::size_t star = std::string_view::npos, star_text = 0;
+  while (t < text.size()) {
+    if (p < pattern.size() && pattern[p] == '*') {
+      star = p++;
+      star_text = t;
+    } else if (p < pattern.size() && (pattern[p] == '?' || Upper(pattern[p]) == Upper(text[t]))) {
+      ++p;
+      ++t;
+    } else if (star != std::string_view::npos) {
+      p = star + 1;
+      t = ++star_text;
+    } else {
+      return false;
+    }
+  }
+  while (p < pattern.size() && pattern[p] == '*') ++p;
+  return p == pattern.size();
+}
+
+// A DOS name splits at its last dot into name and extension; without a dot
+// the extension is empty.
+struct NameParts {
+  std::string_view base;
+  std::string_view extension;
+};
+
+NameParts SplitName(std::string_view name) {
+  std::size_t dot = name.rfind('.');
+  if (dot == std::string_view::npos) return {name, {}};
+  return {name.substr(0, dot), name.substr(dot + 1)};
+}
+
+// The directory part of a pattern or path ("" for none) and the rest.
+struct PathParts {
+  std::string directory;  // with its trailing '/', or empty
+  std::string name;
+};
+
+PathParts SplitPath(std::string_view path) {
+  std::size_t slash = path.rfind('/');
+  if (slash == std::string_view::npos) return {"", std::string(path)};
+  return {std::string(path.substr(0, slash + 1)), std::string(path.substr(slash + 1))};
+}
+
+fs::path DirectoryToSearch(const std::string& directory) { return directory.empty() ? fs::path(".") : fs::path(directory); }
+
+// True for an entry that is a regular file itself (a symbolic link is
+// never taken for the file it points to).
+bool IsRegularEntry(const fs::directory_entry& entry) {
+  std::error_code error;
+  return entry.symlink_status(error).type() == fs::file_type::regular && !error;
+}
+
+std::tm LocalTime(std::time_t when) {
+  std::tm local{};
+  localtime_r(&when, &local);
+  return local;
+}
+
+std::int64_t ModifiedNanoseconds(const struct stat& info) {
+  return static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+}
+
+std::string AttributeKey(const std::string& path) {
+  std::error_code error;
+  fs::path absolute = fs::absolute(path, error);
+  if (error) return path;
+  return absolute.lexically_normal().string();
+}
+
+}  // namespace
+
+bool DosNameMatches(std::string_view pattern, std::string_view name) {
+  if (pattern == "*.*" || pattern == "*") {
+    // "*.*" is every file; a lone "*" is taken the same way, as DIR does.
+    return !name.empty();
+  }
+  NameParts wanted = SplitName(pattern);
+  NameParts have = SplitName(name);
+  return FieldMatches(wanted.base, have.base) && FieldMatches(wanted.extension, have.extension);
+}
+
+std::vector<DosFileEntry> FindFiles(std::string_view pattern) {
+  std::vector<DosFileEntry> found;
+  PathParts parts = SplitPath(pattern);
+  if (parts.name.empty()) return found;
+  std::error_code error;
+  fs::directory_iterator it(DirectoryToSearch(parts.directory), error);
+  if (error) return found;
+  for (const fs::directory_entry& entry : it) {
+    if (!IsRegularEntry(entry)) continue;
+    std::string name = entry.path().filename().string();
+    if (!DosNameMatches(parts.name, name)) continue;
+    struct stat info;
+    if (stat(entry.path().c_str(), &info) != 0) continue;
+    found.push_back({name, static_cast<std::uint64_t>(info.st_size), DosDateWord(info.st_mtime),
+                     DosTimeWord(info.st_mtime)});
+  }
+  return found;
+}
+
+bool FileExists(std::string_view pattern) { return !FindFiles(pattern).empty(); }
+
+std::string ResolveFileName(std::string_view name) {
+  PathParts parts = SplitPath(name);
+  std::string wanted = parts.name;
+  if (!wanted.empty() && wanted.back() == '.' && wanted != "." && wanted != "..") wanted.pop_back();
+  std::string fallback = parts.directory + wanted;
+  if (wanted.empty()) return fallback;
+
+  std::error_code error;
+  if (fs::is_regular_file(fs::symlink_status(fallback, error))) return fallback;  // exact name first
+  fs::directory_iterator it(DirectoryToSearch(parts.directory), error);
+  if (error) return fallback;
+  for (const fs::directory_entry& entry : it) {
+    std::string candidate = entry.path().filename().string();
+    if (EqualIgnoringCase(candidate, wanted) && IsRegularEntry(entry)) return parts.directory + candidate;
+  }
+  return fallback;
+}
+
+int DeleteFiles(std::string_view pattern) {
+  std::string directory = SplitPath(pattern).directory;
+  int deleted = 0;
+  for (const DosFileEntry& entry : FindFiles(pattern)) {
+    std::error_code error;
+    if (fs::remove(directory + entry.name, error) && !error) ++deleted;
+  }
+  return deleted;
+}
+
+int CopyFiles(std::string_view pattern, const std::string& destination_dir) {
+  std::string directory = SplitPath(pattern).directory;
+  fs::path destination(destination_dir.empty() ? std::string(".") : destination_dir);
+  int copied = 0;
+  for (const DosFileEntry& entry : FindFiles(pattern)) {
+    std::error_code error;
+    fs::copy_file(directory + entry.name, destination / entry.name, fs::copy_options::overwrite_existing, error);
+    if (!error) ++copied;
+  }
+  return copied;
+}
+
+bool WriteFileAtomically(const std::string& path, std::string_view bytes) {
+  PathParts parts = SplitPath(path);
+  std::string temp = parts.directory + "." + parts.name + ".tmpXXXXXX";
+  int fd = mkstemp(temp.data());
+  if (fd < 0) return false;
+  const char* data = bytes.data();
+  std::size_t left = bytes.size();
+  bool ok = true;
+  while (left > 0) {
+    ssize_t written = write(fd, data, left);
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      ok = false;
+      break;
+    }
+    data += written;
+    left -= static_cast<std::size_t>(written);
+  }
+  // mkstemp makes the file private: keep the permissions of the file being
+  // replaced, or give a new one ordinary ones.
+  struct stat old_info;
+  mode_t mode = stat(path.c_str(), &old_info) == 0 ? (old_info.st_mode & 07777) : 0644;
+  if (ok) ok = fchmod(fd, mode) == 0;
+  if (ok) ok = fsync(fd) == 0;
+  if (close(fd) != 0) ok = false;
+  if (ok) ok = rename(temp.c_str(), path.c_str()) == 0;
+  if (!ok) unlink(temp.c_str());
+  return ok;
+}
+
+bool ReadWholeFile(const std::string& path, std::string& bytes) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream content;
+  content << in.rdbuf();
+  bytes = content.str();
+  return !in.bad();
+}
+
+std::uint16_t DosDateWord(std::time_t local_time) {
+  std::tm local = LocalTime(local_time);
+  int year = local.tm_year + 1900 - 1980;
+  if (year < 0) return (1 << 5) | 1;  // 1980-01-01, the earliest DOS date
+  if (year > 127) year = 127;
+  return static_cast<std::uint16_t>((year << 9) | ((local.tm_mon + 1) << 5) | local.tm_mday);
+}
+
+std::uint16_t DosTimeWord(std::time_t local_time) {
+  std::tm local = LocalTime(local_time);
+  return static_cast<std::uint16_t>((local.tm_hour << 11) | (local.tm_min << 5) | (local.tm_sec / 2));
+}
+
+bool IsPlainFileName(std::string_view name) {
+  if (name.empty() || name == "." || name == "..") return false;
+  for (char c : name) {
+    if (c == '/' || c == '\\' || c == '\0') return false;
+  }
+  return true;
+}
+
+void ArchiveAttributes::Clear(const std::string& path) {
+  struct stat info;
+  if (stat(path.c_str(), &info) != 0) return;
+  cleared_[AttributeKey(path)] = {static_cast<std::uint64_t>(info.st_size), ModifiedNanoseconds(info)};
+}
+
+bool ArchiveAttributes::IsSet(const std::string& path) const {
+  auto found = cleared_.find(AttributeKey(path));
+  if (found == cleared_.end()) return true;
+  struct stat info;
+  if (stat(path.c_str(), &info) != 0) return true;
+  return static_cast<std::uint64_t>(info.st_size) != found->second.size ||
+         ModifiedNanoseconds(info) != found->second.modified;
+}

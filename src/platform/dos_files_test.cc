@@ -1,0 +1,224 @@
+#include "platform/dos_files.h"
+
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "testing/test_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct PatternCase {
+  const char* pattern;
+  const char* name;
+  bool matches;
+};
+
+class DosNamePattern : public ::testing::TestWithParam<PatternCase> {};
+
+TEST_P(DosNamePattern, MatchesAsDosDoes) {
+  const PatternCase& c = GetParam();
+  EXPECT_EQ(DosNameMatches(c.pattern, c.name), c.matches) << c.pattern << " vs " << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DosNamePattern,
+    ::testing::Values(
+        PatternCase{"*.*", "CONTROL.DAT", true}, PatternCase{"*.*", "BOOKMARK", true},
+        PatternCase{"*.*", "a.b.c", true}, PatternCase{"*.NDX", "001.NDX", true},
+        PatternCase{"*.NDX", "001.ndx", true}, PatternCase{"*.ndx", "PERSONAL.NDX", true},
+        PatternCase{"*.NDX", "001.NDXX", false}, PatternCase{"*.NDX", "NDX", false},
+        PatternCase{"*.RD", "001.NDX", false}, PatternCase{"BOOKMARK.", "BOOKMARK", true},
+        PatternCase{"BOOKMARK.", "bookmark", true}, PatternCase{"BOOKMARK.", "BOOKMARK.TXT", false},
+        PatternCase{"BOOKMARK", "BOOKMARK", true}, PatternCase{"BOOKMARK", "BOOKMARK.BAK", false},
+        PatternCase{"BLT*.*", "BLT-1.0", true}, PatternCase{"BLT*.*", "blt", true},
+        PatternCase{"BLT*.*", "BULLETIN.1", false}, PatternCase{"BLT-3.*", "blt-3.ans", true},
+        PatternCase{"BLT-3.*", "BLT-30.ANS", false}, PatternCase{"QMENU*.*", "qmenu.ans", true},
+        PatternCase{"KV*.CFG", "KVTAG.CFG", true}, PatternCase{"KV*.CFG", "AKV.CFG", false},
+        PatternCase{"?.DAT", "1.DAT", true}, PatternCase{"?.DAT", "12.DAT", false},
+        PatternCase{"FILE?.TXT", "FILE1.TXT", true}, PatternCase{"FILE?.TXT", "FILE.TXT", false},
+        PatternCase{"*.QWK", "demo.tar.qwk", true}, PatternCase{"*.TAR", "demo.tar.qwk", false},
+        PatternCase{"CONTROL.DAT", "control.dat", true}, PatternCase{"CONTROL.DAT", "CONTROL.DA", false},
+        PatternCase{"*.*", "", false}));
+
+class DosFilesTest : public ::testing::Test {
+ protected:
+  void SetUp() override { fs::current_path(dir_.path()); }
+  static std::vector<std::string> Names(const std::vector<DosFileEntry>& entries) {
+    std::vector<std::string> names;
+    for (const DosFileEntry& e : entries) names.push_back(e.name);
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  TempDir dir_;
+  CurrentDirGuard guard_;
+};
+
+TEST_F(DosFilesTest, FindFilesMatchesRegularFilesOnlyIgnoringCase) {
+  WriteFile(dir_ / "control.dat", "abc");
+  WriteFile(dir_ / "MESSAGES.DAT", "x");
+  WriteFile(dir_ / "notes.txt", "x");
+  fs::create_directory(dir_ / "SUB.DAT");
+  fs::create_symlink(dir_ / "notes.txt", dir_ / "LINK.DAT");
+  EXPECT_EQ(Names(FindFiles("*.DAT")), (std::vector<std::string>{"MESSAGES.DAT", "control.dat"}));
+  EXPECT_EQ(Names(FindFiles(dir_.dir() + "*.dat")), (std::vector<std::string>{"MESSAGES.DAT", "control.dat"}));
+  EXPECT_TRUE(FileExists("CONTROL.DAT"));
+  EXPECT_FALSE(FileExists("*.NDX"));
+  EXPECT_FALSE(FileExists("/nonexistent-dir-for-qp/*.*"));
+}
+
+TEST_F(DosFilesTest, FindFilesGivesSizeAndDosDateOfModification) {
+  WriteFile(dir_ / "A.QWK", std::string(3000, 'x'));
+  std::tm when{};
+  when.tm_year = 94;
+  when.tm_mon = 5;
+  when.tm_mday = 15;
+  when.tm_hour = 13;
+  when.tm_min = 45;
+  when.tm_sec = 31;
+  when.tm_isdst = -1;
+  std::time_t stamp = std::mktime(&when);
+  struct timespec times[2] = {{stamp, 0}, {stamp, 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, (dir_ / "A.QWK").c_str(), times, 0), 0);
+  std::vector<DosFileEntry> found = FindFiles("*.qwk");
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0].size, 3000u);
+  EXPECT_EQ(found[0].date, (14 << 9) | (6 << 5) | 15);
+  EXPECT_EQ(found[0].time, (13 << 11) | (45 << 5) | 15);
+}
+
+TEST(DosDateTime, WordsOfLocalTime) {
+  std::tm when{};
+  when.tm_year = 80;
+  when.tm_mon = 0;
+  when.tm_mday = 1;
+  when.tm_isdst = -1;
+  EXPECT_EQ(DosDateWord(std::mktime(&when)), (0 << 9) | (1 << 5) | 1);
+  when.tm_year = 123;
+  when.tm_mon = 11;
+  when.tm_mday = 31;
+  when.tm_hour = 23;
+  when.tm_min = 59;
+  when.tm_sec = 59;
+  std::time_t late = std::mktime(&when);
+  EXPECT_EQ(DosDateWord(late), (43 << 9) | (12 << 5) | 31);
+  EXPECT_EQ(DosTimeWord(late), (23 << 11) | (59 << 5) | 29);
+}
+
+TEST_F(DosFilesTest, ResolveFileNameFindsAnyCaseAndKeepsNameWhenMissing) {
+  WriteFile(dir_ / "control.dat", "");
+  WriteFile(dir_ / "bookmark", "");
+  EXPECT_EQ(ResolveFileName("CONTROL.DAT"), "control.dat");
+  EXPECT_EQ(ResolveFileName("BOOKMARK."), "bookmark");
+  EXPECT_EQ(ResolveFileName(dir_.dir() + "Control.Dat"), dir_.dir() + "control.dat");
+  EXPECT_EQ(ResolveFileName("MESSAGES.DAT"), "MESSAGES.DAT");
+  EXPECT_EQ(ResolveFileName("NEWNAME."), "NEWNAME");
+}
+
+TEST_F(DosFilesTest, ResolveFileNamePrefersExactName) {
+  WriteFile(dir_ / "ab.txt", "lower");
+  WriteFile(dir_ / "AB.TXT", "upper");
+  EXPECT_EQ(ResolveFileName("AB.TXT"), "AB.TXT");
+  EXPECT_EQ(ResolveFileName("ab.txt"), "ab.txt");
+}
+
+TEST_F(DosFilesTest, DeleteFilesRemovesMatchesAndCounts) {
+  WriteFile(dir_ / "1.NDX", "");
+  WriteFile(dir_ / "2.ndx", "");
+  WriteFile(dir_ / "KEEP.TXT", "");
+  fs::create_directory(dir_ / "D.NDX");
+  EXPECT_EQ(DeleteFiles("*.NDX"), 2);
+  EXPECT_EQ(Names(FindFiles("*.*")), std::vector<std::string>{"KEEP.TXT"});
+  EXPECT_TRUE(fs::is_directory(dir_ / "D.NDX"));
+  EXPECT_EQ(DeleteFiles("*.NDX"), 0);
+}
+
+TEST_F(DosFilesTest, DeleteFilesRemovesLinkNotTarget) {
+  TempDir outside;
+  WriteFile(outside / "PRECIOUS.DAT", "keep");
+  fs::create_symlink(outside / "PRECIOUS.DAT", dir_ / "EVIL.DAT");
+  DeleteFiles("*.DAT");
+  EXPECT_EQ(ReadFile(outside / "PRECIOUS.DAT"), "keep");
+}
+
+TEST_F(DosFilesTest, CopyFilesCopiesMatchesIntoDirectory) {
+  TempDir destination;
+  WriteFile(dir_ / "KVONE.CFG", "1");
+  WriteFile(dir_ / "kvtwo.cfg", "2");
+  WriteFile(dir_ / "OTHER.CFG", "3");
+  WriteFile(destination / "KVONE.CFG", "old");
+  EXPECT_EQ(CopyFiles("KV*.CFG", destination.dir()), 2);
+  EXPECT_EQ(ReadFile(destination / "KVONE.CFG"), "1");
+  EXPECT_EQ(ReadFile(destination / "kvtwo.cfg"), "2");
+  EXPECT_FALSE(fs::exists(destination / "OTHER.CFG"));
+}
+
+TEST_F(DosFilesTest, WriteFileAtomicallyReplacesWholeFileAndLeavesNoTemp) {
+  std::string path = dir_ / "CONFIG.BIN";
+  ASSERT_TRUE(WriteFileAtomically(path, "first version"));
+  ASSERT_TRUE(WriteFileAtomically(path, std::string("a\0b", 3)));
+  EXPECT_EQ(ReadFile(path), std::string("a\0b", 3));
+  EXPECT_EQ(Names(FindFiles("*.*")), std::vector<std::string>{"CONFIG.BIN"});
+  struct stat info;
+  ASSERT_EQ(stat(path.c_str(), &info), 0);
+  EXPECT_NE(info.st_mode & S_IRUSR, 0u);
+}
+
+TEST_F(DosFilesTest, WriteFileAtomicallyFailsInMissingDirectory) {
+  EXPECT_FALSE(WriteFileAtomically(dir_ / "missing/X.DAT", "data"));
+}
+
+TEST_F(DosFilesTest, ReadWholeFileReadsBinaryAndReportsMissing) {
+  WriteFile(dir_ / "B.DAT", std::string("\x1a\0\xff", 3));
+  std::string bytes;
+  ASSERT_TRUE(ReadWholeFile(dir_ / "B.DAT", bytes));
+  EXPECT_EQ(bytes, std::string("\x1a\0\xff", 3));
+  EXPECT_FALSE(ReadWholeFile(dir_ / "NONE.DAT", bytes));
+}
+
+TEST(PlainFileName, AcceptsOnlyNamesWithoutDirectory) {
+  EXPECT_TRUE(IsPlainFileName("WELCOME"));
+  EXPECT_TRUE(IsPlainFileName("news.txt"));
+  EXPECT_TRUE(IsPlainFileName("..."));
+  EXPECT_FALSE(IsPlainFileName(""));
+  EXPECT_FALSE(IsPlainFileName("."));
+  EXPECT_FALSE(IsPlainFileName(".."));
+  EXPECT_FALSE(IsPlainFileName("../etc/passwd"));
+  EXPECT_FALSE(IsPlainFileName("/etc/passwd"));
+  EXPECT_FALSE(IsPlainFileName("C:\\AUTOEXEC.BAT"));
+  EXPECT_FALSE(IsPlainFileName(std::string_view("A\0B", 3)));
+}
+
+TEST_F(DosFilesTest, ArchiveAttributeSetUntilClearedAndAgainAfterChange) {
+  std::string path = dir_ / "MESSAGES.DAT";
+  WriteFile(path, "original");
+  ArchiveAttributes attributes;
+  EXPECT_TRUE(attributes.IsSet(path));
+  attributes.Clear(path);
+  EXPECT_FALSE(attributes.IsSet(path));
+  EXPECT_FALSE(attributes.IsSet("MESSAGES.DAT"));  // same file through a relative path
+
+  // Same size, later modification time.
+  struct timespec later[2] = {{0, UTIME_OMIT}, {2000000000, 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), later, 0), 0);
+  EXPECT_TRUE(attributes.IsSet(path));
+
+  attributes.Clear(path);
+  EXPECT_FALSE(attributes.IsSet(path));
+  // Different size, modification time put back.
+  struct stat info;
+  ASSERT_EQ(stat(path.c_str(), &info), 0);
+  WriteFile(path, "original and more");
+  struct timespec same[2] = {{0, UTIME_OMIT}, info.st_mtim};
+  ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), same, 0), 0);
+  EXPECT_TRUE(attributes.IsSet(path));
+}
+
+}  // namespace
