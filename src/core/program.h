@@ -113,6 +113,10 @@ class Program {
 
   ArchiveAttributes archive_attributes;
 
+  // Set while FatalExit runs, so that an exit asked for from inside its own
+  // key waits (Ctrl-C answered Y, a hang-up) cannot start it over again.
+  bool exit_in_progress = false;
+
   // Shorthands.
   std::uint8_t Colour(int slot) const { return config.Colour(slot); }
   std::string& UserName() { return config.UserName; }
