@@ -1,0 +1,121 @@
+#include "core/fatal_exit.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "core/config.h"
+#include "core/program.h"
+#include "packet/work_dir.h"
+#include "ui/boxes.h"
+#include "ui/window.h"
+
+namespace {
+
+constexpr ExitCodeInfo kNoMessage{"", 0, false};
+constexpr char kConfigNotSaved[] = "\r\n Unable to save the configuration file. ";
+constexpr int kConfigNotSavedWidth = 40;
+
+// Marks the exit as running for as long as FatalExit is on the stack.
+class ExitInProgress {
+ public:
+  explicit ExitInProgress(Program& program) : program_(program) { program_.exit_in_progress = true; }
+  ~ExitInProgress() { program_.exit_in_progress = false; }
+  ExitInProgress(const ExitInProgress&) = delete;
+  ExitInProgress& operator=(const ExitInProgress&) = delete;
+
+ private:
+  Program& program_;
+};
+
+// A warning of the exit itself. Its key wait may lead to another exit
+// (Ctrl-C answered Y, the terminal hanging up); that one only dismisses the
+// warning, because the exit already running finishes the clean-up with its
+// own code.
+void ShowExitWarning(Program& program, int width, const char* text) {
+  try {
+    ShowWarning(program, 2, width, text);
+  } catch (const ProgramExit&) {
+  }
+}
+
+bool InWorkDir(const Program& program) {
+  if (program.WorkDir.empty()) return false;
+  std::error_code error;
+  return std::filesystem::equivalent(std::filesystem::current_path(error), program.WorkDir, error);
+}
+
+void CloseAllWindows(Program& program) {
+  while (program.windows.Count() > 0) {
+    if (CloseWindow(program) < 0) break;
+  }
+}
+
+// The work directory is tidied only once the run has entered it; an exit
+// during start-up leaves the current directory and its files alone.
+void TidyWorkDir(Program& program) {
+  const bool in_work_dir = InWorkDir(program);
+  if (program.EraseWork == 1 && in_work_dir) EraseWorkDir(program);
+
+  if (!WriteConfig(program)) ShowExitWarning(program, kConfigNotSavedWidth, kConfigNotSaved);
+
+  std::error_code ignored;
+  if ((program.EraseWork != 0 || program.UseWorkAsIs != 0) && in_work_dir) {
+    std::filesystem::current_path("..", ignored);
+  }
+  if (program.config.WipeWork != 0 && program.EraseWork != 0 && in_work_dir) {
+    std::filesystem::remove(program.WorkDir, ignored);
+  }
+}
+
+}  // namespace
+
+ExitCodeInfo ExitCodeDescription(int code) {
+  switch (code) {
+    case 1:
+      return {"\r\n There is no Mail to be found. ", 31, false};
+    case 2:
+      return {"\r\n Could not find the file CONTROL.DAT. Recheck Archive program(s) paths. ", 72, false};
+    case 4:
+      return {"\r\n Unable to move to the working directory. ", 42, true};
+    case 6:
+      return {"\r\n Unable to create a reply file. ", 32, false};
+    case 7:
+      return {"", 0, true};
+    case 8:
+      return {"\r\n Unable to Archive/Unarchive the file. ", 39, true};
+    case 9:
+      return {"\r\n Unknown archiving method. ", 27, true};
+    case 10:
+      return {"\r\n Fatal Error. Switch! unable to read file. ", 43, true};
+    case 99:
+      return {"\r\n Unable to allocate memory for Conferences. ", 45, false};
+    default:
+      return kNoMessage;
+  }
+}
+
+void FatalExit(Program& program, int code) {
+  if (program.exit_in_progress) throw ProgramExit{code};
+  ExitInProgress exiting(program);
+
+  program.ConferenceTable.clear();
+  program.ConferenceTable.shrink_to_fit();
+  program.console.SetWindow(1, 1, program.screen_info.width, program.screen_info.height);
+
+  const ExitCodeInfo info = ExitCodeDescription(code);
+  if (info.message[0] != '\0') ShowExitWarning(program, info.width, info.message);
+  if (info.keeps_work_dir) program.EraseWork = 0;
+
+  // Files are closed by their owners as the exception unwinds.
+  CloseAllWindows(program);
+  TidyWorkDir(program);
+
+  program.console.SetWindow(1, 1, program.screen_info.width, program.screen_info.height);
+  program.console.SetAttribute(program.screen_info.start_attribute);
+  program.console.SetCursorShape(CursorShape::kNormal);
+  program.console.Clear();
+  program.terminal.Present(program.console);
+  throw ProgramExit{code};
+}
+
+void EndAtOnce(Program& /*program*/, int status) { throw ProgramExit{status, false}; }
