@@ -1,12 +1,16 @@
 #include "packet/conference_table.h"
 
+#include <new>
+
+#include "core/fatal_exit.h"
 #include "core/program.h"
 
 void AllocateConferenceTable(Program& program) {
-  // The table lives for the whole run; allocation failure surfaces as
-  // std::bad_alloc long before this could matter, so there is no code-99 path
-  // to take here in practice.
-  program.ConferenceTable.assign(kConferenceSlots, ConferenceRecord{});
+  try {
+    program.ConferenceTable.assign(kConferenceSlots, ConferenceRecord{});
+  } catch (const std::bad_alloc&) {
+    FatalExit(program, 99);
+  }
 }
 
 void ResetUserInfo(Program& program) {

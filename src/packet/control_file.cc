@@ -1,0 +1,250 @@
+#include "packet/control_file.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/fatal_exit.h"
+#include "core/program.h"
+#include "packet/conference_table.h"
+#include "packet/qwk_header.h"
+#include "platform/dos_files.h"
+
+namespace {
+
+constexpr int kBoardNameWidth = 40;
+constexpr int kUserNameWidth = 40;
+constexpr int kConferenceNameWidth = 10;
+constexpr long kTomCatRegistrationAbove = 20000;
+constexpr std::size_t kBbsIdWidth = 8;
+
+// The control file as the door wrote it, read the way a DOS text stream
+// reads: CR and LF are dropped, a Ctrl-Z ends the file, a line longer than
+// the limit is returned in pieces, and numbers are read scanf-style.
+class ControlFileReader {
+ public:
+  explicit ControlFileReader(std::string bytes) : data_(std::move(bytes)) {
+    const std::size_t end_of_file = data_.find('\x1A');
+    if (end_of_file != std::string::npos) data_.resize(end_of_file);
+  }
+
+  // At most `limit` characters of the next line; the line end is consumed
+  // only when the whole line fitted. Nothing when the file has ended.
+  std::optional<std::string> ReadLine(std::size_t limit) {
+    if (pos_ >= data_.size()) return std::nullopt;
+    std::string line;
+    while (pos_ < data_.size()) {
+      const char c = data_[pos_];
+      if (c == '\n') {
+        ++pos_;
+        return line;
+      }
+      if (c != '\r') {
+        if (line.size() == limit) return line;  // the rest is the next line
+        line.push_back(c);
+      }
+      ++pos_;
+    }
+    return line;
+  }
+
+  // A decimal number after any white space (empty lines included), and
+  // then all the white space after it. Text that is not a number reads as
+  // 0 and is left for the next read. Nothing when the file has ended.
+  std::optional<long> ReadNumber() {
+    SkipWhiteSpace();
+    if (pos_ >= data_.size()) return std::nullopt;
+    std::size_t digits = pos_;
+    if (data_[digits] == '+' || data_[digits] == '-') ++digits;
+    if (digits >= data_.size() || !std::isdigit(static_cast<unsigned char>(data_[digits]))) return 0L;
+    std::size_t end = digits;
+    while (end < data_.size() && std::isdigit(static_cast<unsigned char>(data_[end]))) ++end;
+    const long value = LeadingNumber(std::string_view(data_).substr(pos_, end - pos_));
+    pos_ = end;
+    SkipWhiteSpace();
+    return value;
+  }
+
+ private:
+  void SkipWhiteSpace() {
+    while (pos_ < data_.size() && std::isspace(static_cast<unsigned char>(data_[pos_]))) ++pos_;
+  }
+
+  std::string data_;
+  std::size_t pos_ = 0;
+};
+
+void CutTo(std::string& text, std::size_t width) {
+  if (text.size() > width) text.resize(width);
+}
+
+void TrimTrailingBlanks(std::string& text) {
+  const std::size_t last = text.find_last_not_of(' ');
+  text.resize(last == std::string::npos ? 0 : last + 1);
+}
+
+std::string UpperCase(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return text;
+}
+
+bool EqualIgnoringCase(std::string_view a, std::string_view b) { return UpperCase(std::string(a)) == UpperCase(std::string(b)); }
+
+// The board identifier names the reply file and the reply packet and is put
+// on archiver command lines, so only a plain DOS-style name is taken.
+bool IsPlainBbsId(std::string_view id) {
+  if (id.empty() || id.size() > kBbsIdWidth) return false;
+  return std::all_of(id.begin(), id.end(), [](char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-';
+  });
+}
+
+void UsePacketNameAsBbsId(Program& program) {
+  if (program.CurrentPacket >= 0 && program.CurrentPacket < static_cast<int>(program.PacketList.size())) {
+    program.BbsId = program.PacketList[program.CurrentPacket].name;
+  }
+}
+
+// Line 4: the sysop's name is the text before the first comma.
+void TakeSysopLine(Program& program, const std::string& line) {
+  const std::size_t comma = line.find(',');
+  if (comma == std::string::npos) return;
+  std::string name = UpperCase(line.substr(0, comma));
+  TrimTrailingBlanks(name);
+  program.SysopName = name;
+}
+
+// Line 5: registration number, a comma and the board identifier.
+void TakeRegistrationLine(Program& program, const std::string& line) {
+  const std::size_t comma = line.find(',');
+  if (comma == std::string::npos) {
+    UsePacketNameAsBbsId(program);
+    return;
+  }
+  std::string id = line.substr(comma + 1);
+  TrimTrailingBlanks(id);
+  if (IsPlainBbsId(id)) {
+    program.BbsId = id;
+  } else {
+    UsePacketNameAsBbsId(program);
+  }
+  if (LeadingNumber(line) > kTomCatRegistrationAbove && program.DoorType != kDoorMarkMail) {
+    program.DoorType = kDoorTomCat;
+  }
+}
+
+// Line 7: the user's name; "SYSOP" stands for the sysop's name.
+void TakeUserLine(Program& program, const std::string& line) {
+  std::string& user = program.UserName();
+  user = EqualIgnoringCase(line, "SYSOP") ? program.SysopName : line;
+  TrimTrailingBlanks(user);
+  CutTo(user, kUserNameWidth);
+  if (EqualIgnoringCase(user, program.SysopName)) program.SysopMode = 1;
+}
+
+// Line 8: the door's menu file is not wanted in the work directory. Only a
+// plain name is acted on, so a packet cannot make us delete anything
+// outside the work directory.
+void DeleteMenuFile(const std::string& name) {
+  if (!IsPlainFileName(name)) return;
+  const std::string path = ResolveFileName(name);
+  std::error_code ignored;
+  if (std::filesystem::is_regular_file(std::filesystem::symlink_status(path, ignored))) {
+    std::filesystem::remove(path, ignored);
+  }
+}
+
+void SetAllConferenceNames(Program& program, const std::string& name) {
+  for (int slot = 0; slot < kConferenceSlots; ++slot) program.ConferenceTable[slot].name = name;
+}
+
+// The conference pairs; returns the highest conference number stored.
+// Numbers without a slot are skipped, their names still read.
+int ReadConferencePairs(Program& program, ControlFileReader& reader, long pairs) {
+  int highest = 0;
+  for (long i = 0; i < pairs; ++i) {
+    const std::optional<long> number = reader.ReadNumber();
+    if (!number) break;
+    const std::optional<std::string> name = reader.ReadLine(19);
+    if (*number < 0 || *number > kHighestConferenceNumber) {
+      if (!name) break;
+      continue;
+    }
+    const int conference = static_cast<int>(*number);
+    highest = std::max(highest, conference);
+    if (!name) break;
+    std::string stored = *name;
+    CutTo(stored, kConferenceNameWidth);
+    program.ConferenceTable[conference].name = stored;
+  }
+  return highest;
+}
+
+// A screen file named by the packet is used only when it is a plain name.
+void TakeScreenName(std::string& field, const std::optional<std::string>& line) {
+  if (!line) return;
+  field = IsPlainFileName(*line) ? *line : std::string();
+}
+
+void ReadUserInformation(Program& program, ControlFileReader& reader) {
+  ResetUserInfo(program);
+  std::optional<std::string> count_line = reader.ReadLine(39);
+  if (!count_line) return;
+  long count = LeadingNumber(*count_line);
+  if (count == 0) {
+    count_line = reader.ReadLine(39);
+    if (!count_line) return;
+    count = LeadingNumber(*count_line);
+  }
+  if (count == 24) count = 25;  // the last value follows a count one short
+  const long stored = std::min<long>(count, kUserInfoCount);
+  for (long i = 0; i < stored; ++i) {
+    const std::optional<std::string> value = reader.ReadLine(39);
+    if (!value) return;
+    program.UserInfoTable[i] = *value;
+  }
+}
+
+}  // namespace
+
+void ReadControlFile(Program& program) {
+  std::string bytes;
+  if (!ReadWholeFile(ResolveFileName("CONTROL.DAT"), bytes)) FatalExit(program, 2);
+  if (static_cast<int>(program.ConferenceTable.size()) != kConferenceSlots) AllocateConferenceTable(program);
+  ControlFileReader reader(std::move(bytes));
+
+  if (auto line = reader.ReadLine(80)) {
+    program.BoardName = *line;
+    CutTo(program.BoardName, kBoardNameWidth);
+  }
+  reader.ReadLine(79);  // place
+  reader.ReadLine(79);  // telephone
+  if (auto line = reader.ReadLine(79)) TakeSysopLine(program, *line);
+  if (auto line = reader.ReadLine(79)) TakeRegistrationLine(program, *line);
+  reader.ReadLine(79);  // packet date and time
+  if (auto line = reader.ReadLine(40)) TakeUserLine(program, *line);
+  if (auto line = reader.ReadLine(79)) DeleteMenuFile(*line);
+  reader.ReadLine(79);  // door data
+  reader.ReadLine(79);
+
+  const std::optional<long> highest_index = reader.ReadNumber();
+  SetAllConferenceNames(program, "-empty-");
+  // The pairs end with the file at the latest, whatever the count says.
+  const long pairs = highest_index ? *highest_index + 1 : 0;
+  const int highest = ReadConferencePairs(program, reader, pairs);
+
+  TakeScreenName(program.WelcomeFile, reader.ReadLine(12));
+  TakeScreenName(program.NewsFile, reader.ReadLine(12));
+  TakeScreenName(program.GoodbyeFile, reader.ReadLine(12));
+  reader.ReadLine(39);
+  ReadUserInformation(program, reader);
+
+  program.ConferenceLimit = highest + 3;
+  program.PersonalConference = kPersonalSlot;
+  program.RepliesConference = kRepliesSlot;
+  program.ConferenceTable[kPersonalSlot].name = "Personal";
+  program.ConferenceTable[kRepliesSlot].name = "Replies";
+}

@@ -1,0 +1,100 @@
+#include "packet/message_count.h"
+
+#include <cstdio>
+#include <string>
+
+#include "core/program.h"
+#include "packet/indexes.h"
+#include "platform/dos_files.h"
+#include "ui/ansi.h"
+#include "ui/keyboard.h"
+#include "ui/window.h"
+
+namespace {
+
+constexpr int kTextSlot = 20;
+constexpr int kFrameSlot = 21;
+constexpr int kTitleSlot = 22;
+constexpr char kCheckMark[] = "\xFB";
+
+const char* DoorName(int door_type) {
+  switch (door_type) {
+    case kDoorQMail:
+      return "QMail";
+    case kDoorMarkMail:
+      return "MarkMail";
+    case kDoorTomCat:
+      return "TomCat!";
+    default:
+      return "Unknown";
+  }
+}
+
+void WriteNumberAt(Console& console, int x, int y, int value) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%3d", value);
+  console.WriteAt(x, y, text);
+}
+
+void WriteLabels(Program& program) {
+  Console& console = program.console;
+  console.SetAttribute(program.Colour(kTextSlot));
+  console.WriteAt(5, 2, "     Door:");
+  console.WriteAt(2, 4, "         Bulletins");
+  console.WriteAt(2, 5, "         New Files");
+  console.WriteAt(2, 6, "              News");
+  console.WriteAt(2, 8, " Conference Number:");
+  console.WriteAt(2, 10, "   Conference Name:");
+  console.WriteAt(2, 12, "Number of Messages:     -\xAF");
+  console.WriteAt(2, 14, " Personal Messages:");
+}
+
+// Shows each conference's figures as its index is converted.
+void RunThroughConferences(Program& program, IndexConversion& conversion) {
+  Console& console = program.console;
+  int total = 0;
+  const int end = std::min(program.ConferenceLimit - 2, static_cast<int>(program.ConferenceTable.size()));
+  for (int n = 0; n < end; ++n) {
+    const ConferenceRecord& record = program.ConferenceTable[n];
+    total += record.message_count;
+    WriteNumberAt(console, 22, 8, n);
+    char name[16];
+    std::snprintf(name, sizeof name, "%-10.10s", record.name.c_str());
+    console.WriteAt(22, 10, name);
+    WriteNumberAt(console, 22, 12, record.message_count);
+    WriteNumberAt(console, 29, 12, total);
+    if (record.message_count > 0) conversion.ConvertConference(n);
+  }
+}
+
+void MarkExtras(Program& program) {
+  Console& console = program.console;
+  if (FileExists("BLT-*.*")) console.WriteAt(22, 4, kCheckMark);
+  if (FileExists("NEWFILES.DAT")) console.WriteAt(22, 5, kCheckMark);
+  if (IsPlainFileName(program.NewsFile) && FileExists(program.NewsFile)) console.WriteAt(22, 6, kCheckMark);
+}
+
+}  // namespace
+
+void ShowMessageCounts(Program& program) {
+  IndexConversion conversion(program);
+  conversion.Prepare();
+
+  OpenWindow(program, 5, 4, 38, 21, 1, " Message Count ", program.Colour(kTextSlot), program.Colour(kFrameSlot),
+             program.Colour(kTitleSlot));
+  WriteLabels(program);
+  Console& console = program.console;
+  console.SetAttribute(program.Colour(kTitleSlot));
+  console.WriteAt(16, 2, DoorName(program.DoorType));
+
+  RunThroughConferences(program, conversion);
+  conversion.ConvertPersonal([&console](int number) { WriteNumberAt(console, 22, 14, number); });
+  MarkExtras(program);
+
+  console.WriteAt(2, 16, "        Press <ANY> key ");
+  ReadKey(program);
+
+  CloseWindow(program);
+  AnsiColourSequence(program, program.screen_info.start_attribute);
+  program.console.Clear();
+}

@@ -1,0 +1,113 @@
+#include "packet/packet_list.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <limits>
+#include <vector>
+
+#include "core/program.h"
+#include "platform/dos_files.h"
+#include "screens/main_menu.h"
+#include "ui/boxes.h"
+#include "ui/pick_list.h"
+
+namespace {
+
+constexpr std::uint8_t kMarkColour = 0x19;    // light blue on blue
+constexpr std::uint8_t kTitleColour = 0x1E;   // yellow on blue
+constexpr std::uint8_t kListColour = 0x1F;    // white on blue
+constexpr int kListTopRow = 12;
+constexpr int kColumnStep = 29;
+constexpr int kEntryWidth = 28;
+constexpr int kListColumns = 3;  // what an 80-column screen holds
+
+std::uint16_t Kilobytes(std::uint64_t bytes) {
+  return static_cast<std::uint16_t>(std::min<std::uint64_t>(bytes / 1024, std::numeric_limits<std::uint16_t>::max()));
+}
+
+std::string EntryText(const PacketEntry& entry) {
+  char text[96];
+  std::snprintf(text, sizeof text, "%-8s %s %s %3dK", entry.name.c_str(), DosDateText(entry.date).c_str(),
+                DosTimeText(entry.time).c_str(), static_cast<int>(entry.size));
+  return text;
+}
+
+void DrawListTitle(Program& program) {
+  Console& console = program.console;
+  console.SetWholeScreenWindow();
+  console.SetAttribute(kMarkColour);
+  console.GotoXY(34, 11);
+  console.Printf("%c              %c", 17, 16);
+  console.SetAttribute(kTitleColour);
+  console.GotoXY(36, 11);
+  console.Put("Mail Packets");
+}
+
+void ClearListArea(Program& program) {
+  Console& console = program.console;
+  const int bottom = console.Height() - 1;
+  console.SetAttribute(kListColour);
+  console.SetWindow(1, kListTopRow, console.Width(), bottom);
+  console.Clear();
+  console.SetWindow(1, 1, console.Width(), bottom);
+}
+
+}  // namespace
+
+int FindPackets(Program& program) {
+  ShowStatus(program, "Locating mail packets");
+  std::vector<PacketEntry> found;
+  for (const DosFileEntry& file : FindFiles(program.config.PacketDir + "*.QWK")) {
+    PacketEntry entry;
+    entry.name = file.name.substr(0, file.name.find('.'));
+    entry.time = file.time;
+    entry.date = file.date;
+    entry.size = Kilobytes(file.size);
+    entry.file_name = file.name;
+    found.push_back(std::move(entry));
+  }
+  std::sort(found.begin(), found.end(), [](const PacketEntry& a, const PacketEntry& b) { return a.name < b.name; });
+  if (found.size() > static_cast<std::size_t>(kMaxPackets)) found.resize(kMaxPackets);
+  program.PacketList = std::move(found);
+  return static_cast<int>(program.PacketList.size());
+}
+
+int ChoosePacket(Program& program, int count, int current) {
+  if (program.UseWorkAsIs) return 0;
+  ShowBackground(program);
+  DrawListTitle(program);
+  ClearListArea(program);
+
+  // Only the packets that fit the three columns of the screen can be
+  // shown and picked; the rest of the list waits for a taller screen.
+  const int rows = std::max(program.PacketListRows, 1);
+  count = std::clamp(count, 0, static_cast<int>(program.PacketList.size()));
+  count = std::min(count, kListColumns * rows);
+  if (current < 0 || current >= count) current = 0;
+
+  std::vector<int> columns;
+  std::vector<int> list_rows;
+  for (int i = 0; i < count; ++i) {
+    const int column = (i / rows) * kColumnStep + 1;
+    const int row = (i % rows) + kListTopRow;
+    columns.push_back(column);
+    list_rows.push_back(row);
+    // WriteAt clips at the right edge instead of wrapping onto the
+    // first column's next row.
+    program.console.WriteAt(column, row, EntryText(program.PacketList[i]));
+  }
+  ShowStatus(program, "Use cursor keys to move highlight bar");
+  return PickFromList(program, columns, list_rows, kEntryWidth, count, current, "", rows);
+}
+
+std::string DosTimeText(std::uint16_t time) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%02d:%02d", (time >> 11) & 0x1F, (time >> 5) & 0x3F);
+  return text;
+}
+
+std::string DosDateText(std::uint16_t date) {
+  char text[24];
+  std::snprintf(text, sizeof text, "%02d-%02d-%02d", (date >> 5) & 0x0F, date & 0x1F, 80 + ((date >> 9) & 0x7F));
+  return text;
+}

@@ -1,0 +1,41 @@
+#include "packet/qwk_header.h"
+
+#include <limits>
+
+#include "core/program.h"
+
+long LeadingNumber(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+    negative = text[i] == '-';
+    ++i;
+  }
+  long value = 0;
+  constexpr long kCeiling = std::numeric_limits<long>::max() / 10 - 9;
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+    // Saturate instead of overflowing on an absurdly long run of digits.
+    if (value < kCeiling) value = value * 10 + (text[i] - '0');
+  }
+  return negative ? -value : value;
+}
+
+long HeaderBlockCount(const std::uint8_t* header) {
+  return LeadingNumber(std::string_view(reinterpret_cast<const char*>(header) + qwk::kBlocks, 6));
+}
+
+int ConferenceOfHeader(const Program& program, std::uint8_t low, std::uint8_t high) {
+  if (program.ConferenceLimit > 256) return low + (high & 0xDF) * 256;
+  return low;
+}
+
+std::string HeaderField(const std::uint8_t* header, int offset, int width) {
+  std::string field(reinterpret_cast<const char*>(header) + offset, static_cast<std::size_t>(width));
+  // The fields are blank-filled; a writer that pads with zeros ends the text there.
+  const std::size_t nul = field.find('\0');
+  if (nul != std::string::npos) field.resize(nul);
+  const std::size_t last = field.find_last_not_of(' ');
+  field.resize(last == std::string::npos ? 0 : last + 1);
+  return field;
+}
