@@ -27,15 +27,20 @@ class ExitInProgress {
   Program& program_;
 };
 
-// A warning of the exit itself. Its key wait may lead to another exit
-// (Ctrl-C answered Y, the terminal hanging up); that one only dismisses the
-// warning, because the exit already running finishes the clean-up with its
-// own code.
-void ShowExitWarning(Program& program, int width, const char* text) {
+// A step of the exit that may itself lead to another exit: a key wait
+// (Ctrl-C answered Y, the terminal hanging up) or the erasing, which
+// enters the work directory first. The inner exit only cuts that step
+// short; the exit already running finishes the clean-up with its own code.
+template <class Step>
+void RunExitStep(Step step) {
   try {
-    ShowWarning(program, 2, width, text);
+    step();
   } catch (const ProgramExit&) {
   }
+}
+
+void ShowExitWarning(Program& program, int width, const char* text) {
+  RunExitStep([&] { ShowWarning(program, 2, width, text); });
 }
 
 bool InWorkDir(const Program& program) {
@@ -50,19 +55,20 @@ void CloseAllWindows(Program& program) {
   }
 }
 
-// The work directory is tidied only once the run has entered it; an exit
+// The work directory exists only once the run has set it up; an exit
 // during start-up leaves the current directory and its files alone.
 void TidyWorkDir(Program& program) {
-  const bool in_work_dir = InWorkDir(program);
-  if (program.EraseWork == 1 && in_work_dir) EraseWorkDir(program);
+  const bool have_work_dir = !program.WorkDir.empty();
+  if (program.EraseWork == 1 && have_work_dir) RunExitStep([&] { EraseWorkDir(program); });
 
   if (!WriteConfig(program)) ShowExitWarning(program, kConfigNotSavedWidth, kConfigNotSaved);
 
   std::error_code ignored;
-  if ((program.EraseWork != 0 || program.UseWorkAsIs != 0) && in_work_dir) {
+  if ((program.EraseWork != 0 || program.UseWorkAsIs != 0) && InWorkDir(program)) {
     std::filesystem::current_path("..", ignored);
   }
-  if (program.config.WipeWork != 0 && program.EraseWork != 0 && in_work_dir) {
+  // Removing a directory only succeeds once it is empty.
+  if (program.config.WipeWork != 0 && program.EraseWork != 0 && have_work_dir) {
     std::filesystem::remove(program.WorkDir, ignored);
   }
 }

@@ -3,7 +3,15 @@
 // goodbye screens around each packet.
 #pragma once
 
+#include <vector>
+
+#include "platform/console.h"
+
 class Program;
+
+// The 80 x 25 start screen: the product name, the version, the doors it
+// serves and the prompt for F10, on blue.
+std::vector<Cell> StartScreenImage();
 
 void StartUp(Program& program);
 int CtrlBreakHandler(Program& program);

@@ -1,0 +1,240 @@
+#include "core/startup.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/config.h"
+#include "core/fatal_exit.h"
+#include "core/program.h"
+#include "external/setup_program.h"
+#include "platform/dos_files.h"
+#include "screens/main_menu.h"
+#include "ui/ansi.h"
+#include "ui/boxes.h"
+#include "ui/keyboard.h"
+#include "ui/keys.h"
+
+namespace {
+
+constexpr int kImageWidth = 80;
+constexpr int kImageHeight = 25;
+// Room for an 80 x 50 screen, however tall the terminal is.
+constexpr int kScreenBufferCells = 80 * 50;
+constexpr std::uint8_t kBufferFill = 0x1F;
+
+constexpr std::uint8_t kBlankOnBlue = 0x1F;
+constexpr std::uint8_t kYellowOnBlue = 0x1E;
+constexpr std::uint8_t kLightCyanOnBlue = 0x1B;
+constexpr std::uint8_t kLightBlueOnBlue = 0x19;
+constexpr std::uint8_t kWhiteOnBlue = 0x1F;
+constexpr std::uint8_t kLightGreenOnBlue = 0x1A;
+constexpr std::uint8_t kLightGreenOnBlack = 10;
+constexpr std::uint8_t kLightGreyOnBlack = 7;
+
+constexpr int kWelcomePiece = 8192;
+constexpr int kWelcomePauseMs = 1000;
+constexpr int kGoodbyeLineLength = 79;
+constexpr int kQuitQuestion = 1;
+constexpr int kQuitCode = 7;
+
+// The product name in block letters, five rows high and 55 columns wide. '#' is a full block,
+// '^' an upper half block, '_' a lower half block.
+constexpr std::array<std::string_view, 6> kBanner = {
+    "_###_  #   #  #  #     #     ####_  _###_  _####  #####",
+    "#   #  #   #  #  #     #     #   #  #   #  #        #  ",
+    "#   #  #   #  #  #     #     ####^  #   #  ^###_    #  ",
+    "#  ^#  #   #  #  #     #     #      #   #      #    #  ",
+    "^###_  ^###^  #  ####  ####  #      ^###^  ####^    #  ",
+    "    ^                                                  ",
+};
+constexpr int kBannerLeft = 1;
+constexpr int kBannerTop = 2;
+
+std::uint8_t BannerGlyph(char pixel) {
+  switch (pixel) {
+    case '#':
+      return 0xDB;
+    case '^':
+      return 0xDF;
+    case '_':
+      return 0xDC;
+    default:
+      return ' ';
+  }
+}
+
+class StartImage {
+ public:
+  StartImage() : cells_(kImageWidth * kImageHeight, Cell{' ', kBlankOnBlue}) {}
+
+  void Text(int column, int row, std::string_view text, std::uint8_t attribute) {
+    for (char c : text) Put(column++, row, static_cast<std::uint8_t>(c), attribute);
+  }
+  void Put(int column, int row, std::uint8_t ch, std::uint8_t attribute) {
+    if (column < 1 || column > kImageWidth || row < 1 || row > kImageHeight) return;
+    cells_[(row - 1) * kImageWidth + (column - 1)] = Cell{ch, attribute};
+  }
+  std::vector<Cell> Take() { return std::move(cells_); }
+
+ private:
+  std::vector<Cell> cells_;
+};
+
+void DrawBanner(StartImage& image) {
+  for (int line = 0; line < static_cast<int>(kBanner.size()); ++line) {
+    const std::string_view pixels = kBanner[line];
+    for (int x = 0; x < static_cast<int>(pixels.size()); ++x) {
+      if (pixels[x] != ' ') image.Put(kBannerLeft + x, kBannerTop + line, BannerGlyph(pixels[x]), kYellowOnBlue);
+    }
+  }
+}
+
+// A single-line frame around the version, columns 28 to 53, rows 7 to 9.
+void DrawVersionFrame(StartImage& image) {
+  constexpr int left = 28, right = 53, top = 7, bottom = 9;
+  image.Put(left, top, 0xDA, kYellowOnBlue);
+  image.Put(right, top, 0xBF, kYellowOnBlue);
+  image.Put(left, bottom, 0xC0, kYellowOnBlue);
+  image.Put(right, bottom, 0xD9, kYellowOnBlue);
+  for (int column = left + 1; column < right; ++column) {
+    image.Put(column, top, 0xC4, kYellowOnBlue);
+    image.Put(column, bottom, 0xC4, kYellowOnBlue);
+  }
+  image.Put(left, top + 1, 0xB3, kYellowOnBlue);
+  image.Put(right, top + 1, 0xB3, kYellowOnBlue);
+  image.Text(30, 8, std::string("Quillpost version ") + kProductVersion, kYellowOnBlue);
+}
+
+void ReserveScreenBuffer(Program& program) {
+  std::vector<Cell> image = StartScreenImage();
+  image.resize(kScreenBufferCells, Cell{' ', kBlankOnBlue});
+  program.ScreenBuffer = std::move(image);
+}
+
+void WaitForF10(Program& program) {
+  DiscardWaitingKeys(program);
+  while (ReadKey(program) != key::kF10) {
+  }
+}
+
+// Rows 12 down are the part of the start screen that goes; what is left is
+// kept as the background of the packet list and the main menu.
+void KeepBackground(Program& program) {
+  Console& console = program.console;
+  const ScreenInfo& screen = program.screen_info;
+  console.SetWindow(1, 12, screen.width, screen.height);
+  console.SetAttribute(kWhiteOnBlue);
+  console.Clear();
+  ShowStatus(program, "");
+
+  program.ScreenBuffer.assign(kScreenBufferCells, Cell{kBufferFill, kBufferFill});
+  const std::vector<Cell>& cells = console.Cells();
+  const std::size_t count = std::min<std::size_t>(cells.size(), program.ScreenBuffer.size());
+  std::copy(cells.begin(), cells.begin() + static_cast<std::ptrdiff_t>(count), program.ScreenBuffer.begin());
+  console.SetWindow(1, 1, screen.width, screen.height);
+}
+
+// A file of the board's, read the way a text-mode stream delivers it: line
+// ends as single line feeds and nothing after an end-of-file mark (which
+// ANSI artists follow with a description record). Only plain names in the
+// work directory are opened, in any case.
+bool ReadBoardScreen(const std::string& name, std::string& text) {
+  if (!IsPlainFileName(name)) return false;
+  std::string bytes;
+  if (!ReadWholeFile(ResolveFileName(name), bytes)) return false;
+  bytes = bytes.substr(0, bytes.find('\x1A'));
+  text.clear();
+  text.reserve(bytes.size());
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') continue;
+    text += bytes[i];
+  }
+  return true;
+}
+
+// The file's lines as a line reader gives them: up to 79 characters at a
+// time, each piece ending after its line feed when one comes in reach.
+std::vector<std::string> SplitReaderLines(std::string_view text) {
+  std::vector<std::string> lines;
+  while (!text.empty()) {
+    std::size_t length = std::min<std::size_t>(text.size(), kGoodbyeLineLength);
+    const std::size_t line_feed = text.substr(0, length).find('\n');
+    if (line_feed != std::string_view::npos) length = line_feed + 1;
+    lines.emplace_back(text.substr(0, length));
+    text.remove_prefix(length);
+  }
+  return lines;
+}
+
+void WholeScreenWindow(Program& program) {
+  program.console.SetWindow(1, 1, program.screen_info.width, program.screen_info.height);
+}
+
+}  // namespace
+
+std::vector<Cell> StartScreenImage() {
+  StartImage image;
+  DrawBanner(image);
+  DrawVersionFrame(image);
+  image.Text(12, 9, "For", kLightCyanOnBlue);
+  image.Text(2, 10, "Qmail, MarkMail &\xFFTomcat!", kLightCyanOnBlue);
+  image.Text(32, 10, "Memory Available", kLightCyanOnBlue);
+  for (int column = 1; column <= kImageWidth; ++column) image.Put(column, 11, 0xC4, kLightBlueOnBlue);
+  image.Text(6, 12, "Quillpost is compatible with the QMail*, MarkMail* and Tomcat!* doors.", kWhiteOnBlue);
+  image.Text(30, 16, "Press F10 to Continue", kLightGreenOnBlue);
+  return image.Take();
+}
+
+void StartUp(Program& program) {
+  // No DESQview-compatible multitasker exists here: the terminal's read
+  // blocks instead of polling.
+  program.multitasker_present = false;
+  ReserveScreenBuffer(program);
+  // Ctrl-C and Ctrl-Break reach the program as a key: ReadKey asks the
+  // question of CtrlBreakHandler whenever one arrives.
+  program.config.ColourTable.fill(kLightGreenOnBlack);
+
+  if (ReadConfig(program) == 0) RunSetupProgram(program);
+
+  ShowBackground(program);
+  WaitForF10(program);
+  KeepBackground(program);
+}
+
+int CtrlBreakHandler(Program& program) {
+  if (AskQuestion(program, kQuitQuestion) == 1) FatalExit(program, kQuitCode);
+  return 1;
+}
+
+void ShowWelcome(Program& program) {
+  WholeScreenWindow(program);
+  std::string text;
+  if (!ReadBoardScreen(program.WelcomeFile, text)) return;
+  for (std::size_t start = 0; start < text.size(); start += kWelcomePiece) {
+    RenderAnsi(program, std::string_view(text).substr(start, kWelcomePiece), true);
+  }
+  Pause(program, kWelcomePauseMs);
+}
+
+void ShowGoodbye(Program& program) {
+  Console& console = program.console;
+  WholeScreenWindow(program);
+  console.SetAttribute(kLightGreyOnBlack);
+  console.Clear();
+
+  std::string text;
+  if (ReadBoardScreen(program.GoodbyeFile, text)) {
+    for (std::string& line : SplitReaderLines(text)) {
+      if (line[0] == ';') line[0] = ' ';
+      RenderAnsi(program, line, true);
+    }
+    RenderAnsi(program, "\n                                <Press ANY key>\n", true);
+    ReadKey(program);
+  }
+  console.SetAttribute(program.screen_info.start_attribute);
+  console.Clear();
+}
