@@ -1,0 +1,110 @@
+#include "reading/header_display.h"
+
+#include <string>
+#include <string_view>
+
+#include "core/program.h"
+#include "packet/indexes.h"
+#include "packet/qwk_header.h"
+#include "ui/sound.h"
+
+namespace {
+
+// Writes text at a window position, every byte as its glyph (header fields
+// come from the packet), and leaves the cursor right after it.
+void WriteField(Program& program, int x, int y, std::uint8_t colour, std::string_view text) {
+  Console& console = program.console;
+  console.SetAttribute(colour);
+  console.WriteAt(x, y, text);
+  console.GotoXY(x + static_cast<int>(text.size()), y);
+}
+
+// "%N.Ns" of a header field: exactly its width, fewer only when the field
+// holds a zero byte (then right-aligned, as printf pads).
+std::string Fixed(const MessageHeader& header, int offset, int width) {
+  std::string text = RawField(header, offset, width);
+  return std::string(static_cast<std::size_t>(width) - text.size(), ' ') + text;
+}
+
+bool IsPrivateStatus(std::uint8_t status) { return status == '+' || status == '*' || status == '`' || status == '~'; }
+
+// "YES", "NO", or nothing for a status byte the doors do not use.
+std::string_view ReadStatusText(std::uint8_t status) {
+  if (status == ' ' || status == '`') return "YES";
+  if (status == '-' || status == '+' || status == '*' || status == '~') return "NO";
+  return "";
+}
+
+std::string_view DirectionArrow(bool forward, int last_command) {
+  bool onward = last_command == '+' || last_command == '=';
+  bool backward = last_command == '-' || last_command == '_';
+  if (!onward && !backward) return "";
+  return onward == forward ? " -\xAF" : " \xAE-";
+}
+
+}  // namespace
+
+void ShowHeader(Program& program, const MessageHeader& header, int position, int count,
+                const ConferenceRecord& conference, int read_direction, std::uint8_t flags, int slot,
+                int last_command) {
+  Console& console = program.console;
+  std::uint8_t label = program.Colour(0);
+  console.SetAttribute(label);
+  console.Clear();
+
+  bool tomcat = program.DoorType == kDoorTomCat;
+  WriteField(program, 1, 1, label, "Date:");
+  WriteField(program, 1, 2, label, tomcat ? "From:" : "  To:");
+  WriteField(program, 1, 3, label, tomcat ? "  To:" : "From:");
+  WriteField(program, 1, 4, label, "Subj:");
+  WriteField(program, 1, 5, label, std::string(80, program.config.SeparatorChar2));
+
+  WriteField(program, 7, 1, program.Colour(1), Fixed(header, qwk::kDate, 8) + " (" + Fixed(header, qwk::kTime, 5) + ")");
+  std::string to = Fixed(header, qwk::kTo, qwk::kNameWidth);
+  std::string from = Fixed(header, qwk::kFrom, qwk::kNameWidth);
+  if (tomcat) {
+    WriteField(program, 7, 2, program.Colour(3), from);
+    WriteField(program, 7, 3, program.Colour(2), to);
+  } else {
+    WriteField(program, 7, 2, program.Colour(2), to);
+    WriteField(program, 7, 3, program.Colour(3), from);
+  }
+  WriteField(program, 7, 4, program.Colour(4), Fixed(header, qwk::kSubject, qwk::kNameWidth));
+
+  WriteField(program, 36, 1, label, "Number:");
+  WriteField(program, 36, 2, label, "Refer#:");
+  WriteField(program, 36, 3, label, "  Read:");
+  WriteField(program, 36, 4, label, "  Conf:");
+
+  WriteField(program, 44, 1, program.Colour(5), Fixed(header, qwk::kNumber, 7));
+  std::uint8_t reference = header[qwk::kReference];
+  WriteField(program, 44, 2, program.Colour(6),
+             reference == '0' || reference == ' ' ? std::string("NONE") : Fixed(header, qwk::kReference, 7));
+
+  std::uint8_t status = header[qwk::kStatus];
+  std::uint8_t flag_colour = program.Colour(7);
+  if (slot == program.RepliesConference && header[qwk::kActive] == qwk::kKilledFlag) {
+    WriteField(program, 44, 3, flag_colour, "KILLED");
+  } else {
+    WriteField(program, 44, 3, flag_colour, ReadStatusText(status));
+    std::string marks;
+    marks += (flags & kFlagRead) ? "\xFB " : "  ";
+    marks += (flags & kFlagMarked) ? "M " : "  ";
+    marks += (flags & kFlagReplied) ? "* " : "  ";
+    WriteField(program, 48, 3, flag_colour, marks);
+  }
+  if (IsPrivateStatus(status)) {
+    WriteField(program, console.WhereX(), console.WhereY(), program.Colour(8), "\x9E");
+    if (program.config.SoundOn) PlaySound(program, kSoundTrill);
+  }
+
+  bool forward = read_direction == kReadForward;
+  WriteField(program, 61, 2, flag_colour, std::string(forward ? "FORWARD" : "REVERSE") +
+                                              std::string(DirectionArrow(forward, last_command)));
+
+  WriteField(program, 44, 4, program.Colour(9),
+             "(" + std::to_string(program.MessageConference) + ") " + conference.name);
+  WriteField(program, 61, 1, label, "Message      of     ");
+  WriteField(program, 69, 1, program.Colour(10), std::to_string(position + 1));
+  WriteField(program, 77, 1, program.Colour(11), std::to_string(count));
+}

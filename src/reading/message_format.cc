@@ -1,0 +1,170 @@
+#include "reading/message_format.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+
+#include "core/program.h"
+#include "packet/macros.h"
+#include "packet/qwk_header.h"
+#include "platform/printer.h"
+#include "ui/boxes.h"
+#include "ui/field_editor.h"
+#include "ui/keys.h"
+#include "ui/window.h"
+
+namespace {
+
+constexpr int kSeparatorLength = 78;
+constexpr int kSaveNameLength = 63;
+constexpr int kPrinterQuestion = 3;
+constexpr char kFormFeed = '\x0C';
+constexpr char kLineEnd[] = "\r\n";
+
+bool IsCapital(char c) { return c >= 'A' && c <= 'Z'; }
+
+bool IsPrinter(const std::string& name) {
+  return name.size() == 4 && std::equal(name.begin(), name.end(), kPrinterName,
+                                        [](char a, char b) { return std::toupper(static_cast<unsigned char>(a)) == b; });
+}
+
+// printf with a result of any length up to the header lines' size.
+template <typename... Args>
+std::string Format(const char* format, Args... args) {
+  char buffer[160];
+  std::snprintf(buffer, sizeof buffer, format, args...);
+  return buffer;
+}
+
+std::string HeaderBlock(const Program& program, const MessageHeader& header, const std::string& prefix,
+                        int quote_style) {
+  std::string date = RawField(header, qwk::kDate, 8);
+  std::string time = RawField(header, qwk::kTime, 5);
+  std::string number = RawField(header, qwk::kNumber, 7);
+  std::uint8_t reference_start = header[qwk::kReference];
+  std::string reference =
+      reference_start == '0' || reference_start == ' ' ? "NONE" : RawField(header, qwk::kReference, 7);
+  std::uint8_t status = header[qwk::kStatus];
+  int conference = ConferenceOfHeader(program, header[qwk::kConference], header[qwk::kConference + 1]);
+
+  std::string block = std::string(kSeparatorLength, program.config.SeparatorChar1) + kLineEnd;
+  block += prefix + Format("Date: %8.8s (%5.5s)           Number: %7.7s   %22.22s", date.c_str(), time.c_str(),
+                           number.c_str(), program.BoardName.c_str()) + kLineEnd;
+  block += prefix + "  To: " + RawField(header, qwk::kTo, qwk::kNameWidth) + "  Refer#: " + reference + kLineEnd;
+  block += prefix + "From: " + RawField(header, qwk::kFrom, qwk::kNameWidth) + "    Read: " +
+           (status == ' ' || status == '`' ? "YES" : "NO") + kLineEnd;
+  block += prefix + "Subj: " + RawField(header, qwk::kSubject, qwk::kNameWidth) + "    Conf: (" +
+           std::to_string(conference) + ") " + ConferenceRecordOf(program, conference).name + kLineEnd;
+  block += (quote_style == kQuoteFixed ? prefix : std::string()) +
+           std::string(kSeparatorLength, program.config.SeparatorChar2) + kLineEnd;
+  return block;
+}
+
+bool StartsWith(std::string_view text, std::string_view start) { return text.substr(0, start.size()) == start; }
+
+// The program's own tagline block starts here: "---" and then the mark.
+bool TaglineBlockAt(const Program& program, int line, int line_count) {
+  std::string_view mark = std::string_view(program.TaglineMark).substr(0, 5);
+  return line + 1 < line_count && StartsWith(program.TextLines[line], "---") &&
+         StartsWith(program.TextLines[line + 1], mark);
+}
+
+// Asks until the printer is ready or the user gives up (false).
+bool WaitForPrinter(Program& program) {
+  while (!PrinterReady(program.system)) {
+    if (AskQuestion(program, kPrinterQuestion) == 0) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string QuotePrefixFor(const Program& program, const MessageHeader& header, int quote_style) {
+  const std::string& quote = program.config.QuotePrefix;
+  if (quote_style == kQuoteFixed) return quote.substr(0, 3);
+  if (quote_style != kQuoteInitials) return "";
+  std::string from(reinterpret_cast<const char*>(header.data()) + qwk::kFrom, qwk::kNameWidth);
+  std::string prefix;
+  std::size_t first = std::find_if(from.begin(), from.end(), IsCapital) - from.begin();
+  if (first < from.size()) {
+    prefix += from[first];
+    std::size_t blank = from.find(' ', first);
+    if (blank != std::string::npos) {
+      auto second = std::find_if(from.begin() + static_cast<long>(blank), from.end(), IsCapital);
+      if (second != from.end()) prefix += *second;
+    }
+  }
+  if (!quote.empty()) prefix += quote[0];
+  return prefix;
+}
+
+int FormatMessage(Program& program, MessageHeader header, int quote_style, int line_count, const std::string& file_name,
+                  bool with_header, bool all_lines) {
+  bool printer = IsPrinter(file_name);
+  std::ofstream file;
+  if (!printer) {
+    file.open(file_name, std::ios::binary | std::ios::app);
+    if (!file) return 0;
+  } else if (!WaitForPrinter(program)) {
+    return 0;
+  }
+
+  std::string prefix = QuotePrefixFor(program, header, quote_style);
+  std::string output;
+  if (with_header) output = HeaderBlock(program, header, prefix, quote_style);
+  line_count = std::clamp(line_count, 0, kTextLineCount);
+  for (int line = 0; line < line_count; ++line) {
+    if (!all_lines && TaglineBlockAt(program, line, line_count)) break;
+    output += prefix + program.TextLines[line] + kLineEnd;
+  }
+
+  if (printer) {
+    output += kFormFeed;
+    PrintJob job(program.system);
+    job.Write(output);
+    job.Close();
+  } else {
+    file.write(output.data(), static_cast<std::streamsize>(output.size()));
+  }
+  return 1;
+}
+
+std::string SafeConferenceName(std::string_view name) {
+  std::string safe;
+  for (char c : name) {
+    auto byte = static_cast<unsigned char>(c);
+    bool unsafe = byte < 0x20 || byte >= 0x7F || std::strchr("/\\:*?\"<>|", c) != nullptr;
+    safe += unsafe ? '_' : c;
+  }
+  if (!safe.empty() && safe.find_first_not_of('.') == std::string::npos) safe.assign(safe.size(), '_');
+  return safe;
+}
+
+std::string FillConferenceMacro(const Program& program, std::string name) {
+  std::string conference = program.MessageConference == 0
+                               ? std::string("MAIN")
+                               : SafeConferenceName(ConferenceRecordOf(program, program.MessageConference).name);
+  ReplaceMacro(name, "@CONF@", conference);
+  return name;
+}
+
+void SaveMessageDialog(Program& program, const MessageHeader& header) {
+  std::string name = FillConferenceMacro(program, program.config.SaveDir);
+  bool opened = OpenWindow(program, 3, 8, 79, 13, 0, " Save Message ", program.Colour(20), program.Colour(21),
+                           program.Colour(22)) >= 0;
+  Console& console = program.console;
+  console.WriteAt(2, 2, "Filename: " + name);
+  console.SetAttribute(program.Colour(22));
+  console.WriteAt(2, 4, "<Esc> - Cancel                                              <F9> - Accept");
+
+  int key = 0;
+  do {
+    key = EditField(program, 12, 2, name, kSaveNameLength, program.Colour(20), true, program.config.SoundOn != 0);
+  } while (key != key::kEnter && key != key::kF9 && key != key::kEsc);
+  if (opened) CloseWindow(program);
+  if (key == key::kEsc) return;
+
+  name = FillConferenceMacro(program, name);
+  FormatMessage(program, header, kQuoteNone, program.MessageLineCount, name, true, true);
+}

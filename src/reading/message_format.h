@@ -1,0 +1,49 @@
+// The one plain-text rendering of the message in view (its header and the
+// lines in TextLines): FormatMessage appends it to a file or sends it to
+// the printer ("LPT1"), with an optional block of header lines and an
+// optional quote prefix, every line ended by CR LF. It serves printing and
+// saving in the reader, saving marked messages, the quote file of a reply
+// and the re-edit file of a reply. SaveMessageDialog is the reader's S
+// command: it asks for the file name and appends the message there.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "reading/message_text.h"
+
+class Program;
+
+// Quote styles.
+inline constexpr int kQuoteNone = 0;
+inline constexpr int kQuoteFixed = 1;
+inline constexpr int kQuoteInitials = 2;
+
+inline constexpr char kPrinterName[] = "LPT1";
+
+// Writes the message: 1 when written, 0 when the output could not be opened
+// or the user gave up on a printer that is not ready. Unless all_lines is
+// set, the text stops before the program's own tagline block (a line
+// beginning with "---" followed by one beginning with the first five
+// characters of the tagline mark).
+int FormatMessage(Program& program, MessageHeader header, int quote_style, int line_count, const std::string& file_name,
+                  bool with_header, bool all_lines);
+
+// The quote prefix of a style: the From name's initials and the quote
+// character (style 2), the configured prefix (style 1), or nothing. A From
+// name without any capital letter gives the quote character alone.
+std::string QuotePrefixFor(const Program& program, const MessageHeader& header, int quote_style);
+
+// A conference name made safe to stand in a file name: '/', '\\', control
+// and non-ASCII bytes and the characters DOS forbids in names become '_',
+// and a name of dots alone ("..") becomes underscores, so a name from the
+// packet never steers the path the user chose.
+std::string SafeConferenceName(std::string_view name);
+
+// The first "@CONF@" of a save file name replaced by "MAIN" for conference
+// 0, otherwise by the safe form of the name of conference MessageConference.
+std::string FillConferenceMacro(const Program& program, std::string name);
+
+// The S command: the " Save Message " window with the name from SaveDir;
+// Enter or F9 saves, Esc cancels.
+void SaveMessageDialog(Program& program, const MessageHeader& header);

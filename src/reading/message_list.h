@@ -1,0 +1,23 @@
+// The reader's message list (I, or Ins in the text viewer): a page-wise
+// list of the conference's messages in the current thread order, one row
+// per message with its flags, number, addressee, sender and subject, from
+// which the user picks a message to read. It works from the thread tables
+// and the read flags only. PickRow is its row selector. Only the reader
+// calls these.
+#pragma once
+
+class Program;
+struct ReaderState;
+
+// Shows the list; a picked message becomes the reader's position (Esc
+// leaves the position as it was).
+void ShowMessageList(Program& program, ReaderState& state);
+
+// A bar over `count` rows that lie one under another from screen position
+// (column, row): the chosen row (0..count-1), -1 for Esc, -2 for PgDn, -3
+// for PgUp.
+int PickRow(Program& program, int column, int row, int width, int count, int start);
+
+inline constexpr int kPickEsc = -1;
+inline constexpr int kPickPageDown = -2;
+inline constexpr int kPickPageUp = -3;

@@ -1,0 +1,306 @@
+#include "reading/message_reader.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+
+#include "core/program.h"
+#include "packet/indexes.h"
+#include "packet/qwk_header.h"
+#include "platform/dos_files.h"
+#include "reading/header_display.h"
+#include "reading/message_format.h"
+#include "reading/message_list.h"
+#include "ui/boxes.h"
+#include "ui/keyboard.h"
+#include "ui/keys.h"
+#include "ui/sound.h"
+#include "ui/text_viewer.h"
+
+namespace {
+
+constexpr int kAgainQuestion = 0;
+constexpr int kHeaderRows = 6;
+
+// What a command does to the message on screen.
+enum class Outcome {
+  kStay,            // redraw the header and the text from the first line
+  kLeave,           // load the message at the position; the key becomes the last command
+  kLeaveKeepLast,   // the same, keeping the last command
+  kEnd,             // leave the message and end the conference
+};
+
+bool Forward(const Program& program) { return program.config.ReadDirection == kReadForward; }
+
+bool IsRead(const ReaderState& state, int at) { return (state.flags[state.MessageIndexAt(at)] & kFlagRead) != 0; }
+
+bool AllRead(const ReaderState& state) {
+  return std::all_of(state.flags.begin(), state.flags.end(), [](std::uint8_t f) { return (f & kFlagRead) != 0; });
+}
+
+int UpperKey(int key) { return key > 0 && key < 256 ? std::toupper(key) : key; }
+
+bool ToFieldBeginsWith(const MessageHeader& header, const std::string& name) {
+  std::size_t length = std::min(name.size(), header.size() - qwk::kTo);
+  return std::memcmp(header.data() + qwk::kTo, name.data(), length) == 0;
+}
+
+void PersonalAlert(Program& program, const MessageHeader& header) {
+  if (!program.config.PersonalAlert) return;
+  if (ToFieldBeginsWith(header, program.UserName()) || (program.SysopMode && ToFieldBeginsWith(header, "SYSOP"))) {
+    PlaySound(program, kSoundChirp);
+  }
+}
+
+// + = - _: one message on in the reading direction (or back); past either
+// end the conference ends.
+Outcome Step(Program& program, ReaderState& state, bool onward) {
+  state.position += onward == Forward(program) ? 1 : -1;
+  return state.position < 0 || state.position >= state.count ? Outcome::kEnd : Outcome::kLeave;
+}
+
+void RefuseAtEnd(Program& program, std::string_view note) {
+  ShowStatus(program, note);
+  if (program.config.SoundOn) PlaySound(program, kSoundBuzz);
+}
+
+// G: back to where the last step came from; never past either end.
+Outcome GoBack(Program& program, ReaderState& state) {
+  bool came_onward = state.last_command == '+' || state.last_command == '=';
+  state.position += Forward(program) && came_onward ? -1 : 1;
+  if (state.position < 0) {
+    state.position = 0;
+    RefuseAtEnd(program, "First Message");
+  } else if (state.position > state.count - 1) {
+    state.position = state.count - 1;
+    RefuseAtEnd(program, "Last Message");
+  }
+  return Outcome::kLeaveKeepLast;
+}
+
+void ToggleMark(Program& program, ReaderState& state) {
+  std::uint8_t& flags = state.FlagsAt(state.position);
+  flags ^= kFlagMarked;
+  program.MarkedCount += (flags & kFlagMarked) ? 1 : -1;
+}
+
+// Writes the header back over the reply's own header; never past the end
+// of the reply file (an index entry beyond it shows a blank header, which
+// must not be written into the file).
+void WriteHeaderBack(ReaderState& state) {
+  std::fstream& file = state.message_file;
+  std::uint32_t offset = state.offsets[state.MessageIndexAt(state.position)];
+  file.clear();
+  file.seekg(0, std::ios::end);
+  std::streamoff size = file.tellg();
+  if (size < 0 || static_cast<std::streamoff>(offset) + kHeaderSize > size) return;
+  file.seekp(offset);
+  file.write(reinterpret_cast<const char*>(state.header.data()), kHeaderSize);
+  file.flush();
+  file.clear();
+}
+
+// K: kill or restore a reply; only the Replies conference has replies.
+void ToggleKilled(Program& program, ReaderState& state) {
+  if (state.slot != program.RepliesConference) {
+    if (program.config.SoundOn) PlaySound(program, kSoundBuzz);
+    ShowStatus(program, "You can only kill replies");
+    return;
+  }
+  std::uint8_t& active = state.header[qwk::kActive];
+  active = active == qwk::kActiveFlag ? qwk::kKilledFlag : qwk::kActiveFlag;
+  WriteHeaderBack(state);
+}
+
+Outcome Execute(Program& program, ReaderState& state, int key) {
+  switch (key) {
+    case '+':
+    case '=':
+      return Step(program, state, true);
+    case '-':
+    case '_':
+      return Step(program, state, false);
+    case 'G':
+      return GoBack(program, state);
+    case 'Q':
+    case -1:
+      return Outcome::kEnd;
+    case 'B':
+      BulkMark(program, state);
+      return Outcome::kLeaveKeepLast;
+    case 'I':
+      ShowMessageList(program, state);
+      return Outcome::kLeaveKeepLast;
+    case 'K':
+      ToggleKilled(program, state);
+      return Outcome::kStay;
+    case 'M':
+      ToggleMark(program, state);
+      return Outcome::kStay;
+    case 'P':
+      FormatMessage(program, state.header, kQuoteNone, state.line_count, kPrinterName, true, true);
+      return Outcome::kStay;
+    case 'S':
+      SaveMessageDialog(program, state.header);
+      return Outcome::kStay;
+    case 'T':
+      ThreadMenu(program, state);
+      return Outcome::kLeaveKeepLast;
+    case key::kCtrlPgUp:
+      PreviousThread(program, state);
+      return Outcome::kLeaveKeepLast;
+    case key::kCtrlPgDn:
+      NextThread(program, state);
+      return Outcome::kLeaveKeepLast;
+    default:
+      // A, E and R (address book, new message, reply) wait for message
+      // entry and the address book; 1, 2 and other keys only redraw.
+      return Outcome::kStay;
+  }
+}
+
+// The key the reader acts on: Space and Enter repeat the last command, and
+// "H" (only ever the key that closed the help box) opens the help again.
+int CommandKey(Program& program, const ReaderState& state, int key) {
+  if (key == ' ' || key == key::kEnter) key = state.last_command;
+  while (key == 'H') key = UpperKey(ShowHelpBox(program, ReaderHelp()));
+  return key;
+}
+
+// Shows messages until the conference ends.
+void ReadMessages(Program& program, ReaderState& state) {
+  for (;;) {
+    LoadMessage(program, state);
+    Outcome outcome = Outcome::kStay;
+    int key = 0;
+    while (outcome == Outcome::kStay) {
+      key = CommandKey(program, state, ShowMessage(program, state));
+      outcome = Execute(program, state, key);
+    }
+    state.FlagsAt(state.left_position) |= kFlagRead;
+    if (outcome != Outcome::kLeaveKeepLast) state.last_command = key;
+    if (outcome == Outcome::kEnd) return;
+  }
+}
+
+void CloseReader(Program& program, ReaderState& state, bool write_flags) {
+  if (write_flags) {
+    std::string bytes(state.flags.begin(), state.flags.end());
+    WriteFileAtomically(ResolveFileName(state.flag_file), bytes);
+  }
+  state.message_file.close();
+  Console& console = program.console;
+  console.SetWindow(1, 1, console.Width(), console.Height() - 1);
+  console.Clear();
+  std::remove(ResolveFileName(state.thread_file).c_str());
+}
+
+}  // namespace
+
+const std::vector<std::string>& ReaderHelp() {
+  static const std::vector<std::string> help = {
+      " Reader Help ",
+      " \r\n",
+      " + - Next message               A - Address Book\r\n",
+      " = - Next message               B - Bulk marking of messages\r\n",
+      " - - Previous message           E - Enter a new message\r\n",
+      " _ - Previous message           G - Go Back one message\r\n",
+      "<Enter> - Repeat last command   I - Look at an individual message\r\n",
+      "<Space> - Repeat last command   K - Kill a message\r\n",
+      " <Esc> - Quit reading messages  M - Mark for later archiving\r\n",
+      "                                P - Print the message\r\n",
+      "                                Q - Quit reading messages\r\n",
+      "                                R - Reply to this message\r\n",
+      "                                S - Save this message\r\n",
+      "                                T - Thread order change\r\n",
+      " \r\n",
+      "              <Esc> to exit this help screen",
+  };
+  return help;
+}
+
+void LoadReaderTables(Program& program, ReaderState& state, const ThreadTables& built) {
+  (void)program;
+  LoadIndexOffsets(state.index_file, state.count, state.offsets);
+  LoadFlags(state.flag_file, state.count, state.flags);
+  if (!LoadThreadFile(ResolveFileName(state.thread_file), state.count, state.threads)) state.threads = built;
+}
+
+bool OpenReader(Program& program, ReaderState& state, int slot, const std::string& bbs_id) {
+  state.slot = slot;
+  state.bbs_id = bbs_id;
+  state.count = ReaderMessageCount(program, slot);
+  if (state.count == 0) return false;
+  state.index_file = IndexFileName(program, slot);
+  state.flag_file = FlagFileName(program, slot);
+  state.thread_file = ThreadFileName(program, slot);
+
+  ThreadTables built = BuildThreads(program, slot, bbs_id);
+  OpenMessageFile(program, slot, bbs_id, state.message_file, "\n\r");
+  if (!FileExists(state.index_file)) {
+    program.console.Printf("Error opening the file %s.\n\r", state.index_file.c_str());
+    ReadKey(program);
+    state.message_file.close();
+    return false;
+  }
+  LoadReaderTables(program, state, built);
+  state.thread_order = slot == program.RepliesConference ? kOrderNumber : kOrderSubject;
+  return true;
+}
+
+int StartingPosition(const Program& program, const ReaderState& state) {
+  bool skip_read = !program.config.ReadAll;
+  int position = 0;
+  if (Forward(program)) {
+    while (skip_read && position < state.count && IsRead(state, position)) ++position;
+  } else {
+    position = state.count - 1;
+    while (skip_read && position > 0 && IsRead(state, position)) --position;
+  }
+  return std::min(position, state.count - 1);
+}
+
+void LoadMessage(Program& program, ReaderState& state) {
+  int lines = ReadMessage(program, state.message_file, state.offsets[state.MessageIndexAt(state.position)],
+                          state.header);
+  state.line_count = std::max(lines, 0);
+  PersonalAlert(program, state.header);
+  if (state.FlagsAt(state.position) & kFlagMarked) ++program.MarkedCount;
+  state.left_position = state.position;
+}
+
+int ShowMessage(Program& program, ReaderState& state) {
+  program.MessageConference =
+      ConferenceOfHeader(program, state.header[qwk::kConference], state.header[qwk::kConference + 1]);
+  Console& console = program.console;
+  console.SetWindow(1, 1, console.Width(), kHeaderRows);
+  ShowHeader(program, state.header, state.position, state.count,
+             ConferenceRecordOf(program, program.MessageConference), program.config.ReadDirection,
+             state.FlagsAt(state.position), state.slot, state.last_command);
+  console.SetWindow(1, kHeaderRows, console.Width(), console.Height());
+  console.SetAttribute(program.Colour(12));
+  return ViewText(program, kReaderKeys, ReaderHelp(), 0, state.line_count, console.Height() - kHeaderRows);
+}
+
+void MessageReader(Program& program, int slot, const std::string& bbs_id) {
+  ReaderState state;
+  if (!OpenReader(program, state, slot, bbs_id)) return;
+
+  int saved_read_all = program.config.ReadAll;
+  bool read = true;
+  if (!program.config.ReadAll && slot != program.RepliesConference && AllRead(state)) {
+    if (AskQuestion(program, kAgainQuestion) == 1) {
+      program.config.ReadAll = 1;
+    } else {
+      read = false;
+    }
+  }
+  if (read) {
+    state.position = StartingPosition(program, state);
+    state.last_command = '+';
+    ReadMessages(program, state);
+  }
+  CloseReader(program, state, true);
+  program.config.ReadAll = saved_read_all;
+}

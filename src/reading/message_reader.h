@@ -1,0 +1,46 @@
+// The message reader: shows the messages of one conference (or of the
+// Personal or Replies pseudo-conference) one at a time in thread order,
+// with the header at the top and the text in the viewer below, and carries
+// out the single-key commands: next and previous (+ = - _), go back (G),
+// quit (Q, Esc), bulk marking (B), the message list (I), kill a reply (K),
+// mark (M), print (P), save (S), thread order (T), previous and next thread
+// (Ctrl-PgUp, Ctrl-PgDn), Space and Enter repeating the last command. The
+// read, marked and replied flags are loaded from the conference's flag
+// file and written back when the reader ends. The reading loop calls
+// MessageReader; the pieces below it are for tests and benchmarks.
+//
+// Reply (R), new message (E) and the address book (A) belong to message
+// entry and the address book; until those exist the keys only redraw.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "reading/reader_state.h"
+
+class Program;
+
+void MessageReader(Program& program, int slot, const std::string& bbs_id);
+
+// The " Reader Help " box: title first, then the lines.
+const std::vector<std::string>& ReaderHelp();
+
+// The keys the text viewer hands back to the reader.
+inline constexpr char kReaderKeys[] = "ABEGIK+=-_MPQRST 12\r";
+
+// Builds the threads, opens the message file and loads the conference's
+// tables. False when the reader cannot run: no messages, or no index file
+// (reported, with a key wait). A message file that cannot be opened ends
+// the run at once.
+bool OpenReader(Program& program, ReaderState& state, int slot, const std::string& bbs_id);
+// Loads the index offsets, the flags and the thread file; when the thread
+// file is missing or damaged the threads just built are kept.
+void LoadReaderTables(Program& program, ReaderState& state, const ThreadTables& built);
+// The first message to show: the first unread one in the reading direction
+// unless ReadAll is on.
+int StartingPosition(const Program& program, const ReaderState& state);
+// Reads the message at the position into the header and TextLines, plays
+// the personal alert and counts a marked message.
+void LoadMessage(Program& program, ReaderState& state);
+// Draws the header and shows the text; returns the viewer's key.
+int ShowMessage(Program& program, ReaderState& state);

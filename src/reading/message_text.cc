@@ -1,0 +1,138 @@
+#include "reading/message_text.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+
+#include "core/program.h"
+#include "packet/macros.h"
+#include "packet/qwk_header.h"
+
+namespace {
+
+constexpr int kTextBufferSize = kMaxTextBlocks * kBlockSize;
+
+// Reads up to `size` bytes; what the file does not hold stays as it was.
+// The stream is usable again afterwards, positioned after the data read.
+void ReadUpTo(std::istream& file, void* buffer, std::size_t size) {
+  file.read(static_cast<char*>(buffer), static_cast<std::streamsize>(size));
+  if (!file) file.clear();
+}
+
+std::string TrimmedName(const MessageHeader& header, int offset) {
+  std::string name = RawField(header, offset, qwk::kNameWidth);
+  while (!name.empty() && std::isspace(static_cast<unsigned char>(name.back()))) name.pop_back();
+  return name;
+}
+
+int AtSignCount(std::string_view text) { return static_cast<int>(std::count(text.begin(), text.end(), '@')); }
+
+// Splits the text buffer at the QWK line end into TextLines.
+class LineSplitter {
+ public:
+  explicit LineSplitter(Program& program) : program_(program) {}
+
+  void Split(const char* text, int size) {
+    for (int p = 0; p < size; ++p) {
+      char c = text[p];
+      if (c == qwk::kLineEnd) {
+        Store(FinishLine());
+        column_ = 0;
+      } else {
+        if (column_ < kMaxLineLength) line_[column_] = c;
+        ++column_;
+      }
+    }
+    // The last line counts only when it holds more than blanks: the padding
+    // of the last block, or nothing after a final line end, is no line.
+    std::string_view last = FinishLine();
+    if (!IsBlankLine(last)) Store(last);
+  }
+
+  int LineCount() const { return std::min(lines_, kTextLineCount); }
+
+ private:
+  // The current line, cut at 80 characters (and at a zero byte, where a C
+  // string would end), with the user information macros filled in.
+  std::string_view FinishLine() {
+    int length = std::min(column_, kMaxLineLength);
+    std::string_view line(line_, strnlen(line_, static_cast<std::size_t>(length)));
+    if (AtSignCount(line) < 2) return line;
+    expanded_.assign(line);
+    ExpandMacros(program_, expanded_, kMaxLineLength);
+    if (expanded_.size() > static_cast<std::size_t>(kMaxLineLength)) expanded_.resize(kMaxLineLength);
+    return expanded_;
+  }
+
+  // Lines past the table's 200 slots are dropped.
+  void Store(std::string_view line) {
+    if (lines_ < kTextLineCount) program_.TextLines[lines_].assign(line.data(), line.size());
+    ++lines_;
+  }
+
+  Program& program_;
+  char line_[kMaxLineLength] = {};
+  int column_ = 0;
+  int lines_ = 0;
+  std::string expanded_;
+};
+
+}  // namespace
+
+bool IsBlankLine(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return c == ' '; });
+}
+
+std::string RawField(const MessageHeader& header, int offset, int width) {
+  const char* start = reinterpret_cast<const char*>(header.data()) + offset;
+  return std::string(start, strnlen(start, static_cast<std::size_t>(width)));
+}
+
+std::string LeftAligned(std::string_view text, int width) {
+  std::string aligned(text.substr(0, std::min(text.find('\0'), static_cast<std::size_t>(width))));
+  aligned.resize(static_cast<std::size_t>(width), ' ');
+  return aligned;
+}
+
+bool ReadHeaderAt(std::istream& file, std::int64_t offset, MessageHeader& header) {
+  file.clear();
+  file.seekg(offset);
+  if (!file) {
+    file.clear();
+    return false;
+  }
+  header.fill(' ');
+  ReadUpTo(file, header.data(), header.size());
+  return true;
+}
+
+ConferenceRecord ConferenceRecordOf(const Program& program, int number) {
+  if (number < 0 || number >= static_cast<int>(program.ConferenceTable.size())) return ConferenceRecord{};
+  return program.ConferenceTable[number];
+}
+
+int ReadMessage(Program& program, std::istream& file, std::int64_t offset, MessageHeader& header) {
+  MessageHeader fetched;
+  if (!ReadHeaderAt(file, offset, fetched)) {
+    program.console.Put("Seek failed\r\n");
+    return -1;
+  }
+  header = fetched;
+  program.CurrentTo = TrimmedName(header, qwk::kTo);
+  program.CurrentFrom = TrimmedName(header, qwk::kFrom);
+
+  long blocks = HeaderBlockCount(header.data()) - 1;
+  blocks = std::clamp(blocks, 0L, static_cast<long>(kMaxTextBlocks));
+  int text_size = static_cast<int>(blocks) * kBlockSize;
+
+  char text[kTextBufferSize];
+  std::memset(text, ' ', static_cast<std::size_t>(text_size));
+  ReadUpTo(file, text, static_cast<std::size_t>(text_size));
+
+  program.MessageConference = ConferenceOfHeader(program, header[qwk::kConference], header[qwk::kConference + 1]);
+
+  LineSplitter splitter(program);
+  splitter.Split(text, text_size);
+  program.MessageLineCount = splitter.LineCount();
+  return program.MessageLineCount;
+}

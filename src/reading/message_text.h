@@ -1,0 +1,54 @@
+// The message in view: ReadMessage fetches one message from an open message
+// file (MESSAGES.DAT, or the reply file for the Replies conference) at the
+// byte offset its index gives, fills the caller's 128-byte header and cuts
+// the text into the shared line table TextLines, refreshing CurrentTo,
+// CurrentFrom, MessageConference and MessageLineCount on the way. The
+// reader, saving of marked messages and message entry call it; the other
+// helpers here serve everything that looks at a message header.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <istream>
+#include <string>
+#include <string_view>
+
+#include "packet/conference_table.h"
+
+class Program;
+
+inline constexpr int kHeaderSize = 128;
+// At most this many 128-byte text blocks are read per message (16 KB).
+inline constexpr int kMaxTextBlocks = 128;
+// Lines are cut, never wrapped, at this many characters.
+inline constexpr int kMaxLineLength = 80;
+
+using MessageHeader = std::array<std::uint8_t, kHeaderSize>;
+
+// Reads the message whose header starts at `offset`: returns the number of
+// lines now in TextLines (0 or more), or -1 when the position cannot be set
+// ("Seek failed" is written at the cursor and nothing else changes). A
+// header or text cut short by the end of the file reads as blanks, so an
+// offset past the end gives a blank header and no text. A block count of 0,
+// a negative one or one that is not a number gives no text; more than 128
+// text blocks are cut to 128. Lines beyond the 200 of TextLines are dropped.
+int ReadMessage(Program& program, std::istream& file, std::int64_t offset, MessageHeader& header);
+
+// True when the text is empty or holds only blanks.
+bool IsBlankLine(std::string_view text);
+
+// Reads the 128-byte header at `offset`; whatever the file does not hold
+// reads as blanks. False only when the position cannot be set.
+bool ReadHeaderAt(std::istream& file, std::int64_t offset, MessageHeader& header);
+
+// The conference record of a conference number; a number without a slot
+// in the table gives an empty record.
+ConferenceRecord ConferenceRecordOf(const Program& program, int number);
+
+// A header field as the C library would print it with "%N.Ns": the raw
+// bytes up to the width, cut at the first zero byte.
+std::string RawField(const MessageHeader& header, int offset, int width);
+
+// A text as "%-N.Ns" prints it: cut at a zero byte and at the width, then
+// padded with blanks to the width.
+std::string LeftAligned(std::string_view text, int width);

@@ -1,0 +1,61 @@
+#include "reading/reader_state.h"
+
+#include <algorithm>
+
+#include "core/fatal_exit.h"
+#include "core/program.h"
+#include "packet/indexes.h"
+#include "platform/dos_files.h"
+
+namespace {
+
+std::uint32_t LittleEndian32(const char* bytes) {
+  auto byte = [bytes](int i) { return static_cast<std::uint32_t>(static_cast<std::uint8_t>(bytes[i])); };
+  return byte(0) | byte(1) << 8 | byte(2) << 16 | byte(3) << 24;
+}
+
+// The reply file of a board: its identifier with ".MSG".
+std::string ReplyFilePath(const std::string& bbs_id) { return bbs_id + ".MSG"; }
+
+}  // namespace
+
+int ReaderMessageCount(const Program& program, int slot) {
+  if (slot < 0 || slot >= static_cast<int>(program.ConferenceTable.size())) return 0;
+  return std::clamp(static_cast<int>(program.ConferenceTable[slot].message_count), 0, kMaxMessages);
+}
+
+std::string MessageFilePath(const Program& program, int slot, const std::string& bbs_id) {
+  if (slot == program.RepliesConference) return ResolveFileName(ReplyFilePath(bbs_id));
+  return ResolveFileName("MESSAGES.DAT");
+}
+
+void OpenMessageFile(Program& program, int slot, const std::string& bbs_id, std::fstream& file,
+                     const char* messages_line_end) {
+  bool replies = slot == program.RepliesConference;
+  std::string path = MessageFilePath(program, slot, bbs_id);
+  auto mode = std::ios::in | std::ios::binary;
+  if (replies) mode |= std::ios::out;
+  file.open(path, mode);
+  if (file.is_open()) return;
+  program.console.Printf("Error openning the file %s.%s", replies ? ReplyFilePath(bbs_id).c_str() : "MESSAGES.DAT",
+                         replies ? "\r\n" : messages_line_end);
+  EndAtOnce(program, 1);
+}
+
+bool LoadIndexOffsets(const std::string& path, int count, std::vector<std::uint32_t>& offsets) {
+  offsets.assign(static_cast<std::size_t>(count), 0);
+  std::ifstream in(ResolveFileName(path), std::ios::binary);
+  if (!in) return false;
+  std::string records(static_cast<std::size_t>(count) * kIndexRecordSize, '\0');
+  in.read(records.data(), static_cast<std::streamsize>(records.size()));
+  for (int i = 0; i < count; ++i) offsets[i] = LittleEndian32(records.data() + i * kIndexRecordSize);
+  return true;
+}
+
+bool LoadFlags(const std::string& path, int count, std::vector<std::uint8_t>& flags) {
+  flags.assign(static_cast<std::size_t>(count), 0);
+  std::ifstream in(ResolveFileName(path), std::ios::binary);
+  if (!in) return false;
+  in.read(reinterpret_cast<char*>(flags.data()), static_cast<std::streamsize>(flags.size()));
+  return true;
+}

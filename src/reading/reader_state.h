@@ -1,0 +1,64 @@
+// The tables of one reader run, shared by the reader and the pieces it
+// calls (thread commands, message list): the conference's index offsets,
+// read flags and thread tables, the position in the thread order, the
+// message on screen and its open message file. Also the loaders of the
+// conference files these tables come from. Only the reading code uses it.
+#pragma once
+
+#include <cstdint>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "reading/message_text.h"
+#include "reading/threads.h"
+
+class Program;
+
+struct ReaderState {
+  int slot = 0;
+  std::string bbs_id;
+  int count = 0;                       // n: messages of the conference, at most 400
+  std::vector<std::uint32_t> offsets;  // header offsets, by message index
+  std::vector<std::uint8_t> flags;     // read-flag bytes, by message index
+  ThreadTables threads;
+  int thread_order = kOrderSubject;
+  int position = 0;       // in the thread records
+  int left_position = 0;  // where the message on screen was loaded
+  int last_command = '+';
+  MessageHeader header{};
+  int line_count = 0;
+  std::fstream message_file;
+  std::string index_file;
+  std::string flag_file;
+  std::string thread_file;
+  // The message list's window, kept for the whole reader run.
+  int list_bottom = 23;
+  int list_page_size = 20;
+
+  int MessageIndexAt(int at) const { return threads.records[at].message_index; }
+  std::uint8_t& FlagsAt(int at) { return flags[MessageIndexAt(at)]; }
+};
+
+// The number of messages a reader works with: the slot's count, cut to the
+// 400 the tables hold (0 for a slot that has none or does not exist).
+int ReaderMessageCount(const Program& program, int slot);
+
+// The message file of a slot: the reply file for the Replies conference,
+// otherwise MESSAGES.DAT (in whatever case the packet has it).
+std::string MessageFilePath(const Program& program, int slot, const std::string& bbs_id);
+
+// Opens the slot's message file (the reply file for reading and writing).
+// When it cannot be opened the message "Error openning the file %s." is
+// written at the cursor, ended by "\r\n" for the reply file and by
+// `messages_line_end` for MESSAGES.DAT, and the run ends at once (status 1).
+void OpenMessageFile(Program& program, int slot, const std::string& bbs_id, std::fstream& file,
+                     const char* messages_line_end);
+
+// Reads `count` converted index entries: their offsets (entries the file
+// does not hold read as 0). False, with all offsets 0, when the file cannot
+// be opened.
+bool LoadIndexOffsets(const std::string& path, int count, std::vector<std::uint32_t>& offsets);
+// Reads `count` flag bytes (bytes the file does not hold read as 0). False,
+// with all flags 0, when the file cannot be opened.
+bool LoadFlags(const std::string& path, int count, std::vector<std::uint8_t>& flags);

@@ -1,0 +1,73 @@
+// The conference reading loop: opens the first conference with mail (or
+// the bookmarked one) without asking, then offers the conference list with
+// the next conference that has mail highlighted, until the user leaves the
+// list. The slot opened last is kept in "BOOKMARK" (two bytes, little-
+// endian) so the next opening of the packet starts there.
+//
+// A conference without messages takes the user to message entry for a new
+// message there; message entry is not part of the program yet, so choosing
+// an empty conference returns straight to the conference list.
+#include "reading/reading_loop.h"
+
+#include "core/program.h"
+#include "platform/dos_files.h"
+#include "reading/message_reader.h"
+#include "reading/message_text.h"
+#include "screens/conference_list.h"
+
+namespace {
+
+constexpr char kBookmarkFile[] = "BOOKMARK";
+
+int MessageCountOf(const Program& program, int slot) { return ConferenceRecordOf(program, slot).message_count; }
+
+// The slot kept in BOOKMARK; Personal when there is none, and conference 0
+// when the file is damaged (short, or a negative slot).
+int ReadBookmark(Program& program) {
+  std::string bytes;
+  if (!ReadWholeFile(ResolveFileName(kBookmarkFile), bytes)) return program.PersonalConference;
+  if (bytes.size() < 2) return 0;
+  auto slot = static_cast<std::int16_t>(static_cast<std::uint8_t>(bytes[0]) | static_cast<std::uint8_t>(bytes[1]) << 8);
+  return slot < 0 ? 0 : slot;
+}
+
+void WriteBookmark(int slot) {
+  char bytes[2] = {static_cast<char>(slot & 0xFF), static_cast<char>((slot >> 8) & 0xFF)};
+  WriteFileAtomically(ResolveFileName(kBookmarkFile), std::string_view(bytes, 2));
+}
+
+}  // namespace
+
+int NextConferenceWithMail(Program& program, int start, bool automatic, const std::string& bbs_id) {
+  int limit = program.ConferenceLimit - 2;  // N: the highest conference number + 1
+  int candidate = 0;
+  if (start == program.PersonalConference && MessageCountOf(program, start) > 0) {
+    candidate = start;
+  } else {
+    int slot = start < 0 || start >= limit ? 0 : start;
+    while (slot < limit && MessageCountOf(program, slot) == 0) ++slot;
+    candidate = MessageCountOf(program, slot) != 0 ? slot : 0;
+  }
+  if (automatic) return candidate;
+  return ShowConferenceList(program, candidate, bbs_id);
+}
+
+void ReadConferences(Program& program, const std::string& bbs_id) {
+  bool automatic = true;
+  program.CurrentConference = ReadBookmark(program);
+  int bookmark = program.PersonalConference;
+  for (;;) {
+    program.CurrentConference = NextConferenceWithMail(program, program.CurrentConference, automatic, bbs_id);
+    if (program.CurrentConference == -1) break;
+    if (MessageCountOf(program, program.CurrentConference) > 0) {
+      MessageReader(program, program.CurrentConference, bbs_id);
+    }
+    bookmark = program.CurrentConference;
+    program.CurrentConference = program.CurrentConference + 1;
+    automatic = false;
+  }
+  WriteBookmark(bookmark);
+  Console& console = program.console;
+  console.SetWindow(1, 1, console.Width(), console.Height() - 1);
+  console.Clear();
+}

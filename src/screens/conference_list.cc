@@ -1,0 +1,291 @@
+#include "screens/conference_list.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <string>
+
+#include "core/program.h"
+#include "reading/message_text.h"
+#include "ui/boxes.h"
+#include "ui/keyboard.h"
+#include "ui/keys.h"
+#include "ui/window.h"
+
+namespace {
+
+constexpr int kPageSize = 100;
+constexpr int kRowsPerColumn = 20;
+constexpr int kColumnStep = 13;
+constexpr int kWindowLeft = 8;
+constexpr int kWindowTop = 1;
+constexpr int kWindowRight = 75;
+constexpr int kWindowBottom = 22;
+constexpr int kBarWidth = 12;
+constexpr std::uint8_t kBarColour = 0x70;
+constexpr char kBulletinMark = '\x04';
+constexpr char kMailMark = '\xFE';
+
+// The list's state: the page shown and the bar's index within it.
+class ConferenceList {
+ public:
+  ConferenceList(Program& program, int start) : program_(program), n_(std::max(program.ConferenceLimit, 2)) {
+    SetPosition(StartingPosition(start));
+  }
+
+  int Run();
+
+ private:
+  int Pages() const { return (n_ + kPageSize - 1) / kPageSize; }
+  int Position() const { return page_ * kPageSize + bar_; }
+  void SetPosition(int position) {
+    page_ = position / kPageSize;
+    bar_ = position - kPageSize * page_;
+  }
+  int LastIndexOfPage() const { return page_ * kPageSize + kPageSize <= n_ ? kPageSize - 1 : n_ % kPageSize - 1; }
+
+  int SlotOf(int position) const {
+    if (position == 0) return program_.PersonalConference;
+    if (position == 1) return program_.RepliesConference;
+    return position - 2;
+  }
+  ConferenceRecord RecordOf(int position) const { return ConferenceRecordOf(program_, SlotOf(position)); }
+  int CountOf(int position) const { return RecordOf(position).message_count; }
+
+  int StartingPosition(int start) const;
+  void DrawPage();
+  void PaintBar(int position, std::uint8_t colour);
+  void ShowPositionStatus();
+  void BringIntoRange();
+  // Tab and Shift-Tab: the next entry with mail in a direction; the entry
+  // itself when no other has any.
+  int SearchWithMail(int step) const;
+  void Refuse(int width, const char* text);
+
+  Program& program_;
+  int n_;
+  int page_ = 0;
+  int bar_ = 0;
+};
+
+int ConferenceList::StartingPosition(int start) const {
+  if (start == program_.PersonalConference && CountOf(0) > 0) return 0;
+  if (start == program_.RepliesConference && CountOf(1) > 0) return 1;
+  for (int conference = std::max(start, 0); conference < n_ - 2; ++conference) {
+    if (CountOf(conference + 2) > 0) return conference + 2;
+  }
+  return 0;
+}
+
+void ConferenceList::DrawPage() {
+  Console& console = program_.console;
+  console.Clear();
+  console.SetAttribute(program_.Colour(20));
+  for (int j = 0; j < kPageSize && page_ * kPageSize + j < n_; ++j) {
+    int position = page_ * kPageSize + j;
+    ConferenceRecord record = RecordOf(position);
+    std::string entry;
+    entry += record.bulletin_flag ? kBulletinMark : ' ';
+    entry += record.message_count >= 1 ? kMailMark : ' ';
+    entry += record.name;
+    console.WriteAt((j / kRowsPerColumn) * kColumnStep + 2, j % kRowsPerColumn + 1, entry);
+  }
+}
+
+void ConferenceList::PaintBar(int position, std::uint8_t colour) {
+  int j = position % kPageSize;
+  int column = kWindowLeft + (j / kRowsPerColumn) * kColumnStep + 2;
+  int row = kWindowTop + j % kRowsPerColumn + 1;
+  for (int cell = 0; cell < kBarWidth; ++cell) program_.console.SetCellColour(column + cell, row, colour);
+}
+
+void ConferenceList::ShowPositionStatus() {
+  int position = Position();
+  char text[80];
+  if (position == 0) {
+    std::snprintf(text, sizeof text, "Personal Msgs: %d", CountOf(0));
+  } else if (position == 1) {
+    std::snprintf(text, sizeof text, "Replies: %d", CountOf(1));
+  } else {
+    std::snprintf(text, sizeof text, "Conference: %d   Num Msgs: %d", position - 2, CountOf(position));
+  }
+  ShowStatus(program_, text);
+}
+
+void ConferenceList::BringIntoRange() {
+  if (bar_ < 0) {
+    --page_;
+    bar_ = LastIndexOfPage();
+  } else if (bar_ >= kPageSize || Position() >= n_) {
+    ++page_;
+    bar_ = 0;
+  }
+  if (page_ < 0) {
+    page_ = Pages() - 1;
+    bar_ = LastIndexOfPage();
+  } else if (page_ >= Pages()) {
+    page_ = 0;
+  }
+}
+
+int ConferenceList::SearchWithMail(int step) const {
+  int start = Position();
+  int position = start;
+  do {
+    position = (position + step + n_) % n_;
+  } while (position != start && CountOf(position) < 1);
+  return position;
+}
+
+void ConferenceList::Refuse(int width, const char* text) { ShowWarning(program_, 2, width, text); }
+
+int ConferenceList::Run() {
+  Console& console = program_.console;
+  int drawn_page = -1;
+  int drawn_position = -1;
+  bool redraw = true;
+  for (;;) {
+    if (redraw || page_ != drawn_page) {
+      DrawPage();
+      PaintBar(Position(), kBarColour);
+      drawn_page = page_;
+      redraw = false;
+    } else if (Position() != drawn_position) {
+      PaintBar(drawn_position, program_.Colour(20));
+      PaintBar(Position(), kBarColour);
+    }
+    drawn_position = Position();
+    ShowPositionStatus();
+
+    int key = ReadKey(program_);
+    int letter = key < 256 ? std::toupper(key) : key;
+    int chosen = Position();
+    switch (letter) {
+      case key::kEnter:
+      case ' ':
+      case '+':
+      case 'M':
+        program_.MessageConference = SlotOf(chosen);
+        return SlotOf(chosen);
+      case key::kEsc:
+      case 'E':
+        return -1;
+      case key::kUp:
+        --bar_;
+        break;
+      case key::kDown:
+        ++bar_;
+        break;
+      case key::kHome:
+        bar_ = 0;
+        break;
+      case key::kEnd:
+        bar_ = LastIndexOfPage();
+        break;
+      case key::kPgUp:
+        --page_;
+        break;
+      case key::kPgDn:
+        ++page_;
+        if (Position() >= n_) bar_ = n_ % kPageSize - 1;
+        break;
+      case key::kRight:
+        SetPosition(PositionRightOf(Position(), n_));
+        chosen = -1;
+        break;
+      case key::kLeft:
+        SetPosition(PositionLeftOf(Position(), n_));
+        chosen = -1;
+        break;
+      case key::kTab:
+      case key::kShiftTab: {
+        int found = SearchWithMail(letter == key::kTab ? 1 : -1);
+        if (found == Position()) {
+          program_.MessageConference = SlotOf(found);
+          return SlotOf(found);
+        }
+        SetPosition(found);
+        chosen = -1;
+        break;
+      }
+      case 'A':
+        if (Position() < 2) Refuse(28, "\n\r Cannot Add this conference ");
+        redraw = true;
+        break;
+      case 'D':
+        if (Position() < 2) Refuse(29, "\n\r Cannot Drop this conference ");
+        redraw = true;
+        break;
+      case 'R':
+        if (Position() < 2) Refuse(30, "\n\r Cannot Reset this conference ");
+        redraw = true;
+        console.SetAttribute(program_.Colour(20));
+        break;
+      case key::kF1:
+        ShowHelpBox(program_, ConferenceListHelp());
+        break;
+      default:
+        // S (save marked messages) and B, F, N, U (bulletins, new files,
+        // news, user statistics) open screens this list does not have yet.
+        break;
+    }
+    BringIntoRange();
+    program_.MessageConference = SlotOf(chosen >= 0 ? chosen : Position());
+  }
+}
+
+}  // namespace
+
+int PositionRightOf(int position, int n) {
+  int right = position + kRowsPerColumn;
+  return right >= n ? position % kRowsPerColumn : right;
+}
+
+int PositionLeftOf(int position, int n) {
+  int left = position - kRowsPerColumn;
+  if (left >= 0) return left;
+  // C's % keeps the sign of the dividend, as the list's arithmetic needs.
+  return n + (left % kRowsPerColumn) - (n % kRowsPerColumn);
+}
+
+const std::vector<std::string>& ConferenceListHelp() {
+  static const std::vector<std::string> help = {
+      " Help ",
+      " \r\n",
+      " Use the cursor keys to move the highlight bar.\r\n",
+      " \r\n",
+      " <Enter> - Read mail in the highlighted conference\r\n",
+      " <Space> - Read mail in the highlighted conference\r\n",
+      "    +    - Read mail in the highlighted conference\r\n",
+      "    A    - Add this conference\r\n",
+      "    B    - Bulletins for this conference\r\n",
+      "    D    - Drop this conference\r\n",
+      "    E    - Exit & save replies\r\n",
+      "    F    - New Files\r\n",
+      "    M    - Read mail in the highlighted conference\r\n",
+      "    N    - News\r\n",
+      "    R    - Reset message pointer in this conference\r\n",
+      "    S    - Save marked messages\r\n",
+      "  <Esc>  - Exit the Conference menu & save replies\r\n",
+      "  <F2>   - Run CONFIG program\r\n",
+      "  <F3>   - Show Hot Keys\r\n",
+      "  <F4>   - Shell to DOS\r\n",
+      " \r\n",
+      "          <Esc> to exit this help screen",
+  };
+  return help;
+}
+
+int ShowConferenceList(Program& program, int start, const std::string& bbs_id) {
+  (void)bbs_id;  // for the conference commands and saving marked messages
+  Console& console = program.console;
+  console.SetAttribute(program.Colour(20));
+  console.Clear();
+  bool opened = OpenWindow(program, kWindowLeft, kWindowTop, kWindowRight, kWindowBottom, 1, " Conferences ",
+                           program.Colour(20), program.Colour(21), program.Colour(22)) >= 0;
+  ShowStatus(program, "Use cursor keys and PgUp/PgDn to move highlight bar");
+  ConferenceList list(program, start);
+  int slot = list.Run();
+  if (opened) CloseWindow(program);
+  return slot;
+}

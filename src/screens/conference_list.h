@@ -1,0 +1,29 @@
+// The " Conferences " screen: every entry of the conference table (the
+// Personal and Replies pseudo-conferences first, then conference 0 onwards)
+// in pages of 100, five columns of twenty, with marks for bulletins and
+// mail, a highlight bar, the message count of the entry under the bar in
+// the status line, and one-key commands. The reading loop calls it and
+// reads the conference it returns.
+//
+// Adding, dropping and resetting conferences, saving marked messages and
+// the bulletin, new-files, news and user statistics screens are not part
+// of this screen's code yet: their keys do nothing for now, except that
+// A, D and R still refuse the Personal and Replies entries with a WARNING.
+#pragma once
+
+#include <string>
+#include <vector>
+
+class Program;
+
+// The chosen slot (a conference number, PersonalConference or
+// RepliesConference), or -1 when the user leaves with Esc or E.
+int ShowConferenceList(Program& program, int start, const std::string& bbs_id);
+
+// The help box of the screen: title first, then the lines.
+const std::vector<std::string>& ConferenceListHelp();
+
+// Where the bar goes for Left and Right from a position among n entries
+// (before the page and bar are brought back into range).
+int PositionLeftOf(int position, int n);
+int PositionRightOf(int position, int n);
