@@ -1,1 +1,285 @@
-// PENDING: the packet generator library; replaced by its owner.
+#include "qwkgen/packet_writer.h"
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+
+#include "packet/mbf.h"
+
+namespace fs = std::filesystem;
+
+namespace qwkgen {
+namespace {
+
+constexpr int kBlock = 128;
+constexpr char kLineEnd = '\xE3';
+
+// A field of the header: the text cut to its width and blank-filled.
+void PutField(std::string& header, int offset, int width, const std::string& text) {
+  const std::size_t length = std::min<std::size_t>(text.size(), static_cast<std::size_t>(width));
+  header.replace(static_cast<std::size_t>(offset), length, text.substr(0, length));
+}
+
+std::string Padded(std::string text, std::size_t size) {
+  text.resize(size, ' ');
+  return text;
+}
+
+std::string UpperCase(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return text;
+}
+
+std::string Line(const std::string& text) { return text + "\r\n"; }
+
+void WriteBytes(const fs::path& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!out) throw std::runtime_error("qwkgen: cannot write " + path.string());
+}
+
+std::string IndexName(int conference) {
+  char name[24];
+  std::snprintf(name, sizeof name, "%03d.NDX", conference);
+  return name;
+}
+
+// Runs an archiver in a directory with its output discarded; true when it
+// exited with status 0.
+bool RunArchiver(const std::string& directory, const std::vector<std::string>& argv) {
+  std::vector<char*> args;
+  for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+  args.push_back(nullptr);
+  const pid_t child = fork();
+  if (child < 0) return false;
+  if (child == 0) {
+    const int null = open("/dev/null", O_RDWR);
+    if (null >= 0) {
+      dup2(null, STDIN_FILENO);
+      dup2(null, STDOUT_FILENO);
+      dup2(null, STDERR_FILENO);
+    }
+    if (chdir(directory.c_str()) != 0) _exit(126);
+    execvp(args[0], args.data());
+    _exit(127);
+  }
+  int status = 0;
+  while (waitpid(child, &status, 0) < 0) {
+    if (errno != EINTR) return false;
+  }
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+}  // namespace
+
+std::string ControlFileText(const PacketSpec& spec) {
+  std::string text;
+  text += Line(spec.board);
+  text += Line(spec.place);
+  text += Line(spec.phone);
+  text += Line(spec.sysop + ", Sysop");
+  char registration[32];
+  std::snprintf(registration, sizeof registration, "%05ld,", spec.registration);
+  text += Line(registration + spec.bbs_id);
+  text += Line(spec.packet_date);
+  text += Line(spec.user);
+  text += Line(spec.menu_file);
+  text += Line("0");
+  long total = 0;
+  for (const Conference& conference : spec.conferences) total += static_cast<long>(conference.messages.size());
+  text += Line(std::to_string(total));
+  text += Line(std::to_string(static_cast<long>(spec.conferences.size()) - 1));
+  for (const Conference& conference : spec.conferences) {
+    text += Line(std::to_string(conference.number));
+    text += Line(conference.name);
+  }
+  text += Line(spec.welcome_file);
+  text += Line(spec.news_file);
+  text += Line(spec.goodbye_file);
+  if (!spec.user_info.empty()) {
+    text += Line("0");
+    text += Line(std::to_string(spec.user_info.size()));
+    for (const std::string& value : spec.user_info) text += Line(value);
+  }
+  return text;
+}
+
+std::string TextBlocks(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + kLineEnd;
+  const std::size_t blocks = (text.size() + kBlock - 1) / kBlock;
+  return Padded(text, blocks * kBlock);
+}
+
+int BlockCount(const Message& message) { return 1 + static_cast<int>(TextBlocks(message.lines).size() / kBlock); }
+
+std::string HeaderBytes(const Message& message, int conference, long number, int blocks) {
+  std::string header(kBlock, ' ');
+  header[0] = message.status;
+  char field[32];
+  std::snprintf(field, sizeof field, "%-7ld", number);
+  PutField(header, 1, 7, field);
+  PutField(header, 8, 8, message.date);
+  PutField(header, 16, 5, message.time);
+  PutField(header, 21, 25, message.to);
+  PutField(header, 46, 25, message.from);
+  PutField(header, 71, 25, message.subject);
+  if (message.reference != 0) {
+    std::snprintf(field, sizeof field, "%-8ld", message.reference);
+    PutField(header, 108, 8, field);
+  }
+  std::snprintf(field, sizeof field, "%-6d", blocks);
+  PutField(header, 116, 6, field);
+  header[122] = message.active ? '\xE1' : '\xE2';
+  header[123] = static_cast<char>(conference & 0xFF);
+  header[124] = static_cast<char>((conference >> 8) & 0xFF);
+  return header;
+}
+
+std::string MessagesFile(const PacketSpec& spec, std::vector<MessagePlace>* places) {
+  std::string file = Padded(spec.first_block, kBlock);
+  long next_number = 1;
+  for (const Conference& conference : spec.conferences) {
+    for (const Message& message : conference.messages) {
+      const long number = message.number != 0 ? message.number : next_number;
+      next_number = number + 1;
+      const int blocks = BlockCount(message);
+      if (places) {
+        places->push_back({conference.number, static_cast<long>(file.size() / kBlock) + 1,
+                           static_cast<std::uint32_t>(file.size()), blocks});
+      }
+      file += HeaderBytes(message, conference.number, number, blocks);
+      file += TextBlocks(message.lines);
+    }
+  }
+  return file;
+}
+
+std::string DoorIndexRecord(long header_block, int conference) {
+  const std::array<std::uint8_t, 4> mbf = DoubleToMbf(static_cast<double>(header_block));
+  std::string record(mbf.begin(), mbf.end());
+  record.push_back(static_cast<char>(conference & 0xFF));
+  return record;
+}
+
+std::string ConvertedIndexRecord(std::uint32_t offset, int conference) {
+  std::string record;
+  for (int i = 0; i < 4; ++i) record.push_back(static_cast<char>((offset >> (8 * i)) & 0xFF));
+  record.push_back(static_cast<char>(conference & 0xFF));
+  return record;
+}
+
+std::string ReplyFileBytes(const std::string& bbs_id, const std::vector<Reply>& replies) {
+  std::string file = Padded(bbs_id, kBlock);
+  for (const Reply& reply : replies) {
+    const int blocks = BlockCount(reply.message);
+    std::string header = HeaderBytes(reply.message, reply.conference, reply.conference, blocks);
+    if (reply.conference < 256) header[124] = ' ';  // the high byte of a small number is written blank
+    file += header;
+    file += TextBlocks(reply.message.lines);
+  }
+  return file;
+}
+
+bool IsPersonal(const PacketSpec& spec, const Message& message) {
+  return message.personal || UpperCase(message.to) == UpperCase(spec.user);
+}
+
+std::vector<std::string> WriteUnpacked(const PacketSpec& spec, const std::string& dir) {
+  fs::create_directories(dir);
+  const fs::path base(dir);
+  std::vector<std::string> written;
+  auto write = [&](const std::string& name, const std::string& bytes) {
+    WriteBytes(base / name, bytes);
+    written.push_back(name);
+  };
+
+  write("CONTROL.DAT", ControlFileText(spec));
+  std::vector<MessagePlace> places;
+  write("MESSAGES.DAT", MessagesFile(spec, &places));
+
+  // The door's indexes: one per conference with mail, and the personal one.
+  std::string personal;
+  std::size_t at = 0;
+  for (const Conference& conference : spec.conferences) {
+    std::string index;
+    for (const Message& message : conference.messages) {
+      const MessagePlace& place = places[at++];
+      index += DoorIndexRecord(place.header_block, conference.number);
+      if (IsPersonal(spec, message)) personal += DoorIndexRecord(place.header_block, conference.number);
+    }
+    if (!index.empty()) write(IndexName(conference.number), index);
+  }
+  if (spec.personal_index && !personal.empty()) write("PERSONAL.NDX", personal);
+
+  for (const Bulletin& bulletin : spec.bulletins) {
+    write("BLT-" + std::to_string(bulletin.conference) + "." + std::to_string(bulletin.sequence), bulletin.text);
+  }
+  if (!spec.new_files.empty()) write("NEWFILES.DAT", spec.new_files);
+  if (!spec.welcome_file.empty() && !spec.welcome_text.empty()) write(spec.welcome_file, spec.welcome_text);
+  if (!spec.news_file.empty() && !spec.news_text.empty()) write(spec.news_file, spec.news_text);
+  if (!spec.goodbye_file.empty() && !spec.goodbye_text.empty()) write(spec.goodbye_file, spec.goodbye_text);
+  if (!spec.menu_file.empty()) write(spec.menu_file, "The door's menu.\r\n");
+  return written;
+}
+
+bool PackFiles(const std::string& source_dir, const std::vector<std::string>& names, const std::string& archive_path,
+               ArchiveMethod method) {
+  const std::string archive = fs::absolute(archive_path).string();
+  std::error_code ignored;
+  fs::remove(archive, ignored);
+  std::vector<std::string> argv;
+  if (method == ArchiveMethod::kZip) {
+    argv = {"zip", "-j", "-q", archive};
+  } else {
+    argv = {"arc", "a", archive};
+  }
+  argv.insert(argv.end(), names.begin(), names.end());
+  return RunArchiver(source_dir, argv);
+}
+
+bool WritePacket(const PacketSpec& spec, const std::string& dir, const std::string& name, ArchiveMethod method) {
+  fs::create_directories(dir);
+  std::string scratch = (fs::temp_directory_path() / "qwkgen-XXXXXX").string();
+  if (mkdtemp(scratch.data()) == nullptr) return false;
+  bool packed = false;
+  try {
+    const std::vector<std::string> names = WriteUnpacked(spec, scratch);
+    packed = PackFiles(scratch, names, (fs::path(dir) / (name + ".QWK")).string(), method);
+  } catch (const std::exception&) {
+    packed = false;
+  }
+  std::error_code ignored;
+  fs::remove_all(scratch, ignored);
+  return packed;
+}
+
+PacketSpec SimplePacket(int conferences, int messages_each) {
+  PacketSpec spec;
+  for (int c = 0; c < conferences; ++c) {
+    Conference conference{c, c == 0 ? "Main Board" : "Conf " + std::to_string(c), {}};
+    for (int m = 0; m < messages_each; ++m) {
+      Message message;
+      message.to = (m % 5 == 4) ? spec.user : "ALL";
+      message.from = "Writer " + std::to_string(m % 7);
+      message.subject = "Topic " + std::to_string(m / 3);
+      message.lines = {"Message " + std::to_string(m + 1) + " of conference " + std::to_string(c) + ".",
+                       "A second line of text."};
+      conference.messages.push_back(std::move(message));
+    }
+    spec.conferences.push_back(std::move(conference));
+  }
+  return spec;
+}
+
+}  // namespace qwkgen

@@ -1,2 +1,102 @@
-// PENDING: replaced by its owner.
-int main() { return 0; }
+// qwkgen: builds a QWK mail packet for trying the reader out.
+//
+//   qwkgen --demo --out DIR            the demo packet as DIR/DEMO.QWK
+//   qwkgen --conferences 5 --messages 40 --name TEST --arc --out DIR
+//   qwkgen --demo --unpacked --out DIR the packet's files, not packed
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <string>
+#include <string_view>
+
+#include "qwkgen/packet_writer.h"
+
+namespace {
+
+constexpr char kUsage[] =
+    "usage: qwkgen [--demo] [--out DIR] [--name NAME] [--conferences N] [--messages N]\n"
+    "              [--zip | --arc] [--unpacked]\n"
+    "  --demo           several conferences, personal mail, bulletins, ANSI screens,\n"
+    "                   new files and a long thread (the default without --conferences)\n"
+    "  --out DIR        where the packet goes (default: the current directory)\n"
+    "  --name NAME      the packet's name, NAME.QWK (default: DEMO)\n"
+    "  --conferences N  a plain packet of N conferences ...\n"
+    "  --messages N     ... with N messages each (default 10)\n"
+    "  --zip, --arc     the archiver (default: zip)\n"
+    "  --unpacked       write the packet's files into DIR instead of an archive\n";
+
+struct Options {
+  bool demo = false;
+  std::string out = ".";
+  std::string name = "DEMO";
+  int conferences = 0;
+  int messages = 10;
+  qwkgen::ArchiveMethod method = qwkgen::ArchiveMethod::kZip;
+  bool unpacked = false;
+};
+
+bool ParseCount(const char* text, int low, int high, int& value) {
+  char* end = nullptr;
+  const long parsed = std::strtol(text, &end, 10);
+  if (end == text || *end != '\0' || parsed < low || parsed > high) return false;
+  value = static_cast<int>(parsed);
+  return true;
+}
+
+// Returns false (after a message) when the command line is not understood.
+bool ParseOptions(int argc, char** argv, Options& options) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    const bool has_value = i + 1 < argc;
+    if (arg == "--demo") {
+      options.demo = true;
+    } else if (arg == "--zip") {
+      options.method = qwkgen::ArchiveMethod::kZip;
+    } else if (arg == "--arc") {
+      options.method = qwkgen::ArchiveMethod::kArc;
+    } else if (arg == "--unpacked") {
+      options.unpacked = true;
+    } else if (arg == "--out" && has_value) {
+      options.out = argv[++i];
+    } else if (arg == "--name" && has_value) {
+      options.name = argv[++i];
+    } else if (arg == "--conferences" && has_value) {
+      if (!ParseCount(argv[++i], 1, 2500, options.conferences)) return false;
+    } else if (arg == "--messages" && has_value) {
+      if (!ParseCount(argv[++i], 0, 400, options.messages)) return false;
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options options;
+  if (!ParseOptions(argc, argv, options)) {
+    std::fputs(kUsage, stderr);
+    return 2;
+  }
+  const bool demo = options.demo || options.conferences == 0;
+  const qwkgen::PacketSpec spec =
+      demo ? qwkgen::DemoPacket() : qwkgen::SimplePacket(options.conferences, options.messages);
+  try {
+    if (options.unpacked) {
+      qwkgen::WriteUnpacked(spec, options.out);
+      std::printf("wrote the packet's files into %s\n", options.out.c_str());
+      return 0;
+    }
+    if (!qwkgen::WritePacket(spec, options.out, options.name, options.method)) {
+      std::fprintf(stderr, "qwkgen: the archiver failed (is %s installed?)\n",
+                   options.method == qwkgen::ArchiveMethod::kZip ? "zip" : "arc");
+      return 1;
+    }
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "qwkgen: %s\n", error.what());
+    return 1;
+  }
+  std::printf("wrote %s/%s.QWK\n", options.out.c_str(), options.name.c_str());
+  return 0;
+}

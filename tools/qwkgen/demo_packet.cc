@@ -1,0 +1,140 @@
+// The demo packet: a small board with everything the reader can show.
+#include <string>
+#include <vector>
+
+#include "qwkgen/packet_writer.h"
+
+namespace qwkgen {
+namespace {
+
+constexpr char kEsc = '\x1B';
+
+std::string Ansi(const std::string& codes) { return std::string(1, kEsc) + "[" + codes; }
+
+std::string WelcomeScreen() {
+  std::string s;
+  s += Ansi("2J") + Ansi("1;33;44m");
+  s += "\xC9" + std::string(50, '\xCD') + "\xBB\r\n";
+  s += "\xBA      Welcome to the Quillpost Demo BBS!          \xBA\r\n";
+  s += "\xC8" + std::string(50, '\xCD') + "\xBC\r\n";
+  s += Ansi("0;37m") + "\r\nYour mail has been packed. Enjoy your reading.\r\n";
+  return s;
+}
+
+std::string NewsScreen() {
+  std::string s;
+  s += Ansi("2J") + Ansi("1;32m") + "Board news\r\n" + Ansi("0m");
+  s += "\r\n* The file area has moved to a bigger disk.\r\n";
+  s += "* Welcome to our new members, @FIRST@ included!\r\n";
+  s += "* Echo mail now arrives twice a day.\r\n";
+  return s;
+}
+
+std::string GoodbyeScreen() {
+  std::string s;
+  s += Ansi("1;36m") + "Thanks for calling the Quillpost Demo BBS.\r\n";
+  s += ";Lines starting with a semicolon are shown with a blank.\r\n";
+  s += Ansi("0m") + "Call again soon!\r\n";
+  return s;
+}
+
+std::string NewFilesList() {
+  return "New files since your last call\r\n"
+         "\r\n"
+         "QPRDR138.ZIP  123456  06-14-94  Quillpost 1.38, the offline reader\r\n"
+         "PKZ204G.EXE   202574  06-10-94  The archiver everyone needs\r\n"
+         "GAMES01.ZIP    45321  06-12-94  A collection of small games\r\n";
+}
+
+Message Note(const std::string& to, const std::string& from, const std::string& subject,
+             std::vector<std::string> lines, long reference = 0) {
+  Message message;
+  message.to = to;
+  message.from = from;
+  message.subject = subject;
+  message.lines = std::move(lines);
+  message.reference = reference;
+  return message;
+}
+
+// A thread of replies going back and forth, numbered from first.
+std::vector<Message> LongThread(const std::string& user, long first, int length) {
+  std::vector<Message> thread;
+  const char* voices[] = {"ALICE WONDER", "BOB BUILDER", "CAROL SINGER"};
+  for (int i = 0; i < length; ++i) {
+    const std::string from = i % 4 == 3 ? user : voices[i % 3];
+    const std::string to = i == 0 ? "ALL" : (i % 4 == 2 ? user : voices[(i + 2) % 3]);
+    Message message = Note(to, from, i == 0 ? "Best text editor?" : "Re: Best text editor?",
+                           {"Part " + std::to_string(i + 1) + " of the long editor discussion.", "",
+                            i == 0 ? "Which editor do you all use for replies?" : "> I still think mine is better.",
+                            "Regards,", from});
+    message.number = first + i;
+    message.reference = i == 0 ? 0 : first + i - 1;
+    thread.push_back(std::move(message));
+  }
+  return thread;
+}
+
+std::vector<std::string> LongText() {
+  std::vector<std::string> lines;
+  for (int i = 1; i <= 60; ++i) {
+    lines.push_back("Line " + std::to_string(i) + " of a long message that needs many blocks of text to hold it.");
+  }
+  return lines;
+}
+
+}  // namespace
+
+PacketSpec DemoPacket() {
+  PacketSpec spec;
+  spec.board = "Quillpost Demo BBS";
+  spec.sysop = "Sam Sysop";
+  spec.bbs_id = "DEMO";
+  spec.user = "JOHN DOE";
+  spec.welcome_file = "HELLO";
+  spec.news_file = "NEWS";
+  spec.goodbye_file = "GOODBYE";
+  spec.welcome_text = WelcomeScreen();
+  spec.news_text = NewsScreen();
+  spec.goodbye_text = GoodbyeScreen();
+  spec.new_files = NewFilesList();
+  spec.user_info = {"JOHN DOE",    "JOHN",     "SPRINGFIELD", "555-0101", "555-0102", "20",       "12-31-99",
+                    "06-14-94",    "21:30",    "42",          "0",        "1024000",  "17",       "204800",
+                    "3",           "60",       "45",          "15",       "2048000",  "1024000",  "512000",
+                    "12:00",       "06-15-94", "Quillpost Demo BBS", "1234"};
+  spec.bulletins = {{0, 1, "Welcome to the main board, @USER@.\r\nPlease read the rules.\r\n"},
+                    {0, 2, "Rules: be kind, stay on topic.\r\n"},
+                    {1, 1, "The General conference is for everything else.\r\n"}};
+
+  Conference main_board{0, "Main Board", {}};
+  main_board.messages = {
+      Note("ALL", "SAM SYSOP", "Welcome", {"Welcome to the board, everybody.", "Have fun reading."}),
+      Note(spec.user, "SAM SYSOP", "Your account", {"Hello @FIRST@,", "your account has been upgraded."}),
+      Note("SAM SYSOP", spec.user, "Re: Your account", {"Thanks a lot!"}, 2),
+      Note("ALL", "ALICE WONDER", "A long story", LongText()),
+  };
+  main_board.messages[1].status = '*';
+
+  Conference general{1, "General", {}};
+  general.messages = {
+      Note("ALL", "BOB BUILDER", "Weekend plans", {"Anyone going to the swap meet?"}),
+      Note("BOB BUILDER", "CAROL SINGER", "Re: Weekend plans", {"> Anyone going to the swap meet?", "I am!"}, 5),
+      Note(spec.user, "CAROL SINGER", "Lunch?", {"Are you free for lunch on Tuesday?"}),
+  };
+  for (long i = 0; i < static_cast<long>(general.messages.size()); ++i) general.messages[i].number = 5 + i;
+
+  Conference programming{2, "Programming", LongThread(spec.user, 100, 24)};
+
+  Conference trading{7, "Trading", {}};
+  trading.messages = {
+      Note("ALL", "DAVE DEALER", "For sale: modem", {"2400 baud modem, barely used.", "Make an offer."}),
+      Note("DAVE DEALER", spec.user, "Re: For sale: modem", {"Would you take 20?"}, 200),
+  };
+  trading.messages[0].number = 200;
+  trading.messages[1].number = 201;
+
+  spec.conferences = {main_board, general, programming, trading, Conference{3, "Empty Conf", {}}};
+  return spec;
+}
+
+}  // namespace qwkgen

@@ -1,0 +1,133 @@
+// The packet generator: writes QWK mail packets the way a board's mail door
+// does (CONTROL.DAT, MESSAGES.DAT with 128-byte headers, door-form NNN.NDX
+// and PERSONAL.NDX indexes with MBF block numbers, bulletins, NEWFILES.DAT,
+// welcome/news/goodbye screens) and packs them with zip or arc. The qwkgen
+// tool, the demo and every test that needs a packet build theirs here; the
+// reader itself never links against it.
+//
+//   qwkgen::PacketSpec spec;
+//   spec.user = "JOHN DOE";
+//   spec.conferences = {{0, "Main", {{.to = "JOHN DOE", .subject = "Hi", .lines = {"Hello"}}}}};
+//   qwkgen::WriteUnpacked(spec, dir);                       // the files, as unpacked
+//   qwkgen::WritePacket(spec, dir, "DEMO", qwkgen::ArchiveMethod::kZip);  // dir/DEMO.QWK
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace qwkgen {
+
+struct Message {
+  std::string to = "ALL";
+  std::string from = "SYSOP";
+  std::string subject = "Hello";
+  std::vector<std::string> lines;  // the text, one entry a line (no line ends)
+  char status = ' ';               // ' ', '*', '-', '+', '`', '~'
+  long number = 0;                 // 0: numbered in the order written, from 1
+  long reference = 0;              // number of the message replied to; 0 for none
+  std::string date = "06-15-94";   // MM-DD-YY
+  std::string time = "12:00";      // HH:MM
+  bool active = true;              // false writes the killed flag E2h
+  bool personal = false;           // listed in PERSONAL.NDX even when not to the user
+};
+
+struct Conference {
+  int number = 0;
+  std::string name;
+  std::vector<Message> messages;
+};
+
+// A bulletin file "BLT-<conference>.<sequence>".
+struct Bulletin {
+  int conference = 0;
+  int sequence = 1;
+  std::string text;  // written as is (use CR LF line ends)
+};
+
+struct PacketSpec {
+  std::string board = "Quillpost Demo BBS";
+  std::string place = "Springfield, USA";
+  std::string phone = "555-0100";
+  std::string sysop = "Sam Sysop";         // line 4 is "<sysop>, Sysop"
+  long registration = 0;                   // line 5 is "%05ld,<bbs_id>"
+  std::string bbs_id = "DEMO";
+  std::string packet_date = "06-15-1994,12:00:00";
+  std::string user = "TEST USER";
+  std::string menu_file;                   // line 8; a file of that name is written too
+  std::vector<Conference> conferences;     // in the order they are listed and written
+  // Screen file names for the control file; each file is written with its
+  // text when both name and text are given.
+  std::string welcome_file, news_file, goodbye_file;
+  std::string welcome_text, news_text, goodbye_text;
+  // User information values; none writes a control file that ends after
+  // the screen names.
+  std::vector<std::string> user_info;
+  std::vector<Bulletin> bulletins;
+  std::string new_files;                   // NEWFILES.DAT when not empty
+  bool personal_index = true;              // write PERSONAL.NDX (when it has records)
+  std::string first_block = "Produced by qwkgen";
+};
+
+enum class ArchiveMethod { kZip, kArc };
+
+// Where one message landed in MESSAGES.DAT.
+struct MessagePlace {
+  int conference = 0;
+  long header_block = 0;  // 1-based block number of the header (what the door's index holds)
+  std::uint32_t offset = 0;  // byte offset of the header
+  int blocks = 0;         // block count, header included
+};
+
+// --- The pieces, for tests that need a single file or a damaged one. ---
+
+// CONTROL.DAT, CR LF line ends.
+std::string ControlFileText(const PacketSpec& spec);
+// A 128-byte header for a message of the given block count.
+std::string HeaderBytes(const Message& message, int conference, long number, int blocks);
+// The text blocks of a message: lines ended by E3h, blank-padded.
+std::string TextBlocks(const std::vector<std::string>& lines);
+// A message's block count: its header and its text blocks.
+int BlockCount(const Message& message);
+// MESSAGES.DAT; places (when given) receives where each message went, in
+// the order of the spec.
+std::string MessagesFile(const PacketSpec& spec, std::vector<MessagePlace>* places = nullptr);
+// A door-form index record: the block number in MBF and the conference's
+// low byte.
+std::string DoorIndexRecord(long header_block, int conference);
+// A converted index record: the 32-bit byte offset and the conference's
+// low byte.
+std::string ConvertedIndexRecord(std::uint32_t offset, int conference);
+// A reply file "<BBSID>.MSG": block 0 holds the identifier, then each
+// message with the conference number in its number field.
+struct Reply {
+  int conference = 0;
+  Message message;
+};
+std::string ReplyFileBytes(const std::string& bbs_id, const std::vector<Reply>& replies);
+// True when the message is listed in PERSONAL.NDX.
+bool IsPersonal(const PacketSpec& spec, const Message& message);
+
+// --- Whole packets. ---
+
+// Writes every file of the packet into dir (created when missing); returns
+// the names written.
+std::vector<std::string> WriteUnpacked(const PacketSpec& spec, const std::string& dir);
+// Builds dir/NAME.QWK with zip -j or arc a (in a scratch directory that is
+// removed afterwards); false when the archiver failed.
+bool WritePacket(const PacketSpec& spec, const std::string& dir, const std::string& name, ArchiveMethod method);
+// Packs files of source_dir into archive_path with the archiver; false
+// when it failed.
+bool PackFiles(const std::string& source_dir, const std::vector<std::string>& names, const std::string& archive_path,
+               ArchiveMethod method);
+
+// --- Presets. ---
+
+// conferences x messages_each plain messages; every 5th message of a
+// conference is to the user.
+PacketSpec SimplePacket(int conferences, int messages_each);
+// Several conferences, personal mail, bulletins, ANSI welcome/news/goodbye
+// screens, new files, user information and a long thread.
+PacketSpec DemoPacket();
+
+}  // namespace qwkgen
