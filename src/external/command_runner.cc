@@ -79,11 +79,16 @@ int RunArchiver(Program& program, const std::string& command, ArchiverMessage (*
 
 }  // namespace
 
+// Single quotes keep every byte as it is; a quote itself is written as
+// '\''. An '@' is written as '"@"' so that a quoted value never holds a
+// macro name for a later filling of the command line to find.
 std::string ShellQuote(const std::string& value) {
   std::string quoted = "'";
   for (char c : value) {
     if (c == '\'') {
       quoted += "'\\''";
+    } else if (c == '@') {
+      quoted += "'\"@\"'";
     } else {
       quoted += c;
     }

@@ -2,10 +2,18 @@
 // program (F2, and at start-up without a configuration) and a shell (F4).
 #pragma once
 
+#include <string>
+
 class Program;
+
+inline constexpr char kSetupProgramName[] = "qpconfig";
 
 // Writes the configuration, runs the setup program from ProgramDir, comes
 // back to the work directory and reads the configuration again; returns
 // ReadConfig's result.
 int RunSetupProgram(Program& program);
 void DosShell(Program& program);
+
+// The setup program to run: "qpconfig" in ProgramDir, else beside the
+// running program, else the bare name for a search along PATH.
+std::string FindSetupProgram(const Program& program);

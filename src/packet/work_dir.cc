@@ -1,0 +1,210 @@
+// The work directory: entering it, emptying it and unpacking the mail
+// packet and an old reply packet into it. Erasing is done with
+// std::filesystem on the entries of the work directory itself; nothing
+// outside it is touched, and a symbolic link is removed as a link.
+#include "packet/work_dir.h"
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string_view>
+
+#include "core/fatal_exit.h"
+#include "core/program.h"
+#include "external/command_runner.h"
+#include "platform/dos_files.h"
+#include "ui/boxes.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kArcMarker = 0x1A;
+constexpr int kZipMarker = 0x50;
+constexpr int kNoByte = -1;
+constexpr int kQuestionEraseFiles = 8;
+constexpr int kQuestionUnpackReplies = 6;
+
+constexpr std::string_view kEraseList[] = {"*.NDX", "*.RD",  "*.NDX", "BOOKMARK.", "*.PNT",
+                                           "*.PTR", "*.MSG", "*.DAT", "BLT*.*",    "QMENU*.*"};
+
+// True for an entry of the work directory that DEL would remove: anything
+// but a directory (a link is never followed).
+bool IsErasable(const fs::directory_entry& entry) {
+  std::error_code error;
+  fs::file_type type = entry.symlink_status(error).type();
+  return !error && type != fs::file_type::directory && type != fs::file_type::not_found;
+}
+
+// Removes the erasable entries of the current directory whose names match
+// a DOS pattern; returns how many went.
+int EraseMatching(std::string_view pattern) {
+  std::vector<fs::path> doomed;
+  std::error_code error;
+  for (const fs::directory_entry& entry : fs::directory_iterator(".", error)) {
+    if (IsErasable(entry) && DosNameMatches(pattern, entry.path().filename().string())) {
+      doomed.push_back(entry.path());
+    }
+  }
+  int erased = 0;
+  for (const fs::path& path : doomed) {
+    if (fs::remove(path, error)) ++erased;
+  }
+  return erased;
+}
+
+bool HoldsAnyFile() {
+  std::error_code error;
+  for (const fs::directory_entry& entry : fs::directory_iterator(".", error)) {
+    if (IsErasable(entry)) return true;
+  }
+  return false;
+}
+
+// A file the control file named: deleted only when it is a plain name,
+// matched without regard to case but never as a pattern.
+void EraseNamedFile(const std::string& name) {
+  if (name.empty() || !IsPlainFileName(name)) return;
+  std::string resolved = ResolveFileName(name);
+  if (!IsPlainFileName(resolved)) return;
+  std::error_code error;
+  if (fs::is_directory(fs::symlink_status(resolved, error))) return;
+  fs::remove(resolved, error);
+}
+
+// The first byte of a file, kNoByte when it is empty; nullopt-like false
+// when it cannot be opened.
+bool ReadFirstByte(const std::string& path, int& first_byte) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  char byte;
+  first_byte = in.get(byte) ? static_cast<unsigned char>(byte) : kNoByte;
+  return true;
+}
+
+std::string ExtractCommand(const std::string& prefix, const std::string& path) {
+  return prefix + " " + ShellQuote(path);
+}
+
+// Runs an extract command with the archiver the method calls for: ARC
+// only fails when it cannot be started; ZIP errors end the run.
+void RunExtract(Program& program, int archive_type, const std::string& command) {
+  if (archive_type == kArchiveArc) {
+    if (RunCommand(program, command) == -1) FatalExit(program, 8);
+  } else {
+    RunZipExtract(program, command);
+  }
+}
+
+std::string PacketPath(const Program& program, const PacketEntry& entry) {
+  if (!entry.file_name.empty()) return program.config.PacketDir + entry.file_name;
+  return ResolveFileName(program.config.PacketDir + entry.name + ".QWK");
+}
+
+bool ShouldUnpackReplies(Program& program, const std::string& reply_path, int packet_index) {
+  switch (program.config.UnpackReplies) {
+    case 1:
+      return true;
+    case 2:
+      return AskQuestion(program, kQuestionUnpackReplies) == 1;
+    case 3: {
+      // Only the days count: a reply packet of the same day as the mail
+      // packet is unpacked whatever the times.
+      struct stat info;
+      if (stat(reply_path.c_str(), &info) != 0) return false;
+      if (packet_index < 0 || packet_index >= static_cast<int>(program.PacketList.size())) return false;
+      return DosDateWord(info.st_mtime) >= program.PacketList[packet_index].date;
+    }
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+void StripTrailingSlashes(std::string& text) {
+  while (!text.empty() && text.back() == '/') text.pop_back();
+}
+
+int ReplaceChar(std::string& text, char from, char to) {
+  int replaced = 0;
+  for (char& c : text) {
+    if (c == from) {
+      c = to;
+      ++replaced;
+    }
+  }
+  return replaced;
+}
+
+void ChangeToWorkDir(Program& program) {
+  StripTrailingSlashes(program.WorkDir);
+  std::error_code error;
+  if (program.WorkDir.empty()) FatalExit(program, 4);
+  fs::current_path(program.WorkDir, error);
+  if (error) FatalExit(program, 4);
+}
+
+void EraseWorkDir(Program& program) {
+  ShowStatus(program, "Erasing files in work directory");
+  ChangeToWorkDir(program);
+  if (program.EraseWork != 1) return;
+
+  if (program.config.WipeWork == 1 && HoldsAnyFile()) {
+    EraseMatching("*.*");
+    return;
+  }
+  for (std::string_view pattern : kEraseList) EraseMatching(pattern);
+  EraseNamedFile(program.WelcomeFile);
+  EraseNamedFile(program.GoodbyeFile);
+  EraseNamedFile(program.NewsFile);
+  EraseNamedFile("NEWFILES.DAT");
+
+  if (HoldsAnyFile() && AskQuestion(program, kQuestionEraseFiles) == 1) EraseMatching("*.*");
+}
+
+void UnpackPacket(Program& program, int packet_index) {
+  if (packet_index < 0 || packet_index >= static_cast<int>(program.PacketList.size())) FatalExit(program, 8);
+  std::string path = PacketPath(program, program.PacketList[packet_index]);
+  int first_byte = kNoByte;
+  if (!ReadFirstByte(path, first_byte)) FatalExit(program, 8);
+
+  std::string command;
+  if (first_byte == kArcMarker) {
+    program.ArchiveType = kArchiveArc;
+    command = ExtractCommand(program.config.ArcExtract, path);
+  } else if (first_byte == kZipMarker) {
+    program.ArchiveType = kArchiveZip;
+    command = ExtractCommand(program.config.ZipExtract, path);
+  } else {
+    FatalExit(program, 9);
+  }
+  RunExtract(program, program.ArchiveType, command);
+}
+
+void UnpackOldReplies(Program& program, int packet_index) {
+  // The board's identifier names the file; one that is not a plain name
+  // never reaches a path.
+  if (!IsPlainFileName(program.BbsId)) return;
+  std::string reply_path = ResolveFileName(program.config.ReplyDir + program.BbsId + ".REP");
+  std::error_code error;
+  if (!fs::is_regular_file(reply_path, error)) return;
+
+  program.console.Clear();
+  int first_byte = kNoByte;
+  if (!ReadFirstByte(reply_path, first_byte)) FatalExit(program, 8);
+
+  std::string prefix;
+  if (first_byte == kArcMarker) {
+    prefix = program.config.ArcExtract;
+  } else if (first_byte == kZipMarker) {
+    prefix = program.config.ZipExtract;
+  } else {
+    // Not an archive this program knows: nothing is built or run for it.
+    ShowStatus(program, "Reply packet is not an ARC or ZIP archive; not unpacked");
+    return;
+  }
+  if (!ShouldUnpackReplies(program, reply_path, packet_index)) return;
+  RunExtract(program, program.ArchiveType, ExtractCommand(prefix, reply_path));
+}
