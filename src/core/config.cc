@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <optional>
+#include <system_error>
 #include <utility>
 
 #include "core/fatal_exit.h"
@@ -155,14 +158,22 @@ bool VersionMatches(const std::array<std::uint8_t, 9>& version) {
 int TaglinesToKeep(int count) { return std::clamp(count, 0, kTaglineCapacity); }
 
 // "QPRDR" names the program directory; it is kept with exactly one '/' at
-// its end because file names are appended to it directly. An empty value
-// counts as unset (it would otherwise name the root directory).
-void TakeProgramDirFromEnvironment(Program& program) {
+// its end because file names are appended to it directly. Without it (or
+// with it empty) the program directory is the directory the file is read
+// in, made absolute so that the configuration still goes back there once
+// the run has moved into its work directory.
+void SettleProgramDir(Program& program) {
   const std::optional<std::string> value = program.system.GetEnv("QPRDR");
-  if (!value || value->empty()) return;
+  std::string& program_dir = program.config.ProgramDir;
+  if (!value || value->empty()) {
+    std::error_code error;
+    if (program_dir.empty()) program_dir = std::filesystem::current_path(error).string();
+    if (!program_dir.empty() && program_dir.back() != '/') program_dir += '/';
+    return;
+  }
   std::string dir = *value;
   while (!dir.empty() && dir.back() == '/') dir.pop_back();
-  program.config.ProgramDir = dir + "/";
+  program_dir = dir + "/";
 }
 
 std::string ConfigFilePath(const Program& program) {
@@ -207,14 +218,14 @@ bool ParseConfig(std::string_view bytes, ConfigRecord& config) {
 }
 
 int ReadConfig(Program& program) {
-  TakeProgramDirFromEnvironment(program);
+  SettleProgramDir(program);
   std::string bytes;
   if (!ReadWholeFile(ConfigFilePath(program), bytes)) return 0;
   if (!ParseConfig(bytes, program.config)) {
     ShowWarning(program, 2, static_cast<int>(std::strlen(kWrongVersionText)) - 2, kWrongVersionText);
     FatalExit(program, kWrongVersionCode);
   }
-  TakeProgramDirFromEnvironment(program);
+  SettleProgramDir(program);
   program.console.direct_video = program.config.DirectVideo != 0;
   return 1;
 }

@@ -1,0 +1,292 @@
+#include "core/program_entry.h"
+
+#include <algorithm>
+#include <array>
+#include <filesystem>
+#include <new>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "compose/reply_file.h"
+#include "core/fatal_exit.h"
+#include "core/program.h"
+#include "core/startup.h"
+#include "packet/conference_table.h"
+#include "packet/control_file.h"
+#include "packet/indexes.h"
+#include "packet/message_count.h"
+#include "packet/packet_list.h"
+#include "packet/work_dir.h"
+#include "platform/dos_files.h"
+#include "reading/reading_loop.h"
+#include "screens/main_menu.h"
+#include "ui/boxes.h"
+
+namespace {
+
+constexpr int kScreenWidth = 80;
+constexpr int kMinScreenRows = 25;
+constexpr int kMaxScreenRows = 50;
+constexpr int kRowsAboveLists = 12;
+
+constexpr int kNormalEnd = 0;
+constexpr int kNoMailCode = 1;
+constexpr int kNoMemoryCode = 99;
+constexpr int kFirstMenuState = 3;
+constexpr int kLeavePacket = -1;
+constexpr int kExitAndSaveItem = 1;
+constexpr int kSaveMarkedQuestion = 2;
+
+// The companion program's files: copied into the work directory before a
+// packet is unpacked, and the first three copied back afterwards.
+constexpr std::array<const char*, 5> kCompanionFiles = {"KV*.CFG", "KVMAINT.SCR", "TAGFILE.PTR", "*.KBS", "*.MSS"};
+constexpr int kCompanionFilesCopiedBack = 3;
+
+void Toggle(int& setting) { setting = setting != 0 ? 0 : 1; }
+
+void ApplySwitch(Program& program, char letter) {
+  ConfigRecord& config = program.config;
+  switch (letter) {
+    case 'a':
+      Toggle(config.AutoTagline);
+      break;
+    case 'A':
+      config.HeaderFormWhen = 1;
+      break;
+    case 'B':
+      config.HeaderFormWhen = 0;
+      break;
+    case 'b':
+      Toggle(config.SoundOn);
+      break;
+    case 'd':
+      config.ReadDirection = config.ReadDirection != 0 ? 2 : 3;
+      break;
+    case 'e':
+      Toggle(program.EraseWork);
+      break;
+    case 'F':
+      program.PlainTaglineMark = 1;
+      ReplaceChar(program.TaglineMark, '\xFE', '*');
+      break;
+    case 'h':
+      Toggle(config.QuoteHeader);
+      break;
+    case 'i':
+      Toggle(config.ShowCounts);
+      break;
+    case 'm':
+      Toggle(config.SavePlace);
+      break;
+    case 'n':
+      Toggle(config.PersonalAlert);
+      break;
+    case 'p':
+      Toggle(config.RepliesInPacket);
+      break;
+    case 'P':
+      program.UseWorkAsIs = 1;
+      config.WipeWork = 0;
+      program.EraseWork = 0;
+      break;
+    case 'q':
+      Toggle(program.QuickEntry);
+      break;
+    case 'r':
+      Toggle(config.ReadAll);
+      break;
+    case 'S':
+      program.SysopMode = 1;
+      break;
+    case 'u':
+      Toggle(config.UnpackReplies);
+      break;
+    case 'v':
+      // The console follows at once, as it does when the file is read.
+      Toggle(config.DirectVideo);
+      program.console.direct_video = config.DirectVideo != 0;
+      break;
+    case 'w':
+      Toggle(config.WipeWork);
+      break;
+    default:
+      break;  // every other character is ignored
+  }
+}
+
+void SetUpScreen(Program& program) {
+  ScreenInfo& screen = program.screen_info;
+  screen.width = kScreenWidth;
+  screen.height = std::clamp(program.terminal.Rows(), kMinScreenRows, kMaxScreenRows);
+  program.console.Resize(screen.width, screen.height);
+  program.PacketListRows = screen.height - kRowsAboveLists;
+  program.console.SetCursorShape(CursorShape::kHidden);
+}
+
+// The start directory is where the program was started; WORK below it is
+// where every packet is opened, and from here on the current directory.
+void EnterWorkDir(Program& program) {
+  std::error_code error;
+  std::string start = std::filesystem::current_path(error).string();
+  while (start.size() > 1 && start.back() == '/') start.pop_back();
+  program.StartDir = start == "/" ? "" : start;
+  program.StartDrive = 0;  // one file system, no drive letters
+  program.WorkDir = program.StartDir + "/WORK";
+  std::filesystem::create_directory(program.WorkDir, error);
+  ChangeToWorkDir(program);
+}
+
+// True when ProgramDir names the work directory itself, where copying the
+// companion files in and back would copy files onto themselves.
+bool ProgramDirIsWorkDir(const Program& program) {
+  std::error_code error;
+  const std::string& dir = program.config.ProgramDir;
+  return std::filesystem::equivalent(dir.empty() ? "." : dir, ".", error);
+}
+
+void CopyCompanionFilesIn(Program& program) {
+  if (ProgramDirIsWorkDir(program)) return;
+  const std::string& program_dir = program.config.ProgramDir;
+  for (std::size_t row = 0; row < kCompanionFiles.size(); ++row) {
+    const std::string pattern = program_dir + kCompanionFiles[row];
+    if (!FileExists(pattern)) continue;
+    if (row == 0) ShowStatus(program, "Copying KV files to work directory");
+    CopyFiles(pattern, ".");
+  }
+}
+
+// Only files the program directory also holds go back, and the work
+// directory's copies are deleted; *.KBS and *.MSS stay where they are.
+void CopyCompanionFilesBack(Program& program) {
+  if (ProgramDirIsWorkDir(program)) return;
+  std::string destination = program.config.ProgramDir;
+  while (destination.size() > 1 && destination.back() == '/') destination.pop_back();
+  for (int row = 0; row < kCompanionFilesCopiedBack; ++row) {
+    if (!FileExists(program.config.ProgramDir + kCompanionFiles[row])) continue;
+    if (row == 0) ShowStatus(program, "Copying KV files to Quillpost directory");
+    CopyFiles(kCompanionFiles[row], destination.empty() ? "." : destination);
+    DeleteFiles(kCompanionFiles[row]);
+  }
+}
+
+void ClearWholeScreen(Program& program) {
+  program.console.SetWindow(1, 1, program.screen_info.width, program.screen_info.height);
+  program.console.Clear();
+}
+
+// From the chosen packet to the open packet: steps up to the menu.
+void OpenPacket(Program& program) {
+  program.MarkedCount = 0;
+  if (!program.UseWorkAsIs) EraseWorkDir(program);
+  CopyCompanionFilesIn(program);
+  if (!program.UseWorkAsIs) UnpackPacket(program, program.CurrentPacket);
+
+  ClearWholeScreen(program);
+  program.PointerFileWritten = false;
+  // From here a change to the message file shows as its archive attribute.
+  program.archive_attributes.Clear(ResolveFileName("MESSAGES.DAT"));
+  program.DoorType = FileExists("*.PNT") ? kDoorMarkMail : kDoorQMail;
+
+  ReadControlFile(program);
+  if (!program.UseWorkAsIs) UnpackOldReplies(program, program.CurrentPacket);
+  ShowWelcome(program);
+  CreateReplyFile(program, program.BbsId);
+  ScanIndexes(program);
+  if (program.config.ShowCounts) ShowMessageCounts(program);
+  ReplyIndexBuild(program, program.BbsId);
+}
+
+void RunMenuState(Program& program, int state) {
+  switch (state) {
+    case 3:
+      ReadConferences(program, program.BbsId);
+      break;
+    // Bulletins (0), new files (2), news (4), saving marked messages (5)
+    // and the user statistics (6) are screens still to come.
+    default:
+      break;
+  }
+}
+
+void RunMenu(Program& program) {
+  program.MenuState = kFirstMenuState;
+  while (program.MenuState != kLeavePacket) {
+    RunMenuState(program, program.MenuState);
+    program.MenuState = ShowMainMenu(program, program.MenuState);
+    if (program.MenuState == kExitAndSaveItem) program.MenuState = kLeavePacket;
+  }
+}
+
+void DeleteLastThreadFile(Program& program) {
+  // The reading loop leaves -1 behind when it ends: no conference is open.
+  if (program.CurrentConference < 0 || program.CurrentConference >= kConferenceSlots) return;
+  std::error_code ignored;
+  std::filesystem::remove(ResolveFileName(ThreadFileName(program, program.CurrentConference)), ignored);
+}
+
+// From the menu's end back to the packet list.
+void ClosePacket(Program& program) {
+  ShowGoodbye(program);
+  if (program.MarkedCount >= 1) {
+    // Saving the marked messages is a screen still to come; the question
+    // is asked and the answer has no effect yet.
+    AskQuestion(program, kSaveMarkedQuestion);
+    program.console.SetAttribute(program.screen_info.start_attribute);
+  }
+  CopyCompanionFilesBack(program);
+  DeleteLastThreadFile(program);
+  if (program.UseWorkAsIs) FatalExit(program, kNormalEnd);
+  // The reply packet is built here once its builder exists.
+}
+
+[[noreturn]] void PacketLoop(Program& program, int packet_count) {
+  program.CurrentPacket = 0;
+  for (;;) {
+    const int chosen = ChoosePacket(program, packet_count, program.CurrentPacket);
+    if (chosen < 0) FatalExit(program, kNormalEnd);
+    program.CurrentPacket = chosen;
+    OpenPacket(program);
+    RunMenu(program);
+    ClosePacket(program);
+    program.CurrentPacket = program.CurrentPacket + 1 < packet_count ? program.CurrentPacket + 1 : 0;
+    program.BoardName.clear();
+  }
+}
+
+[[noreturn]] void Run(Program& program, const std::vector<std::string>& args) {
+  SetUpScreen(program);
+  StartUp(program);
+  try {
+    AllocateConferenceTable(program);
+  } catch (const std::bad_alloc&) {
+    FatalExit(program, kNoMemoryCode);
+  }
+  EnterWorkDir(program);
+
+  program.EraseWork = 1;
+  ApplySwitches(program, args);
+  // Quick entry of replies (switch q) is a screen still to come.
+
+  const int packet_count = FindPackets(program);
+  if (packet_count <= 0) FatalExit(program, kNoMailCode);
+  PacketLoop(program, packet_count);
+}
+
+}  // namespace
+
+void ApplySwitches(Program& program, const std::vector<std::string>& args) {
+  for (const std::string& word : args) {
+    if (word.empty() || word[0] != '-') break;
+    for (std::size_t i = 1; i < word.size(); ++i) ApplySwitch(program, word[i]);
+  }
+}
+
+int RunProgram(const std::vector<std::string>& args, System& system, Terminal& terminal) {
+  Program program(system, terminal);
+  try {
+    Run(program, args);
+  } catch (const ProgramExit& exit) {
+    return exit.code;
+  }
+}
