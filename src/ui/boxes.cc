@@ -1,0 +1,160 @@
+#include "ui/boxes.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+#include "core/program.h"
+#include "ui/keyboard.h"
+#include "ui/sound.h"
+#include "ui/window.h"
+
+namespace {
+
+constexpr std::array<const char*, 10> kQuestions = {
+    "\n\r Do you want to read these messages again? [Y/N]",
+    "\n\r You pressed Ctrl-C. Do you wish to exit? [Y/N]",
+    "\n\r Do you want to save the marked messages now? [Y/N]",
+    "\n\r Printer error. Continue? [Y/N]",
+    "\n\r Do you want to add Replies to the mail packet? [Y/N]",
+    "\n\r No room for taglines. Modify this one? [Y/N]",
+    "\n\r Do you want to Un-Archive the replies? [Y/N]",
+    "\n\r Do you want to save your place? [Y/N]",
+    "\n\r Erase files found in the work directory? [Y/N]",
+    "\n\r Line found longer than 78 chars. Do you want to re-edit? [Y/N]",
+};
+
+// Colour slots of the boxes: text, frame, title.
+constexpr int kWarningSlot = 29;
+constexpr int kQuestionSlot = 26;
+constexpr int kHelpSlot = 23;
+constexpr int kStatusSlot = 13;
+
+constexpr int kBoxScreenWidth = 80;
+constexpr int kBoxScreenHeight = 25;
+constexpr int kHelpFailurePause = 1000;
+constexpr char kNoMemory[] = "Cannot get enough memory";
+constexpr char kNoWindow[] = "Unable to open a window";
+
+int OpenBox(Program& program, int left, int top, int right, int bottom, int style, std::string_view title,
+            int first_slot) {
+  return OpenWindow(program, left, top, right, bottom, style, title, program.Colour(first_slot),
+                    program.Colour(first_slot + 1), program.Colour(first_slot + 2));
+}
+
+// Writes box text through the console so that its line breaks act, but
+// never lets a full last row scroll the box's own first line away.
+void WriteBoxText(Console& console, std::string_view text) {
+  bool scrolls = console.scroll_on_wrap;
+  console.scroll_on_wrap = false;
+  console.Put(text);
+  console.scroll_on_wrap = scrolls;
+}
+
+int BoxLeft(int width) { return std::max((kBoxScreenWidth - width) / 2, 2); }
+
+int ToUpperKey(int key) { return (key >= 'a' && key <= 'z') ? key - 'a' + 'A' : key; }
+
+// The help array ends at its first empty line, as the caller's table did.
+std::size_t HelpEntryCount(const std::vector<std::string>& lines) {
+  if (lines.empty()) return 0;
+  std::size_t n = 1;
+  while (n < lines.size() && !lines[n].empty()) ++n;
+  return n;
+}
+
+}  // namespace
+
+const char* QuestionText(int number) {
+  if (number < 0 || number >= static_cast<int>(kQuestions.size())) return "";
+  return kQuestions[number];
+}
+
+void ShowWarning(Program& program, int rows, int width, std::string_view text) {
+  int left = BoxLeft(width);
+  int top = (kBoxScreenHeight - rows) / 2;
+  int right = left + width + 1;
+  int bottom = top + rows + 2;
+  if (OpenBox(program, left, top, right, bottom, 1, " WARNING ", kWarningSlot) < 0) {
+    ShowStatus(program, kNoMemory);
+    ReadKey(program);
+    return;
+  }
+  WriteBoxText(program.console, text);
+  ReadKey(program);
+  CloseWindow(program);
+}
+
+int AskQuestion(Program& program, int number) {
+  std::string_view question = QuestionText(number);
+  if (question.empty()) return 0;
+  int length = static_cast<int>(question.size());
+  int left = BoxLeft(length);
+  int right = left + length + 1;
+  if (OpenBox(program, left, 12, right, 16, 1, " QUESTION ", kQuestionSlot) < 0) {
+    ShowStatus(program, kNoMemory);
+    ReadKey(program);
+    return 0;
+  }
+  WriteBoxText(program.console, question);
+  int answer = -1;
+  while (answer < 0) {
+    int key = ToUpperKey(ReadKey(program));
+    if (key == 'Y') answer = 1;
+    if (key == 'N') answer = 0;
+  }
+  CloseWindow(program);
+  return answer;
+}
+
+int ShowHelpBox(Program& program, const std::vector<std::string>& lines) {
+  std::size_t n = HelpEntryCount(lines);
+  int width = 0;
+  for (std::size_t i = 0; i < n; ++i) width = std::max(width, static_cast<int>(lines[i].size()));
+  int count = static_cast<int>(n);
+  int left = (program.screen_info.width - width) / 2;
+  int top = (program.screen_info.height - 1 - count) / 2;
+  int right = left + width + 1;
+  int bottom = top + count;
+  std::string_view title = n > 0 ? std::string_view(lines[0]) : std::string_view();
+  if (n == 0 || OpenBox(program, left, top, right, bottom, 0, title, kHelpSlot) < 0) {
+    if (program.config.SoundOn) PlaySound(program, kSoundBuzz);
+    ShowStatus(program, kNoWindow);
+    Pause(program, kHelpFailurePause);
+    return 0;
+  }
+  for (std::size_t i = 1; i < n; ++i) WriteBoxText(program.console, lines[i]);
+  int key = ReadKey(program);
+  CloseWindow(program);
+  return key == 27 ? 0 : key;
+}
+
+void ShowStatus(Program& program, std::string_view text) {
+  Console& console = program.console;
+  Rect window = console.Window();
+  std::uint8_t colour = console.Attribute();
+  int cursor_x = console.WhereX();
+  int cursor_y = console.WhereY();
+
+  int width = std::min(program.screen_info.width, console.Width());
+  int bottom = std::min(program.screen_info.height, console.Height());
+  std::uint8_t status_colour = program.Colour(kStatusSlot);
+  console.SetWindow(1, 1, width, bottom);
+  console.SetAttribute(status_colour);
+  console.WriteAt(1, bottom, std::string(79, ' '));
+  // Written cell by cell: a board's name or a long note never scrolls the
+  // screen and no byte of it acts as a control code.
+  console.WriteAt(1, bottom, std::string(" ").append(text));
+  std::string_view board = program.BoardName;
+  int board_start = 79 - static_cast<int>(board.size());
+  if (board_start < 1) {
+    board.remove_prefix(1 - board_start);
+    board_start = 1;
+  }
+  console.WriteAt(board_start, bottom, board);
+  if (console.direct_video) console.SetCellColour(80, bottom, status_colour);
+
+  console.SetWindow(window.left, window.top, window.right, window.bottom);
+  console.SetAttribute(colour);
+  console.GotoXY(cursor_x, cursor_y);
+}

@@ -1,0 +1,146 @@
+#include "ui/keyboard.h"
+
+#include <gtest/gtest.h>
+
+#include "core/fatal_exit.h"
+#include "testing/screen_asserts.h"
+#include "testing/test_support.h"
+#include "ui/keys.h"
+
+namespace {
+
+class KeyboardTest : public ::testing::Test {
+ protected:
+  KeyboardTest() {
+    rig.program.config.SoundOn = 0;
+    rig.program.config.ProgramDir = dir.dir();
+    rig.program.WorkDir = dir.path().string();
+  }
+  int Read() { return ReadKey(rig.program); }
+  // A hot key whose command appends its entry number to a file.
+  void BindHotKey(int entry) {
+    rig.program.config.HotKeyTable[entry] = "echo " + std::to_string(entry) + " >> '" + dir / "ran" + "'";
+  }
+  std::string HotKeysRun() {
+    try {
+      return ReadFile(dir / "ran");
+    } catch (const std::runtime_error&) {
+      return "";
+    }
+  }
+  CurrentDirGuard cwd;
+  TempDir dir;
+  TestRig rig;
+};
+
+TEST_F(KeyboardTest, KeysBecomeKeyCodes) {
+  struct Case {
+    bool extended;
+    int value;  // the character, or the scan code of an extended key
+    int code;
+  };
+  const Case cases[] = {
+      {false, 13, 13},   {false, 27, 27},   {false, 8, 8},     {false, 'a', 'a'}, {false, 0xE1, 0xE1},
+      {true, 59, 359},   {true, 68, 368},   {true, 71, 371},   {true, 81, 381},   {true, 132, 432},
+      {true, 15, 315},   {true, 83, 383},   {true, 115, 415},  {true, 119, 419},  {true, 63, 363},
+      {true, 131, 131},  // Alt-= is not in the table: its bare scan code
+      {true, 39, 39},    // Alt-; reads like the apostrophe
+      {true, 114, 114},  // Ctrl-PrtSc reads like r
+  };
+  for (const Case& test : cases) {
+    if (test.extended) {
+      rig.terminal.Scan(test.value);
+    } else {
+      rig.terminal.Key(test.value);
+    }
+    EXPECT_EQ(Read(), test.code) << test.value;
+  }
+}
+
+TEST_F(KeyboardTest, PresentsTheConsoleBeforeWaiting) {
+  rig.program.console.WriteAt(5, 3, "drawn before the wait");
+  rig.terminal.Type("x");
+  Read();
+  EXPECT_EQ(TextAt(rig.terminal.Screen(), 5, 3, 21), "drawn before the wait");
+}
+
+TEST(HotKeyEntryTest, ScanCodesMapToEntries) {
+  const std::pair<int, int> cases[] = {
+      {84, 0},   {93, 9},   {94, 10},  {103, 19}, {104, 20}, {113, 29}, {120, 30}, {128, 38}, {129, 39},
+      {30, 40},  {48, 41},  {50, 52},  {44, 65},  {16, 56},  {25, 55},  {38, 51},  {59, -1},  {60, -1},
+      {114, -1}, {131, -1}, {15, -1},  {26, -1},  {43, -1},  {83, -1},
+  };
+  for (auto [scan, entry] : cases) EXPECT_EQ(HotKeyEntryForScan(scan), entry) << scan;
+}
+
+TEST_F(KeyboardTest, HotKeysRunTheirEntryAndAreNeverReturned) {
+  BindHotKey(52);
+  BindHotKey(9);
+  BindHotKey(39);
+  rig.terminal.Scan(50).Scan(93).Scan(129).Type("k");
+  EXPECT_EQ(Read(), 'k');
+  EXPECT_EQ(HotKeysRun(), "52\n9\n39\n");
+  EXPECT_EQ(rig.terminal.suspensions, 3);
+}
+
+TEST_F(KeyboardTest, EmptyHotKeyDoesNothing) {
+  rig.terminal.Scan(30).Scan(104).Type("z");
+  EXPECT_EQ(Read(), 'z');
+  EXPECT_EQ(rig.terminal.suspensions, 0);
+}
+
+TEST_F(KeyboardTest, HotKeysScreenKeyIsSwallowed) {
+  rig.terminal.Scan(key::kScanF3).Key(key::kF1);
+  EXPECT_EQ(Read(), key::kF1);
+}
+
+TEST_F(KeyboardTest, ShellKeyRunsTheShellAndIsNeverReturned) {
+  rig.system.SetEnv("COMSPEC", "true");
+  rig.terminal.Scan(key::kScanF4).Type("s");
+  EXPECT_EQ(Read(), 's');
+  EXPECT_GE(rig.terminal.suspensions, 1);
+}
+
+TEST_F(KeyboardTest, CtrlCAnsweredNoAsksAndGoesOn) {
+  rig.terminal.Key(3);
+  // With no key left the question box is on the presented screen.
+  EXPECT_THROW(Read(), ScriptExhausted);
+  EXPECT_NE(rig.terminal.ScreenText().find("You pressed Ctrl-C. Do you wish to exit? [Y/N]"), std::string::npos);
+
+  TestRig fresh;
+  fresh.program.config.SoundOn = 0;
+  fresh.terminal.Key(3).Type("xn").Key(key::kEnter);
+  EXPECT_EQ(ReadKey(fresh.program), key::kEnter);
+  EXPECT_EQ(fresh.program.windows.Count(), 0);
+}
+
+TEST_F(KeyboardTest, CtrlCAnsweredYesEndsTheRun) {
+  rig.terminal.Key(3).Type("y");
+  try {
+    Read();
+    FAIL() << "the run did not end";
+  } catch (const ProgramExit& exit) {
+    EXPECT_EQ(exit.code, 7);
+    EXPECT_TRUE(exit.orderly);
+  }
+}
+
+TEST_F(KeyboardTest, HangUpEndsTheRunInOrder) {
+  rig.terminal.HangUp();
+  try {
+    Read();
+    FAIL() << "the run did not end";
+  } catch (const ProgramExit& exit) {
+    EXPECT_EQ(exit.code, 7);
+    EXPECT_TRUE(exit.orderly);
+  }
+}
+
+TEST_F(KeyboardTest, PausePresentsAndSleeps) {
+  rig.program.console.WriteAt(1, 1, "shown");
+  Pause(rig.program, 1000);
+  EXPECT_EQ(rig.terminal.pauses, std::vector<int>{1000});
+  EXPECT_EQ(TextAt(rig.terminal.Screen(), 1, 1, 5), "shown");
+}
+
+}  // namespace

@@ -1,0 +1,79 @@
+#include "ui/pick_list.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "core/program.h"
+#include "ui/keyboard.h"
+#include "ui/keys.h"
+
+namespace {
+
+constexpr std::uint8_t kBarColour = 0x70;
+constexpr int kNoChoice = -2;
+
+void PaintItem(Console& console, int column, int row, int width, std::uint8_t colour) {
+  for (int i = 0; i < width; ++i) console.SetCellColour(column + i, row, colour);
+}
+
+// The item a selection letter picks; when a letter occurs twice the last
+// one wins.
+int ItemForLetter(std::string_view letters, int key, int n) {
+  if (key <= 0 || key > 255) return kNoChoice;
+  int upper = (key >= 'a' && key <= 'z') ? key - 'a' + 'A' : key;
+  std::size_t found = letters.rfind(static_cast<char>(upper));
+  if (found == std::string_view::npos || static_cast<int>(found) >= n) return kNoChoice;
+  return static_cast<int>(found);
+}
+
+}  // namespace
+
+int PickFromList(Program& program, const std::vector<int>& columns, const std::vector<int>& rows, int width, int n,
+                 int start, std::string_view letters, int page) {
+  n = std::min({n, static_cast<int>(columns.size()), static_cast<int>(rows.size())});
+  if (n <= 0) return -1;
+  Console& console = program.console;
+  const std::uint8_t normal = console.GetCellColour(columns[0], rows[0]);
+  int current = std::clamp(start, 0, n - 1);
+  int choice = kNoChoice;
+  while (choice == kNoChoice) {
+    PaintItem(console, columns[current], rows[current], width, kBarColour);
+    const int old = current;
+    const int key = ReadKey(program);
+    switch (key) {
+      case key::kUp:
+        --current;
+        break;
+      case key::kDown:
+        ++current;
+        break;
+      case key::kHome:
+        current = 0;
+        break;
+      case key::kEnd:
+        current = n - 1;
+        break;
+      case key::kLeft:
+        if (current - page >= 0) current -= page;
+        break;
+      case key::kRight:
+        if (current + page < n) current += page;
+        break;
+      case key::kEnter:
+      case ' ':
+      case '+':
+        choice = current;
+        break;
+      case key::kEsc:
+        choice = -1;
+        break;
+      default:
+        choice = ItemForLetter(letters, key, n);
+        break;
+    }
+    PaintItem(console, columns[old], rows[old], width, normal);
+    if (current >= n) current = 0;
+    if (current < 0) current = n - 1;
+  }
+  return choice;
+}
