@@ -1,0 +1,241 @@
+#include "ui/ansi.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "core/program.h"
+
+namespace {
+
+constexpr char kEscape = 0x1B;
+constexpr std::size_t kMaxParameterText = 32;
+constexpr std::size_t kMaxQueue = 15;
+constexpr int kLastColumn = 80;
+// The renderer scrolls the PC's 80 x 25 screen, not the current window.
+constexpr int kScrollWidth = 80;
+constexpr int kScrollHeight = 25;
+
+// ANSI colour numbers (black, red, green, yellow, blue, magenta, cyan,
+// white) as PC colour numbers, and back.
+constexpr int kAnsiToPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+// The decimal value of the collected parameter text, kept to 16 bits; an
+// empty text counts as 1.
+int ParameterValue(const std::string& text) {
+  if (text.empty()) return 1;
+  std::size_t at = 0;
+  bool negative = false;
+  if (text[0] == '-' || text[0] == '+') {
+    negative = text[0] == '-';
+    ++at;
+  }
+  std::uint16_t value = 0;
+  for (; at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at) {
+    value = static_cast<std::uint16_t>(value * 10 + (text[at] - '0'));
+  }
+  if (negative) value = static_cast<std::uint16_t>(0u - value);
+  return static_cast<std::int16_t>(value);
+}
+
+std::uint8_t ApplyColourParameter(std::uint8_t attribute, int value) {
+  const int foreground = attribute & 0x07;
+  const int background = (attribute >> 4) & 0x07;
+  switch (value) {
+    case 0:
+      return 7;
+    case 1:
+      return attribute | 0x08;
+    case 2:
+      return attribute & ~0x08;
+    case 4:
+      return (attribute & ~0x07) | 1;
+    case 5:
+    case 6:
+      return attribute | 0x80;
+    case 7:
+      return (attribute & 0x88) | (foreground << 4) | background;
+    case 8:
+      return (attribute & ~0x07) | background;
+    default:
+      break;
+  }
+  if (value >= 30 && value <= 37) return (attribute & ~0x07) | kAnsiToPc[value - 30];
+  if (value >= 40 && value <= 47) return (attribute & ~0x70) | (kAnsiToPc[value - 40] << 4);
+  return attribute;
+}
+
+// One call of the renderer: the cursor and attribute it works with, over
+// the escape state that outlives the call.
+class AnsiWriter {
+ public:
+  AnsiWriter(Program& program, bool wrap)
+      : console_(program.console),
+        state_(program.ansi),
+        wrap_(wrap),
+        column_(console_.WhereX()),
+        row_(console_.WhereY()),
+        attribute_(console_.Attribute()) {}
+
+  void Write(std::string_view text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      const char c = text[i];
+      if (c == kEscape) state_.in_escape = true;
+      KeepRowOnScreen();
+      if (!state_.in_escape) {
+        WritePlain(c);
+      } else if (c == '2' && i + 1 < text.size() && text[i + 1] == 'J') {
+        ++i;
+        ClearScreen();
+      } else {
+        Command(c);
+      }
+    }
+    console_.SetAttribute(attribute_);
+    console_.GotoXY(column_, row_);
+  }
+
+ private:
+  // A row below the window scrolls the whole screen up until it is back on
+  // the window's bottom row. After a screenful of scrolls every further one
+  // changes nothing, so no more are made.
+  void KeepRowOnScreen() {
+    const int bottom = console_.Window().Height();
+    if (row_ <= bottom) return;
+    const Rect screen{1, 1, std::min(kScrollWidth, console_.Width()), std::min(kScrollHeight, console_.Height())};
+    for (int scrolls = 0; row_ > bottom; --row_) {
+      if (scrolls++ < screen.Height()) console_.ScrollUp(screen, attribute_);
+    }
+    console_.GotoXY(column_, row_);
+  }
+
+  void NextRow() {
+    column_ = 1;
+    ++row_;
+  }
+
+  void WritePlain(char c) {
+    if (c == '\n') {
+      if (wrap_) NextRow();
+      return;
+    }
+    PutCell(static_cast<std::uint8_t>(c));
+    ++column_;
+    if (wrap_ && column_ > kLastColumn) NextRow();
+  }
+
+  // Carriage return, bell and backspace only move the PC's cursor, which
+  // the next character puts back; they never leave a glyph behind.
+  void PutCell(std::uint8_t c) {
+    if (c == '\r' || c == '\a' || c == '\b') return;
+    const Rect window = console_.Window();
+    if (column_ < 1 || row_ < 1 || column_ > window.Width() || row_ > window.Height()) return;
+    console_.SetCell(window.left + column_ - 1, window.top + row_ - 1, Cell{c, attribute_});
+  }
+
+  void ClearScreen() {
+    attribute_ = 7;
+    console_.SetAttribute(attribute_);
+    console_.Clear();
+    column_ = 1;
+    row_ = 1;
+    state_.in_escape = false;
+  }
+
+  void TakeParameter() {
+    if (state_.queue.size() < kMaxQueue) state_.queue.push_back(ParameterValue(state_.parameter_text));
+    state_.parameter_text.clear();
+  }
+
+  int NextParameter() {
+    if (state_.queue.empty()) return 1;
+    int value = state_.queue.front();
+    state_.queue.pop_front();
+    return value;
+  }
+
+  void EndSequence() { state_.in_escape = false; }
+
+  void Command(char c) {
+    switch (c) {
+      case kEscape:
+      case '[':
+      case 's':
+      case 'u':
+        return;
+      case ';':
+        TakeParameter();
+        return;
+      case 'A':
+        TakeParameter();
+        row_ = std::max(row_ - NextParameter(), 1);
+        break;
+      case 'B':
+        TakeParameter();
+        row_ = std::max(row_ + NextParameter(), 1);
+        break;
+      case 'C':
+        TakeParameter();
+        column_ = std::max(column_ + NextParameter(), 1);
+        if (column_ > kLastColumn) NextRow();
+        break;
+      case 'D':
+        TakeParameter();
+        column_ = std::max(column_ - NextParameter(), 1);
+        break;
+      case 'H':
+      case 'f':
+      case 'F':
+        TakeParameter();
+        row_ = std::max(NextParameter(), 1);
+        column_ = std::max(NextParameter(), 1);
+        break;
+      case 'K':
+        ClearToEndOfRow();
+        break;
+      case 'm':
+        TakeParameter();
+        while (!state_.queue.empty()) attribute_ = ApplyColourParameter(attribute_, NextParameter());
+        break;
+      default:
+        if (state_.parameter_text.size() < kMaxParameterText) state_.parameter_text.push_back(c);
+        return;
+    }
+    EndSequence();
+  }
+
+  void ClearToEndOfRow() {
+    for (int column = column_; column <= kLastColumn; ++column) {
+      const Rect window = console_.Window();
+      if (column < 1 || column > window.Width() || row_ < 1 || row_ > window.Height()) continue;
+      console_.SetCell(window.left + column - 1, window.top + row_ - 1, Cell{' ', attribute_});
+    }
+  }
+
+  Console& console_;
+  AnsiState& state_;
+  const bool wrap_;
+  int column_;
+  int row_;
+  std::uint8_t attribute_;
+};
+
+constexpr const char* kBackgroundCodes[8] = {"40", "44", "42", "46", "41", "45", "43", "47"};
+constexpr const char* kForegroundCodes[8] = {"30", "34", "32", "36", "31", "35", "33", "37"};
+
+}  // namespace
+
+void RenderAnsi(Program& program, std::string_view text, bool wrap) { AnsiWriter(program, wrap).Write(text); }
+
+std::string AnsiColourText(std::uint8_t attribute) {
+  std::string foreground = kForegroundCodes[attribute & 0x07];
+  if (attribute & 0x08) foreground = "1;" + foreground;
+  const char* background = kBackgroundCodes[(attribute >> 4) & 0x07];
+  char text[32];
+  std::snprintf(text, sizeof text, "%c[%s;%s;%sm", kEscape, (attribute & 0x80) ? "5" : "0", background,
+                foreground.c_str());
+  return text;
+}
+
+void AnsiColourSequence(Program& program, std::uint8_t attribute) {
+  program.terminal.WriteRaw(AnsiColourText(attribute));
+}

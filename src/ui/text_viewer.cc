@@ -1,0 +1,155 @@
+#include "ui/text_viewer.h"
+
+#include <algorithm>
+
+#include "core/program.h"
+#include "ui/ansi.h"
+#include "ui/boxes.h"
+#include "ui/keyboard.h"
+#include "ui/keys.h"
+#include "ui/sound.h"
+
+namespace {
+
+constexpr char kMoreMark[] = "\xAE More \xAF  F1-Help";
+constexpr char kLastPageMark[] = "F1-Help ";
+constexpr char kTopMark[] = "\xAE Top \xAF";
+constexpr char kBottomMark[] = "\xAE Bottom \xAF";
+constexpr int kTextSlot = 12;
+
+int ToUpperKey(int key) { return (key >= 'a' && key <= 'z') ? key - 'a' + 'A' : key; }
+
+class Viewer {
+ public:
+  Viewer(Program& program, int top, int total, int height)
+      : program_(program),
+        top_(std::max(top, 0)),
+        total_(std::clamp(total, 0, kTextLineCount)),
+        height_(std::max(height, 1)) {
+    Rect window = program.console.Window();
+    region_ = Rect{window.left, window.top, window.right, std::max(window.top, window.bottom - 1)};
+  }
+
+  int Run(std::string_view exit_keys, const std::vector<std::string>& help) {
+    bool redraw = true;
+    for (;;) {
+      if (redraw) DrawPage();
+      redraw = false;
+      int key = ReadKey(program_);
+      if (key == key::kIns) key = 'I';
+      if (key == ' ' && MoreFollows()) key = key::kPgDn;
+      switch (key) {
+        case key::kDown:
+          if (MoreFollows()) {
+            ++top_;
+            program_.console.ScrollUp(region_, program_.Colour(kTextSlot));
+            WritePlainLine(top_ + height_ - 1, height_);
+            ShowPageStatus();
+          } else {
+            RefuseAt(kBottomMark);
+          }
+          break;
+        case key::kUp:
+          if (top_ > 0) {
+            --top_;
+            program_.console.ScrollDown(region_, program_.Colour(kTextSlot));
+            WritePlainLine(top_, 1);
+            ShowPageStatus();
+          } else {
+            RefuseAt(kTopMark);
+          }
+          break;
+        case key::kPgDn:
+          redraw = MoveIf(MoreFollows(), top_ + height_, kBottomMark);
+          break;
+        case key::kPgUp:
+          redraw = MoveIf(top_ > 0, std::max(top_ - height_, 0), kTopMark);
+          break;
+        case key::kHome:
+          redraw = MoveIf(top_ > 0, 0, kTopMark);
+          break;
+        case key::kEnd:
+          redraw = MoveIf(MoreFollows(), total_ - height_ + 1, kBottomMark);
+          break;
+        case key::kEsc:
+          return -1;
+        case key::kF1:
+          return ToUpperKey(ShowHelpBox(program_, help));
+        case key::kCtrlPgDn:
+        case key::kCtrlPgUp:
+          return key;
+        default:
+          if (key > 0 && key < 255) {
+            int upper = ToUpperKey(key);
+            if (exit_keys.find(static_cast<char>(upper)) != std::string_view::npos) return upper;
+          }
+          break;
+      }
+    }
+  }
+
+ private:
+  bool MoreFollows() const { return top_ + height_ < total_; }
+
+  // Moves to `new_top` when allowed, else shows the end reached; true when
+  // the page has to be drawn again.
+  bool MoveIf(bool allowed, int new_top, const char* refusal) {
+    if (!allowed) {
+      RefuseAt(refusal);
+      return false;
+    }
+    top_ = new_top;
+    return true;
+  }
+
+  void RefuseAt(const char* mark) {
+    ShowStatus(program_, mark);
+    if (program_.config.SoundOn) PlaySound(program_, kSoundBuzz);
+  }
+
+  void ShowPageStatus() { ShowStatus(program_, MoreFollows() ? kMoreMark : kLastPageMark); }
+
+  const std::string* Line(int index) const {
+    if (index < 0 || index >= total_) return nullptr;
+    return &program_.TextLines[index];
+  }
+
+  // Every byte of a line is drawn as its glyph: message text never acts on
+  // the console.
+  void WritePlainLine(int index, int row) {
+    if (const std::string* line = Line(index)) program_.console.WriteAt(1, row, *line);
+  }
+
+  // On a full page, lines that begin with an apostrophe carry the board's
+  // ANSI colours and are rendered without wrapping.
+  void WritePageLine(int index, int row) {
+    const std::string* line = Line(index);
+    if (line == nullptr) return;
+    if (!line->empty() && (*line)[0] == '\'') {
+      program_.console.GotoXY(1, row);
+      RenderAnsi(program_, *line, false);
+    } else {
+      program_.console.WriteAt(1, row, *line);
+    }
+  }
+
+  void DrawPage() {
+    program_.console.Clear();
+    for (int row = 1; row <= height_ && top_ + row - 1 < total_; ++row) WritePageLine(top_ + row - 1, row);
+    ShowPageStatus();
+  }
+
+  Program& program_;
+  int top_;
+  const int total_;
+  const int height_;
+  Rect region_;
+};
+
+}  // namespace
+
+int ViewText(Program& program, std::string_view exit_keys, const std::vector<std::string>& help, int top, int total,
+             int height) {
+  Viewer viewer(program, top, total, height);
+  return viewer.Run(exit_keys, help);
+}

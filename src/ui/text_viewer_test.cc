@@ -1,0 +1,210 @@
+#include "ui/text_viewer.h"
+
+#include <gtest/gtest.h>
+
+#include "testing/screen_asserts.h"
+#include "testing/test_support.h"
+#include "ui/keys.h"
+#include "ui/sound.h"
+
+namespace {
+
+constexpr char kMore[] = "\xAE More \xAF  F1-Help";
+constexpr char kTop[] = "\xAE Top \xAF";
+constexpr char kBottom[] = "\xAE Bottom \xAF";
+constexpr std::uint8_t kTextColour = 0x1E;
+constexpr int kHeight = 24;
+
+const std::vector<std::string> kHelp = {" Viewer Help ", "Esc  leave\r\n", "N    next"};
+
+std::string Row(const Console& c, int row) {
+  std::string text = c.RowText(row);
+  return text.substr(0, text.find_last_not_of(' ') + 1);
+}
+std::string Status(const Console& c) { return Row(c, 25).substr(1); }
+
+// The whole screen is the window; the bottom row is the status line.
+class TextViewerTest : public ::testing::Test {
+ protected:
+  TextViewerTest() {
+    program().config.SoundOn = 1;
+    program().config.ColourTable[12] = kTextColour;
+    program().console.SetAttribute(kTextColour);
+  }
+  Program& program() { return rig.program; }
+  void Fill(int total) {
+    for (int i = 0; i < total; ++i) program().TextLines[i] = "Line " + std::to_string(i);
+  }
+  int View(std::vector<int> keys, int total, std::string_view exit_keys = "Q") {
+    for (int k : keys) rig.terminal.Key(k);
+    return ViewText(program(), exit_keys, kHelp, 0, total, kHeight);
+  }
+  // Runs keys and stops at the next key wait, leaving that screen shown.
+  const Console& ShownAfter(std::vector<int> keys, int total) {
+    EXPECT_THROW(View(keys, total), ScriptExhausted);
+    return rig.terminal.Screen();
+  }
+  TestRig rig;
+};
+
+TEST_F(TextViewerTest, FirstPageWithMoreMark) {
+  Fill(30);
+  const Console& c = ShownAfter({}, 30);
+  EXPECT_EQ(Row(c, 1), "Line 0");
+  EXPECT_EQ(Row(c, 24), "Line 23");
+  EXPECT_EQ(Status(c), kMore);
+  EXPECT_TRUE(AllAttributes(c, 1, 1, 80, kTextColour));
+}
+
+TEST_F(TextViewerTest, DownScrollsOneLineWithTheTextColourAsFill) {
+  Fill(30);
+  program().console.direct_video = false;  // so the status line leaves cell (80, 25) alone
+  program().console.SetAttribute(0x07);
+  const Console& c = ShownAfter({key::kDown}, 30);
+  EXPECT_EQ(Row(c, 1), "Line 1");
+  EXPECT_EQ(Row(c, 23), "Line 23");
+  EXPECT_EQ(Row(c, 24), "Line 24");
+  EXPECT_EQ(c.GetCellColour(70, 24), kTextColour);  // the new line's blank part
+  EXPECT_EQ(c.GetCellColour(80, 25), 0x07);          // the bottom row is not scrolled
+  EXPECT_EQ(Status(c), kMore);
+}
+
+TEST_F(TextViewerTest, UpScrollsBack) {
+  Fill(30);
+  const Console& c = ShownAfter({key::kDown, key::kDown, key::kUp}, 30);
+  EXPECT_EQ(Row(c, 1), "Line 1");
+  EXPECT_EQ(Row(c, 24), "Line 24");
+}
+
+TEST_F(TextViewerTest, PagingHasNoClamping) {
+  Fill(30);
+  const Console& c = ShownAfter({key::kPgDn}, 30);
+  EXPECT_EQ(Row(c, 1), "Line 24");
+  EXPECT_EQ(Row(c, 6), "Line 29");
+  EXPECT_EQ(Row(c, 7), "");
+  EXPECT_EQ(Status(c), "F1-Help");
+}
+
+TEST_F(TextViewerTest, EndShowsTheLastLinesAndLeavesTheLastRowEmpty) {
+  Fill(30);
+  const Console& c = ShownAfter({key::kEnd}, 30);
+  EXPECT_EQ(Row(c, 1), "Line 7");
+  EXPECT_EQ(Row(c, 23), "Line 29");
+  EXPECT_EQ(Row(c, 24), "");
+  EXPECT_EQ(Status(c), "F1-Help");
+}
+
+TEST_F(TextViewerTest, PgUpAndHomeGoBack) {
+  Fill(60);
+  const Console& after_pgup = ShownAfter({key::kPgDn, key::kPgDn, key::kPgUp}, 60);
+  EXPECT_EQ(Row(after_pgup, 1), "Line 24");
+
+  TestRig other;
+  other.program.config.ColourTable[12] = kTextColour;
+  for (int i = 0; i < 60; ++i) other.program.TextLines[i] = "Line " + std::to_string(i);
+  other.terminal.Key(key::kEnd).Key(key::kPgUp);
+  EXPECT_THROW(ViewText(other.program, "", kHelp, 0, 60, kHeight), ScriptExhausted);
+  EXPECT_EQ(Row(other.terminal.Screen(), 1), "Line 13");  // End: top 37, PgUp: 13
+
+  TestRig third;
+  for (int i = 0; i < 60; ++i) third.program.TextLines[i] = "Line " + std::to_string(i);
+  third.terminal.Key(key::kPgDn).Key(key::kDown).Key(key::kHome);
+  EXPECT_THROW(ViewText(third.program, "", kHelp, 0, 60, kHeight), ScriptExhausted);
+  EXPECT_EQ(Row(third.terminal.Screen(), 1), "Line 0");
+}
+
+TEST_F(TextViewerTest, SpacePagesWhileTextFollows) {
+  Fill(30);
+  const Console& c = ShownAfter({' '}, 30);
+  EXPECT_EQ(Row(c, 1), "Line 24");
+  EXPECT_EQ(View({' ', ' '}, 30, " Q"), ' ');  // on the last page it is a letter
+}
+
+TEST_F(TextViewerTest, EndsOfTheTextAreMarkedWithTheBuzz) {
+  struct Case {
+    int key;
+    const char* mark;
+  };
+  const Case cases[] = {
+      {key::kUp, kTop}, {key::kPgUp, kTop}, {key::kHome, kTop}, {key::kDown, kBottom}, {key::kPgDn, kBottom},
+      {key::kEnd, kBottom},
+  };
+  for (const Case& test : cases) {
+    TestRig local;
+    local.program.config.SoundOn = 1;
+    for (int i = 0; i < 5; ++i) local.program.TextLines[i] = "Line " + std::to_string(i);
+    local.terminal.Key(test.key);
+    EXPECT_THROW(ViewText(local.program, "Q", kHelp, 0, 5, kHeight), ScriptExhausted);
+    EXPECT_EQ(Status(local.terminal.Screen()), test.mark) << test.key;
+    EXPECT_EQ(local.terminal.sounds, std::vector<int>{kSoundBuzz}) << test.key;
+    EXPECT_EQ(Row(local.terminal.Screen(), 1), "Line 0") << test.key;
+  }
+}
+
+TEST_F(TextViewerTest, ShortTextIgnoresSpaceUnlessItIsAnExitKey) {
+  Fill(5);
+  EXPECT_EQ(View({' ', 'q'}, 5, "Q"), 'Q');
+  EXPECT_TRUE(rig.terminal.sounds.empty());
+}
+
+TEST_F(TextViewerTest, EndingKeys) {
+  struct Case {
+    const char* name;
+    std::vector<int> keys;
+    std::string exit_keys;
+    int result;
+  };
+  const Case cases[] = {
+      {"esc", {key::kEsc}, "Q", -1},
+      {"exit letter upper-cased", {'x', 'n'}, "NQ", 'N'},
+      {"enter as an exit key", {key::kEnter}, "N\r", 13},
+      {"ins counts as I", {key::kIns}, "IQ", 'I'},
+      {"ins ignored without I", {key::kIns, 'q'}, "Q", 'Q'},
+      {"ctrl-pgdn", {key::kCtrlPgDn}, "Q", key::kCtrlPgDn},
+      {"ctrl-pgup", {key::kCtrlPgUp}, "Q", key::kCtrlPgUp},
+      {"other extended keys do nothing", {key::kF5, key::kCtrlHome, 'q'}, "Q", 'Q'},
+      {"help closed with n", {key::kF1, 'n'}, "Q", 'N'},
+      {"help closed with esc", {key::kF1, key::kEsc}, "Q", 0},
+  };
+  for (const Case& test : cases) {
+    TestRig local;
+    for (int i = 0; i < 30; ++i) local.program.TextLines[i] = "Line " + std::to_string(i);
+    for (int k : test.keys) local.terminal.Key(k);
+    EXPECT_EQ(ViewText(local.program, test.exit_keys, kHelp, 0, 30, kHeight), test.result) << test.name;
+    EXPECT_EQ(local.terminal.PendingKeys(), 0u) << test.name;
+  }
+}
+
+TEST_F(TextViewerTest, ApostropheLinesAreRenderedOnlyOnFullPages) {
+  program().console.SetAttribute(0x07);
+  program().TextLines[0] = "'\x1B[1;31mRed";
+  program().TextLines[1] = "\x1B[1;31mPlain";
+  for (int i = 2; i < 30; ++i) program().TextLines[i] = "Line " + std::to_string(i);
+  program().TextLines[24] = "'\x1B[32mGreen";
+  const Console& c = ShownAfter({}, 30);
+  EXPECT_EQ(Row(c, 1), "'Red");
+  EXPECT_EQ(c.GetCellColour(2, 1), 0x0C);
+  EXPECT_EQ(Row(c, 2), "\x1B[1;31mPlain");
+
+  TestRig scrolled;
+  for (int i = 0; i < 30; ++i) scrolled.program.TextLines[i] = program().TextLines[i];
+  scrolled.terminal.Key(key::kDown);
+  EXPECT_THROW(ViewText(scrolled.program, "", kHelp, 0, 30, kHeight), ScriptExhausted);
+  EXPECT_EQ(Row(scrolled.terminal.Screen(), 24), "'\x1B[32mGreen");
+}
+
+TEST(TextViewerWindowTest, ViewsInsideTheReadersWindow) {
+  TestRig reader;
+  for (int i = 0; i < 40; ++i) reader.program.TextLines[i] = "Line " + std::to_string(i);
+  reader.program.console.SetCell(40, 5, Cell{'H', 0x30});
+  reader.program.console.SetWindow(1, 6, 80, 25);
+  reader.terminal.Key(key::kDown);
+  EXPECT_THROW(ViewText(reader.program, "", kHelp, 0, 40, 19), ScriptExhausted);
+  const Console& shown = reader.terminal.Screen();
+  EXPECT_EQ(Row(shown, 6), "Line 1");
+  EXPECT_EQ(Row(shown, 24), "Line 19");
+  EXPECT_EQ(shown.GetCell(40, 5), (Cell{'H', 0x30}));  // the header above stays
+  EXPECT_EQ(Status(shown), kMore);
+}
+
+}  // namespace
