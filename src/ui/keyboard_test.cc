@@ -94,6 +94,14 @@ TEST_F(KeyboardTest, HotKeysScreenKeyIsSwallowed) {
   EXPECT_EQ(Read(), key::kF1);
 }
 
+TEST_F(KeyboardTest, SetupKeyRunsTheSetupProgramAndIsNeverReturned) {
+  WriteFile(dir / "qpconfig", "#!/bin/sh\necho ran > setup-ran\n");
+  std::filesystem::permissions(dir / "qpconfig", std::filesystem::perms::owner_all);
+  rig.terminal.Scan(key::kScanF2).Key(key::kF10);
+  EXPECT_EQ(Read(), key::kF10);
+  EXPECT_EQ(ReadFile(dir / "setup-ran"), "ran\n");
+}
+
 TEST_F(KeyboardTest, ShellKeyRunsTheShellAndIsNeverReturned) {
   rig.system.SetEnv("COMSPEC", "true");
   rig.terminal.Scan(key::kScanF4).Type("s");
