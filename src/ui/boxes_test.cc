@@ -159,6 +159,20 @@ TEST_F(BoxesTest, HelpBoxWithTheLongestLineLastKeepsItsFirstLine) {
   EXPECT_EQ(TextAt(shown(), 33, 12, 16), "the longest line");
 }
 
+TEST(TallScreenBoxesTest, HelpBoxIsCentredOnATallScreen) {
+  TestRig rig;
+  rig.program.config.SoundOn = 0;
+  rig.program.console.Resize(80, 50);
+  rig.program.screen_info.height = 50;
+  std::vector<std::string> help = {" Help "};
+  for (int i = 1; i <= 12; ++i) help.push_back("Line " + std::to_string(i) + (i < 12 ? "\r\n" : ""));
+  EXPECT_THROW(ShowHelpBox(rig.program, help), ScriptExhausted);
+  // n 13, width 9: left 35, top (49 - 13) / 2 = 18, bottom 31.
+  EXPECT_EQ(TextAt(rig.terminal.Screen(), 35, 18, 1), "\xDA");
+  EXPECT_EQ(TextAt(rig.terminal.Screen(), 36, 30, 7), "Line 12");
+  EXPECT_EQ(TextAt(rig.terminal.Screen(), 35, 31, 1), "\xC0");
+}
+
 TEST_F(BoxesTest, HelpBoxWithOneLineHasThreeRows) {
   const std::vector<std::string> help = {" Help ", "Only line"};
   EXPECT_THROW(ShowHelpBox(program(), help), ScriptExhausted);

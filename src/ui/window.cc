@@ -7,9 +7,17 @@
 
 namespace {
 
-// The window stack and the boxes work on the PC's 80 x 25 screen, whatever
-// the terminal's height.
-constexpr Rect kStackScreen{1, 1, 80, 25};
+// The stack works on the 80 columns of the screen. On a screen taller than
+// 25 rows it uses the full height, so that boxes centred on a tall screen
+// (the help box) still open there.
+constexpr int kStackColumns = 80;
+
+Rect StackScreen(const Console& console) { return Rect{1, 1, kStackColumns, console.Height()}; }
+
+void SetWholeStackWindow(Console& console) {
+  Rect screen = StackScreen(console);
+  console.SetWindow(screen.left, screen.top, screen.right, screen.bottom);
+}
 
 // Top-left, horizontal, top-right, vertical, bottom-left, bottom-right,
 // mark left of the title, mark right of the title.
@@ -20,9 +28,10 @@ constexpr std::string_view kFrameStyles[2] = {
 
 enum FramePart { kTopLeft, kHorizontal, kTopRight, kVertical, kBottomLeft, kBottomRight, kMarkLeft, kMarkRight };
 
-bool InsideStackScreen(const Rect& rect) {
-  return rect.left >= kStackScreen.left && rect.top >= kStackScreen.top && rect.right <= kStackScreen.right &&
-         rect.bottom <= kStackScreen.bottom && rect.left <= rect.right && rect.top <= rect.bottom;
+bool InsideStackScreen(const Console& console, const Rect& rect) {
+  Rect screen = StackScreen(console);
+  return rect.left >= screen.left && rect.top >= screen.top && rect.right <= screen.right &&
+         rect.bottom <= screen.bottom && rect.left <= rect.right && rect.top <= rect.bottom;
 }
 
 void PutGlyph(Console& console, int column, int row, char glyph, std::uint8_t attribute) {
@@ -56,7 +65,7 @@ void DrawTitle(Console& console, const Rect& frame, std::string_view chars, std:
   }
   for (int i = 0; i < length; ++i) {
     int column = tx + i;
-    if (column > kStackScreen.right) break;
+    if (column > kStackColumns) break;
     PutGlyph(console, column, frame.top, title[i], title_colour);
   }
 }
@@ -87,12 +96,12 @@ int OpenWindow(Program& program, int left, int top, int right, int bottom, int s
 
   Console& console = program.console;
   Rect saved_rect{left - 2, top, right, bottom + 1};
-  if (!InsideStackScreen(saved_rect)) return -1;
+  if (!InsideStackScreen(console, saved_rect)) return -1;
   std::optional<std::vector<Cell>> saved = console.SaveRect(saved_rect);
   if (!saved) return -1;
   stack.entries.push_back(SavedWindow{saved_rect, std::move(*saved)});
 
-  console.SetWindow(kStackScreen.left, kStackScreen.top, kStackScreen.right, kStackScreen.bottom);
+  SetWholeStackWindow(console);
   if (program.config.SoundOn) PlaySound(program, kSoundRisingSweep);
 
   Rect frame{left, top, right, bottom};
@@ -123,7 +132,7 @@ int CloseWindow(Program& program) {
   if (!console.RestoreRect(closing.rect, closing.cells)) return -1;
 
   if (stack.Count() == 0) {
-    console.SetWindow(kStackScreen.left, kStackScreen.top, kStackScreen.right, kStackScreen.bottom);
+    SetWholeStackWindow(console);
   } else {
     const Rect& below = stack.entries.back().rect;
     console.SetWindow(below.left + 3, below.top + 1, below.right - 1, below.bottom - 2);

@@ -125,6 +125,16 @@ TEST_F(WindowTest, RectanglesWhoseShadowLeavesTheScreenAreRefused) {
   EXPECT_EQ(Open(3, 1, 80, 24, " X "), 0);
 }
 
+TEST(TallScreenWindowTest, WindowsUseTheWholeHeightOfATallScreen) {
+  TestRig rig;
+  rig.program.config.SoundOn = 0;
+  rig.program.console.Resize(80, 50);
+  EXPECT_EQ(OpenWindow(rig.program, 10, 30, 40, 49, 0, " Help ", 7, 7, 7), 0);
+  EXPECT_EQ(OpenWindow(rig.program, 10, 30, 40, 50, 0, " Help ", 7, 7, 7), -1);
+  EXPECT_EQ(CloseWindow(rig.program), 0);
+  EXPECT_EQ(rig.program.console.Window().bottom, 50);
+}
+
 TEST_F(WindowTest, SeventhWindowIsRefusedAndDrawsNothing) {
   for (int i = 0; i < kMaxWindows; ++i) ASSERT_EQ(Open(10 + i, 2 + i, 40 + i, 12 + i, " W "), i);
   Console before = console();
