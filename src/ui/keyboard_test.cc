@@ -152,3 +152,22 @@ TEST_F(KeyboardTest, PausePresentsAndSleeps) {
 }
 
 }  // namespace
+
+namespace {
+
+// A scripted terminal that reports its queued keys as typed ahead.
+class TypeAheadTerminal : public ScriptedTerminal {
+ public:
+  bool KeyWaiting() override { return PendingKeys() > 0; }
+};
+
+TEST(DiscardWaitingKeysTest, TypedAheadKeysAreDropped) {
+  System system;
+  TypeAheadTerminal terminal;
+  Program program(system, terminal);
+  terminal.Type("abc").Key(key::kF1);
+  DiscardWaitingKeys(program);
+  EXPECT_EQ(terminal.PendingKeys(), 0u);
+}
+
+}  // namespace
