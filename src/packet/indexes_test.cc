@@ -1,0 +1,299 @@
+#include "packet/indexes.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/fatal_exit.h"
+#include "packet/mbf.h"
+#include "qwkgen/packet_writer.h"
+#include "testing/test_support.h"
+#include "ui/window.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string DoorRecord(double block, int conference) {
+  const auto mbf = DoubleToMbf(block);
+  std::string record(mbf.begin(), mbf.end());
+  record.push_back(static_cast<char>(conference));
+  return record;
+}
+
+std::string Offset(std::uint32_t offset, int conference) { return qwkgen::ConvertedIndexRecord(offset, conference); }
+
+class IndexTest : public ::testing::Test {
+ protected:
+  IndexTest() {
+    fs::current_path(work.path());
+    AllocateConferenceTable(program());
+    program().ConferenceLimit = 10;
+  }
+  Program& program() { return rig.program; }
+  ConferenceRecord& Slot(int slot) { return program().ConferenceTable[slot]; }
+  void Write(const std::string& name, const std::string& bytes) { WriteFile(work / name, bytes); }
+  std::string Read(const std::string& name) { return ReadFile(work / name); }
+  // A message file of the given number of blocks.
+  void MessagesOfBlocks(int blocks) {
+    Write("MESSAGES.DAT", "");
+    fs::resize_file(work / "MESSAGES.DAT", static_cast<std::uintmax_t>(blocks) * 128);  // sparse
+  }
+
+  CurrentDirGuard guard;
+  TempDir work;
+  TestRig rig;
+};
+
+TEST_F(IndexTest, FileNamesBySlot) {
+  struct Case {
+    int slot;
+    const char* index;
+    const char* flags;
+    const char* threads;
+  } cases[] = {
+      {7, "007.NDX", "007.RD", "007.THD"},
+      {0, "000.NDX", "000.RD", "000.THD"},
+      {1234, "1234.NDX", "1234.RD", "1234.THD"},
+      {kPersonalSlot, "PERSONAL.NDX", "PERSONAL.RD", "PERSONAL.THD"},
+      {kRepliesSlot, "REPLY.NDX", "REPLY.RD", "REPLY.THD"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(IndexFileName(program(), c.slot), c.index);
+    EXPECT_EQ(FlagFileName(program(), c.slot), c.flags);
+    EXPECT_EQ(ThreadFileName(program(), c.slot), c.threads);
+  }
+  program().RepliesConference = 0;  // quick entry: no control file read
+  EXPECT_EQ(IndexFileName(program(), 0), "REPLY.NDX");
+}
+
+TEST_F(IndexTest, ScanCountsRecordsBySlot) {
+  Write("000.NDX", std::string(12, 'x'));           // 2 whole records
+  Write("007.ndx", std::string(25, 'x'));           // any case
+  Write("PERSONAL.NDX", std::string(15, 'x'));
+  Write("REPLY.NDX", std::string(20, 'x'));         // a kept work directory's reply index
+  Write("003.NDX", std::string(401 * 5, 'x'));      // more than a conference holds
+  Write("9999.NDX", std::string(10, 'x'));          // no slot
+  Slot(5).message_count = 9;                        // from an earlier packet
+  EXPECT_EQ(ScanIndexes(program()), 6);
+  EXPECT_EQ(Slot(0).message_count, 2);
+  EXPECT_EQ(Slot(7).message_count, 5);
+  EXPECT_EQ(Slot(kPersonalSlot).message_count, 3);
+  EXPECT_EQ(Slot(kRepliesSlot).message_count, 4);
+  EXPECT_EQ(Slot(3).message_count, 400);
+  EXPECT_EQ(Slot(5).message_count, 0);
+}
+
+TEST_F(IndexTest, ScanTakesTheRepliesNameAndTheLeadingNumber) {
+  Write("REPLIES.NDX", std::string(5, 'x'));
+  Write("12ABC.NDX", std::string(10, 'x'));
+  Write("DOOR.NDX", std::string(15, 'x'));  // no digits: conference 0
+  ScanIndexes(program());
+  EXPECT_EQ(Slot(kRepliesSlot).message_count, 1);
+  EXPECT_EQ(Slot(12).message_count, 2);
+  EXPECT_EQ(Slot(0).message_count, 3);
+}
+
+TEST_F(IndexTest, ShowCountsOnlyWithoutAnyFlagFile) {
+  Write("000.NDX", std::string(5, 'x'));
+  ScanIndexes(program());
+  EXPECT_EQ(program().config.ShowCounts, 1);
+  Write("004.rd", std::string(1, '\0'));
+  ScanIndexes(program());
+  EXPECT_EQ(program().config.ShowCounts, 0);
+}
+
+TEST_F(IndexTest, BulletinFlagsFollowTheBulletinFiles) {
+  Write("BLT-3.1", "bulletin");
+  Write("blt-0.2", "bulletin");
+  Write("BLT-03.1", "not conference 3's name");
+  Write("BLT-12.1", "beyond the conferences listed");
+  Write("004.NDX", std::string(5, 'x'));
+  Slot(4).bulletin_flag = 1;  // an index clears the flag
+  Slot(5).bulletin_flag = 1;  // neither index nor bulletin: kept
+  Slot(12).bulletin_flag = 0;
+  ScanIndexes(program());
+  EXPECT_EQ(Slot(3).bulletin_flag, 1);
+  EXPECT_EQ(Slot(0).bulletin_flag, 1);
+  EXPECT_EQ(Slot(4).bulletin_flag, 0);
+  EXPECT_EQ(Slot(5).bulletin_flag, 1);
+  EXPECT_EQ(Slot(12).bulletin_flag, 0);
+  EXPECT_EQ(Slot(1).bulletin_flag, 0);
+}
+
+TEST_F(IndexTest, ConversionTurnsBlockNumbersIntoOffsets) {
+  MessagesOfBlocks(10);
+  Write("002.NDX", DoorRecord(2, 0x42) + DoorRecord(5, 0x42) + DoorRecord(2.75, 0x42));
+  Slot(2).message_count = 3;
+  IndexConversion conversion(program());
+  conversion.Prepare();
+  conversion.ConvertConference(2);
+  // 2.75 is not a whole block number: it is truncated to 2.
+  EXPECT_EQ(Read("002.NDX"), Offset(128, 0x42) + Offset(512, 0x42) + Offset(128, 0x42));
+  EXPECT_EQ(Read("002.RD"), std::string(3, '\0'));
+  EXPECT_EQ(Slot(2).message_count, 3);
+}
+
+TEST_F(IndexTest, ValueTwoBecomesOffset128AndTheFifthByteStays) {
+  MessagesOfBlocks(2);
+  Write("000.NDX", std::string("\x00\x00\x00\x82\x07", 5));
+  Slot(0).message_count = 1;
+  IndexConversion conversion(program());
+  conversion.Prepare();
+  conversion.ConvertConference(0);
+  EXPECT_EQ(Read("000.NDX"), std::string("\x80\x00\x00\x00\x07", 5));
+}
+
+TEST_F(IndexTest, ConvertingAConvertedIndexChangesNothing) {
+  MessagesOfBlocks(200000);  // 25 MB of message file
+  const std::string converted = Offset(128, 1) + Offset(0x00FFFF80, 1) + Offset(0x017D7800, 1);
+  Write("001.NDX", converted);
+  Slot(1).message_count = 3;
+  IndexConversion conversion(program());
+  conversion.Prepare();
+  conversion.ConvertConference(1);
+  EXPECT_EQ(Read("001.NDX"), converted);
+}
+
+TEST_F(IndexTest, RecordsThatNameNoHeaderAreDropped) {
+  MessagesOfBlocks(4);  // headers can start at blocks 1 to 4
+  Write("001.NDX", DoorRecord(2, 1) + DoorRecord(-3, 1) + DoorRecord(5, 1) + DoorRecord(4, 1) +
+                       DoorRecord(1e30, 1) + DoorRecord(40000000000.0, 1));
+  Slot(1).message_count = 6;
+  IndexConversion conversion(program());
+  conversion.Prepare();
+  conversion.ConvertConference(1);
+  EXPECT_EQ(Read("001.NDX"), Offset(128, 1) + Offset(384, 1));
+  EXPECT_EQ(Read("001.RD"), std::string(2, '\0'));
+  EXPECT_EQ(Slot(1).message_count, 2);
+}
+
+TEST_F(IndexTest, OnlyTheCountedRecordsAreConverted) {
+  MessagesOfBlocks(10);
+  Write("000.NDX", DoorRecord(2, 0) + DoorRecord(3, 0) + "xy");  // 12 bytes
+  ScanIndexes(program());
+  ASSERT_EQ(Slot(0).message_count, 2);
+  IndexConversion conversion(program());
+  conversion.Prepare();
+  conversion.ConvertConference(0);
+  EXPECT_EQ(Read("000.NDX"), Offset(128, 0) + Offset(256, 0));
+}
+
+TEST_F(IndexTest, PersonalRecordsAreConvertedWithProgress) {
+  MessagesOfBlocks(10);
+  Write("PERSONAL.NDX", DoorRecord(3, 1) + DoorRecord(7, 2) + DoorRecord(99, 2));
+  ScanIndexes(program());
+  IndexConversion conversion(program());
+  conversion.Prepare();
+  EXPECT_EQ(conversion.PersonalCount(), 3);
+  std::vector<int> shown;
+  conversion.ConvertPersonal([&shown](int number) { shown.push_back(number); });
+  EXPECT_EQ(shown, (std::vector<int>{1, 2}));  // block 99 lies beyond the file
+  EXPECT_EQ(Read("PERSONAL.NDX"), Offset(256, 1) + Offset(768, 2));
+  EXPECT_EQ(Read("PERSONAL.RD"), std::string(2, '\0'));
+  EXPECT_EQ(conversion.PersonalCount(), 2);
+}
+
+TEST_F(IndexTest, MissingMessageFileEndsTheRunAtOnce) {
+  IndexConversion conversion(program());
+  try {
+    conversion.Prepare();
+    FAIL() << "expected the run to end";
+  } catch (const ProgramExit& exit) {
+    EXPECT_EQ(exit.code, 1);
+    EXPECT_FALSE(exit.orderly);
+  }
+  EXPECT_NE(program().console.RowText(1).find("Error openning the file MESSAGES.DAT."), std::string::npos);
+}
+
+TEST_F(IndexTest, MissingIndexClosesTheWindowAndEndsTheRunAtOnce) {
+  MessagesOfBlocks(4);
+  Slot(6).message_count = 2;  // counted, but the file has gone
+  IndexConversion conversion(program());
+  conversion.Prepare();
+  ASSERT_EQ(OpenWindow(program(), 5, 4, 38, 21, 1, " Message Count ", 0x1F, 0x1E, 0x1E), 0);
+  try {
+    conversion.ConvertConference(6);
+    FAIL() << "expected the run to end";
+  } catch (const ProgramExit& exit) {
+    EXPECT_EQ(exit.code, 1);
+    EXPECT_FALSE(exit.orderly);
+  }
+  EXPECT_EQ(program().windows.Count(), 0);
+}
+
+class ReplyIndexTest : public IndexTest {
+ protected:
+  void WriteReplies(const std::vector<int>& blocks) {
+    std::string file(128, ' ');
+    for (int count : blocks) {
+      std::string header(128, ' ');
+      const std::string field = std::to_string(count);
+      header.replace(116, field.size(), field);
+      file += header + std::string(static_cast<std::size_t>(count > 1 ? count - 1 : 0) * 128, 't');
+    }
+    Write("DEMO.MSG", file);
+  }
+};
+
+TEST_F(ReplyIndexTest, FirstBlockOnlyGivesEmptyFiles) {
+  WriteReplies({});
+  Slot(kRepliesSlot).message_count = 5;
+  ReplyIndexBuild(program(), "DEMO");
+  EXPECT_EQ(Read("REPLY.NDX"), "");
+  EXPECT_EQ(Read("REPLY.RD"), "");
+  EXPECT_EQ(Slot(kRepliesSlot).message_count, 0);
+}
+
+TEST_F(ReplyIndexTest, WalksTheBlockCounts) {
+  WriteReplies({3, 2});
+  ReplyIndexBuild(program(), "DEMO");
+  EXPECT_EQ(Read("REPLY.NDX"), Offset(128, 0) + Offset(512, 0));
+  EXPECT_EQ(Read("REPLY.RD"), std::string(2, '\0'));
+  EXPECT_EQ(Slot(kRepliesSlot).message_count, 2);
+}
+
+TEST_F(ReplyIndexTest, ABlockCountBelowOneEndsTheWalk) {
+  for (const std::string bad : {"0", "-2", "junk"}) {
+    std::string file(128, ' ');
+    std::string good(128, ' ');
+    good.replace(116, 1, "2");
+    std::string broken(128, ' ');
+    broken.replace(116, bad.size(), bad);
+    file += good + std::string(128, 't') + broken + good + std::string(128, 't');
+    Write("DEMO.MSG", file);
+    ReplyIndexBuild(program(), "DEMO");
+    EXPECT_EQ(Read("REPLY.NDX"), Offset(128, 0)) << bad;
+    EXPECT_EQ(Slot(kRepliesSlot).message_count, 1) << bad;
+  }
+}
+
+TEST_F(ReplyIndexTest, AtMostFourHundredReplies) {
+  WriteReplies(std::vector<int>(450, 1));
+  ReplyIndexBuild(program(), "DEMO");
+  EXPECT_EQ(Slot(kRepliesSlot).message_count, 400);
+  EXPECT_EQ(Read("REPLY.NDX").size(), 400u * 5);
+  EXPECT_EQ(Read("REPLY.RD").size(), 400u);
+}
+
+TEST_F(ReplyIndexTest, NoReplyFileLeavesEverythingAlone) {
+  Slot(kRepliesSlot).message_count = 3;
+  ReplyIndexBuild(program(), "DEMO");
+  EXPECT_EQ(Slot(kRepliesSlot).message_count, 3);
+  EXPECT_FALSE(fs::exists(work / "REPLY.NDX"));
+}
+
+TEST_F(ReplyIndexTest, AgreesWithTheGeneratorsReplyFile) {
+  qwkgen::Message a;
+  a.lines = std::vector<std::string>(40, "a line of reply text");  // several blocks
+  qwkgen::Message b;
+  b.lines = {"short"};
+  Write("DEMO.MSG", qwkgen::ReplyFileBytes("DEMO", {{3, a}, {300, b}}));
+  ReplyIndexBuild(program(), "DEMO");
+  const std::uint32_t second = 128 + static_cast<std::uint32_t>(qwkgen::BlockCount(a)) * 128;
+  EXPECT_EQ(Read("REPLY.NDX"), Offset(128, 0) + Offset(second, 0));
+}
+
+}  // namespace

@@ -1,0 +1,120 @@
+#include "packet/message_count.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "core/fatal_exit.h"
+#include "packet/control_file.h"
+#include "packet/indexes.h"
+#include "qwkgen/packet_writer.h"
+#include "testing/screen_asserts.h"
+#include "testing/test_support.h"
+#include "ui/ansi.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+qwkgen::Message To(const std::string& to) {
+  qwkgen::Message message;
+  message.to = to;
+  message.lines = {"text"};
+  return message;
+}
+
+// The window's inside starts at screen column 6, row 5.
+constexpr int kLeft = 5;
+constexpr int kTop = 4;
+
+class MessageCountTest : public ::testing::Test {
+ protected:
+  MessageCountTest() {
+    fs::current_path(work.path());
+    AllocateConferenceTable(rig.program);
+    spec.user = "JOHN DOE";
+    spec.conferences = {{0, "Main", {To("ALL"), To("ALL"), To("ALL")}},
+                        {5, "Five", {To("ALL"), To("ALL"), To("ALL"), To("ALL")}}};
+  }
+  // Opens the packet as the packet loop does up to the count screen.
+  void Show() {
+    qwkgen::WriteUnpacked(spec, work.path().string());
+    ReadControlFile(rig.program);
+    ScanIndexes(rig.program);
+    rig.terminal.Key(' ');
+    ShowMessageCounts(rig.program);
+  }
+  // Text at a position inside the window, as shown while the key was awaited.
+  std::string At(int x, int y, int length) { return TextAt(rig.terminal.Screen(), kLeft + x, kTop + y, length); }
+
+  CurrentDirGuard guard;
+  TempDir work;
+  TestRig rig;
+  qwkgen::PacketSpec spec;
+};
+
+TEST_F(MessageCountTest, RunsThroughTheConferencesWithARunningTotal) {
+  Show();
+  EXPECT_EQ(At(5, 2, 10), "     Door:");
+  EXPECT_EQ(At(16, 2, 5), "QMail");
+  EXPECT_EQ(At(2, 12, 19), "Number of Messages:");
+  EXPECT_EQ(At(26, 12, 2), "-\xAF");
+  EXPECT_EQ(At(22, 8, 3), "  5");
+  EXPECT_EQ(At(22, 10, 10), "Five      ");
+  EXPECT_EQ(At(22, 12, 3), "  4");
+  EXPECT_EQ(At(29, 12, 3), "  7");
+  EXPECT_EQ(At(2, 16, 24), "        Press <ANY> key ");
+  EXPECT_TRUE(AllAttributes(rig.terminal.Screen(), kLeft + 22, kTop + 8, 3, rig.program.Colour(22)));
+  EXPECT_TRUE(AllAttributes(rig.terminal.Screen(), kLeft + 2, kTop + 8, 19, rig.program.Colour(20)));
+}
+
+TEST_F(MessageCountTest, NoPersonalMailAndNoExtrasLeaveTheirPlacesEmpty) {
+  Show();
+  EXPECT_EQ(At(22, 14, 3), "   ");
+  EXPECT_EQ(At(22, 4, 1), " ");
+  EXPECT_EQ(At(22, 5, 1), " ");
+  EXPECT_EQ(At(22, 6, 1), " ");
+}
+
+TEST_F(MessageCountTest, CountsPersonalMailAndMarksTheExtras) {
+  spec.conferences[1].messages.push_back(To("JOHN DOE"));
+  spec.conferences[0].messages.push_back(To("john doe"));
+  spec.bulletins = {{2, 1, "a bulletin"}};
+  spec.new_files = "FILE.ZIP  new\r\n";
+  spec.news_file = "NEWS";
+  spec.news_text = "news\r\n";
+  Show();
+  EXPECT_EQ(At(22, 14, 3), "  2");
+  EXPECT_EQ(At(22, 4, 1), "\xFB");
+  EXPECT_EQ(At(22, 5, 1), "\xFB");
+  EXPECT_EQ(At(22, 6, 1), "\xFB");
+  EXPECT_EQ(At(29, 12, 3), "  9");
+}
+
+TEST_F(MessageCountTest, NamesTheDoor) {
+  spec.registration = 25000;  // a TomCat! registration number
+  Show();
+  EXPECT_EQ(At(16, 2, 7), "TomCat!");
+}
+
+TEST_F(MessageCountTest, ConvertsTheIndexesAndLeavesACleanScreen) {
+  Show();
+  EXPECT_EQ(ReadFile(work / "005.NDX").substr(0, 5), qwkgen::ConvertedIndexRecord(7 * 128, 5));
+  EXPECT_EQ(ReadFile(work / "005.RD"), std::string(4, '\0'));
+  EXPECT_EQ(ReadFile(work / "000.RD"), std::string(3, '\0'));
+  EXPECT_EQ(rig.program.windows.Count(), 0);
+  EXPECT_NE(rig.terminal.raw_output.find(AnsiColourText(rig.program.screen_info.start_attribute)), std::string::npos);
+  EXPECT_EQ(rig.program.console.RowText(12).find_first_not_of(' '), std::string::npos);
+}
+
+TEST_F(MessageCountTest, MissingMessageFileEndsBeforeTheWindowOpens) {
+  qwkgen::WriteUnpacked(spec, work.path().string());
+  fs::remove(work / "MESSAGES.DAT");
+  ReadControlFile(rig.program);
+  ScanIndexes(rig.program);
+  EXPECT_THROW(ShowMessageCounts(rig.program), ProgramExit);
+  EXPECT_EQ(rig.program.windows.Count(), 0);
+}
+
+}  // namespace
