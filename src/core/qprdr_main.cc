@@ -1,2 +1,50 @@
-// PENDING: replaced by its owner.
-int main() { return 0; }
+// The reader's program entry: sets up the real terminal, runs the program
+// and gives the terminal back before the process ends with the run's exit
+// status. Everything else happens in RunProgram.
+#include <cstdio>
+#include <exception>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/fatal_exit.h"
+#include "core/program_entry.h"
+#include "platform/system.h"
+#include "platform/terminal_curses.h"
+
+namespace {
+
+constexpr int kFailureStatus = 99;
+
+int RunOnTerminal(const std::vector<std::string>& args, System& system, CursesTerminal& terminal) {
+  try {
+    return RunProgram(args, system, terminal);
+  } catch (const ProgramExit& exit) {
+    // RunProgram turns FatalExit into its status; this is the safety net.
+    return exit.code;
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+  System system;
+  std::optional<CursesTerminal> terminal;
+  try {
+    terminal.emplace();
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "qprdr: %s\n", error.what());
+    return kFailureStatus;
+  }
+  int status = kFailureStatus;
+  try {
+    status = RunOnTerminal(args, system, *terminal);
+  } catch (const std::exception& error) {
+    terminal->Restore();
+    std::fprintf(stderr, "qprdr: %s\n", error.what());
+    return kFailureStatus;
+  }
+  terminal->Restore();
+  return status;
+}

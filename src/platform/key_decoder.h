@@ -43,6 +43,7 @@ class KeyDecoder {
   void Feed(std::string_view bytes);
   // The next decoded key, or nullopt when none is complete.
   std::optional<PcKey> Next();
+  bool HasKey() const { return !keys_.empty(); }
   // True when bytes are held that may still grow into a longer sequence.
   bool WaitingForMore() const { return !pending_.empty(); }
   // Nothing more came: settles the held bytes as they stand.

@@ -1,0 +1,512 @@
+#include "platform/terminal_curses.h"
+
+#define NCURSES_WIDECHAR 1
+#include <curses.h>
+#include <term.h>
+
+#include <fcntl.h>
+#include <langinfo.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <clocale>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <cwchar>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/cp437.h"
+
+namespace {
+
+// State shared with the signal handlers. Handlers only set these flags
+// and write one byte to the wake-up pipe, so a wait in poll() ends at
+// once; the terminal looks at the flags when it next reads a key.
+volatile std::sig_atomic_t g_interrupted = 0;
+volatile std::sig_atomic_t g_terminate = 0;
+volatile std::sig_atomic_t g_resized = 0;
+volatile std::sig_atomic_t g_wake_fd = -1;
+
+// What a dying process writes to give the terminal back: the escape
+// sequences that leave the alternate screen, reset the colours and show
+// the cursor, and the terminal modes found at start. Filled before the
+// handlers are armed, read only by them.
+struct EmergencyRestore {
+  char sequence[256] = {};
+  std::size_t length = 0;
+  termios modes{};
+  bool have_modes = false;
+};
+EmergencyRestore g_emergency;
+volatile std::sig_atomic_t g_emergency_armed = 0;
+
+constexpr int kCrashSignals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
+constexpr std::size_t kAltStackBytes = 64 * 1024;
+
+void WakeUp() {
+  int saved_errno = errno;
+  int fd = g_wake_fd;
+  if (fd >= 0) {
+    char byte = 1;
+    ssize_t ignored = write(fd, &byte, 1);
+    (void)ignored;
+  }
+  errno = saved_errno;
+}
+
+void RestoreInEmergency() {
+  if (!g_emergency_armed) return;
+  g_emergency_armed = 0;
+  ssize_t ignored = write(STDOUT_FILENO, g_emergency.sequence, g_emergency.length);
+  (void)ignored;
+  if (g_emergency.have_modes) tcsetattr(STDIN_FILENO, TCSANOW, &g_emergency.modes);
+}
+
+void OnInterrupt(int) {
+  g_interrupted = 1;
+  WakeUp();
+}
+
+// The first SIGTERM or SIGHUP asks the program to end in order; a second
+// one, when the first went unanswered, ends the process at once.
+void OnTerminate(int signal_number) {
+  if (g_terminate) {
+    RestoreInEmergency();
+    std::signal(signal_number, SIG_DFL);
+    std::raise(signal_number);
+    return;
+  }
+  g_terminate = 1;
+  WakeUp();
+}
+
+void OnResize(int) {
+  g_resized = 1;
+  WakeUp();
+}
+
+// The handler is reset to the default by SA_RESETHAND, so raising the
+// signal again ends the process the way the crash would have.
+void OnCrash(int signal_number) {
+  RestoreInEmergency();
+  std::raise(signal_number);
+}
+
+// Terminfo strings may carry padding ("$<5>"), which only the terminfo
+// output routines understand.
+std::string WithoutPadding(const char* capability) {
+  std::string text = capability;
+  std::size_t start;
+  while ((start = text.find("$<")) != std::string::npos) {
+    std::size_t end = text.find('>', start);
+    if (end == std::string::npos) break;
+    text.erase(start, end - start + 1);
+  }
+  return text;
+}
+
+std::string CapabilityText(const char* name) {
+  char* value = tigetstr(const_cast<char*>(name));
+  if (value == nullptr || value == reinterpret_cast<char*>(-1)) return {};
+  return WithoutPadding(value);
+}
+
+void PrepareEmergencyRestore() {
+  std::string sequence = CapabilityText("sgr0") + CapabilityText("cnorm") + CapabilityText("rmcup");
+  if (sequence.empty()) sequence = "\x1b[0m\x1b[?25h\x1b[?1049l";
+  sequence += "\r\n";
+  g_emergency.length = std::min(sequence.size(), sizeof g_emergency.sequence);
+  std::memcpy(g_emergency.sequence, sequence.data(), g_emergency.length);
+}
+
+// PC colour numbers (blue 1, green 2, red 4) to curses colour numbers
+// (red 1, green 2, blue 4); bright colours add 8 on a 16-colour terminal.
+constexpr short kPcToCurses[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN, COLOR_CYAN,
+                                  COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
+
+short CursesColour(int pc_colour) {
+  return static_cast<short>(kPcToCurses[pc_colour & 7] + ((pc_colour & 8) ? 8 : 0));
+}
+
+// Pair numbers: light grey on black, the PC's normal colours, is pair 0
+// (the default colours, set to white on black); every other foreground
+// and background pair gets its own number.
+short PairNumber(int foreground, int background, int colour_count) {
+  return static_cast<short>(background * colour_count + (foreground ^ 7));
+}
+
+// Sets up colour pairs; returns 16 or 8 colours, or 0 for a terminal
+// without enough colours (drawn with reverse and bold instead).
+int SetUpColours() {
+  if (!has_colors() || start_color() == ERR || COLORS < 8) return 0;
+  int count = (COLORS >= 16 && COLOR_PAIRS >= 16 * 8) ? 16 : 8;
+  if (COLOR_PAIRS < count * 8) return 0;
+  assume_default_colors(COLOR_WHITE, COLOR_BLACK);
+  for (int background = 0; background < 8; ++background) {
+    for (int foreground = 0; foreground < count; ++foreground) {
+      short pair = PairNumber(foreground, background, count);
+      if (pair != 0) init_pair(pair, CursesColour(foreground), CursesColour(background));
+    }
+  }
+  return count;
+}
+
+bool LocaleIsUtf8() {
+  const char* codeset = nl_langinfo(CODESET);
+  return codeset != nullptr && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
+}
+
+int CursorVisibility(CursorShape shape) {
+  switch (shape) {
+    case CursorShape::kHidden:
+      return 0;
+    case CursorShape::kBlock:
+      return 2;
+    case CursorShape::kNormal:
+    case CursorShape::kHalf:
+      return 1;
+  }
+  return 1;
+}
+
+}  // namespace
+
+struct CursesTerminal::Screen {
+  SCREEN* screen = nullptr;
+  int wake_read = -1;
+  int wake_write = -1;
+  bool utf8 = false;
+  int colour_count = 0;
+  int cursor_visibility = -1;  // what curs_set was last told; -1 unknown
+  std::vector<std::pair<int, struct sigaction>> saved_actions;
+  std::vector<char> alt_stack;
+  bool alt_stack_set = false;
+
+  void Install(int signal_number, void (*handler)(int), int flags, bool unless_ignored) {
+    struct sigaction old_action {};
+    sigaction(signal_number, nullptr, &old_action);
+    if (unless_ignored && old_action.sa_handler == SIG_IGN) return;
+    struct sigaction action {};
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = flags;
+    sigaction(signal_number, &action, nullptr);
+    saved_actions.emplace_back(signal_number, old_action);
+  }
+
+  void InstallHandlers() {
+    // Before curses starts, so that it leaves these signals to us.
+    Install(SIGINT, OnInterrupt, SA_RESTART, /*unless_ignored=*/true);
+    Install(SIGHUP, OnTerminate, SA_RESTART, /*unless_ignored=*/true);
+    Install(SIGTERM, OnTerminate, SA_RESTART, /*unless_ignored=*/false);
+    Install(SIGWINCH, OnResize, SA_RESTART, /*unless_ignored=*/false);
+    alt_stack.resize(kAltStackBytes);
+    stack_t stack{};
+    stack.ss_sp = alt_stack.data();
+    stack.ss_size = alt_stack.size();
+    alt_stack_set = sigaltstack(&stack, nullptr) == 0;
+    for (int signal_number : kCrashSignals) {
+      Install(signal_number, OnCrash, SA_RESETHAND | SA_NODEFER | SA_ONSTACK, /*unless_ignored=*/false);
+    }
+  }
+
+  void RemoveHandlers() {
+    for (auto it = saved_actions.rbegin(); it != saved_actions.rend(); ++it) {
+      sigaction(it->first, &it->second, nullptr);
+    }
+    saved_actions.clear();
+    if (alt_stack_set) {
+      stack_t disable{};
+      disable.ss_flags = SS_DISABLE;
+      sigaltstack(&disable, nullptr);
+      alt_stack_set = false;
+    }
+  }
+
+  void OpenWakePipe() {
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) throw TerminalError("cannot create a pipe for the terminal");
+    wake_read = fds[0];
+    wake_write = fds[1];
+    g_wake_fd = wake_write;
+  }
+
+  void CloseWakePipe() {
+    g_wake_fd = -1;
+    if (wake_read >= 0) close(wake_read);
+    if (wake_write >= 0) close(wake_write);
+    wake_read = wake_write = -1;
+  }
+
+  void DrainWakePipe() const {
+    char buffer[64];
+    while (read(wake_read, buffer, sizeof buffer) > 0) {
+    }
+  }
+
+  cchar_t Look(Cell cell) const {
+    int foreground = cell.attr & 0x0F;
+    int background = (cell.attr >> 4) & 0x07;
+    attr_t attributes = A_NORMAL;
+    short pair = 0;
+    if (colour_count == 16) {
+      pair = PairNumber(foreground, background, 16);
+    } else if (colour_count == 8) {
+      pair = PairNumber(foreground & 7, background, 8);
+      if (foreground & 8) attributes |= A_BOLD;
+    } else {
+      if (background != 0) attributes |= A_REVERSE;
+      if (foreground & 8) attributes |= A_BOLD;
+    }
+    if (cell.attr & 0x80) attributes |= A_BLINK;
+    wchar_t text[2] = {L' ', L'\0'};
+    wchar_t unicode = static_cast<wchar_t>(Cp437ToUnicode(cell.ch));
+    if (utf8 && wcwidth(unicode) == 1) {
+      text[0] = unicode;
+    } else {
+      FallbackGlyph glyph = Cp437Fallback(cell.ch);
+      text[0] = static_cast<unsigned char>(glyph.ch);
+      if (glyph.line_drawing) attributes |= A_ALTCHARSET;
+    }
+    cchar_t look;
+    setcchar(&look, text, attributes, pair, nullptr);
+    return look;
+  }
+
+  void SetCursorVisibility(int visibility) {
+    if (visibility == cursor_visibility) return;
+    // A terminal without a block cursor gets the normal one.
+    if (curs_set(visibility) == ERR && visibility == 2) curs_set(1);
+    cursor_visibility = visibility;
+  }
+};
+
+CursesTerminal::CursesTerminal() : screen_(std::make_unique<Screen>()) {
+  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
+    throw TerminalError("standard input and output must be a terminal");
+  }
+  std::setlocale(LC_CTYPE, "");
+  screen_->utf8 = LocaleIsUtf8();
+  const char* term = std::getenv("TERM");
+  decoder_ = KeyDecoder(TerminalFamilyFromTerm(term != nullptr ? term : ""));
+
+  g_emergency.have_modes = tcgetattr(STDIN_FILENO, &g_emergency.modes) == 0;
+  screen_->OpenWakePipe();
+  screen_->InstallHandlers();
+  screen_->screen = newterm(nullptr, stdout, stdin);
+  if (screen_->screen == nullptr) {
+    screen_->RemoveHandlers();
+    screen_->CloseWakePipe();
+    screen_.reset();
+    throw TerminalError(std::string("cannot use the terminal type ") + (term != nullptr ? term : "(unset)"));
+  }
+  set_term(screen_->screen);
+  PrepareEmergencyRestore();
+  g_emergency_armed = 1;
+
+  raw();  // Ctrl-C and Ctrl-Z arrive as keys, not signals
+  noecho();
+  nonl();
+  intrflush(stdscr, FALSE);
+  keypad(stdscr, FALSE);  // keys are decoded here, not by curses
+  typeahead(-1);          // curses never reads the keyboard itself
+  screen_->colour_count = SetUpColours();
+  rows_ = LINES;
+  columns_ = COLS;
+  screen_->SetCursorVisibility(0);
+  Redraw();
+}
+
+CursesTerminal::~CursesTerminal() { Restore(); }
+
+void CursesTerminal::Restore() {
+  if (!screen_) return;
+  g_emergency_armed = 0;
+  if (!suspended_) {
+    screen_->SetCursorVisibility(1);
+    endwin();
+  }
+  delscreen(screen_->screen);
+  std::fflush(stdout);
+  screen_->RemoveHandlers();
+  screen_->CloseWakePipe();
+  screen_.reset();
+}
+
+void CursesTerminal::Present(const Console& console) {
+  last_console_ = console;
+  have_console_ = true;
+  if (!screen_ || suspended_) return;
+  Redraw();
+}
+
+void CursesTerminal::Redraw() {
+  if (TooSmall()) {
+    DrawTooSmallNotice();
+  } else if (have_console_) {
+    DrawConsole(last_console_);
+  } else {
+    werase(stdscr);
+  }
+  wrefresh(stdscr);
+}
+
+void CursesTerminal::DrawConsole(const Console& console) {
+  werase(stdscr);
+  int height = std::min(console.Height(), rows_);
+  int width = std::min(console.Width(), columns_);
+  for (int row = 1; row <= height; ++row) {
+    for (int column = 1; column <= width; ++column) {
+      cchar_t look = screen_->Look(console.GetCell(column, row));
+      mvwadd_wch(stdscr, row - 1, column - 1, &look);
+    }
+  }
+  int visibility = CursorVisibility(console.GetCursorShape());
+  int cursor_row = console.CursorRow();
+  int cursor_column = console.CursorColumn();
+  bool on_screen = cursor_row >= 1 && cursor_row <= height && cursor_column >= 1 && cursor_column <= width;
+  if (!on_screen) visibility = 0;
+  screen_->SetCursorVisibility(visibility);
+  leaveok(stdscr, visibility == 0 ? TRUE : FALSE);
+  if (on_screen) wmove(stdscr, cursor_row - 1, cursor_column - 1);
+}
+
+void CursesTerminal::DrawTooSmallNotice() {
+  werase(stdscr);
+  mvwaddnstr(stdscr, 0, 0, kTerminalTooSmallText, std::max(columns_, 1));
+  screen_->SetCursorVisibility(0);
+  leaveok(stdscr, TRUE);
+}
+
+void CursesTerminal::HandleResize() {
+  winsize size{};
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
+    resizeterm(size.ws_row, size.ws_col);
+  }
+  rows_ = LINES;
+  columns_ = COLS;
+  clearok(curscr, TRUE);
+  Redraw();
+}
+
+std::optional<PcKey> CursesTerminal::TakeSignals(bool& ended) {
+  ended = g_terminate != 0 || hung_up_;
+  if (ended) return std::nullopt;
+  if (g_resized) {
+    g_resized = 0;
+    HandleResize();
+  }
+  if (g_interrupted) {
+    g_interrupted = 0;
+    return PcKey{3, 0};  // an interrupt from outside is the PC's Ctrl-Break
+  }
+  return std::nullopt;
+}
+
+std::optional<PcKey> CursesTerminal::ReadKey() {
+  if (!screen_) return std::nullopt;
+  for (;;) {
+    bool ended = false;
+    std::optional<PcKey> signal_key = TakeSignals(ended);
+    if (ended) return std::nullopt;
+    if (signal_key) return signal_key;
+    if (std::optional<PcKey> key = decoder_.Next()) {
+      // Keys typed while the screen cannot be shown would act blindly.
+      if (TooSmall()) continue;
+      return key;
+    }
+    bool settling_escape = decoder_.WaitingForMore();
+    switch (ReadInput(settling_escape ? kEscapeTimeoutMs : -1)) {
+      case InputResult::kGone:
+        hung_up_ = true;
+        return std::nullopt;
+      case InputResult::kTimedOut:
+        if (settling_escape) decoder_.TimeOut();
+        break;
+      case InputResult::kRead:
+        break;
+    }
+  }
+}
+
+CursesTerminal::InputResult CursesTerminal::ReadInput(int timeout_ms) {
+  pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {screen_->wake_read, POLLIN, 0}};
+  int ready = poll(fds, 2, timeout_ms);
+  if (ready < 0) return errno == EINTR ? InputResult::kRead : InputResult::kGone;
+  if (ready == 0) return InputResult::kTimedOut;
+  if (fds[1].revents & POLLIN) screen_->DrainWakePipe();
+  if (fds[0].revents & POLLNVAL) return InputResult::kGone;
+  if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
+    char buffer[256];
+    ssize_t count = read(STDIN_FILENO, buffer, sizeof buffer);
+    if (count > 0) {
+      decoder_.Feed(std::string_view(buffer, static_cast<std::size_t>(count)));
+    } else if (count == 0 || (errno != EINTR && errno != EAGAIN)) {
+      return InputResult::kGone;  // the terminal hung up
+    }
+  }
+  return InputResult::kRead;
+}
+
+bool CursesTerminal::KeyWaiting() {
+  if (!screen_ || suspended_) return false;
+  if (!decoder_.HasKey() && !decoder_.WaitingForMore() && ReadInput(0) == InputResult::kGone) {
+    hung_up_ = true;
+  }
+  return decoder_.HasKey() || decoder_.WaitingForMore() || hung_up_ || g_terminate || g_interrupted;
+}
+
+void CursesTerminal::PlayEffect(int /*kind*/) {
+  if (screen_ && !suspended_) beep();
+}
+
+void CursesTerminal::Sleep(int milliseconds) {
+  using Clock = std::chrono::steady_clock;
+  Clock::time_point until = Clock::now() + std::chrono::milliseconds(milliseconds);
+  for (;;) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count();
+    if (left <= 0 || g_terminate) return;
+    if (!screen_) {
+      poll(nullptr, 0, static_cast<int>(left));
+      continue;
+    }
+    pollfd wake = {screen_->wake_read, POLLIN, 0};
+    if (poll(&wake, 1, static_cast<int>(left)) > 0) screen_->DrainWakePipe();
+    if (g_resized && !suspended_) {
+      g_resized = 0;
+      HandleResize();
+    }
+  }
+}
+
+void CursesTerminal::Suspend() {
+  if (!screen_ || suspended_) return;
+  suspended_ = true;
+  g_emergency_armed = 0;
+  def_prog_mode();
+  endwin();
+  std::fflush(stdout);
+}
+
+void CursesTerminal::Resume() {
+  if (!screen_ || !suspended_) return;
+  suspended_ = false;
+  reset_prog_mode();
+  g_emergency_armed = 1;
+  // A Ctrl-C pressed in the child reached us too; it was the child's.
+  g_interrupted = 0;
+  decoder_.Reset();
+  screen_->cursor_visibility = -1;
+  g_resized = 0;
+  HandleResize();  // the child may have left the screen any size and state
+}
+
+void CursesTerminal::WriteRaw(std::string_view /*bytes*/) {}

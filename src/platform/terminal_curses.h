@@ -1,0 +1,90 @@
+// The real terminal: a Linux terminal driven through ncursesw. It shows
+// the console's cells on the alternate screen, each CP437 byte as its
+// Unicode look-alike (or a line-drawing/ASCII stand-in when the locale is
+// not UTF-8), the 16 PC colours on the terminal's colours, and reads the
+// keyboard itself in raw mode, turning the bytes into PC keys with the
+// KeyDecoder, so every terminal goes through the same key tables.
+//
+// Signals: an interrupt from outside (SIGINT) arrives as Ctrl-C (character
+// 3); SIGHUP and SIGTERM make ReadKey return nullopt so the program ends in
+// order; SIGWINCH re-reads the size and redraws. A crash (SIGSEGV, SIGABRT,
+// SIGBUS, SIGFPE, SIGILL) puts the terminal back before the process dies.
+// A terminal smaller than 80 x 25 shows a one-line notice instead of the
+// screen until it grows.
+//
+// Only the qprdr program entry creates one, once per process; everything
+// else reaches it through the Terminal interface.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string_view>
+
+#include "platform/console.h"
+#include "platform/key_decoder.h"
+#include "platform/terminal.h"
+
+// The smallest terminal the program draws on.
+inline constexpr int kMinimumColumns = 80;
+inline constexpr int kMinimumRows = 25;
+inline constexpr char kTerminalTooSmallText[] =
+    "Quillpost needs a terminal of at least 80 columns and 25 rows";
+
+// Thrown when the terminal cannot be set up (no terminal description, no
+// terminal on standard output).
+struct TerminalError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+class CursesTerminal : public Terminal {
+ public:
+  CursesTerminal();
+  ~CursesTerminal() override;
+  CursesTerminal(const CursesTerminal&) = delete;
+  CursesTerminal& operator=(const CursesTerminal&) = delete;
+
+  int Rows() const override { return rows_; }
+  int Columns() const override { return columns_; }
+  void Present(const Console& console) override;
+  std::optional<PcKey> ReadKey() override;
+  bool KeyWaiting() override;
+  void PlayEffect(int kind) override;
+  void Sleep(int milliseconds) override;
+  void Suspend() override;
+  void Resume() override;
+  // Ignored: under curses the console redraw is what the user sees, and
+  // bytes written around curses would only disturb its picture of the
+  // screen.
+  void WriteRaw(std::string_view bytes) override;
+
+  // Gives the terminal back to the shell as it was found; safe to call
+  // more than once. The destructor calls it too.
+  void Restore();
+
+ private:
+  struct Screen;  // the curses screen and the signal set-up
+
+  enum class InputResult { kRead, kTimedOut, kGone };
+  // Feeds the decoder what the keyboard has sent, waiting at most
+  // timeout_ms (-1 for as long as it takes). kRead also when a signal
+  // ended the wait; kGone when the terminal hung up.
+  InputResult ReadInput(int timeout_ms);
+  // Takes care of signals that arrived; nullopt, or the key they stand for
+  // (Ctrl-C for an interrupt), or true in ended when the run must end.
+  std::optional<PcKey> TakeSignals(bool& ended);
+  void HandleResize();
+  bool TooSmall() const { return rows_ < kMinimumRows || columns_ < kMinimumColumns; }
+  void Redraw();
+  void DrawConsole(const Console& console);
+  void DrawTooSmallNotice();
+
+  std::unique_ptr<Screen> screen_;
+  KeyDecoder decoder_;
+  Console last_console_;
+  bool have_console_ = false;
+  bool suspended_ = false;
+  bool hung_up_ = false;
+  int rows_ = 25;
+  int columns_ = 80;
+};
