@@ -1,0 +1,309 @@
+#include "external/command_runner.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/fatal_exit.h"
+#include "external/swap_kit.h"
+#include "testing/test_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A scripted terminal that keeps every screen it was shown, so a message
+// that was on screen before the run ended can be found afterwards.
+class RecordingTerminal : public ScriptedTerminal {
+ public:
+  void Present(const Console& console) override {
+    ScriptedTerminal::Present(console);
+    shown += ScreenText();
+  }
+  std::string shown;
+};
+
+// A program whose work directory is a temporary directory, made current.
+class CommandRunnerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fs::create_directory(work_.path() / "WORK");
+    program().WorkDir = (work_.path() / "WORK").string();
+    program().config.ProgramDir = work_.dir();
+    program().ConferenceTable.resize(kConferenceSlots);
+    fs::current_path(program().WorkDir);
+  }
+  Program& program() { return program_; }
+  std::string InWork(const std::string& name) const { return (work_.path() / "WORK" / name).string(); }
+  bool SameDir(const fs::path& a, const fs::path& b) { return fs::equivalent(a, b); }
+
+  // Runs an archiver wrapper that must end the run; returns the exit code.
+  template <typename Run>
+  int ExitCodeOf(Run run) {
+    try {
+      run();
+    } catch (const ProgramExit& exit) {
+      return exit.code;
+    }
+    ADD_FAILURE() << "the run did not end";
+    return -1;
+  }
+
+  CurrentDirGuard guard_;
+  TempDir work_;
+  System system_;
+  RecordingTerminal terminal_;
+  Program program_{system_, terminal_};
+};
+
+TEST(ShellQuoteTest, QuotedValuesComeBackUnchangedFromTheShell) {
+  TempDir dir;
+  System system;
+  const std::vector<std::string> values = {"plain", "two words", "O'Brien", "a;rm -rf x", "$(touch pwned)",
+                                           "`id`", "back\\slash", "@TO@", "", "'"};
+  for (const std::string& value : values) {
+    std::string out = dir / "out";
+    ASSERT_EQ(system.RunShell("cd '" + dir.path().string() + "' && printf '%s' " + ShellQuote(value) + " > out"), 0);
+    EXPECT_EQ(ReadFile(out), value);
+  }
+  EXPECT_FALSE(fs::exists(dir / "pwned"));
+}
+
+TEST(ShellQuoteTest, QuotedValueNeverHoldsAMacroName) {
+  EXPECT_EQ(ShellQuote("x@TO@y").find("@TO@"), std::string::npos);
+  EXPECT_EQ(ShellQuote("@CONF@").find("@CONF@"), std::string::npos);
+}
+
+TEST_F(CommandRunnerTest, MacrosAreFilledShellQuoted) {
+  program().MessageConference = 5;
+  program().ConferenceTable[5].name = "a;rm -rf x";
+  program().CurrentTo = "O'BRIEN   ";
+  program().CurrentFrom = "$(touch pwned)";
+  WriteFile(InWork("x"), "keep");
+  int result = RunCommand(program(), "printf '%s\\n' @CONF@ @TO@ @FROM@ > args.txt");
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(ReadFile(InWork("args.txt")), "a;rm -rf x\nO'BRIEN\n$(touch pwned)\n");
+  EXPECT_TRUE(fs::exists(InWork("x")));
+  EXPECT_FALSE(fs::exists(InWork("pwned")));
+}
+
+TEST_F(CommandRunnerTest, ConferenceZeroIsMain) {
+  program().MessageConference = 0;
+  program().ConferenceTable[0].name = "General";
+  EXPECT_EQ(FillCommandMacros(program(), "edit @CONF@"), "edit 'MAIN'");
+}
+
+TEST_F(CommandRunnerTest, OnlyTheFirstOccurrenceOfEachMacroIsReplaced) {
+  program().CurrentTo = "BOB";
+  program().CurrentFrom = "ANN";
+  EXPECT_EQ(FillCommandMacros(program(), "cmd @TO@ @TO@ @FROM@ @FROM@"), "cmd 'BOB' @TO@ 'ANN' @FROM@");
+}
+
+TEST_F(CommandRunnerTest, MacroNamesInsideValuesAreNotFilled) {
+  program().MessageConference = 7;
+  program().ConferenceTable[7].name = "x@TO@y";
+  program().CurrentTo = "$(touch pwned)";
+  ASSERT_EQ(RunCommand(program(), "printf '%s\\n' @CONF@ @TO@ > args.txt"), 0);
+  EXPECT_EQ(ReadFile(InWork("args.txt")), "x@TO@y\n$(touch pwned)\n");
+  EXPECT_FALSE(fs::exists(InWork("pwned")));
+}
+
+TEST_F(CommandRunnerTest, ReturnsTheCommandsExitStatus) {
+  EXPECT_EQ(RunCommand(program(), "exit 3"), 3);
+  EXPECT_EQ(RunCommand(program(), "true"), 0);
+}
+
+TEST_F(CommandRunnerTest, EndsInTheWorkDirWhereverItStarted) {
+  TempDir elsewhere;
+  fs::current_path(elsewhere.path());
+  RunCommand(program(), "cd / && pwd > /dev/null");
+  EXPECT_TRUE(SameDir(fs::current_path(), program().WorkDir));
+}
+
+TEST_F(CommandRunnerTest, CommandRunsInTheCurrentDirectory) {
+  ASSERT_EQ(RunCommand(program(), "echo hi > here.txt"), 0);
+  EXPECT_EQ(ReadFile(InWork("here.txt")), "hi\n");
+}
+
+TEST_F(CommandRunnerTest, ScreenIsPutBackAndCursorHidden) {
+  Console& console = program().console;
+  console.SetAttribute(0x1E);
+  console.WriteAt(3, 4, "before the command");
+  std::vector<Cell> before = console.Cells();
+  console.SetCursorShape(CursorShape::kNormal);
+  RunCommand(program(), "true");
+  EXPECT_EQ(console.Cells(), before);
+  EXPECT_EQ(console.GetCursorShape(), CursorShape::kHidden);
+}
+
+// Records whether the child's marker file existed when the terminal was
+// handed over and when it was taken back.
+class WatchingTerminal : public ScriptedTerminal {
+ public:
+  explicit WatchingTerminal(std::string marker) : marker_(std::move(marker)) {}
+  void Suspend() override {
+    ScriptedTerminal::Suspend();
+    marker_at_suspend = fs::exists(marker_);
+  }
+  void Resume() override {
+    ScriptedTerminal::Resume();
+    marker_at_resume = fs::exists(marker_);
+  }
+  bool marker_at_suspend = true;
+  bool marker_at_resume = false;
+
+ private:
+  std::string marker_;
+};
+
+TEST_F(CommandRunnerTest, TerminalIsSuspendedAroundTheChild) {
+  WatchingTerminal terminal(InWork("marker"));
+  Program watched(system_, terminal);
+  watched.WorkDir = program().WorkDir;
+  RunCommand(watched, "touch marker");
+  EXPECT_EQ(terminal.suspensions, 1);
+  EXPECT_FALSE(terminal.suspended);
+  EXPECT_FALSE(terminal.marker_at_suspend);
+  EXPECT_TRUE(terminal.marker_at_resume);
+}
+
+TEST_F(CommandRunnerTest, BangCommandRunsThroughTheSwapperWithMacros) {
+  program().MessageConference = 0;
+  int result = RunCommand(program(), "!printf '%s' @CONF@ > conf.txt; exit 4");
+  EXPECT_EQ(result, 4);
+  EXPECT_EQ(ReadFile(InWork("conf.txt")), "MAIN");
+  EXPECT_EQ(terminal_.suspensions, 1);
+  EXPECT_TRUE(SameDir(fs::current_path(), program().WorkDir));
+}
+
+// A kit that reports a fixed result code and records how it was driven.
+class FakeSwapKit : public SwapKit {
+ public:
+  explicit FakeSwapKit(int code) : code_(code) {}
+  void SetReturnToCurrentDir(int on) override { calls.push_back("return " + std::to_string(on)); }
+  void SetSecondOption(int on) override { calls.push_back("second " + std::to_string(on)); }
+  int Execute(const std::string& swap_dir, int option_word, const std::string& command) override {
+    calls.push_back("execute " + swap_dir + " " + std::to_string(option_word) + " " + command);
+    return code_;
+  }
+  int ExitStatus() const override { return 42; }
+  std::vector<std::string> calls;
+
+ private:
+  int code_;
+};
+
+TEST_F(CommandRunnerTest, SwapperIsDrivenInOrderAndItsExitStatusReturned) {
+  FakeSwapKit kit(0);
+  EXPECT_EQ(RunSwappedWith(program(), kit, "edit MAIN"), 42);
+  EXPECT_EQ(kit.calls, (std::vector<std::string>{"return 1", "second 1", "execute " + work_.dir() + " 0 edit MAIN"}));
+  EXPECT_NE(program().console.RowText(1).find("Executing: edit MAIN"), std::string::npos);
+}
+
+TEST_F(CommandRunnerTest, SwapperReadFailuresEndTheRunWithCode10) {
+  for (int code : {1, 2, 3, 9}) {
+    FakeSwapKit kit(code);
+    terminal_.Type("\r");  // the exit's own warning
+    EXPECT_EQ(ExitCodeOf([&] { RunSwappedWith(program(), kit, "x"); }), 10) << code;
+    EXPECT_NE(terminal_.shown.find("Fatal Error. Switch! unable to read file."), std::string::npos);
+    terminal_.shown.clear();
+  }
+}
+
+TEST_F(CommandRunnerTest, SwapperProblemIsShownAndTheRunGoesOn) {
+  FakeSwapKit kit(300);
+  terminal_.Type("\r");
+  EXPECT_EQ(RunSwappedWith(program(), kit, "x"), 42);
+  EXPECT_NE(terminal_.shown.find("Interrupt 1 is unsafe. Consult the file QP_Q&A."), std::string::npos);
+}
+
+struct SwapCodeCase {
+  int code;
+  bool ends_run;
+  const char* message;
+  int width;
+};
+
+class SwapKitTable : public ::testing::TestWithParam<SwapCodeCase> {};
+
+TEST_P(SwapKitTable, CodeGivesItsMessage) {
+  const SwapCodeCase& c = GetParam();
+  SwapKitResult result = SwapKitResultFor(c.code);
+  EXPECT_EQ(result.ends_run, c.ends_run);
+  EXPECT_EQ(result.message, c.message);
+  EXPECT_EQ(result.width, c.width);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Codes, SwapKitTable,
+    ::testing::Values(SwapCodeCase{0, false, "", 0}, SwapCodeCase{1, true, "", 0}, SwapCodeCase{9, true, "", 0},
+                      SwapCodeCase{4, false, "\r\n Too many open files to run Switch! Increase FILES= ", 52},
+                      SwapCodeCase{10, false, "\r\n Quillpost directory is full. Delete some files. ", 49},
+                      SwapCodeCase{6, false, "\r\n Switch! cannot find COMPSEC. ", 30},
+                      SwapCodeCase{8, false, "", 0}, SwapCodeCase{20, false, "", 0},
+                      SwapCodeCase{255, false, "", 0},
+                      SwapCodeCase{13, false, "\r\n Interrupt 0 is unsafe. Consult the file QP_Q&A. ", 49},
+                      SwapCodeCase{16, false, "\r\n File aready exists. ", 21},
+                      SwapCodeCase{19, false, "\r\n Not enough memory to load COMMAND.COM ", 39},
+                      SwapCodeCase{300, false, "\r\n Interrupt 1 is unsafe. Consult the file QP_Q&A. ", 49},
+                      SwapCodeCase{0x1C00, false, "\r\n Interrupt 28 is unsafe. Consult the file QP_Q&A. ", 50}));
+
+struct ArchiverCase {
+  int code;
+  const char* add_message;
+  const char* extract_message;
+};
+
+class ArchiverTables : public ::testing::TestWithParam<ArchiverCase> {};
+
+TEST_P(ArchiverTables, CodeGivesItsMessage) {
+  const ArchiverCase& c = GetParam();
+  EXPECT_STREQ(ZipAddMessage(c.code).text, c.add_message);
+  EXPECT_STREQ(ZipExtractMessage(c.code).text, c.extract_message);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Codes, ArchiverTables,
+    ::testing::Values(
+        ArchiverCase{0, "", ""},
+        ArchiverCase{1, "\r\n Unknown error code from PKUNZIP ", "\r\n ZIP File fails CRC "},
+        ArchiverCase{2, "\r\n Error in Reply Packet ", "\r\n Error in ZIP File "},
+        ArchiverCase{3, "\r\n Error in Reply Packet ", "\r\n Error in ZIP File "},
+        ArchiverCase{4, "\r\n Not enough memory to load PKZIP ", "\r\n Unknown error code from PKUNZIP "},
+        ArchiverCase{11, "\r\n Not enough memory to load PKZIP ", "\r\n Unknown error code from PKUNZIP "},
+        ArchiverCase{12, "\r\n No File(s) found to add to packet ", "\r\n Unknown error code from PKUNZIP "},
+        ArchiverCase{14, "\r\n Work Disk is full ", "\r\n Unknown error code from PKUNZIP "},
+        ArchiverCase{15, "\r\n File is read-only ", "\r\n Unknown error code from PKUNZIP "},
+        ArchiverCase{16, "\r\n Unknown error code from PKUNZIP ", "\r\n Unknown error code from PKUNZIP "},
+        ArchiverCase{50, "\r\n Unknown error code from PKUNZIP ", "\r\n Work Disk is full "},
+        ArchiverCase{51, "\r\n Unknown error code from PKUNZIP ", "\r\n Unexpected EOF in ZIP File "},
+        ArchiverCase{-1, "\r\n Unknown error code from PKUNZIP ", "\r\n Unknown error code from PKUNZIP "}));
+
+TEST_F(CommandRunnerTest, RealZipAndUnzipSucceedWithZero) {
+  WriteFile(InWork("A.TXT"), "hello");
+  EXPECT_EQ(RunZipAdd(program(), "zip -j -q " + ShellQuote(work_ / "P.ZIP") + " A.TXT"), 0);
+  fs::remove(InWork("A.TXT"));
+  EXPECT_EQ(RunZipExtract(program(), "unzip -o -j -qq " + ShellQuote(work_ / "P.ZIP")), 0);
+  EXPECT_EQ(ReadFile(InWork("A.TXT")), "hello");
+}
+
+TEST_F(CommandRunnerTest, DamagedZipShowsTheMessageAndEndsWithCode7) {
+  WriteFile(InWork("A.TXT"), "hello");
+  ASSERT_EQ(RunZipAdd(program(), "zip -j -q " + ShellQuote(work_ / "P.ZIP") + " A.TXT"), 0);
+  std::string bytes = ReadFile(work_ / "P.ZIP");
+  bytes[bytes.find("hello")] = 'j';  // stored data no longer matches its CRC
+  WriteFile(work_ / "P.ZIP", bytes);
+  terminal_.Type("\r");
+  EXPECT_EQ(ExitCodeOf([&] { RunZipExtract(program(), "unzip -o -j -qq " + ShellQuote(work_ / "P.ZIP")); }), 7);
+  EXPECT_NE(terminal_.shown.find("Error in ZIP File"), std::string::npos);
+}
+
+TEST_F(CommandRunnerTest, ZipWithNothingToAddShowsTheMessageAndEndsWithCode7) {
+  terminal_.Type("\r");
+  EXPECT_EQ(ExitCodeOf([&] { RunZipAdd(program(), "zip -j -q " + ShellQuote(work_ / "P.ZIP") + " NONE.TXT"); }), 7);
+  EXPECT_NE(terminal_.shown.find("No File(s) found to add to packet"), std::string::npos);
+}
+
+}  // namespace

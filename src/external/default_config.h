@@ -1,0 +1,39 @@
+// The setup program's side of the configuration: the settings a new
+// "QP-RDR.CFG" gets on Linux (archivers, editor, work-file names,
+// directories below the program directory, a readable colour scheme), the
+// directories it needs, and the summary it prints. Used by qpconfig's
+// entry (RunSetup) and by tests; the reader itself only starts qpconfig.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include "core/config.h"
+
+class System;
+
+// The 32 colour slots of a new configuration.
+std::array<std::uint16_t, kColourSlots> DefaultColourTable();
+
+// A new configuration for the program directory (which ends with '/'),
+// with the editor from VISUAL or EDITOR and the user from USER.
+ConfigRecord MakeDefaultConfig(const System& system, const std::string& program_dir);
+
+// Creates the packet, reply and save directories of a configuration;
+// false when one cannot be made.
+bool CreateConfiguredDirectories(const ConfigRecord& config, std::string& failed_dir);
+
+// Settings whose text does not fit its field in the file, by name.
+std::vector<std::string> SettingsTooLong(const ConfigRecord& config);
+
+// The main settings as lines of text for the user.
+std::string DescribeConfig(const ConfigRecord& config);
+
+// The setup program: in the current directory (the program directory),
+// writes a new "QP-RDR.CFG" when there is none and reports it, or reports
+// the settings of the existing file and leaves it as it is. Returns the
+// process's exit status.
+int RunSetup(const System& system, std::ostream& out, std::ostream& err);

@@ -1,0 +1,132 @@
+#include "external/default_config.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <sstream>
+
+#include "platform/system.h"
+#include "testing/test_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(DefaultConfig, EditorAndUserComeFromTheEnvironment) {
+  System system;
+  system.SetEnv("USER", "alice");
+  system.UnsetEnv("VISUAL");
+  system.SetEnv("EDITOR", "nano");
+  ConfigRecord config = MakeDefaultConfig(system, "/home/alice/qp/");
+  EXPECT_EQ(config.UserName, "ALICE");
+  EXPECT_EQ(config.EditorCommand, "nano");
+  system.SetEnv("VISUAL", "emacs -nw");
+  EXPECT_EQ(MakeDefaultConfig(system, "/x/").EditorCommand, "emacs -nw");
+  system.UnsetEnv("VISUAL");
+  system.UnsetEnv("EDITOR");
+  EXPECT_EQ(MakeDefaultConfig(system, "/x/").EditorCommand, "vi");
+}
+
+TEST(DefaultConfig, DirectoriesAndFilesLieInTheProgramDirectory) {
+  System system;
+  ConfigRecord config = MakeDefaultConfig(system, "/home/u/qp/");
+  EXPECT_EQ(config.ProgramDir, "/home/u/qp/");
+  EXPECT_EQ(config.PacketDir, "/home/u/qp/packets/");
+  EXPECT_EQ(config.ReplyDir, "/home/u/qp/replies/");
+  EXPECT_EQ(config.SaveDir, "/home/u/qp/saved/@CONF@.TXT");
+  EXPECT_EQ(config.ZipExtract, "unzip -o -j -qq");
+  EXPECT_EQ(config.ZipAdd, "zip -j -q");
+  EXPECT_EQ(config.QuoteFileName, "QUOTE.TXT");
+  EXPECT_EQ(config.MessageFileName, "MSGTMP");
+}
+
+TEST(DefaultConfig, EveryColourSlotIsSetAndReadable) {
+  std::array<std::uint16_t, kColourSlots> colours = DefaultColourTable();
+  std::set<std::uint16_t> distinct;
+  for (int slot = 0; slot < kColourSlots; ++slot) {
+    std::uint16_t attribute = colours[slot];
+    EXPECT_LT(attribute, 0x80) << "slot " << slot << " blinks or has a high byte";
+    EXPECT_NE(attribute & 0x0F, (attribute >> 4) & 0x07) << "slot " << slot << " has text on its own colour";
+    distinct.insert(attribute);
+  }
+  EXPECT_GT(distinct.size(), 8u);  // a scheme, not one colour everywhere
+  // Message text is light on black; the warning box stands out from questions.
+  EXPECT_EQ(colours[12], 0x07);
+  EXPECT_NE(colours[29], colours[26]);
+}
+
+TEST(DefaultConfig, TooLongPathsAreNamed) {
+  System system;
+  ConfigRecord config = MakeDefaultConfig(system, "/" + std::string(60, 'd') + "/");
+  std::vector<std::string> too_long = SettingsTooLong(config);
+  EXPECT_NE(std::find(too_long.begin(), too_long.end(), "PacketDir"), too_long.end());
+  EXPECT_EQ(std::find(too_long.begin(), too_long.end(), "ZipAdd"), too_long.end());
+  EXPECT_TRUE(SettingsTooLong(MakeDefaultConfig(system, "/short/")).empty());
+}
+
+class QpconfigTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fs::current_path(dir_.path());
+    system_.SetEnv("USER", "bob");
+    system_.SetEnv("EDITOR", "ed");
+    system_.UnsetEnv("VISUAL");
+  }
+  int Run() { return RunSetup(system_, out_, err_); }
+  std::string ConfigPath() const { return dir_ / "QP-RDR.CFG"; }
+
+  CurrentDirGuard guard_;
+  TempDir dir_;
+  System system_;
+  std::ostringstream out_;
+  std::ostringstream err_;
+};
+
+TEST_F(QpconfigTest, WritesADefaultFileThatReadsBack) {
+  ASSERT_EQ(Run(), 0) << err_.str();
+  std::string bytes = ReadFile(ConfigPath());
+  EXPECT_EQ(bytes.size(), static_cast<std::size_t>(kConfigFixedSize));
+  ConfigRecord read;
+  ASSERT_TRUE(ParseConfig(bytes, read));
+  EXPECT_EQ(read.ProgramDir, dir_.dir());
+  EXPECT_EQ(read.PacketDir, dir_.dir() + "packets/");
+  EXPECT_EQ(read.UserName, "BOB");
+  EXPECT_EQ(read.EditorCommand, "ed");
+  EXPECT_EQ(read.ColourTable, DefaultColourTable());
+  EXPECT_TRUE(fs::is_directory(dir_ / "packets"));
+  EXPECT_TRUE(fs::is_directory(dir_ / "replies"));
+  EXPECT_TRUE(fs::is_directory(dir_ / "saved"));
+  EXPECT_NE(out_.str().find("PacketDir"), std::string::npos);
+  EXPECT_NE(out_.str().find(dir_.dir() + "packets/"), std::string::npos);
+}
+
+TEST_F(QpconfigTest, ExistingFileIsReportedAndLeftAsItIs) {
+  ConfigRecord mine;
+  mine.UserName = "CAROL";
+  mine.ZipExtract = "my-unzip";
+  std::string bytes = SerializeConfig(mine);
+  WriteFile(ConfigPath(), bytes);
+  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(ReadFile(ConfigPath()), bytes);
+  EXPECT_NE(out_.str().find("my-unzip"), std::string::npos);
+  EXPECT_NE(out_.str().find("left as it is"), std::string::npos);
+  EXPECT_FALSE(fs::exists(dir_ / "packets"));
+}
+
+TEST_F(QpconfigTest, ExistingFileInAnyCaseIsLeftAlone) {
+  std::string bytes = SerializeConfig(ConfigRecord{});
+  WriteFile(dir_ / "qp-rdr.cfg", bytes);
+  EXPECT_EQ(Run(), 0);
+  EXPECT_FALSE(fs::exists(ConfigPath()));
+  EXPECT_EQ(ReadFile(dir_ / "qp-rdr.cfg"), bytes);
+}
+
+TEST_F(QpconfigTest, ForeignFileIsNotOverwritten) {
+  WriteFile(ConfigPath(), "V9.99 something else");
+  EXPECT_EQ(Run(), 1);
+  EXPECT_EQ(ReadFile(ConfigPath()), "V9.99 something else");
+  EXPECT_NE(err_.str().find("left as it is"), std::string::npos);
+}
+
+}  // namespace
