@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "compose/reply_file.h"
 #include "core/fatal_exit.h"
 #include "core/program.h"
 #include "packet/indexes.h"
@@ -14,9 +15,6 @@ std::uint32_t LittleEndian32(const char* bytes) {
   return byte(0) | byte(1) << 8 | byte(2) << 16 | byte(3) << 24;
 }
 
-// The reply file of a board: its identifier with ".MSG".
-std::string ReplyFilePath(const std::string& bbs_id) { return bbs_id + ".MSG"; }
-
 }  // namespace
 
 int ReaderMessageCount(const Program& program, int slot) {
@@ -25,7 +23,7 @@ int ReaderMessageCount(const Program& program, int slot) {
 }
 
 std::string MessageFilePath(const Program& program, int slot, const std::string& bbs_id) {
-  if (slot == program.RepliesConference) return ResolveFileName(ReplyFilePath(bbs_id));
+  if (slot == program.RepliesConference) return ResolveFileName(ReplyFileName(bbs_id));
   return ResolveFileName("MESSAGES.DAT");
 }
 
@@ -37,7 +35,7 @@ void OpenMessageFile(Program& program, int slot, const std::string& bbs_id, std:
   if (replies) mode |= std::ios::out;
   file.open(path, mode);
   if (file.is_open()) return;
-  program.console.Printf("Error openning the file %s.%s", replies ? ReplyFilePath(bbs_id).c_str() : "MESSAGES.DAT",
+  program.console.Printf("Error openning the file %s.%s", replies ? ReplyFileName(bbs_id).c_str() : "MESSAGES.DAT",
                          replies ? "\r\n" : messages_line_end);
   EndAtOnce(program, 1);
 }

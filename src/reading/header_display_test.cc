@@ -1,0 +1,149 @@
+#include "reading/header_display.h"
+
+#include <gtest/gtest.h>
+
+#include "packet/indexes.h"
+#include "testing/test_support.h"
+
+namespace {
+
+// A header with every field set, as a door writes it.
+MessageHeader Header(char status = ' ') {
+  MessageHeader header;
+  header.fill(' ');
+  auto put = [&header](int offset, const std::string& text) {
+    for (std::size_t i = 0; i < text.size(); ++i) header[offset + i] = static_cast<std::uint8_t>(text[i]);
+  };
+  header[0] = static_cast<std::uint8_t>(status);
+  put(1, "4711   ");
+  put(8, "06-15-94");
+  put(16, "12:34");
+  put(21, "JOHN DOE");
+  put(46, "ALICE SMITH");
+  put(71, "Lunch plans");
+  put(108, "4700    ");
+  put(116, "2     ");
+  header[122] = 0xE1;
+  header[123] = 12;
+  return header;
+}
+
+class HeaderDisplayTest : public testing::Test {
+ protected:
+  HeaderDisplayTest() {
+    for (int slot = 0; slot < 12; ++slot) program.config.ColourTable[slot] = static_cast<std::uint16_t>(0x20 + slot);
+    program.MessageConference = 12;
+    program.console.SetWindow(1, 1, 80, 6);
+  }
+
+  void Show(const MessageHeader& header, std::uint8_t flags = 0, int slot = 12, int last_command = '+',
+            int direction = kReadForward, int position = 0, int count = 12) {
+    ConferenceRecord record{"Cooking", 3, 0};
+    ShowHeader(program, header, position, count, record, direction, flags, slot, last_command);
+  }
+  std::string Text(int column, int row, int length) const {
+    return program.console.RowText(row).substr(column - 1, length);
+  }
+  int Slot(int column, int row) const { return program.console.GetCellColour(column, row) - 0x20; }
+
+  TestRig rig;
+  Program& program = rig.program;
+};
+
+TEST_F(HeaderDisplayTest, QMailLayoutAndColours) {
+  Show(Header());
+  EXPECT_EQ(Text(1, 1, 22), "Date: 06-15-94 (12:34)");
+  EXPECT_EQ(Text(1, 2, 31), "  To: JOHN DOE                 ");
+  EXPECT_EQ(Text(1, 3, 31), "From: ALICE SMITH              ");
+  EXPECT_EQ(Text(1, 4, 31), "Subj: Lunch plans              ");
+  EXPECT_EQ(program.console.RowText(5), std::string(80, '-'));
+  EXPECT_EQ(Text(36, 1, 15), "Number: 4711   ");
+  EXPECT_EQ(Text(36, 2, 15), "Refer#: 4700   ");
+  EXPECT_EQ(Text(36, 3, 18), "  Read: YES       ");
+  EXPECT_EQ(Text(36, 4, 20), "  Conf: (12) Cooking");
+  EXPECT_EQ(Text(61, 1, 20), "Message 1    of 12  ");
+  EXPECT_EQ(Text(61, 2, 10), "FORWARD -\xAF");
+
+  struct Expect {
+    int column, row, slot;
+  };
+  for (Expect e : {Expect{1, 1, 0}, Expect{7, 1, 1}, Expect{7, 2, 2}, Expect{7, 3, 3}, Expect{7, 4, 4},
+                   Expect{44, 1, 5}, Expect{44, 2, 6}, Expect{44, 3, 7}, Expect{61, 2, 7}, Expect{44, 4, 9},
+                   Expect{61, 1, 0}, Expect{69, 1, 10}, Expect{77, 1, 11}, Expect{20, 5, 0}}) {
+    EXPECT_EQ(Slot(e.column, e.row), e.slot) << "column " << e.column << " row " << e.row;
+  }
+}
+
+TEST_F(HeaderDisplayTest, TomCatPacketShowsFromFirst) {
+  program.DoorType = kDoorTomCat;
+  Show(Header());
+  EXPECT_EQ(Text(1, 2, 17), "From: ALICE SMITH");
+  EXPECT_EQ(Slot(7, 2), 3);
+  EXPECT_EQ(Text(1, 3, 14), "  To: JOHN DOE");
+  EXPECT_EQ(Slot(7, 3), 2);
+}
+
+TEST_F(HeaderDisplayTest, ReadStatusFlagsAndPrivateMark) {
+  struct Case {
+    char status;
+    std::uint8_t flags;
+    std::string row3;  // columns 44 to 54
+    bool private_mark;
+  };
+  for (const Case& c : {Case{' ', 0, "YES        ", false}, Case{'`', kFlagRead, "YES \xFB     \x9E", true},
+                        Case{'-', kFlagMarked, "NO    M    ", false},
+                        Case{'*', kFlagRead | kFlagMarked | kFlagReplied, "NO  \xFB M * \x9E", true},
+                        Case{'+', 0, "NO        \x9E", true}, Case{'~', 0, "NO        \x9E", true},
+                        Case{'%', kFlagReplied, "        *  ", false}}) {
+    rig.terminal.sounds.clear();
+    Show(Header(c.status), c.flags);
+    EXPECT_EQ(Text(44, 3, 11), c.row3) << "status " << c.status;
+    if (c.private_mark) EXPECT_EQ(Slot(54, 3), 8) << "status " << c.status;
+    EXPECT_EQ(rig.terminal.sounds, c.private_mark ? std::vector<int>{7} : std::vector<int>{}) << c.status;
+  }
+}
+
+TEST_F(HeaderDisplayTest, PrivateMarkIsSilentWithSoundOff) {
+  program.config.SoundOn = 0;
+  Show(Header('*'));
+  EXPECT_EQ(Text(54, 3, 1), "\x9E");
+  EXPECT_TRUE(rig.terminal.sounds.empty());
+}
+
+TEST_F(HeaderDisplayTest, KilledOnlyInReplies) {
+  MessageHeader header = Header('*');
+  header[122] = 0xE2;
+  Show(header, kFlagRead, kRepliesSlot);
+  EXPECT_EQ(Text(44, 3, 11), "KILLED\x9E    ");
+  Show(header, kFlagRead, 12);
+  EXPECT_EQ(Text(44, 3, 11), "NO  \xFB     \x9E");
+}
+
+TEST_F(HeaderDisplayTest, ReferenceStartingWithZeroOrBlankIsNone) {
+  for (const char* reference : {"0815   ", " 815   "}) {
+    MessageHeader header = Header();
+    std::copy(reference, reference + 7, header.begin() + 108);
+    Show(header);
+    EXPECT_EQ(Text(44, 2, 7), "NONE   ") << reference;
+  }
+}
+
+TEST_F(HeaderDisplayTest, DirectionArrowFollowsTheLastStep) {
+  struct Case {
+    int direction, last_command;
+    std::string text;
+  };
+  for (const Case& c : {Case{kReadForward, '+', "FORWARD -\xAF"}, Case{kReadForward, '=', "FORWARD -\xAF"},
+                        Case{kReadForward, '-', "FORWARD \xAE-"}, Case{kReadForward, 'G', "FORWARD   "},
+                        Case{1, '+', "REVERSE \xAE-"}, Case{1, '_', "REVERSE -\xAF"}, Case{0, 'T', "REVERSE   "}}) {
+    Show(Header(), 0, 12, c.last_command, c.direction);
+    EXPECT_EQ(Text(61, 2, 10), c.text) << c.direction << " " << static_cast<char>(c.last_command);
+  }
+}
+
+TEST_F(HeaderDisplayTest, PositionAndCountForLargeConferences) {
+  Show(Header(), 0, 12, '+', kReadForward, 399, 400);
+  EXPECT_EQ(Text(61, 1, 20), "Message 400  of 400 ");
+}
+
+}  // namespace

@@ -1,0 +1,191 @@
+#include "reading/message_text.h"
+
+#include <fstream>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "qwkgen/packet_writer.h"
+#include "testing/test_support.h"
+
+namespace {
+
+constexpr char E3 = '\xE3';
+
+// One message file in memory: block 0, then a header and its text.
+std::string MessageFile(const std::string& text, const std::string& block_field,
+                        const qwkgen::Message& message = {}) {
+  std::string header = qwkgen::HeaderBytes(message, 0, 1, 1);
+  header.replace(116, 6, block_field);
+  std::string padded = text;
+  padded.resize((text.size() + 127) / 128 * 128, ' ');
+  return std::string(128, ' ') + header + padded;
+}
+
+std::string BlockField(long blocks) {
+  std::string field = std::to_string(blocks);
+  field.resize(6, ' ');
+  return field;
+}
+
+struct Read {
+  int result;
+  std::vector<std::string> lines;
+};
+
+Read ReadFrom(Program& program, const std::string& file_bytes, std::int64_t offset = 128) {
+  std::istringstream file(file_bytes);
+  MessageHeader header{};
+  int result = ReadMessage(program, file, offset, header);
+  std::vector<std::string> lines;
+  for (int i = 0; i < std::max(result, 0); ++i) lines.push_back(program.TextLines[i]);
+  return {result, lines};
+}
+
+struct SplitCase {
+  const char* name;
+  std::string text;
+  long blocks;  // header included
+  std::vector<std::string> lines;
+};
+
+class MessageSplitTest : public testing::TestWithParam<SplitCase> {};
+
+TEST_P(MessageSplitTest, CutsTextIntoLines) {
+  TestRig rig;
+  const SplitCase& c = GetParam();
+  Read read = ReadFrom(rig.program, MessageFile(c.text, BlockField(c.blocks)));
+  EXPECT_EQ(read.lines, c.lines);
+  EXPECT_EQ(read.result, static_cast<int>(c.lines.size()));
+  EXPECT_EQ(rig.program.MessageLineCount, read.result);
+}
+
+std::string Exactly128WithFinalLineEnd() { return std::string(60, 'a') + E3 + std::string(66, 'b') + E3; }
+
+void PrintTo(const SplitCase& c, std::ostream* os) { *os << c.name; }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MessageSplitTest,
+    testing::Values(SplitCase{"HeaderOnly", "HELLO\xE3", 1, {}},
+                    SplitCase{"OneLineThenPadding", std::string("HELLO") + E3, 2, {"HELLO"}},
+                    SplitCase{"EndsExactlyAtBlockEnd", Exactly128WithFinalLineEnd(), 2,
+                              {std::string(60, 'a'), std::string(66, 'b')}},
+                    SplitCase{"BlankLineInsideIsKept", std::string("A") + E3 + E3 + "B" + E3, 2, {"A", "", "B"}},
+                    SplitCase{"LastLineWithoutLineEnd", std::string("A") + E3 + "tail", 2,
+                              {"A", "tail" + std::string(76, ' ')}},
+                    SplitCase{"LongLineCutAt80",
+                              std::string(80, 'a') + std::string(20, 'b') + E3 + "next" + E3, 2,
+                              {std::string(80, 'a'), "next"}},
+                    SplitCase{"CarriageReturnsAndTabsKept", std::string("a\r\tb") + E3, 2, {"a\r\tb"}},
+                    SplitCase{"ZeroBlockCountGivesNoText", std::string("HELLO") + E3, 0, {}},
+                    SplitCase{"NegativeBlockCountGivesNoText", std::string("HELLO") + E3, -4, {}}),
+    [](const testing::TestParamInfo<SplitCase>& info) { return info.param.name; });
+
+TEST(ReadMessageTest, BlockFieldThatIsNoNumberGivesNoText) {
+  TestRig rig;
+  Read read = ReadFrom(rig.program, MessageFile(std::string("HELLO") + E3, "ABC   "));
+  EXPECT_EQ(read.result, 0);
+}
+
+TEST(ReadMessageTest, ReadsAtMost128TextBlocks) {
+  TestRig rig;
+  // One line filling each block; a count of 201 (or a huge one) still
+  // reads only 128 text blocks.
+  std::string text;
+  for (int block = 0; block < 200; ++block) {
+    std::string line = "B" + std::to_string(block) + ".";
+    line.resize(127, '.');
+    text += line + E3;
+  }
+  for (const char* field : {"201   ", "999999"}) {
+    Read read = ReadFrom(rig.program, MessageFile(text, field));
+    ASSERT_EQ(read.result, 128) << field;
+    EXPECT_EQ(read.lines.back().substr(0, 5), "B127.") << field;
+    EXPECT_EQ(read.lines.back().size(), 80u) << field;
+  }
+}
+
+TEST(ReadMessageTest, MoreThan200LinesKeepTheFirst200) {
+  TestRig rig;
+  std::string text;
+  for (int i = 0; i < 300; ++i) text += "L" + std::to_string(i) + E3;
+  Read read = ReadFrom(rig.program, MessageFile(text, BlockField(static_cast<long>(text.size() / 128) + 2)));
+  ASSERT_EQ(read.result, 200);
+  EXPECT_EQ(read.lines.front(), "L0");
+  EXPECT_EQ(read.lines.back(), "L199");
+}
+
+TEST(ReadMessageTest, ExpandsMacrosOnlyWithTwoAtSigns) {
+  TestRig rig;
+  rig.program.UserInfoTable[0] = "JOHN DOE";
+  std::string text = std::string("Hi @USER@!") + E3 + "mail me @ home" + E3;
+  Read read = ReadFrom(rig.program, MessageFile(text, BlockField(2)));
+  EXPECT_EQ(read.lines, (std::vector<std::string>{"Hi JOHN DOE!", "mail me @ home"}));
+}
+
+TEST(ReadMessageTest, ExpandedLineIsCutAt80) {
+  TestRig rig;
+  rig.program.UserInfoTable[0] = std::string(40, 'U');
+  std::string text = std::string(70, '.') + "@USER@" + E3;
+  Read read = ReadFrom(rig.program, MessageFile(text, BlockField(2)));
+  ASSERT_EQ(read.result, 1);
+  EXPECT_EQ(read.lines[0], std::string(70, '.') + std::string(10, 'U'));
+}
+
+TEST(ReadMessageTest, SetsNamesAndConferenceOfTheMessage) {
+  TestRig rig;
+  rig.program.ConferenceLimit = 300;
+  qwkgen::Message message;
+  message.to = "JOHN DOE";
+  message.from = "ALICE";
+  std::string file = MessageFile(std::string("x") + E3, BlockField(2), message);
+  file[128 + 123] = 5;
+  file[128 + 124] = ' ';  // a door's blank high byte counts as 0
+  Read read = ReadFrom(rig.program, file);
+  EXPECT_EQ(rig.program.CurrentTo, "JOHN DOE");
+  EXPECT_EQ(rig.program.CurrentFrom, "ALICE");
+  EXPECT_EQ(rig.program.MessageConference, 5);
+}
+
+TEST(ReadMessageTest, OffsetPastTheEndReadsABlankHeaderAndNoText) {
+  TestRig rig;
+  TempDir dir;
+  WriteFile(dir / "MESSAGES.DAT", MessageFile(std::string("x") + E3, BlockField(2)));
+  std::ifstream file(dir / "MESSAGES.DAT", std::ios::binary);
+  MessageHeader header;
+  header.fill('Z');
+  EXPECT_EQ(ReadMessage(rig.program, file, 1 << 20, header), 0);
+  EXPECT_EQ(std::string(header.begin(), header.end()), std::string(128, ' '));
+  // The stream is still usable for the next message.
+  EXPECT_EQ(ReadMessage(rig.program, file, 128, header), 1);
+  EXPECT_EQ(rig.program.TextLines[0], "x");
+}
+
+TEST(ReadMessageTest, TruncatedTextReadsAsBlanks) {
+  TestRig rig;
+  std::string file = MessageFile(std::string("one") + E3 + "two" + E3, BlockField(5));
+  Read read = ReadFrom(rig.program, file);
+  EXPECT_EQ(read.lines, (std::vector<std::string>{"one", "two"}));
+}
+
+TEST(ReadMessageTest, FailedSeekReportsAndKeepsTheHeader) {
+  TestRig rig;
+  std::istringstream file(MessageFile("x", BlockField(2)));
+  MessageHeader header;
+  header.fill('Z');
+  rig.program.MessageLineCount = 7;
+  rig.program.console.GotoXY(1, 1);
+  EXPECT_EQ(ReadMessage(rig.program, file, -1, header), -1);  // no such position
+  EXPECT_EQ(header[0], 'Z');
+  EXPECT_EQ(rig.program.MessageLineCount, 7);
+  EXPECT_EQ(rig.program.console.RowText(1).substr(0, 11), "Seek failed");
+}
+
+TEST(IsBlankLineTest, OnlyEmptyAndAllBlankTextsAreBlank) {
+  EXPECT_TRUE(IsBlankLine(""));
+  EXPECT_TRUE(IsBlankLine("    "));
+  EXPECT_FALSE(IsBlankLine("  x "));
+  EXPECT_FALSE(IsBlankLine("\t"));
+}
+
+}  // namespace

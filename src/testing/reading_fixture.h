@@ -1,0 +1,41 @@
+// Test support for the reading code: a generated packet opened in a
+// temporary work directory the way the packet loop opens it (control file
+// read, indexes scanned and converted, reply file created), and small
+// builders for hand-made message files with damaged parts. Used by the
+// tests of src/reading and src/screens.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "qwkgen/packet_writer.h"
+#include "testing/test_support.h"
+
+class ReadingWorkDir {
+ public:
+  ReadingWorkDir();
+  Program& program() { return rig_.program; }
+  ScriptedTerminal& terminal() { return rig_.terminal; }
+  const TempDir& dir() const { return dir_; }
+  std::string Path(const std::string& name) const { return dir_ / name; }
+
+  // Writes the packet's files into the work directory and opens it: the
+  // control file, the index scan and conversion, the reply file.
+  void OpenPacket(const qwkgen::PacketSpec& spec);
+
+  // Hand-made conference files: MESSAGES.DAT from raw bytes (block 0 is
+  // added in front), and a converted index of the given offsets with its
+  // message count set in the conference table.
+  void WriteMessages(const std::string& blocks_after_first);
+  void WriteIndex(int slot, const std::vector<std::uint32_t>& offsets);
+
+ private:
+  TestRig rig_;
+  TempDir dir_;
+  CurrentDirGuard guard_;
+};
+
+// A header and text for a message with the given block-count field (six
+// characters, as they stand in the header).
+std::string MessageWithBlockField(const qwkgen::Message& message, int conference, const std::string& block_field);
