@@ -398,3 +398,32 @@ TEST(ConfigVersion, WrongVersionWarnsEndsWithSevenAndKeepsTheFile) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ConfigProgramDir, WithoutQprdrTheStartDirectoryIsTheProgramDir) {
+  TempDir dir;
+  CurrentDirGuard keep_directory;
+  std::filesystem::current_path(dir.path());
+  ConfigRecord stored;  // the setup program left ProgramDir empty
+  WriteFile(dir / "QP-RDR.CFG", SerializeConfig(stored));
+
+  TestRig rig;
+  rig.system.UnsetEnv("QPRDR");
+  ASSERT_EQ(ReadConfig(rig.program), 1);
+  const std::string program_dir = rig.program.config.ProgramDir;
+  EXPECT_EQ(program_dir, std::filesystem::current_path().string() + "/");
+
+  // Written back from elsewhere (the work directory), the file still goes
+  // where it was read.
+  std::filesystem::create_directory(dir / "WORK");
+  std::filesystem::current_path(dir / "WORK");
+  rig.program.config.SoundOn = 0;
+  ASSERT_EQ(WriteConfig(rig.program), 1);
+  EXPECT_FALSE(std::filesystem::exists(dir / "WORK/QP-RDR.CFG"));
+  ConfigRecord back;
+  ASSERT_TRUE(ParseConfig(ReadFile(dir / "QP-RDR.CFG"), back));
+  EXPECT_EQ(back.SoundOn, 0);
+}
+
+}  // namespace

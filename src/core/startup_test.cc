@@ -1,0 +1,264 @@
+#include "core/startup.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "core/config.h"
+#include "core/fatal_exit.h"
+#include "core/program.h"
+#include "testing/recording_terminal.h"
+#include "testing/screen_asserts.h"
+#include "testing/test_support.h"
+#include "ui/keys.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+Cell ImageCell(const std::vector<Cell>& image, int column, int row) { return image[(row - 1) * 80 + (column - 1)]; }
+
+std::string ImageText(const std::vector<Cell>& image, int column, int row, int length) {
+  std::string text;
+  for (int i = 0; i < length; ++i) text += static_cast<char>(ImageCell(image, column + i, row).ch);
+  return text;
+}
+
+TEST(StartScreenImage, TextsStandWhereTheyBelongInTheirColours) {
+  const std::vector<Cell> image = StartScreenImage();
+  ASSERT_EQ(image.size(), 80u * 25u);
+  struct Place {
+    int column, row;
+    std::string text;
+    std::uint8_t attribute;
+  };
+  for (const Place& p : {Place{30, 8, "Quillpost version 1.38", 0x1E}, Place{12, 9, "For", 0x1B},
+                         Place{2, 10, "Qmail, MarkMail &\xFFTomcat!", 0x1B}, Place{32, 10, "Memory Available", 0x1B},
+                         Place{6, 12, "Quillpost is compatible with the QMail*, MarkMail* and Tomcat!* doors.", 0x1F},
+                         Place{30, 16, "Press F10 to Continue", 0x1A}}) {
+    EXPECT_EQ(ImageText(image, p.column, p.row, static_cast<int>(p.text.size())), p.text);
+    for (int i = 0; i < static_cast<int>(p.text.size()); ++i) {
+      EXPECT_EQ(ImageCell(image, p.column + i, p.row).attr, p.attribute) << p.text;
+    }
+  }
+  for (int column = 1; column <= 80; ++column) EXPECT_EQ(ImageCell(image, column, 11), (Cell{0xC4, 0x19}));
+}
+
+TEST(StartScreenImage, VersionFrameIsASingleYellowLine) {
+  const std::vector<Cell> image = StartScreenImage();
+  EXPECT_EQ(ImageCell(image, 28, 7), (Cell{0xDA, 0x1E}));
+  EXPECT_EQ(ImageCell(image, 53, 7), (Cell{0xBF, 0x1E}));
+  EXPECT_EQ(ImageCell(image, 28, 9), (Cell{0xC0, 0x1E}));
+  EXPECT_EQ(ImageCell(image, 53, 9), (Cell{0xD9, 0x1E}));
+  EXPECT_EQ(ImageCell(image, 28, 8), (Cell{0xB3, 0x1E}));
+  EXPECT_EQ(ImageCell(image, 53, 8), (Cell{0xB3, 0x1E}));
+  for (int column = 29; column <= 52; ++column) {
+    EXPECT_EQ(ImageCell(image, column, 7), (Cell{0xC4, 0x1E}));
+    EXPECT_EQ(ImageCell(image, column, 9), (Cell{0xC4, 0x1E}));
+  }
+}
+
+TEST(StartScreenImage, NameIsInYellowBlocksAndEverythingElseIsBlankOnBlue) {
+  const std::vector<Cell> image = StartScreenImage();
+  int blocks = 0;
+  for (int row = 1; row <= 25; ++row) {
+    for (int column = 1; column <= 80; ++column) {
+      const Cell cell = ImageCell(image, column, row);
+      EXPECT_EQ(cell.attr & 0x70, 0x10) << column << "," << row << " is not on blue";
+      const bool block = cell.ch == 0xDB || cell.ch == 0xDC || cell.ch == 0xDF;
+      if (block) {
+        ++blocks;
+        EXPECT_TRUE(row <= 8 && column <= 55) << "block outside the name's area at " << column << "," << row;
+        EXPECT_EQ(cell.attr, 0x1E);
+      }
+    }
+  }
+  EXPECT_GT(blocks, 100);
+  EXPECT_EQ(ImageCell(image, 1, 1).ch, ' ');
+  EXPECT_EQ(ImageText(image, 1, 20, 80), std::string(80, ' '));
+}
+
+// Start-up with a configuration in a program directory and the current
+// directory somewhere else.
+class StartUpTest : public testing::Test {
+ protected:
+  StartUpTest() {
+    fs::create_directories(dir.path() / "prog");
+    fs::current_path(dir.path());
+    system.SetEnv("QPRDR", dir / "prog");
+  }
+  void WriteConfigFile(const ConfigRecord& config) { WriteFile(dir / "prog/QP-RDR.CFG", SerializeConfig(config)); }
+
+  TempDir dir;
+  CurrentDirGuard keep_directory;
+  System system;
+  RecordingTerminal terminal;
+  Program program{system, terminal};
+};
+
+TEST_F(StartUpTest, OnlyF10LeavesTheStartScreen) {
+  ConfigRecord stored;
+  stored.ColourTable[13] = 0x30;  // the status line
+  WriteConfigFile(stored);
+  terminal.Key(key::kEnter).Key(key::kEsc).Type("x ").Key(key::kF1).Key(key::kF10).Type("z");
+
+  StartUp(program);
+
+  EXPECT_EQ(terminal.PendingKeys(), 1u) << "keys after F10 belong to the next screen";
+  ASSERT_EQ(terminal.screens_at_keys.size(), 6u);
+  for (const Console& screen : terminal.screens_at_keys) {
+    EXPECT_EQ(TextAt(screen, 30, 16, 21), "Press F10 to Continue");
+  }
+  EXPECT_EQ(program.config.Colour(13), 0x30);
+}
+
+TEST_F(StartUpTest, StartScreenShowsTheFreeMemoryInWhiteOnBlue) {
+  WriteConfigFile(ConfigRecord{});
+  terminal.Key(key::kF10);
+  StartUp(program);
+  const Console& screen = terminal.screens_at_keys.front();
+  const std::string memory = TextAt(screen, 49, 10, 12);
+  ASSERT_FALSE(memory.empty());
+  const std::size_t k = memory.find('K');
+  ASSERT_NE(k, std::string::npos) << memory;
+  ASSERT_GT(k, 0u);
+  for (std::size_t i = 0; i < k; ++i) EXPECT_TRUE(std::isdigit(static_cast<unsigned char>(memory[i]))) << memory;
+  EXPECT_TRUE(AllAttributes(screen, 49, 10, static_cast<int>(k) + 1, 0x1F));
+}
+
+TEST_F(StartUpTest, KeepsTheTopOfTheStartScreenAsTheBackground) {
+  WriteConfigFile(ConfigRecord{});
+  terminal.Key(key::kF10);
+  StartUp(program);
+
+  const Console& console = program.console;
+  EXPECT_EQ(TextAt(console, 30, 8, 22), "Quillpost version 1.38");
+  for (int row = 12; row <= 24; ++row) {
+    EXPECT_EQ(console.RowText(row), std::string(80, ' ')) << row;
+    EXPECT_TRUE(AllAttributes(console, 1, row, 80, 0x1F)) << row;
+  }
+  EXPECT_EQ(console.RowText(25), std::string(80, ' '));  // the status line, empty
+  EXPECT_TRUE(AllAttributes(console, 1, 25, 79, program.config.Colour(13)));
+  const Rect window = console.Window();
+  EXPECT_EQ(window.top, 1);
+  EXPECT_EQ(window.bottom, 25);
+
+  ASSERT_EQ(program.ScreenBuffer.size(), 80u * 50u);
+  for (std::size_t i = 0; i < 80u * 25u; ++i) ASSERT_EQ(program.ScreenBuffer[i], console.Cells()[i]) << i;
+  EXPECT_EQ(program.ScreenBuffer.back(), (Cell{0x1F, 0x1F}));
+}
+
+TEST_F(StartUpTest, ColoursStartAtTenBeforeTheFileIsRead) {
+  // A file that ends after its version leaves every colour at the default.
+  WriteFile(dir / "prog/QP-RDR.CFG", std::string("V1.20\0\0\0\0", 9));
+  program.config.ColourTable.fill(0x4F);
+  terminal.Key(key::kF10);
+  StartUp(program);
+  for (int slot = 0; slot < kColourSlots; ++slot) EXPECT_EQ(program.config.Colour(slot), 10) << slot;
+}
+
+TEST_F(StartUpTest, CtrlCAnsweredNoReturnsToTheStartScreen) {
+  WriteConfigFile(ConfigRecord{});
+  terminal.Key(3).Type("N").Key(key::kF10);
+  StartUp(program);
+  ASSERT_EQ(terminal.screens_at_keys.size(), 3u);
+  EXPECT_TRUE(terminal.texts_at_keys[1].find("You pressed Ctrl-C. Do you wish to exit? [Y/N]") != std::string::npos);
+  // The screen under the question is back as it was.
+  EXPECT_EQ(terminal.screens_at_keys[2].Cells(), terminal.screens_at_keys[0].Cells());
+}
+
+TEST_F(StartUpTest, CtrlBreakHandlerAsksAndEndsWithSevenOnYes) {
+  terminal.Type("xN");
+  EXPECT_EQ(CtrlBreakHandler(program), 1);
+  EXPECT_EQ(terminal.PendingKeys(), 0u);
+
+  terminal.Type("y");
+  try {
+    CtrlBreakHandler(program);
+    ADD_FAILURE() << "Y did not end the run";
+  } catch (const ProgramExit& exit) {
+    EXPECT_EQ(exit.code, 7);
+  }
+}
+
+// The board's welcome and goodbye screens, opened in the current directory.
+class BoardScreenTest : public testing::Test {
+ protected:
+  BoardScreenTest() { fs::current_path(dir.path()); }
+  TempDir dir;
+  CurrentDirGuard keep_directory;
+  System system;
+  RecordingTerminal terminal;
+  Program program{system, terminal};
+};
+
+TEST_F(BoardScreenTest, WelcomeIsRenderedAsTextAndStopsAtTheEndMark) {
+  WriteFile(dir / "hello.ans", "Line one\r\n\x1B[1;33mLine two\r\n\x1A" "SAUCE00 record");
+  program.WelcomeFile = "HELLO.ANS";
+  ShowWelcome(program);
+  const Console& console = program.console;
+  EXPECT_EQ(TextAt(console, 1, 1, 9), "Line one ");
+  EXPECT_EQ(TextAt(console, 1, 2, 8), "Line two");
+  EXPECT_EQ(console.GetCell(1, 2).attr & 0x0F, 0x0E);
+  EXPECT_EQ(console.RowText(3).find("SAUCE"), std::string::npos);
+  for (int row = 1; row <= 25; ++row) EXPECT_EQ(console.RowText(row).find('\r'), std::string::npos);
+  EXPECT_EQ(terminal.pauses, std::vector<int>{1000});
+}
+
+TEST_F(BoardScreenTest, WelcomeLongerThanOnePieceIsShownToItsEnd) {
+  std::string text;
+  for (int line = 0; line < 200; ++line) text += std::string(60, 'a' + line % 26) + "\r\n";
+  text += "THE END";
+  ASSERT_GT(text.size(), 8192u);
+  WriteFile(dir / "WELCOME", text);
+  program.WelcomeFile = "WELCOME";
+  ShowWelcome(program);
+  bool found = false;
+  for (int row = 1; row <= 25; ++row) found |= program.console.RowText(row).rfind("THE END", 0) == 0;
+  EXPECT_TRUE(found);
+}
+
+TEST_F(BoardScreenTest, WelcomeThatIsMissingOrNotAPlainNameShowsNothing) {
+  fs::create_directories(dir.path() / "sub");
+  WriteFile(dir / "sub/WELCOME", "outside");
+  WriteFile(dir / "WELCOME", "inside");
+  for (const char* name : {"", "MISSING", "sub/WELCOME", "../WELCOME", "/etc/passwd"}) {
+    program.WelcomeFile = name;
+    ShowWelcome(program);
+    EXPECT_EQ(program.console.RowText(1), std::string(80, ' ')) << name;
+  }
+  EXPECT_TRUE(terminal.pauses.empty());
+}
+
+TEST_F(BoardScreenTest, GoodbyeBlanksALeadingSemicolonAndWaitsForAKey) {
+  WriteFile(dir / "GOODBYE.TXT", ";Thanks for calling\r\nSee you;soon\r\n");
+  program.GoodbyeFile = "goodbye.txt";
+  program.screen_info.start_attribute = 0x07;
+  program.console.SetAttribute(0x1F);
+  terminal.Type("x");
+
+  ShowGoodbye(program);
+
+  ASSERT_EQ(terminal.screens_at_keys.size(), 1u);
+  const Console& shown = terminal.screens_at_keys[0];
+  EXPECT_EQ(TextAt(shown, 1, 1, 19), " Thanks for calling");
+  EXPECT_EQ(TextAt(shown, 1, 2, 12), "See you;soon");
+  EXPECT_EQ(TextAt(shown, 33, 4, 15), "<Press ANY key>");
+  EXPECT_TRUE(AllAttributes(shown, 1, 1, 80, 0x07));
+  // Afterwards the screen is cleared in the start-up attribute.
+  EXPECT_EQ(program.console.RowText(1), std::string(80, ' '));
+  EXPECT_EQ(program.console.Attribute(), 0x07);
+}
+
+TEST_F(BoardScreenTest, GoodbyeWithoutAFileStillClearsTheScreen) {
+  program.screen_info.start_attribute = 0x1E;
+  program.console.Put("left over");
+  program.GoodbyeFile = "NONE";
+  ShowGoodbye(program);
+  EXPECT_TRUE(terminal.texts_at_keys.empty());
+  EXPECT_EQ(program.console.RowText(1), std::string(80, ' '));
+  EXPECT_TRUE(AllAttributes(program.console, 1, 1, 80, 0x1E));
+}
+
+}  // namespace
