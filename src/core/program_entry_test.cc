@@ -1,0 +1,274 @@
+#include "core/program_entry.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/config.h"
+#include "core/program.h"
+#include "external/setup_program.h"
+#include "testing/recording_terminal.h"
+#include "testing/test_support.h"
+#include "ui/keys.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// Command-line switches.
+
+class SwitchTest : public testing::Test {
+ protected:
+  TestRig rig;
+  Program& program = rig.program;
+  ConfigRecord& config = rig.program.config;
+};
+
+struct SwitchCase {
+  const char* name;
+  std::vector<std::string> args;
+  std::function<int&(Program&)> setting;
+  int before;
+  int after;
+};
+
+class SwitchRules : public SwitchTest, public testing::WithParamInterface<SwitchCase> {};
+
+TEST_P(SwitchRules, ActOnTheLoadedValue) {
+  const SwitchCase& c = GetParam();
+  c.setting(program) = c.before;
+  ApplySwitches(program, c.args);
+  EXPECT_EQ(c.setting(program), c.after);
+}
+
+int& AutoTagline(Program& p) { return p.config.AutoTagline; }
+int& HeaderFormWhen(Program& p) { return p.config.HeaderFormWhen; }
+int& SoundOn(Program& p) { return p.config.SoundOn; }
+int& ReadDirection(Program& p) { return p.config.ReadDirection; }
+int& EraseWork(Program& p) { return p.EraseWork; }
+int& QuoteHeader(Program& p) { return p.config.QuoteHeader; }
+int& ShowCounts(Program& p) { return p.config.ShowCounts; }
+int& SavePlace(Program& p) { return p.config.SavePlace; }
+int& PersonalAlert(Program& p) { return p.config.PersonalAlert; }
+int& RepliesInPacket(Program& p) { return p.config.RepliesInPacket; }
+int& QuickEntry(Program& p) { return p.QuickEntry; }
+int& ReadAll(Program& p) { return p.config.ReadAll; }
+int& SysopMode(Program& p) { return p.SysopMode; }
+int& UnpackReplies(Program& p) { return p.config.UnpackReplies; }
+int& DirectVideo(Program& p) { return p.config.DirectVideo; }
+int& WipeWork(Program& p) { return p.config.WipeWork; }
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SwitchRules,
+    testing::Values(SwitchCase{"a_on", {"-a"}, AutoTagline, 1, 0}, SwitchCase{"a_off", {"-a"}, AutoTagline, 0, 1},
+                    SwitchCase{"A", {"-A"}, HeaderFormWhen, 2, 1}, SwitchCase{"B", {"-B"}, HeaderFormWhen, 2, 0},
+                    SwitchCase{"AB", {"-AB"}, HeaderFormWhen, 2, 0}, SwitchCase{"b", {"-b"}, SoundOn, 1, 0},
+                    SwitchCase{"d_forward", {"-d"}, ReadDirection, 3, 2},
+                    SwitchCase{"d_twice", {"-d", "-d"}, ReadDirection, 3, 2},
+                    SwitchCase{"d_zero", {"-d"}, ReadDirection, 0, 3},
+                    SwitchCase{"d_zero_twice", {"-dd"}, ReadDirection, 0, 2},
+                    SwitchCase{"e", {"-e"}, EraseWork, 1, 0}, SwitchCase{"ee", {"-ee"}, EraseWork, 1, 1},
+                    SwitchCase{"h", {"-h"}, QuoteHeader, 0, 1}, SwitchCase{"i", {"-i"}, ShowCounts, 1, 0},
+                    SwitchCase{"m_ask", {"-m"}, SavePlace, 2, 0}, SwitchCase{"m_never", {"-m"}, SavePlace, 0, 1},
+                    SwitchCase{"n", {"-n"}, PersonalAlert, 1, 0}, SwitchCase{"p_ask", {"-p"}, RepliesInPacket, 2, 0},
+                    SwitchCase{"q", {"-q"}, QuickEntry, 0, 1}, SwitchCase{"r", {"-r"}, ReadAll, 0, 1},
+                    SwitchCase{"S", {"-S"}, SysopMode, 0, 1}, SwitchCase{"SS", {"-S", "-S"}, SysopMode, 0, 1},
+                    SwitchCase{"u_dated", {"-u"}, UnpackReplies, 3, 0}, SwitchCase{"u_off", {"-u"}, UnpackReplies, 0, 1},
+                    SwitchCase{"v", {"-v"}, DirectVideo, 1, 0}, SwitchCase{"w", {"-w"}, WipeWork, 1, 0},
+                    SwitchCase{"stop_at_plain_word", {"file", "-a"}, AutoTagline, 1, 1},
+                    SwitchCase{"stop_after_plain_word", {"-b", "x", "-b"}, SoundOn, 1, 0},
+                    SwitchCase{"lone_dash", {"-"}, SoundOn, 1, 1},
+                    SwitchCase{"empty_word_stops", {"", "-b"}, SoundOn, 1, 1}),
+    [](const testing::TestParamInfo<SwitchCase>& info) { return std::string(info.param.name); });
+
+TEST_F(SwitchTest, OneWordCarriesSeveralLetters) {
+  config.AutoTagline = 1;
+  config.SoundOn = 1;
+  ApplySwitches(program, {"-ab"});
+  EXPECT_EQ(config.AutoTagline, 0);
+  EXPECT_EQ(config.SoundOn, 0);
+}
+
+TEST_F(SwitchTest, UseWorkAsIsAlsoStopsErasingAndWiping) {
+  program.EraseWork = 1;
+  config.WipeWork = 1;
+  ApplySwitches(program, {"-P"});
+  EXPECT_EQ(program.UseWorkAsIs, 1);
+  EXPECT_EQ(program.EraseWork, 0);
+  EXPECT_EQ(config.WipeWork, 0);
+}
+
+TEST_F(SwitchTest, PlainTaglineMarkReplacesTheSquares) {
+  ApplySwitches(program, {"-F"});
+  EXPECT_EQ(program.PlainTaglineMark, 1);
+  EXPECT_EQ(program.TaglineMark, " * QP 1.38 *");
+}
+
+TEST_F(SwitchTest, DirectVideoSwitchReachesTheConsole) {
+  config.DirectVideo = 1;
+  program.console.direct_video = true;
+  ApplySwitches(program, {"-v"});
+  EXPECT_FALSE(program.console.direct_video);
+}
+
+TEST_F(SwitchTest, UnknownLettersAndOtherCharactersChangeNothing) {
+  const std::string before = SerializeConfig(config);
+  const Program fresh_values(rig.system, rig.terminal);
+  ApplySwitches(program, {"-CDEGHIJKLMNOQRTUVWXYZcfgjklostxyz-!9/\xFE", "-xyz"});
+  EXPECT_EQ(SerializeConfig(config), before);
+  EXPECT_EQ(program.EraseWork, fresh_values.EraseWork);
+  EXPECT_EQ(program.QuickEntry, 0);
+  EXPECT_EQ(program.UseWorkAsIs, 0);
+  EXPECT_EQ(program.SysopMode, 0);
+  EXPECT_EQ(program.PlainTaglineMark, 0);
+  EXPECT_EQ(program.TaglineMark, fresh_values.TaglineMark);
+}
+
+// ---------------------------------------------------------------------------
+// Whole runs, in-process: a start directory (the current directory), a
+// program directory with the configuration, and a packet directory.
+
+class RunProgramTest : public testing::Test {
+ protected:
+  explicit RunProgramTest(int rows = 25) : terminal(rows) {
+    fs::create_directories(root.path() / "prog");
+    fs::create_directories(root.path() / "start");
+    fs::create_directories(root.path() / "packets");
+    fs::current_path(root.path() / "start");
+    system.SetEnv("QPRDR", ProgDir());
+    stored.PacketDir = root.dir() + "packets/";
+    stored.ZipExtract = "unzip -o -j -qq";
+    stored.ZipAdd = "zip -j -q";
+  }
+
+  std::string ProgDir() const { return root.dir() + "prog/"; }
+  std::string StartDir() const { return (root.path() / "start").string(); }
+  std::string WorkDir() const { return (root.path() / "start" / "WORK").string(); }
+
+  int Run(const std::vector<std::string>& args = {}) {
+    WriteFile(ProgDir() + "QP-RDR.CFG", SerializeConfig(stored));
+    return RunProgram(args, system, terminal);
+  }
+  ConfigRecord StoredAfterwards() const {
+    ConfigRecord config;
+    EXPECT_TRUE(ParseConfig(ReadFile(ProgDir() + "QP-RDR.CFG"), config));
+    return config;
+  }
+  bool InDirectory(const std::string& dir) const { return fs::equivalent(fs::current_path(), dir); }
+  // A file the packet list shows; it is never opened unless chosen.
+  void AddPacketFile(const std::string& name) { WriteFile(root.dir() + "packets/" + name, "PK not really"); }
+
+  TempDir root;
+  CurrentDirGuard keep_directory;
+  System system;
+  RecordingTerminal terminal;
+  ConfigRecord stored;
+};
+
+TEST_F(RunProgramTest, NoMailEndsWithOneAndWritesTheSwitchesBack) {
+  stored.SoundOn = 1;
+  stored.SavePlace = 2;
+  terminal.Key(key::kF10).Key(key::kEnter);
+
+  EXPECT_EQ(Run({"-bm"}), 1);
+
+  EXPECT_TRUE(terminal.SawText("There is no Mail to be found."));
+  EXPECT_TRUE(terminal.SawText("WARNING"));
+  EXPECT_EQ(terminal.PendingKeys(), 0u);
+  const ConfigRecord after = StoredAfterwards();
+  EXPECT_EQ(after.SoundOn, 0);
+  EXPECT_EQ(after.SavePlace, 0);
+  // Code 1 erases the work directory and, with WipeWork on, removes it.
+  EXPECT_FALSE(fs::exists(WorkDir()));
+  EXPECT_TRUE(InDirectory(StartDir()));
+}
+
+TEST_F(RunProgramTest, EnterAndEscOnTheStartScreenDoNothing) {
+  terminal.Key(key::kEnter).Key(key::kEsc).Type("q").Key(key::kF10).Key(key::kEnter);
+  EXPECT_EQ(Run(), 1);
+  ASSERT_EQ(terminal.texts_at_keys.size(), 5u);
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_NE(terminal.texts_at_keys[i].find("Press F10 to Continue"), std::string::npos) << i;
+    EXPECT_EQ(terminal.texts_at_keys[i].find("WARNING"), std::string::npos) << i;
+  }
+}
+
+TEST_F(RunProgramTest, ScreenFollowsTheTerminalBetween25And50Rows) {
+  for (auto [rows, expected] : {std::pair{60, 50}, std::pair{20, 25}, std::pair{43, 43}}) {
+    RecordingTerminal sized(rows);
+    sized.Key(key::kF10).Key(key::kEnter);
+    WriteFile(ProgDir() + "QP-RDR.CFG", SerializeConfig(stored));
+    EXPECT_EQ(RunProgram({}, system, sized), 1);
+    ASSERT_FALSE(sized.screens_at_keys.empty());
+    const Console& start_screen = sized.screens_at_keys.front();
+    EXPECT_EQ(start_screen.Height(), expected) << rows;
+    EXPECT_EQ(start_screen.Width(), 80);
+    EXPECT_EQ(start_screen.GetCursorShape(), CursorShape::kHidden);
+    fs::current_path(StartDir());
+  }
+}
+
+TEST_F(RunProgramTest, CtrlCAnsweredNoReturnsToTheStartScreen) {
+  terminal.Key(3).Type("N").Key(key::kF10).Key(key::kEnter);
+  EXPECT_EQ(Run(), 1);
+  ASSERT_GE(terminal.screens_at_keys.size(), 3u);
+  EXPECT_NE(terminal.texts_at_keys[1].find("You pressed Ctrl-C."), std::string::npos);
+  EXPECT_EQ(terminal.screens_at_keys[2].Cells(), terminal.screens_at_keys[0].Cells());
+}
+
+TEST_F(RunProgramTest, CtrlCAnsweredYesEndsWithSevenKeepsWorkAndWritesTheConfiguration) {
+  AddPacketFile("DEMO.QWK");
+  fs::create_directories(WorkDir());
+  WriteFile(WorkDir() + "/LEFTOVER.TXT", "kept");
+  stored.SoundOn = 1;
+  terminal.Key(key::kF10).Key(3).Type("Y");  // Ctrl-C in the packet list
+
+  EXPECT_EQ(Run({"-b"}), 7);
+
+  EXPECT_TRUE(fs::exists(WorkDir() + "/LEFTOVER.TXT"));
+  EXPECT_TRUE(InDirectory(WorkDir()));
+  EXPECT_EQ(StoredAfterwards().SoundOn, 0);
+}
+
+TEST_F(RunProgramTest, EscInThePacketListEndsNormally) {
+  AddPacketFile("ZETA.QWK");
+  AddPacketFile("ALPHA.QWK");
+  stored.WipeWork = 0;
+  terminal.Key(key::kF10).Key(key::kEsc);
+
+  EXPECT_EQ(Run(), 0);
+
+  EXPECT_TRUE(terminal.SawText("ALPHA"));
+  EXPECT_TRUE(terminal.SawText("ZETA"));
+  EXPECT_TRUE(fs::is_directory(WorkDir()));
+  EXPECT_TRUE(InDirectory(StartDir()));
+}
+
+TEST_F(RunProgramTest, WithoutAConfigurationTheSetupProgramWritesOne) {
+  ConfigRecord from_setup;
+  from_setup.PacketDir = root.dir() + "packets/";
+  from_setup.QuoteHeader = 1;
+  WriteFile(ProgDir() + "PREPARED.CFG", SerializeConfig(from_setup));
+  WriteFile(ProgDir() + kSetupProgramName, "#!/bin/sh\ncp PREPARED.CFG QP-RDR.CFG\n");
+  fs::permissions(ProgDir() + kSetupProgramName, fs::perms::owner_all);
+  terminal.Key(key::kF10).Key(key::kEnter);
+
+  EXPECT_EQ(RunProgram({"-h"}, system, terminal), 1);
+
+  EXPECT_TRUE(terminal.SawText("Press F10 to Continue"));
+  EXPECT_TRUE(terminal.SawText("There is no Mail to be found."));
+  EXPECT_EQ(StoredAfterwards().QuoteHeader, 0);  // the setup program's 1, toggled
+  EXPECT_TRUE(InDirectory(StartDir()));
+}
+
+TEST_F(RunProgramTest, ScriptThatRunsOutIsNotTakenForAnExit) {
+  terminal.Key(key::kEnter);
+  WriteFile(ProgDir() + "QP-RDR.CFG", SerializeConfig(stored));
+  EXPECT_THROW(RunProgram({}, system, terminal), ScriptExhausted);
+}
+
+}  // namespace
