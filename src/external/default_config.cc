@@ -103,7 +103,7 @@ std::array<std::uint16_t, kColourSlots> DefaultColourTable() {
 
 ConfigRecord MakeDefaultConfig(const System& system, const std::string& program_dir) {
   ConfigRecord config;
-  config.UserName = UpperCase(EnvOr(system, "USER", "")).substr(0, kUserNameChars);
+  config.UserName = UpperCase(EnvOr(system, "USER", EnvOr(system, "LOGNAME", ""))).substr(0, kUserNameChars);
   // Extraction is flat (paths junked) and never prompts; adding stores
   // names without directories.
   config.ZipExtract = "unzip -o -j -qq";

@@ -19,7 +19,8 @@ class System;
 std::array<std::uint16_t, kColourSlots> DefaultColourTable();
 
 // A new configuration for the program directory (which ends with '/'),
-// with the editor from VISUAL or EDITOR and the user from USER.
+// with the editor from VISUAL or EDITOR and the user from USER (or
+// LOGNAME).
 ConfigRecord MakeDefaultConfig(const System& system, const std::string& program_dir);
 
 // Creates the packet, reply and save directories of a configuration;

@@ -26,6 +26,9 @@ TEST(DefaultConfig, EditorAndUserComeFromTheEnvironment) {
   system.UnsetEnv("VISUAL");
   system.UnsetEnv("EDITOR");
   EXPECT_EQ(MakeDefaultConfig(system, "/x/").EditorCommand, "vi");
+  system.UnsetEnv("USER");
+  system.SetEnv("LOGNAME", "carol");
+  EXPECT_EQ(MakeDefaultConfig(system, "/x/").UserName, "CAROL");
 }
 
 TEST(DefaultConfig, DirectoriesAndFilesLieInTheProgramDirectory) {
