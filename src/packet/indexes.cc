@@ -157,16 +157,29 @@ void IndexConversion::Prepare() {
   if (!file) EndForUnopenableFile(program_, "MESSAGES.DAT", false);
   message_file_size_ = static_cast<std::uint64_t>(std::max<std::streamoff>(file.tellg(), 0));
 
+  directory_.clear();
+  for (const DosFileEntry& entry : FindFiles("*.*")) directory_.emplace(UpperCase(entry.name), entry.name);
+
   personal_.clear();
   const int slot = program_.PersonalConference;
   if (!ValidSlot(program_, slot)) return;
   std::string bytes;
-  const std::string personal = ResolveFileName("PERSONAL.NDX");
-  if (!FileExists(personal) || !ReadWholeFile(personal, bytes)) return;
+  const std::string personal = ExistingName(IndexFileName(program_, slot));
+  if (personal.empty() || !ReadWholeFile(personal, bytes)) return;
   const std::size_t wanted =
       static_cast<std::size_t>(std::max<int>(program_.ConferenceTable[slot].message_count, 0)) * kIndexRecordSize;
   const std::size_t whole_records = bytes.size() / kIndexRecordSize * kIndexRecordSize;
   personal_.assign(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(std::min(wanted, whole_records)));
+}
+
+std::string IndexConversion::ExistingName(const std::string& name) const {
+  const auto found = directory_.find(UpperCase(name));
+  return found == directory_.end() ? std::string() : found->second;
+}
+
+std::string IndexConversion::NameToWrite(const std::string& name) const {
+  const std::string existing = ExistingName(name);
+  return existing.empty() ? name : existing;
 }
 
 bool IndexConversion::ConvertRecord(std::uint8_t* record) const {
@@ -200,9 +213,9 @@ void IndexConversion::ConvertConference(int conference) {
   ConferenceRecord& record = program_.ConferenceTable[conference];
   if (record.message_count <= 0) return;
   const std::string name = IndexFileName(program_, conference);
-  const std::string path = ResolveFileName(name);
+  const std::string path = ExistingName(name);
   std::string bytes;
-  if (!FileExists(path) || !ReadWholeFile(path, bytes)) EndForUnopenableFile(program_, name, true);
+  if (path.empty() || !ReadWholeFile(path, bytes)) EndForUnopenableFile(program_, name, true);
   const std::size_t wanted = static_cast<std::size_t>(record.message_count) * kIndexRecordSize;
   std::vector<std::uint8_t> records(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(std::min(
                                                                         wanted, bytes.size() / kIndexRecordSize *
@@ -215,7 +228,7 @@ void IndexConversion::ConvertConference(int conference) {
   record.message_count = static_cast<std::int16_t>(count);
   // A flag file that cannot be written is skipped: the reader starts the
   // conference with every message unread.
-  WriteFileAtomically(ResolveFileName(FlagFileName(program_, conference)), ZeroFlags(count));
+  WriteFileAtomically(NameToWrite(FlagFileName(program_, conference)), ZeroFlags(count));
 }
 
 void IndexConversion::ConvertPersonal(const std::function<void(int)>& progress) {
@@ -230,7 +243,7 @@ void IndexConversion::WritePersonal() {
   const std::size_t count = personal_.size() / kIndexRecordSize;
   if (ValidSlot(program_, slot)) program_.ConferenceTable[slot].message_count = static_cast<std::int16_t>(count);
   // Either file failing to be written is skipped silently.
-  WriteFileAtomically(ResolveFileName(IndexFileName(program_, slot)),
+  WriteFileAtomically(NameToWrite(IndexFileName(program_, slot)),
                       std::string_view(reinterpret_cast<const char*>(personal_.data()), personal_.size()));
-  WriteFileAtomically(ResolveFileName(FlagFileName(program_, slot)), ZeroFlags(count));
+  WriteFileAtomically(NameToWrite(FlagFileName(program_, slot)), ZeroFlags(count));
 }

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -64,8 +65,15 @@ class IndexConversion {
   // progress (when given) with the number kept after each record kept.
   void ConvertRecords(std::vector<std::uint8_t>& records, const std::function<void(int)>& progress = {}) const;
   void WritePersonal();
+  // The name on disk of a file of the work directory as it was when the
+  // conversion was prepared, matched without regard to case; empty when
+  // there was none. One look at the directory serves every conference.
+  std::string ExistingName(const std::string& name) const;
+  // The name to write a file under: the existing one, else the given one.
+  std::string NameToWrite(const std::string& name) const;
 
   Program& program_;
+  std::map<std::string, std::string> directory_;  // upper-cased name -> name on disk
   std::vector<std::uint8_t> personal_;
   std::uint64_t message_file_size_ = 0;
 };
