@@ -1,0 +1,145 @@
+#include "reading/message_list.h"
+
+#include <gtest/gtest.h>
+
+#include "packet/indexes.h"
+#include "reading/reader_state.h"
+#include "testing/test_support.h"
+#include "ui/keys.h"
+
+namespace {
+
+std::string Field(const std::string& text, std::size_t width) {
+  std::string field = text;
+  field.resize(width, ' ');
+  return field;
+}
+
+class MessageListTest : public testing::Test {
+ protected:
+  // n messages, each in its own groups, numbered 1000 + index.
+  void Conference(int n) {
+    state.count = n;
+    state.flags.assign(n, 0);
+    for (int i = 0; i < n; ++i) {
+      auto group = static_cast<std::int16_t>(i);
+      state.threads.records.push_back({group, group, group, group});
+      state.threads.to_names.push_back(Field("TO " + std::to_string(i), 25));
+      state.threads.from_names.push_back(Field("FROM " + std::to_string(i), 25));
+      state.threads.subjects.push_back(Field("SUBJECT " + std::to_string(i), 25));
+      state.threads.numbers.push_back(Field(std::to_string(1000 + i), 7));
+    }
+  }
+  const Console& Screen() const { return rig.terminal.Screen(); }
+  std::string Status() const { return rig.program.console.RowText(25).substr(1, 10); }
+
+  TestRig rig;
+  ReaderState state;
+};
+
+TEST_F(MessageListTest, RowLayoutAndTitle) {
+  Conference(3);
+  state.threads.to_names[1] = "A NAME LONGER THAN TWENTY-ONE";
+  state.threads.numbers[1] = "1234567";
+  state.flags[1] = kFlagRead | kFlagMarked | kFlagReplied;
+  state.position = 1;
+  rig.terminal.Key(key::kEsc);
+  ShowMessageList(rig.program, state);
+
+  std::string rule = "\xC4";
+  auto rules = [&rule](int n) {
+    std::string text;
+    for (int i = 0; i < n; ++i) text += rule;
+    return text;
+  };
+  EXPECT_EQ(Screen().RowText(1).substr(3, 76), rules(3) + " Msg# " + rules(4) + " TO " + rules(17) + " FROM " +
+                                                   rules(15) + " SUBJECT " + rules(12));
+  EXPECT_EQ(Screen().RowText(3).substr(3, 76), "\xFBM* 123456 A NAME LONGER THAN TW FROM 1                "
+                                               "SUBJECT 1            ");
+  EXPECT_EQ(Screen().RowText(2).substr(3, 33), "    1000   TO 0                  ");
+  EXPECT_EQ(Screen().RowText(5).substr(3, 75),
+            " <Esc> - Cancel          <PgUp> - Previous Page          <PgDn> - Next Page");
+  EXPECT_EQ(Screen().GetCellColour(4, 3), 0x70);
+  EXPECT_EQ(Screen().GetCellColour(79, 3), 0x70);
+  EXPECT_EQ(state.position, 1);
+}
+
+TEST_F(MessageListTest, SmallConferenceGetsASmallWindowAndOnePage) {
+  Conference(7);
+  rig.terminal.Key(key::kPgDn).Key(key::kEsc);
+  ShowMessageList(rig.program, state);
+  EXPECT_EQ(state.list_page_size, 7);
+  EXPECT_EQ(state.list_bottom, 10);
+  EXPECT_EQ(Screen().RowText(9).substr(3, 15), " <Esc> - Cancel");
+  EXPECT_EQ(Screen().RowText(10).substr(2, 3), "\xC0\xC4\xC4");
+  EXPECT_EQ(Status(), "Last Page ");
+  EXPECT_EQ(rig.terminal.sounds, (std::vector<int>{4, 1, 5}));  // open, refusal, close
+}
+
+TEST_F(MessageListTest, OpensOnThePageOfThePosition) {
+  Conference(45);
+  state.position = 23;
+  rig.terminal.Key(key::kEnter);
+  ShowMessageList(rig.program, state);
+  EXPECT_EQ(Screen().RowText(2).substr(3, 10), "    1020  ");
+  EXPECT_EQ(Screen().GetCellColour(4, 5), 0x70);  // the fourth row
+  EXPECT_EQ(state.position, 23);
+}
+
+TEST_F(MessageListTest, PagingAndPicking) {
+  Conference(45);
+  state.position = 23;
+  rig.terminal.Key(key::kPgDn).Key(key::kPgDn).Key(key::kPgUp).Key(key::kPgUp).Key(key::kPgUp);
+  rig.terminal.Key(key::kDown).Key(key::kDown).Key(key::kEnter);
+  ShowMessageList(rig.program, state);
+  EXPECT_EQ(Status(), "First Page");
+  EXPECT_EQ(state.position, 2);
+}
+
+TEST_F(MessageListTest, LastPageRefusesPgDn) {
+  Conference(45);
+  state.position = 40;
+  rig.terminal.Key(key::kPgDn).Key(key::kUp).Key('+');
+  ShowMessageList(rig.program, state);
+  EXPECT_EQ(Status(), "Last Page ");
+  EXPECT_EQ(state.position, 44);  // Up on the first row wraps to the page's last row
+}
+
+TEST_F(MessageListTest, EscKeepsThePosition) {
+  Conference(45);
+  state.position = 30;
+  rig.terminal.Key(key::kDown).Key(key::kEsc);
+  ShowMessageList(rig.program, state);
+  EXPECT_EQ(state.position, 30);
+  EXPECT_EQ(rig.program.windows.Count(), 0);
+}
+
+TEST(PickRowTest, MovesWrapsAndChooses) {
+  struct Case {
+    std::vector<int> keys;
+    int start;
+    int result;
+  };
+  for (const Case& c : {Case{{key::kUp, key::kEnter}, 0, 4}, Case{{key::kDown, ' '}, 4, 0},
+                        Case{{key::kEnd, key::kUp, '+'}, 0, 3}, Case{{key::kHome, key::kEnter}, 3, 0},
+                        Case{{'x', key::kF5, key::kEnter}, 9, 4}, Case{{key::kPgUp}, 2, kPickPageUp},
+                        Case{{key::kPgDn}, 2, kPickPageDown}, Case{{key::kEsc}, 2, kPickEsc}}) {
+    TestRig rig;
+    for (int key : c.keys) rig.terminal.Key(key);
+    rig.program.console.SetCellColour(10, 5, 0x1E);
+    EXPECT_EQ(PickRow(rig.program, 10, 5, 3, 5, c.start), c.result);
+    for (int row = 5; row < 10; ++row) EXPECT_NE(rig.program.console.GetCellColour(10, row), 0x70);
+  }
+}
+
+TEST(PickRowTest, GivesEveryRowTheFirstRowsColourBack) {
+  TestRig rig;
+  rig.program.console.SetCellColour(10, 5, 0x1E);
+  rig.terminal.Key(key::kDown).Key(key::kEsc);
+  PickRow(rig.program, 10, 5, 3, 2, 0);
+  EXPECT_EQ(rig.terminal.Screen().GetCellColour(10, 6), 0x70);
+  EXPECT_EQ(rig.program.console.GetCellColour(12, 6), 0x1E);
+  EXPECT_EQ(rig.program.console.GetCellColour(10, 5), 0x1E);
+}
+
+}  // namespace
