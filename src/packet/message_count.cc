@@ -80,8 +80,10 @@ void ShowMessageCounts(Program& program) {
   IndexConversion conversion(program);
   conversion.Prepare();
 
-  OpenWindow(program, 5, 4, 38, 21, 1, " Message Count ", program.Colour(kTextSlot), program.Colour(kFrameSlot),
-             program.Colour(kTitleSlot));
+  // The conversion runs even when no window can be opened; only a window
+  // of our own is closed afterwards.
+  const bool opened = OpenWindow(program, 5, 4, 38, 21, 1, " Message Count ", program.Colour(kTextSlot),
+                                 program.Colour(kFrameSlot), program.Colour(kTitleSlot)) >= 0;
   WriteLabels(program);
   Console& console = program.console;
   console.SetAttribute(program.Colour(kTitleSlot));
@@ -94,7 +96,7 @@ void ShowMessageCounts(Program& program) {
   console.WriteAt(2, 16, "        Press <ANY> key ");
   ReadKey(program);
 
-  CloseWindow(program);
+  if (opened) CloseWindow(program);
   AnsiColourSequence(program, program.screen_info.start_attribute);
   program.console.Clear();
 }
