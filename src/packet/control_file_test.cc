@@ -14,6 +14,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Packets other software wrote, kept read-only beside the checkout.
+const fs::path kRealPackets = "/work/shared/real-packets";
+
 std::string Lines(const std::vector<std::string>& lines) {
   std::string text;
   for (const std::string& line : lines) text += line + "\r\n";
@@ -278,7 +281,7 @@ TEST_F(ControlFileTest, NoControlFileEndsTheRunWithCodeTwo) {
 class RealControlFiles : public ControlFileTest {};
 
 TEST_F(RealControlFiles, BuiltInExportWithLowerCaseNames) {
-  fs::copy_file(fs::path(QP_SOURCE_DIR) / "../shared/real-packets/pcboard15/control.dat", work / "control.dat");
+  fs::copy_file(kRealPackets / "pcboard15/control.dat", work / "control.dat");
   ReadControlFile(program());
   // 41 characters, cut to 40.
   EXPECT_EQ(program().BoardName, "\xAE\xAE PCBoard Professional Bulletin Board \xAF");
@@ -296,7 +299,7 @@ TEST_F(RealControlFiles, BuiltInExportWithLowerCaseNames) {
 }
 
 TEST_F(RealControlFiles, GoServerPacketInsideItsArchive) {
-  const std::string packet = (fs::path(QP_SOURCE_DIR) / "../shared/real-packets/vision3/VISION3.QWK").string();
+  const std::string packet = (kRealPackets / "vision3/VISION3.QWK").string();
   ASSERT_EQ(rig.system.RunProgram("unzip", {"-q", "-o", packet, "CONTROL.DAT", "-d", work.path().string()}), 0);
   ReadControlFile(program());
   EXPECT_EQ(program().BoardName, "ViSiON/3 BBS");
