@@ -12,6 +12,8 @@
 #include "external/setup_program.h"
 #include "testing/recording_terminal.h"
 #include "testing/test_support.h"
+#include "qwkgen/packet_writer.h"
+#include "testing/screen_asserts.h"
 #include "ui/keys.h"
 
 namespace fs = std::filesystem;
@@ -269,6 +271,112 @@ TEST_F(RunProgramTest, ScriptThatRunsOutIsNotTakenForAnExit) {
   terminal.Key(key::kEnter);
   WriteFile(ProgDir() + "QP-RDR.CFG", SerializeConfig(stored));
   EXPECT_THROW(RunProgram({}, system, terminal), ScriptExhausted);
+}
+
+// ---------------------------------------------------------------------------
+// Whole runs on packets made by the generator.
+
+class PacketRunTest : public RunProgramTest {
+ protected:
+  void MakePacket(const std::string& name, const qwkgen::PacketSpec& spec = qwkgen::SimplePacket(2, 3)) {
+    ASSERT_TRUE(qwkgen::WritePacket(spec, root.dir() + "packets", name, qwkgen::ArchiveMethod::kZip));
+  }
+  // Through one opened packet: the message count screen, the reader and
+  // the conference list, to the main menu.
+  void ReadToTheMainMenu() { terminal.Key(key::kEnter).Key(key::kEsc).Key(key::kEsc); }
+  bool PacketHighlighted(const Console& screen, int index) const {
+    return AllAttributes(screen, 1, 12 + index, 28, 0x70);
+  }
+};
+
+TEST_F(PacketRunTest, OpensAPacketReachesTheMainMenuAndEscInTheListEndsWithZero) {
+  MakePacket("DEMO");
+  terminal.Key(key::kF10).Key(key::kEnter);
+  ReadToTheMainMenu();
+  terminal.Key(key::kEsc);  // main menu: leave the packet
+  terminal.Key(key::kEsc);  // packet list: end the run
+
+  EXPECT_EQ(Run({"-e"}), 0);
+
+  EXPECT_EQ(terminal.PendingKeys(), 0u);
+  EXPECT_TRUE(terminal.SawText("Message Count"));
+  EXPECT_TRUE(terminal.SawText("Message 1 of conference 0."));
+  EXPECT_TRUE(terminal.SawText("Use cursor keys, or B, E, F, M, N, S, or U"));
+  // Switch e kept the work directory: the packet and the reply file are there.
+  EXPECT_TRUE(InDirectory(WorkDir()));
+  EXPECT_TRUE(fs::exists(WorkDir() + "/CONTROL.DAT"));
+  EXPECT_EQ(ReadFile(WorkDir() + "/DEMO.MSG"), "DEMO" + std::string(124, ' '));
+  // The board's name is gone from the status line once the packet is closed.
+  EXPECT_EQ(terminal.texts_at_keys.back().find("Quillpost Demo BBS"), std::string::npos);
+}
+
+TEST_F(PacketRunTest, AfterAPacketTheNextOneIsHighlightedAndTheListWraps) {
+  MakePacket("ALPHA");
+  MakePacket("BETA");
+  terminal.Key(key::kF10).Key(key::kEnter);
+  ReadToTheMainMenu();
+  terminal.Type("E");  // Exit & save replies
+  terminal.Key(key::kEnter);
+  ReadToTheMainMenu();
+  terminal.Key(key::kEsc).Key(key::kEsc);
+
+  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(terminal.PendingKeys(), 0u);
+
+  std::vector<const Console*> lists;
+  for (std::size_t i = 0; i < terminal.screens_at_keys.size(); ++i) {
+    if (terminal.texts_at_keys[i].find("Mail Packets") != std::string::npos) lists.push_back(&terminal.screens_at_keys[i]);
+  }
+  ASSERT_EQ(lists.size(), 3u);
+  EXPECT_TRUE(PacketHighlighted(*lists[0], 0));
+  EXPECT_TRUE(PacketHighlighted(*lists[1], 1));
+  EXPECT_TRUE(PacketHighlighted(*lists[2], 0));
+  // Both packets were read: normal end erased and removed the work directory.
+  EXPECT_FALSE(fs::exists(WorkDir()));
+  EXPECT_TRUE(InDirectory(StartDir()));
+}
+
+TEST_F(PacketRunTest, CompanionFilesComeInAndTheFirstThreeKindsGoBack) {
+  MakePacket("DEMO");
+  for (const char* name : {"KVTEST.CFG", "KVMAINT.SCR", "TAGFILE.PTR", "EXTRA.KBS", "EXTRA.MSS"}) {
+    WriteFile(ProgDir() + name, name);
+  }
+  terminal.Key(key::kF10).Key(key::kEnter);
+  ReadToTheMainMenu();
+  terminal.Key(key::kEsc).Key(key::kEsc);
+
+  EXPECT_EQ(Run({"-e"}), 0);
+
+  for (const char* name : {"KVTEST.CFG", "KVMAINT.SCR", "TAGFILE.PTR"}) {
+    EXPECT_FALSE(fs::exists(WorkDir() + "/" + name)) << name << " was not taken back";
+    EXPECT_EQ(ReadFile(ProgDir() + name), name);
+  }
+  for (const char* name : {"EXTRA.KBS", "EXTRA.MSS"}) {
+    EXPECT_EQ(ReadFile(WorkDir() + "/" + name), name) << name << " was not copied in or was taken back";
+  }
+}
+
+TEST_F(PacketRunTest, SwitchPReadsTheWorkDirectoryAsItIsAndEndsAfterThePacket) {
+  // The packet file is never opened with P; the work directory already
+  // holds what it would unpack to.
+  AddPacketFile("DEMO.QWK");
+  qwkgen::WriteUnpacked(qwkgen::SimplePacket(2, 3), WorkDir());
+  WriteFile(WorkDir() + "/NOTES.TXT", "mine");
+  WriteFile(WorkDir() + "/TAGFILE.PTR", "not in the program directory");
+  terminal.Key(key::kF10);
+  ReadToTheMainMenu();
+  terminal.Key(key::kEsc);
+
+  EXPECT_EQ(Run({"-P"}), 0);
+
+  EXPECT_EQ(terminal.PendingKeys(), 0u);
+  EXPECT_FALSE(terminal.SawText("Mail Packets"));
+  EXPECT_TRUE(terminal.SawText("Message 1 of conference 0."));
+  EXPECT_EQ(ReadFile(WorkDir() + "/NOTES.TXT"), "mine");
+  EXPECT_TRUE(fs::exists(WorkDir() + "/TAGFILE.PTR"));
+  EXPECT_TRUE(fs::exists(WorkDir() + "/MESSAGES.DAT"));
+  EXPECT_FALSE(fs::exists(root.dir() + "packets/DEMO.REP"));
+  EXPECT_TRUE(InDirectory(StartDir()));
 }
 
 }  // namespace
