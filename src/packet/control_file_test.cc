@@ -15,7 +15,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // Packets other software wrote, kept read-only beside the checkout.
-const fs::path kRealPackets = "/work/shared/real-packets";
+const fs::path kRealPackets = fs::path(QP_SOURCE_DIR) / "testdata/real-packets";
 
 std::string Lines(const std::vector<std::string>& lines) {
   std::string text;

@@ -197,7 +197,10 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes) {
   struct stat old_info;
   mode_t mode = stat(path.c_str(), &old_info) == 0 ? (old_info.st_mode & 07777) : 0644;
   if (ok) ok = fchmod(fd, mode) == 0;
-  if (ok) ok = fsync(fd) == 0;
+  // No fsync: the rename already guarantees that an interrupted run leaves
+  // either the old file or the new one, and the index and flag files are
+  // rewritten by the dozen when a packet is opened, where a sync per file
+  // would cost far more than the work itself.
   if (close(fd) != 0) ok = false;
   if (ok) ok = rename(temp.c_str(), path.c_str()) == 0;
   if (!ok) unlink(temp.c_str());

@@ -16,7 +16,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kRealPackets = "/work/shared/real-packets";
+const fs::path kRealPackets = fs::path(QP_SOURCE_DIR) / "testdata/real-packets";
 
 // What the reader's own code makes of an unpacked packet in the current
 // directory: every indexed message with its header fields.
