@@ -124,4 +124,8 @@ void FatalExit(Program& program, int code) {
   throw ProgramExit{code};
 }
 
-void EndAtOnce(Program& /*program*/, int status) { throw ProgramExit{status, false}; }
+void EndAtOnce(Program& program, int status) {
+  // The caller's message stands at the cursor; show it before the run ends.
+  program.terminal.Present(program.console);
+  throw ProgramExit{status, false};
+}

@@ -200,6 +200,7 @@ TEST_F(FatalExitTest, ExitBeforeTheWorkDirectoryExistsTouchesNoFiles) {
 }
 
 TEST_F(FatalExitTest, EndAtOnceSkipsTheCleanUp) {
+  program.console.Put("Error openning the file 001.NDX.");
   try {
     EndAtOnce(program, 1);
     ADD_FAILURE() << "EndAtOnce returned";
@@ -209,6 +210,7 @@ TEST_F(FatalExitTest, EndAtOnceSkipsTheCleanUp) {
   }
   EXPECT_TRUE(WorkFilesKept());
   EXPECT_FALSE(ConfigWritten());
+  EXPECT_EQ(terminal.Screen().RowText(1).substr(0, 32), "Error openning the file 001.NDX.");
 }
 
 }  // namespace
