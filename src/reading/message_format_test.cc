@@ -1,0 +1,213 @@
+#include "reading/message_format.h"
+
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "testing/test_support.h"
+#include "ui/keys.h"
+
+namespace {
+
+MessageHeader Header(const std::string& from = "JOHN Q SMITH", char status = ' ') {
+  MessageHeader header;
+  header.fill(' ');
+  auto put = [&header](int offset, const std::string& text) {
+    for (std::size_t i = 0; i < text.size(); ++i) header[offset + i] = static_cast<std::uint8_t>(text[i]);
+  };
+  header[0] = static_cast<std::uint8_t>(status);
+  put(1, "4711   ");
+  put(8, "06-15-94");
+  put(16, "12:34");
+  put(21, "ALL");
+  put(46, from);
+  put(71, "Lunch plans");
+  put(108, "4700    ");
+  header[123] = 12;
+  return header;
+}
+
+class MessageFormatTest : public testing::Test {
+ protected:
+  MessageFormatTest() {
+    program.BoardName = "Quillpost Demo BBS";
+    program.ConferenceTable.resize(kConferenceSlots);
+    program.ConferenceTable[12].name = "Cooking";
+    program.ConferenceLimit = 15;
+    SetLines({"Hello there.", "", "Bye."});
+  }
+  void SetLines(const std::vector<std::string>& lines) {
+    for (std::size_t i = 0; i < lines.size(); ++i) program.TextLines[i] = lines[i];
+    program.MessageLineCount = static_cast<int>(lines.size());
+  }
+  std::string Format(const MessageHeader& header, int style, bool with_header, bool all_lines = true) {
+    std::string path = dir / "out.txt";
+    std::filesystem::remove(path);
+    EXPECT_EQ(FormatMessage(program, header, style, program.MessageLineCount, path, with_header, all_lines), 1);
+    return ReadFile(path);
+  }
+  void UsePrinterScript() {
+    std::string script = dir / "print";
+    WriteFile(script, "#!/bin/sh\ncat >> '" + (dir / "printed") + "'\n");
+    chmod(script.c_str(), 0755);
+    rig.system.SetEnv("QPRDR_PRINTER", script);
+  }
+
+  TestRig rig;
+  Program& program = rig.program;
+  TempDir dir;
+};
+
+std::string Padded(const std::string& text, std::size_t width) {
+  std::string padded = text;
+  padded.resize(width, ' ');
+  return padded;
+}
+
+const std::string kHeaderBlock =
+    std::string(78, '=') + "\r\n" + "Date: 06-15-94 (12:34)           Number: 4711   " + "   " +
+    "    Quillpost Demo BBS\r\n" + "  To: " + Padded("ALL", 25) + "  Refer#: 4700   \r\n" + "From: " +
+    Padded("JOHN Q SMITH", 25) + "    Read: YES\r\n" + "Subj: " + Padded("Lunch plans", 25) +
+    "    Conf: (12) Cooking\r\n" + std::string(78, '-') + "\r\n";
+
+TEST_F(MessageFormatTest, HeaderBlockAndText) {
+  EXPECT_EQ(Format(Header(), kQuoteNone, true), kHeaderBlock + "Hello there.\r\n\r\nBye.\r\n");
+}
+
+TEST_F(MessageFormatTest, ReadStatusAndReference) {
+  MessageHeader header = Header("JOHN", '*');
+  header[108] = '0';
+  std::string out = Format(header, kQuoteNone, true);
+  EXPECT_NE(out.find("Refer#: NONE\r\n"), std::string::npos);
+  EXPECT_NE(out.find("    Read: NO\r\n"), std::string::npos);
+}
+
+TEST_F(MessageFormatTest, QuotePrefixes) {
+  struct Case {
+    std::string from;
+    int style;
+    std::string quote;
+    std::string prefix;
+  };
+  for (const Case& c : {Case{"JOHN Q SMITH", kQuoteInitials, ">", "JQ>"}, Case{"ALICE", kQuoteInitials, ">", "A>"},
+                        Case{std::string(25, 'X'), kQuoteInitials, ">", "X>"},
+                        Case{"mary Ann", kQuoteInitials, ">", "A>"}, Case{"jo", kQuoteInitials, ">", ">"},
+                        Case{"JOHN Q SMITH", kQuoteFixed, "::>", "::>"}, Case{"JOHN", kQuoteNone, ">", ""},
+                        Case{"JOHN", 7, ">", ""}}) {
+    program.config.QuotePrefix = c.quote;
+    EXPECT_EQ(QuotePrefixFor(program, Header(c.from), c.style), c.prefix) << c.from << " " << c.style;
+  }
+}
+
+TEST_F(MessageFormatTest, QuoteFileCarriesThePrefixOnHeaderLinesTwoToFive) {
+  std::string initials = Format(Header(), kQuoteInitials, true);
+  EXPECT_EQ(initials.substr(0, 80), std::string(78, '=') + "\r\n");
+  EXPECT_EQ(initials.substr(80, 9), "JQ>Date: ");
+  EXPECT_NE(initials.find("\r\nJQ>Subj: "), std::string::npos);
+  EXPECT_NE(initials.find("\r\n" + std::string(78, '-') + "\r\nJQ>Hello there.\r\nJQ>\r\nJQ>Bye.\r\n"),
+            std::string::npos);
+  std::string fixed = Format(Header(), kQuoteFixed, true);
+  EXPECT_NE(fixed.find("\r\n>" + std::string(78, '-') + "\r\n>Hello"), std::string::npos);
+}
+
+TEST_F(MessageFormatTest, TaglineBlockIsLeftOutUnlessAllLines) {
+  SetLines({"My reply.", "---", " \xFE QP 1.38 \xFE Some tagline", "after"});
+  EXPECT_EQ(Format(Header(), kQuoteNone, false, false), "My reply.\r\n");
+  EXPECT_EQ(Format(Header(), kQuoteNone, false, true), "My reply.\r\n---\r\n \xFE QP 1.38 \xFE Some tagline\r\nafter\r\n");
+  SetLines({"---", "not a tagline", "---", " * QP 1.38 * plain mark"});
+  EXPECT_EQ(Format(Header(), kQuoteNone, false, false), "---\r\nnot a tagline\r\n---\r\n * QP 1.38 * plain mark\r\n");
+}
+
+TEST_F(MessageFormatTest, SavingTwiceAppendsTwoCopies) {
+  std::string path = dir / "saved.txt";
+  ASSERT_EQ(FormatMessage(program, Header(), kQuoteNone, 3, path, true, true), 1);
+  ASSERT_EQ(FormatMessage(program, Header(), kQuoteNone, 3, path, true, true), 1);
+  std::string one = kHeaderBlock + "Hello there.\r\n\r\nBye.\r\n";
+  EXPECT_EQ(ReadFile(path), one + one);
+}
+
+TEST_F(MessageFormatTest, OutputThatCannotBeOpenedGivesZero) {
+  EXPECT_EQ(FormatMessage(program, Header(), kQuoteNone, 3, dir / "no/such/dir/x.txt", true, true), 0);
+}
+
+TEST_F(MessageFormatTest, PrintingEndsWithAFormFeed) {
+  UsePrinterScript();
+  ASSERT_EQ(FormatMessage(program, Header(), kQuoteNone, 3, "LPT1", true, true), 1);
+  EXPECT_EQ(ReadFile(dir / "printed"), kHeaderBlock + "Hello there.\r\n\r\nBye.\r\n\x0C");
+  EXPECT_FALSE(std::filesystem::exists("LPT1"));
+}
+
+TEST_F(MessageFormatTest, PrinterNotReadyAsksUntilTheUserGivesUp) {
+  rig.system.SetEnv("QPRDR_PRINTER", dir / "switched-off");
+  rig.terminal.Type("xYN");
+  EXPECT_EQ(FormatMessage(program, Header(), kQuoteNone, 3, "LPT1", true, true), 0);
+  EXPECT_EQ(rig.terminal.PendingKeys(), 0u);
+  EXPECT_NE(rig.terminal.ScreenText().find("Printer error. Continue? [Y/N]"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(dir / "printed"));
+}
+
+TEST(SafeConferenceNameTest, NamesFromThePacketCannotSteerThePath) {
+  struct Case {
+    std::string name, safe;
+  };
+  for (const Case& c : {Case{"Cooking", "Cooking"}, Case{"Ham Radio", "Ham Radio"}, Case{"C/C++", "C_C++"},
+                        Case{"..", "__"}, Case{"../etc", ".._etc"}, Case{"a\\b:c*", "a_b_c_"},
+                        Case{std::string("x\x01\xE4y", 4), "x__y"}}) {
+    EXPECT_EQ(SafeConferenceName(c.name), c.safe) << c.name;
+  }
+}
+
+class SaveDialogTest : public MessageFormatTest {
+ protected:
+  std::string Saved(const std::string& name) { return ReadFile(dir / name); }
+};
+
+TEST_F(SaveDialogTest, ConferenceMacroIsMainOrTheConferenceName) {
+  program.config.SaveDir = dir.dir() + "@CONF@.TXT";
+  program.MessageConference = 0;
+  rig.terminal.Key(key::kEnter);
+  SaveMessageDialog(program, Header());
+  EXPECT_EQ(Saved("MAIN.TXT"), kHeaderBlock + "Hello there.\r\n\r\nBye.\r\n");
+
+  program.MessageConference = 12;
+  rig.terminal.Key(key::kF9);
+  SaveMessageDialog(program, Header());
+  EXPECT_TRUE(std::filesystem::exists(dir / "Cooking.TXT"));
+}
+
+TEST_F(SaveDialogTest, ConferenceNameWithASlashStaysInTheChosenDirectory) {
+  program.ConferenceTable[12].name = "../x";
+  program.MessageConference = 12;
+  program.config.SaveDir = dir.dir() + "sub/@CONF@.TXT";
+  std::filesystem::create_directory(dir / "sub");
+  rig.terminal.Key(key::kEnter);
+  SaveMessageDialog(program, Header());
+  EXPECT_TRUE(std::filesystem::exists(dir / "sub/.._x.TXT"));
+  EXPECT_FALSE(std::filesystem::exists(dir / "x.TXT"));
+}
+
+TEST_F(SaveDialogTest, WindowTypedNameAndRestartAfterOtherKeys) {
+  program.config.SaveDir = dir.dir();
+  program.MessageConference = 0;
+  rig.terminal.Key(key::kEnd).Type("@conf@.txt").Key(key::kTab).Key(key::kUp).Key(key::kEnter);
+  SaveMessageDialog(program, Header());
+  EXPECT_TRUE(std::filesystem::exists(dir / "MAIN.TXT"));
+  // The window: the name at (2,2) and the footer at (2,4) of the inside.
+  const Console& screen = rig.terminal.Screen();
+  EXPECT_EQ(screen.RowText(10).substr(4, 10), "Filename: ");
+  EXPECT_EQ(screen.RowText(12).substr(4, 73),
+            "<Esc> - Cancel                                              <F9> - Accept");
+  EXPECT_EQ(screen.RowText(8).substr(33, 14), " Save Message ");
+  EXPECT_EQ(program.windows.Count(), 0);
+}
+
+TEST_F(SaveDialogTest, EscSavesNothing) {
+  program.config.SaveDir = dir.dir() + "x.txt";
+  rig.terminal.Type("Q").Key(key::kEsc);
+  SaveMessageDialog(program, Header());
+  EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+}
+
+}  // namespace
