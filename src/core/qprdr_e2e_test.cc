@@ -1,0 +1,104 @@
+// End-to-end runs of the built reader in a real terminal (tmux): the
+// curses terminal, the key decoder and the program entry together.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "core/config.h"
+#include "testing/test_support.h"
+#include "testing/tmux_session.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ShellQuoted(const std::string& text) {
+  std::string quoted = "'";
+  for (char c : text) {
+    if (c == '\'') {
+      quoted += "'\\''";
+    } else {
+      quoted += c;
+    }
+  }
+  return quoted + "'";
+}
+
+// A start directory, a program directory with a configuration and an
+// empty packet directory, and the reader started in tmux from there.
+class QprdrEndToEndTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
+    binary_ = std::string(QP_BINARY_DIR) + "/qprdr";
+    ASSERT_TRUE(fs::exists(binary_)) << binary_ << " is missing: build the whole project, not just the tests";
+    for (const char* dir : {"prog", "start", "packets"}) fs::create_directories(root_.path() / dir);
+    stored_.PacketDir = root_.dir() + "packets/";
+    stored_.SoundOn = 1;
+    stored_.ProgramDir = "/not/yet/settled/";
+    WriteFile(ConfigPath(), SerializeConfig(stored_));
+  }
+
+  // Starts the reader with the given switches; its process id goes to a
+  // file so that tests can signal it.
+  TmuxSession& Start(const std::string& switches) {
+    std::string command = "echo $$ > " + ShellQuoted(PidPath()) + "; exec " + ShellQuoted(binary_) + " " + switches;
+    session_.emplace(command, (root_.path() / "start").string(),
+                     std::map<std::string, std::string>{{"QPRDR", root_.dir() + "prog/"}, {"LANG", "C.UTF-8"}});
+    return *session_;
+  }
+
+  std::string ConfigPath() const { return root_.dir() + "prog/QP-RDR.CFG"; }
+  std::string PidPath() const { return root_.dir() + "qprdr.pid"; }
+  ConfigRecord StoredAfterwards() const {
+    ConfigRecord config;
+    EXPECT_TRUE(ParseConfig(ReadFile(ConfigPath()), config));
+    return config;
+  }
+  pid_t ReaderPid() const {
+    std::ifstream in(PidPath());
+    pid_t pid = 0;
+    in >> pid;
+    return pid;
+  }
+
+  TempDir root_;
+  std::string binary_;
+  ConfigRecord stored_;
+  std::optional<TmuxSession> session_;
+};
+
+TEST_F(QprdrEndToEndTest, NoMailEndsWithOneAndWritesTheConfiguration) {
+  TmuxSession& session = Start("-b");
+  ASSERT_TRUE(session.WaitForText("Press F10 to Continue")) << session.Capture();
+  session.SendKeys({"F10"});
+  ASSERT_TRUE(session.WaitForText("There is no Mail to be found.")) << session.Capture();
+  EXPECT_NE(session.Capture().find("WARNING"), std::string::npos) << session.Capture();
+  session.SendKeys({"Enter"});
+
+  EXPECT_EQ(session.WaitForExit(), 1) << session.Capture();
+  // The switch toggled the sound; the configuration written at the end
+  // holds the toggled value.
+  EXPECT_EQ(StoredAfterwards().SoundOn, 0);
+  // The terminal is back on its normal screen: the program's is gone.
+  EXPECT_EQ(session.Capture().find("WARNING"), std::string::npos) << session.Capture();
+}
+
+TEST_F(QprdrEndToEndTest, TerminateSignalEndsTheRunInOrder) {
+  TmuxSession& session = Start("-b");
+  ASSERT_TRUE(session.WaitForText("Press F10 to Continue")) << session.Capture();
+  pid_t pid = ReaderPid();
+  ASSERT_GT(pid, 0);
+  ASSERT_EQ(kill(pid, SIGTERM), 0);
+
+  EXPECT_EQ(session.WaitForExit(), 7) << session.Capture();
+  // The signal came before the switches were read, so only the program
+  // directory the run settled on shows that the configuration was written.
+  EXPECT_EQ(StoredAfterwards().ProgramDir, root_.dir() + "prog/");
+  EXPECT_EQ(session.Capture().find("Press F10 to Continue"), std::string::npos) << session.Capture();
+}
+
+}  // namespace
