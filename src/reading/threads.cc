@@ -1,11 +1,13 @@
 #include "reading/threads.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 
 #include "core/program.h"
 #include "packet/indexes.h"
 #include "packet/qwk_header.h"
+#include "platform/dos_files.h"
 #include "reading/reader_state.h"
 #include "ui/boxes.h"
 #include "ui/keyboard.h"
@@ -192,10 +194,10 @@ bool ParseThreads(std::string_view bytes, int count, ThreadTables& tables) {
 }
 
 bool LoadThreadFile(const std::string& path, int count, ThreadTables& tables) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  return ParseThreads(bytes, count, tables);
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(path, error)) return false;
+  std::string bytes;
+  return ReadWholeFile(path, bytes) && ParseThreads(bytes, count, tables);
 }
 
 ThreadTables BuildThreads(Program& program, int slot, const std::string& bbs_id) {

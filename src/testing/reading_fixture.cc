@@ -8,14 +8,14 @@
 #include "packet/indexes.h"
 
 ReadingWorkDir::ReadingWorkDir() {
-  AllocateConferenceTable(rig_.program);
+  AllocateConferenceTable(program_);
   std::filesystem::current_path(dir_.path());
-  rig_.program.WorkDir = dir_.path().string();
-  rig_.program.StartDir = dir_.path().string();
+  program_.WorkDir = dir_.path().string();
+  program_.StartDir = dir_.path().string();
 }
 
 void ReadingWorkDir::OpenPacket(const qwkgen::PacketSpec& spec) {
-  Program& program = rig_.program;
+  Program& program = program_;
   qwkgen::WriteUnpacked(spec, dir_.path().string());
   ReadControlFile(program);
   ScanIndexes(program);
@@ -34,7 +34,7 @@ void ReadingWorkDir::WriteMessages(const std::string& blocks_after_first) {
 }
 
 void ReadingWorkDir::WriteIndex(int slot, const std::vector<std::uint32_t>& offsets) {
-  Program& program = rig_.program;
+  Program& program = program_;
   std::string index;
   for (std::uint32_t offset : offsets) index += qwkgen::ConvertedIndexRecord(offset, slot & 0xFF);
   WriteFile(Path(IndexFileName(program, slot)), index);
@@ -44,7 +44,23 @@ void ReadingWorkDir::WriteIndex(int slot, const std::vector<std::uint32_t>& offs
 
 std::string MessageWithBlockField(const qwkgen::Message& message, int conference, const std::string& block_field) {
   std::string text = qwkgen::TextBlocks(message.lines);
-  std::string header = qwkgen::HeaderBytes(message, conference, 1, static_cast<int>(text.size() / 128) + 1);
-  header.replace(116, 6, block_field.substr(0, 6));
+  std::string header = qwkgen::HeaderBytes(message, conference, message.number != 0 ? message.number : 1,
+                                         static_cast<int>(text.size() / 128) + 1);
+  std::string field = block_field.substr(0, 6);
+  field.resize(6, ' ');
+  header.replace(116, 6, field);
   return header + text;
+}
+
+std::vector<std::string> ReadingWorkDir::ShownNumbers() const {
+  std::vector<std::string> numbers;
+  for (const Console& screen : terminal_.screens_at_keys) {
+    std::string row = screen.RowText(1);
+    if (row.compare(0, 5, "Date:") != 0 || row.compare(35, 7, "Number:") != 0) continue;
+    std::string number = row.substr(43, 7);
+    number.erase(number.find_last_not_of(' ') + 1);
+    number.erase(0, number.find_first_not_of(' '));
+    if (numbers.empty() || numbers.back() != number) numbers.push_back(number);
+  }
+  return numbers;
 }

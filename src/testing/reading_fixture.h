@@ -10,13 +10,15 @@
 #include <vector>
 
 #include "qwkgen/packet_writer.h"
+#include "testing/recording_terminal.h"
 #include "testing/test_support.h"
 
 class ReadingWorkDir {
  public:
   ReadingWorkDir();
-  Program& program() { return rig_.program; }
-  ScriptedTerminal& terminal() { return rig_.terminal; }
+  Program& program() { return program_; }
+  RecordingTerminal& terminal() { return terminal_; }
+  System& system() { return system_; }
   const TempDir& dir() const { return dir_; }
   std::string Path(const std::string& name) const { return dir_ / name; }
 
@@ -30,8 +32,14 @@ class ReadingWorkDir {
   void WriteMessages(const std::string& blocks_after_first);
   void WriteIndex(int slot, const std::vector<std::uint32_t>& offsets);
 
+  // The message numbers of the reader screens at the key waits so far, one
+  // entry per message shown (a message redrawn counts once).
+  std::vector<std::string> ShownNumbers() const;
+
  private:
-  TestRig rig_;
+  System system_;
+  RecordingTerminal terminal_;
+  Program program_{system_, terminal_};
   TempDir dir_;
   CurrentDirGuard guard_;
 };

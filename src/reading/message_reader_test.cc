@@ -1,0 +1,337 @@
+#include "reading/message_reader.h"
+
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "core/fatal_exit.h"
+#include "packet/indexes.h"
+#include "testing/reading_fixture.h"
+#include "ui/keys.h"
+
+namespace {
+
+using Numbers = std::vector<std::string>;
+
+qwkgen::Message Msg(long number, const std::string& subject, const std::string& to = "ALL") {
+  qwkgen::Message message;
+  message.number = number;
+  message.subject = subject;
+  message.to = to;
+  message.from = "SAM SENDER";
+  message.lines = {"Message " + std::to_string(number) + ".", "Second line."};
+  return message;
+}
+
+// Conference 1 "Cooking": subjects X Y X Z Y in index order (numbers 100 to
+// 104), so subject order reads 100 102 101 104 103. Message 101 is to the
+// user, which also makes it the Personal conference's one message.
+qwkgen::PacketSpec Spec() {
+  qwkgen::PacketSpec spec;
+  spec.user = "JOHN DOE";
+  spec.conferences = {{0, "Main", {}},
+                      {1, "Cooking", {Msg(100, "X"), Msg(101, "Y", "JOHN DOE"), Msg(102, "x", "BOB"),
+                                      Msg(103, "Z"), Msg(104, "Y", "BOB")}}};
+  return spec;
+}
+
+class MessageReaderTest : public testing::Test {
+ protected:
+  MessageReaderTest() {
+    work.OpenPacket(Spec());
+    program().config.SoundOn = 0;
+  }
+  Program& program() { return work.program(); }
+  RecordingTerminal& terminal() { return work.terminal(); }
+  void Keys(const std::vector<int>& keys) {
+    for (int key : keys) terminal().Key(key);
+  }
+  void Read(int slot, const std::vector<int>& keys) {
+    Keys(keys);
+    MessageReader(program(), slot, "DEMO");
+    EXPECT_EQ(terminal().PendingKeys(), 0u);
+  }
+  std::string Flags(const std::string& name = "001.RD") { return ReadFile(work.Path(name)); }
+
+  ReadingWorkDir work;
+};
+
+TEST_F(MessageReaderTest, ReadsInSubjectOrderAndFlagsEveryMessageLeft) {
+  Read(1, {'+', '+', '+', '+', '+'});
+  EXPECT_EQ(work.ShownNumbers(), (Numbers{"100", "102", "101", "104", "103"}));
+  EXPECT_EQ(Flags(), std::string(5, '\x01'));
+  EXPECT_FALSE(std::filesystem::exists(work.Path("001.THD")));
+  EXPECT_EQ(program().console.RowText(1), std::string(80, ' '));  // the screen is cleared
+}
+
+TEST_F(MessageReaderTest, StartsAtTheFirstUnreadMessage) {
+  WriteFile(work.Path("001.RD"), std::string("\x01\x00\x01\x00\x00", 5));  // positions 0 and 1 read
+  Read(1, {'Q'});
+  EXPECT_EQ(work.ShownNumbers(), (Numbers{"101"}));
+  EXPECT_EQ(Flags(), std::string("\x01\x01\x01\x00\x00", 5));
+}
+
+TEST_F(MessageReaderTest, AllReadAsksQuestionZero) {
+  WriteFile(work.Path("001.RD"), std::string(5, '\x01'));
+  Read(1, {'Y', 'Q'});
+  EXPECT_EQ(work.ShownNumbers(), (Numbers{"100"}));
+  EXPECT_EQ(program().config.ReadAll, 0);  // put back when the reader ends
+
+  WriteFile(work.Path("001.RD"), std::string(5, '\x09'));
+  terminal().screens_at_keys.clear();
+  Read(1, {'N'});
+  EXPECT_TRUE(work.ShownNumbers().empty());
+  EXPECT_EQ(Flags(), std::string(5, '\x09'));
+}
+
+TEST_F(MessageReaderTest, ReverseStartsAtTheEndAndPlusMovesBack) {
+  program().config.ReadDirection = 0;
+  Read(1, {'+', '+', '-', key::kEsc});
+  EXPECT_EQ(work.ShownNumbers(), (Numbers{"103", "104", "101", "104"}));
+  EXPECT_NE(terminal().screens_at_keys.back().RowText(2).find("REVERSE -\xAF"), std::string::npos);
+}
+
+TEST_F(MessageReaderTest, PreviousOnTheFirstMessageEndsTheConference) {
+  Read(1, {'-'});
+  EXPECT_EQ(Flags(), std::string("\x01\x00\x00\x00\x00", 5));
+}
+
+TEST_F(MessageReaderTest, GoBackFollowsTheLastStep) {
+  // After "-" in FORWARD, G moves forward again.
+  Read(1, {'+', '+', '-', 'G', 'Q'});
+  EXPECT_EQ(work.ShownNumbers(), (Numbers{"100", "102", "101", "102", "101"}));
+}
+
+TEST_F(MessageReaderTest, GoBackStopsAtEitherEnd) {
+  program().config.SoundOn = 1;
+  Read(1, {'+', 'G', 'G', 'Q'});
+  EXPECT_EQ(work.ShownNumbers(), (Numbers{"100", "102", "100"}));
+  EXPECT_EQ(std::count(terminal().sounds.begin(), terminal().sounds.end(), 1), 1);
+
+  terminal().screens_at_keys.clear();
+  terminal().sounds.clear();
+  WriteFile(work.Path("001.RD"), std::string("\x01\x01\x01\x01\x00", 5));  // only 104 (position 3) unread
+  Read(1, {'_', 'G', 'G', 'G', 'Q'});
+  EXPECT_EQ(work.ShownNumbers(), (Numbers{"104", "101", "104", "103"}));
+  EXPECT_EQ(std::count(terminal().sounds.begin(), terminal().sounds.end(), 1), 1);
+}
+
+TEST_F(MessageReaderTest, SpaceAndEnterRepeatTheLastCommand) {
+  Read(1, {' ', key::kEnter, '-', ' ', 'Q'});
+  EXPECT_EQ(work.ShownNumbers(), (Numbers{"100", "102", "101", "102", "100"}));
+}
+
+TEST_F(MessageReaderTest, MarkTogglesAndCountsMarkEvents) {
+  Read(1, {'M', 'M', 'M', '+', '-', 'Q'});
+  EXPECT_EQ(Flags()[0], '\x03');
+  // One for the M that marked, minus one, plus one, plus one when it came back.
+  EXPECT_EQ(program().MarkedCount, 2);
+  EXPECT_NE(terminal().screens_at_keys.back().RowText(3).find("YES \xFB M"), std::string::npos);
+}
+
+TEST_F(MessageReaderTest, KillIsRefusedOutsideReplies) {
+  program().config.SoundOn = 1;
+  Read(1, {'K', 'Q'});
+  EXPECT_EQ(terminal().sounds, (std::vector<int>{1}));
+  EXPECT_EQ(ReadFile(work.Path("MESSAGES.DAT")).substr(128 + 122, 1), "\xE1");
+}
+
+TEST_F(MessageReaderTest, KillTogglesAReplyInTheReplyFile) {
+  std::vector<qwkgen::Reply> replies = {{1, Msg(0, "First")}, {1, Msg(0, "Second")}};
+  WriteFile(work.Path("DEMO.MSG"), qwkgen::ReplyFileBytes("DEMO", replies));
+  ReplyIndexBuild(program(), "DEMO");
+  std::string before = ReadFile(work.Path("DEMO.MSG"));
+  long second = 128 + qwkgen::BlockCount(replies[0].message) * 128;
+
+  Read(kRepliesSlot, {'+', 'K', 'Q'});
+  std::string after = ReadFile(work.Path("DEMO.MSG"));
+  EXPECT_EQ(after.size(), before.size());
+  EXPECT_EQ(static_cast<std::uint8_t>(after[second + 122]), 0xE2);
+  EXPECT_EQ(after.substr(0, second + 122), before.substr(0, second + 122));
+  EXPECT_NE(terminal().screens_at_keys.back().RowText(3).find("KILLED"), std::string::npos);
+
+  // Both replies are read now, so the reader starts on the last one.
+  Read(kRepliesSlot, {'K', 'Q'});
+  EXPECT_EQ(ReadFile(work.Path("DEMO.MSG")), before);
+}
+
+TEST_F(MessageReaderTest, ThreadOrderMenuAndThreadJumps) {
+  // F6: by addressee ALL(100,103) JOHN DOE(101) BOB(102,104).
+  Read(1, {'T', key::kF6, '+', key::kCtrlPgDn, key::kCtrlPgDn, key::kCtrlPgDn, key::kCtrlPgUp, 'Q'});
+  EXPECT_EQ(work.ShownNumbers(), (Numbers{"100", "103", "101", "102", "101"}));
+  EXPECT_EQ(terminal().pauses, (std::vector<int>{500}));  // the third jump found no thread after
+}
+
+TEST_F(MessageReaderTest, BulkMarkingMarksEveryMessage) {
+  Read(1, {'B', key::kF8, 'Q'});
+  EXPECT_EQ(Flags(), std::string("\x03\x02\x02\x02\x02", 5));
+}
+
+TEST_F(MessageReaderTest, MessageListPicksAMessage) {
+  Read(1, {'I', key::kDown, key::kDown, key::kEnter, key::kIns, key::kEsc, 'Q'});
+  EXPECT_EQ(work.ShownNumbers(), (Numbers{"100", "101"}));
+  EXPECT_EQ(Flags(), std::string("\x01\x01\x00\x00\x00", 5));
+}
+
+TEST_F(MessageReaderTest, PrintGoesToThePrinterWithAFormFeed) {
+  std::string script = work.Path("print");
+  WriteFile(script, "#!/bin/sh\ncat >> '" + work.Path("printed") + "'\n");
+  chmod(script.c_str(), 0755);
+  work.system().SetEnv("QPRDR_PRINTER", script);
+  Read(1, {'P', 'Q'});
+  std::string printed = ReadFile(work.Path("printed"));
+  EXPECT_NE(printed.find("\r\nMessage 100.\r\nSecond line.\r\n\x0C"), std::string::npos);
+  EXPECT_EQ(printed.back(), '\x0C');
+}
+
+TEST_F(MessageReaderTest, SaveAppendsToTheNamedFile) {
+  program().config.SaveDir = work.Path("@CONF@.TXT");
+  Read(1, {'S', key::kEnter, '+', 'S', key::kEnter, 'Q'});
+  std::string saved = ReadFile(work.Path("Cooking.TXT"));
+  std::size_t first = saved.find("Message 100.");
+  ASSERT_NE(first, std::string::npos);
+  EXPECT_NE(saved.find("Message 102.", first), std::string::npos);
+  EXPECT_EQ(saved.find('\x0C'), std::string::npos);
+}
+
+TEST_F(MessageReaderTest, HelpBoxKeysAreCarriedOut) {
+  Read(1, {key::kF1, '+', key::kF1, 'h', key::kEsc, key::kF1, 'q'});
+  EXPECT_EQ(work.ShownNumbers(), (Numbers{"100", "102"}));
+  bool help_shown = false;
+  for (const Console& screen : terminal().screens_at_keys) {
+    for (int row = 1; row <= 25; ++row) help_shown |= screen.RowText(row).find(" Reader Help ") != std::string::npos;
+  }
+  EXPECT_TRUE(help_shown);
+}
+
+TEST_F(MessageReaderTest, KeysOfScreensNotBuiltYetOnlyRedraw) {
+  Read(1, {'A', 'E', 'R', '1', '2', 'Q'});
+  EXPECT_EQ(work.ShownNumbers(), (Numbers{"100"}));
+  EXPECT_EQ(Flags(), std::string("\x01\x00\x00\x00\x00", 5));
+}
+
+TEST_F(MessageReaderTest, PersonalConferenceAndItsAlert) {
+  program().config.SoundOn = 1;
+  program().config.PersonalAlert = 1;
+  Read(kPersonalSlot, {'Q'});
+  EXPECT_EQ(work.ShownNumbers(), (Numbers{"101"}));
+  EXPECT_NE(terminal().screens_at_keys.back().RowText(4).find("(1) Cooking"), std::string::npos);
+  EXPECT_EQ(std::count(terminal().sounds.begin(), terminal().sounds.end(), 2), 1);
+  EXPECT_EQ(ReadFile(work.Path("PERSONAL.RD")), "\x01");
+}
+
+TEST(ReaderHelpTest, Lines) {
+  const std::vector<std::string>& help = ReaderHelp();
+  ASSERT_EQ(help.size(), 16u);
+  EXPECT_EQ(help[0], " Reader Help ");
+  EXPECT_EQ(help[2], " + - Next message               A - Address Book\r\n");
+  EXPECT_EQ(help[6], "<Enter> - Repeat last command   I - Look at an individual message\r\n");
+  EXPECT_EQ(help[8], " <Esc> - Quit reading messages  M - Mark for later archiving\r\n");
+  EXPECT_EQ(help[13], "                                T - Thread order change\r\n");
+  EXPECT_EQ(help[15], "              <Esc> to exit this help screen");
+}
+
+// Damaged conferences: hand-made files.
+class DamagedConferenceTest : public testing::Test {
+ protected:
+  DamagedConferenceTest() {
+    Program& program = work.program();
+    program.config.SoundOn = 0;
+    program.ConferenceLimit = 5;
+    program.ConferenceTable[2].name = "Damaged";
+  }
+  std::string Message(long number, const std::string& block_field, std::vector<std::string> lines = {"text"}) {
+    qwkgen::Message message = Msg(number, "S");
+    message.lines = std::move(lines);
+    return MessageWithBlockField(message, 2, block_field);
+  }
+
+  ReadingWorkDir work;
+};
+
+TEST_F(DamagedConferenceTest, OffsetsPastTheEndAndOddBlockCounts) {
+  std::string messages = Message(1, "0     ") + Message(2, "ABC   ") + Message(3, "999999") + Message(4, "-3    ");
+  work.WriteMessages(messages);
+  std::vector<std::uint32_t> offsets;
+  for (int i = 0; i < 4; ++i) offsets.push_back(128 + i * 256);
+  offsets.push_back(1u << 31);
+  offsets.push_back(0xFFFFFFFFu);
+  work.WriteIndex(2, offsets);
+  for (int i = 0; i < 6; ++i) work.terminal().Key('+');
+  MessageReader(work.program(), 2, "DEMO");
+  EXPECT_EQ(work.terminal().PendingKeys(), 0u);
+  EXPECT_EQ(ReadFile(work.Path("002.RD")), std::string(6, '\x01'));
+}
+
+TEST_F(DamagedConferenceTest, IndexShorterThanItsCountReadsZeros) {
+  work.WriteMessages(Message(1, "2     "));
+  work.WriteIndex(2, {128});
+  work.program().ConferenceTable[2].message_count = 3;
+  for (int i = 0; i < 3; ++i) work.terminal().Key('+');
+  MessageReader(work.program(), 2, "DEMO");
+  EXPECT_EQ(ReadFile(work.Path("002.RD")), std::string(3, '\x01'));
+}
+
+TEST_F(DamagedConferenceTest, MoreThan400MessagesReadsTheFirst400) {
+  std::string messages;
+  std::vector<std::uint32_t> offsets;
+  for (int i = 0; i < 450; ++i) {
+    offsets.push_back(static_cast<std::uint32_t>(128 + messages.size()));
+    messages += Message(i + 1, "2     ");
+  }
+  work.WriteMessages(messages);
+  work.WriteIndex(2, offsets);
+  work.program().ConferenceTable[2].message_count = 450;
+  work.terminal().Key(key::kCtrlPgUp).Key('B').Key(key::kF8).Key('Q');
+  MessageReader(work.program(), 2, "DEMO");
+  EXPECT_EQ(ReadFile(work.Path("002.RD")).size(), 400u);
+  EXPECT_NE(work.terminal().screens_at_keys.back().RowText(1).find("of 400"), std::string::npos);
+}
+
+TEST_F(DamagedConferenceTest, LongMessageKeepsItsFirst200Lines) {
+  std::vector<std::string> lines;
+  for (int i = 0; i < 300; ++i) lines.push_back("line " + std::to_string(i));
+  std::string text = qwkgen::TextBlocks(lines);
+  work.WriteMessages(Message(1, std::to_string(text.size() / 128 + 1), lines));
+  work.WriteIndex(2, {128});
+  work.terminal().Key(key::kEnd).Key('Q');
+  MessageReader(work.program(), 2, "DEMO");
+  EXPECT_EQ(work.program().MessageLineCount, 200);
+  EXPECT_NE(work.terminal().screens_at_keys.back().RowText(23).find("line 199"), std::string::npos);
+}
+
+TEST_F(DamagedConferenceTest, DamagedThreadFileFallsBackToTheBuiltThreads) {
+  work.WriteMessages(Message(1, "2     ") + Message(2, "2     "));
+  work.WriteIndex(2, {128, 384});
+  // The thread file cannot be written: the reader still reads both.
+  std::filesystem::create_directory(work.Path("002.THD"));
+  work.terminal().Key('+').Key('+');
+  MessageReader(work.program(), 2, "DEMO");
+  EXPECT_EQ(work.ShownNumbers(), (Numbers{"1", "2"}));
+}
+
+TEST_F(DamagedConferenceTest, MissingMessageFileEndsTheRunAtOnce) {
+  work.WriteIndex(2, {128});
+  try {
+    MessageReader(work.program(), 2, "DEMO");
+    FAIL() << "the run went on";
+  } catch (const ProgramExit& exit) {
+    EXPECT_EQ(exit.code, 1);
+    EXPECT_FALSE(exit.orderly);
+  }
+  EXPECT_NE(work.program().console.RowText(1).find("Error openning the file MESSAGES.DAT."), std::string::npos);
+}
+
+TEST_F(DamagedConferenceTest, MissingIndexIsReportedAndTheReaderReturns) {
+  work.WriteMessages(Message(1, "2     "));
+  work.WriteIndex(2, {128});
+  std::filesystem::remove(work.Path("002.NDX"));
+  work.terminal().Type("x");
+  MessageReader(work.program(), 2, "DEMO");
+  EXPECT_EQ(work.terminal().screens_at_keys.back().RowText(1).substr(0, 31), "Error opening the file 002.NDX.");
+  EXPECT_FALSE(std::filesystem::exists(work.Path("002.RD")));
+}
+
+}  // namespace
