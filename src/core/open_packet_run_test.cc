@@ -1,0 +1,376 @@
+// Whole runs, in-process, that open a generated packet from start to end:
+// the packet list, unpacking with the real zip and arc archivers, the
+// message count screen with the conversion of the door's indexes, the main
+// menu, the goodbye screen, and what the end of the run leaves of the work
+// directory; and the packets that cannot be opened.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/config.h"
+#include "core/program_entry.h"
+#include "external/default_config.h"
+#include "qwkgen/packet_writer.h"
+#include "testing/recording_terminal.h"
+#include "testing/screen_asserts.h"
+#include "testing/test_support.h"
+#include "ui/keys.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr char kCountTitle[] = " Message Count ";
+constexpr char kCheckMark[] = "\xFB";
+constexpr char kMainMenuStatus[] = "Use cursor keys, or B, E, F, M, N, S, or U";
+constexpr char kGoodbyeText[] = "Thanks for calling the Demo BBS";
+constexpr int kBlockSize = 128;
+
+// The inside of the message count window starts at screen column 6, row 5.
+constexpr int kCountLeft = 5;
+constexpr int kCountTop = 4;
+
+qwkgen::Message To(const std::string& to, const std::string& subject) {
+  qwkgen::Message message;
+  message.to = to;
+  message.subject = subject;
+  message.lines = {"About " + subject + ".", "Second line."};
+  return message;
+}
+
+// Two conferences with a gap between them (1 and 2 pass through the count
+// screen empty), personal mail in both, a bulletin, new files, news and a
+// goodbye screen that waits for a key.
+qwkgen::PacketSpec CountedPacket() {
+  qwkgen::PacketSpec spec;
+  spec.user = "TEST USER";
+  spec.conferences = {
+      {0, "Main Board", {To("ALL", "Welcome"), To("TEST USER", "Your account"), To("ALL", "Rules")}},
+      {3, "Tech Talk",
+       {To("ALL", "Modems"), To("ALL", "Drives"), To("TEST USER", "Your question"), To("ALL", "Cards")}},
+  };
+  spec.bulletins = {{0, 1, "The first bulletin.\r\n"}};
+  spec.new_files = "QWKTOOLS.ZIP  Tools for mail packets\r\n";
+  spec.news_file = "NEWS";
+  spec.news_text = "News of the board.\r\n";
+  spec.goodbye_file = "GOODBYE";
+  spec.goodbye_text = std::string(kGoodbyeText) + "\r\n";
+  return spec;
+}
+
+// A converted index as the door's block numbers say it must come out: one
+// record of (block - 1) * 128 and the conference's low byte per message.
+std::string ExpectedIndex(const std::vector<qwkgen::MessagePlace>& places,
+                          const std::function<bool(std::size_t)>& listed) {
+  std::string index;
+  for (std::size_t i = 0; i < places.size(); ++i) {
+    if (!listed(i)) continue;
+    const auto offset = static_cast<std::uint32_t>((places[i].header_block - 1) * kBlockSize);
+    index += qwkgen::ConvertedIndexRecord(offset, places[i].conference);
+  }
+  return index;
+}
+
+std::map<std::string, std::string> FilesOf(const std::string& dir) {
+  std::map<std::string, std::string> files;
+  for (const fs::directory_entry& entry : fs::directory_iterator(dir)) {
+    if (entry.is_regular_file()) files[entry.path().filename().string()] = ReadFile(entry.path().string());
+  }
+  return files;
+}
+
+// A recording terminal that also keeps the message count screen and the
+// work directory's files as they stood while that screen waited for its
+// key: the moment after the conversion and before the reader changes any
+// flag.
+class CountScreenTerminal : public RecordingTerminal {
+ public:
+  explicit CountScreenTerminal(std::string work_dir) : work_dir_(std::move(work_dir)) {}
+
+  std::optional<PcKey> ReadKey() override {
+    if (!count_screen && ScreenText().find(kCountTitle) != std::string::npos) {
+      count_screen = Screen();
+      work_files_at_count = FilesOf(work_dir_);
+    }
+    return RecordingTerminal::ReadKey();
+  }
+
+  std::optional<Console> count_screen;
+  std::map<std::string, std::string> work_files_at_count;
+
+ private:
+  std::string work_dir_;
+};
+
+// A start directory (the current directory), a program directory with the
+// setup program's default configuration, whose packet directory gets the
+// packets.
+class OpenPacketRunTest : public testing::Test {
+ protected:
+  OpenPacketRunTest() : terminal(WorkDir()) {
+    fs::create_directories(root.path() / "prog");
+    fs::create_directories(root.path() / "start");
+    fs::current_path(root.path() / "start");
+    system.SetEnv("QPRDR", ProgDir());
+    stored = MakeDefaultConfig(system, ProgDir());
+    std::string failed_dir;
+    if (!CreateConfiguredDirectories(stored, failed_dir)) ADD_FAILURE() << "cannot create " << failed_dir;
+  }
+
+  std::string ProgDir() const { return root.dir() + "prog/"; }
+  std::string PacketDir() const { return stored.PacketDir; }
+  std::string StartDir() const { return (root.path() / "start").string(); }
+  std::string WorkDir() const { return (root.path() / "start" / "WORK").string(); }
+  std::string InWork(const std::string& name) const { return WorkDir() + "/" + name; }
+
+  int Run(const std::vector<std::string>& args) {
+    WriteFile(ProgDir() + kConfigFileName, SerializeConfig(stored));
+    return RunProgram(args, system, terminal);
+  }
+  bool InDirectory(const std::string& dir) const { return fs::equivalent(fs::current_path(), dir); }
+
+  // The screen of the first key wait that showed the text.
+  const Console* ScreenWith(const std::string& text) const {
+    for (std::size_t i = 0; i < terminal.texts_at_keys.size(); ++i) {
+      if (terminal.texts_at_keys[i].find(text) != std::string::npos) return &terminal.screens_at_keys[i];
+    }
+    return nullptr;
+  }
+  bool SawTogether(const std::string& first, const std::string& second) const {
+    for (const std::string& text : terminal.texts_at_keys) {
+      if (text.find(first) != std::string::npos && text.find(second) != std::string::npos) return true;
+    }
+    return false;
+  }
+
+  TempDir root;
+  CurrentDirGuard keep_directory;
+  System system;
+  CountScreenTerminal terminal;
+  ConfigRecord stored;
+};
+
+// ---------------------------------------------------------------------------
+// A packet opened from the list and read to the end of the run.
+
+enum class WorkAfterwards {
+  kRemoved,          // erased, and the directory itself removed
+  kEmptied,          // erased, the directory left in place
+  kKeptWithPacket,   // nothing erased: the packet's files are still there
+};
+
+struct OpenCase {
+  const char* name;
+  qwkgen::ArchiveMethod method;
+  long registration;  // the door's registration number; 25000 is TomCat!'s
+  const char* door;
+  std::vector<std::string> args;
+  int wipe_work;  // the configuration's WipeWork
+  WorkAfterwards work_afterwards;
+  bool ends_in_work_dir;
+};
+
+class OpenPacketCases : public OpenPacketRunTest, public testing::WithParamInterface<OpenCase> {
+ protected:
+  bool UsesWorkAsIs() const { return GetParam().args == std::vector<std::string>{"-P"}; }
+
+  // With switch P the work directory already holds the unpacked packet and
+  // the packet file is not an archive at all: opening it would end the run.
+  void PreparePacket(const qwkgen::PacketSpec& spec) {
+    const OpenCase& c = GetParam();
+    if (UsesWorkAsIs()) {
+      WriteFile(PacketDir() + "DEMO.QWK", "not an archive: never unpacked with switch P");
+      qwkgen::WriteUnpacked(spec, WorkDir());
+      return;
+    }
+    ASSERT_TRUE(qwkgen::WritePacket(spec, PacketDir(), "DEMO", c.method));
+  }
+
+  void ScriptTheRun() {
+    terminal.Key(key::kF10);                          // start screen
+    if (!UsesWorkAsIs()) terminal.Key(key::kEnter);   // packet list: the only packet
+    terminal.Key(' ');                                // message count screen
+    terminal.Key(key::kEsc);                          // reader: to the conference list
+    terminal.Key(key::kEsc);                          // conference list: to the main menu
+    terminal.Type("E");                               // main menu: Exit & save replies
+    terminal.Key(key::kEnter);                        // goodbye screen
+    if (!UsesWorkAsIs()) terminal.Key(key::kEsc);     // packet list: end the run
+  }
+
+  std::string CountAt(int x, int y, int length) const {
+    return TextAt(*terminal.count_screen, kCountLeft + x, kCountTop + y, length);
+  }
+};
+
+TEST_P(OpenPacketCases, CountsConvertsReadsAndLeavesTheWorkDirectoryAsTheSettingsSay) {
+  const OpenCase& c = GetParam();
+  qwkgen::PacketSpec spec = CountedPacket();
+  spec.registration = c.registration;
+  PreparePacket(spec);
+  stored.WipeWork = c.wipe_work;
+  ScriptTheRun();
+
+  EXPECT_EQ(Run(c.args), 0);
+  EXPECT_EQ(terminal.PendingKeys(), 0u);
+
+  // The message count screen, as it waited for its key: the last
+  // conference of the loop with its count, the running total over both
+  // conferences, the personal messages and the three marks.
+  ASSERT_TRUE(terminal.count_screen.has_value()) << "no message count screen";
+  EXPECT_EQ(CountAt(5, 2, 10), "     Door:");
+  EXPECT_EQ(CountAt(16, 2, static_cast<int>(std::string(c.door).size()) + 1), std::string(c.door) + " ");
+  EXPECT_EQ(CountAt(22, 8, 3), "  3");
+  EXPECT_EQ(CountAt(22, 10, 10), "Tech Talk ");
+  EXPECT_EQ(CountAt(22, 12, 3), "  4");
+  EXPECT_EQ(CountAt(29, 12, 3), "  7");
+  EXPECT_EQ(CountAt(22, 14, 3), "  2");
+  EXPECT_EQ(CountAt(22, 4, 1), kCheckMark);
+  EXPECT_EQ(CountAt(22, 5, 1), kCheckMark);
+  EXPECT_EQ(CountAt(22, 6, 1), kCheckMark);
+  EXPECT_EQ(CountAt(2, 16, 24), "        Press <ANY> key ");
+
+  // Meanwhile the door's block numbers became byte offsets, and every
+  // index got a flag file of zeros.
+  std::vector<qwkgen::MessagePlace> places;
+  qwkgen::MessagesFile(spec, &places);
+  ASSERT_EQ(places.size(), 7u);
+  const std::map<std::string, std::string>& files = terminal.work_files_at_count;
+  ASSERT_TRUE(files.count("000.NDX") && files.count("003.NDX") && files.count("PERSONAL.NDX"));
+  EXPECT_EQ(files.at("000.NDX").substr(0, 5), qwkgen::ConvertedIndexRecord(kBlockSize, 0));
+  EXPECT_EQ(files.at("000.NDX"), ExpectedIndex(places, [&](std::size_t i) { return places[i].conference == 0; }));
+  EXPECT_EQ(files.at("003.NDX"), ExpectedIndex(places, [&](std::size_t i) { return places[i].conference == 3; }));
+  EXPECT_EQ(files.at("PERSONAL.NDX"), ExpectedIndex(places, [&](std::size_t i) { return i == 1 || i == 5; }));
+  EXPECT_EQ(files.count("000.RD") ? files.at("000.RD") : "missing", std::string(3, '\0'));
+  EXPECT_EQ(files.count("003.RD") ? files.at("003.RD") : "missing", std::string(4, '\0'));
+  EXPECT_EQ(files.count("PERSONAL.RD") ? files.at("PERSONAL.RD") : "missing", std::string(2, '\0'));
+
+  // The main menu, then the board's goodbye screen waiting for its key.
+  EXPECT_TRUE(terminal.SawText(kMainMenuStatus));
+  EXPECT_TRUE(SawTogether(kGoodbyeText, "<Press ANY key>"));
+  EXPECT_EQ(terminal.SawText("Mail Packets"), !UsesWorkAsIs());
+
+  switch (c.work_afterwards) {
+    case WorkAfterwards::kRemoved:
+      EXPECT_FALSE(fs::exists(WorkDir()));
+      break;
+    case WorkAfterwards::kEmptied:
+      ASSERT_TRUE(fs::is_directory(WorkDir()));
+      EXPECT_TRUE(FilesOf(WorkDir()).empty()) << FilesOf(WorkDir()).begin()->first << " was left";
+      break;
+    case WorkAfterwards::kKeptWithPacket:
+      EXPECT_TRUE(fs::exists(InWork("CONTROL.DAT")));
+      EXPECT_TRUE(fs::exists(InWork("MESSAGES.DAT")));
+      EXPECT_TRUE(fs::exists(InWork("BLT-0.1")));
+      EXPECT_EQ(ReadFile(InWork("003.NDX")), files.at("003.NDX"));
+      break;
+  }
+  EXPECT_TRUE(InDirectory(c.ends_in_work_dir ? WorkDir() : StartDir()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    WholeRuns, OpenPacketCases,
+    testing::Values(
+        OpenCase{"zip_wiped", qwkgen::ArchiveMethod::kZip, 0, "QMail", {}, 1, WorkAfterwards::kRemoved, false},
+        OpenCase{"arc_wiped", qwkgen::ArchiveMethod::kArc, 25000, "TomCat!", {}, 1, WorkAfterwards::kRemoved, false},
+        OpenCase{"zip_erased_without_wiping", qwkgen::ArchiveMethod::kZip, 0, "QMail", {}, 0,
+                 WorkAfterwards::kEmptied, false},
+        OpenCase{"zip_switch_e_keeps_work", qwkgen::ArchiveMethod::kZip, 0, "QMail", {"-e"}, 1,
+                 WorkAfterwards::kKeptWithPacket, true},
+        OpenCase{"arc_switch_e_keeps_work", qwkgen::ArchiveMethod::kArc, 0, "QMail", {"-e"}, 0,
+                 WorkAfterwards::kKeptWithPacket, true},
+        OpenCase{"switch_P_uses_work_as_is", qwkgen::ArchiveMethod::kZip, 0, "QMail", {"-P"}, 1,
+                 WorkAfterwards::kKeptWithPacket, false}),
+    [](const testing::TestParamInfo<OpenCase>& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------
+// Packets that cannot be opened.
+
+// Flips a byte in the middle of an entry's compressed data, so that the
+// archiver extracts the entries before it and then fails on this one.
+void DamageZipEntry(const std::string& archive, const std::string& entry) {
+  const std::string local_header("PK\x03\x04", 4);
+  std::string bytes = ReadFile(archive);
+  auto word = [&bytes](std::size_t at) -> std::size_t {
+    return static_cast<std::uint8_t>(bytes[at]) | static_cast<std::size_t>(static_cast<std::uint8_t>(bytes[at + 1])) << 8;
+  };
+  for (std::size_t at = bytes.find(local_header); at != std::string::npos; at = bytes.find(local_header, at + 4)) {
+    const std::size_t name_length = word(at + 26);
+    const std::size_t data = at + 30 + name_length + word(at + 28);
+    const std::size_t compressed = word(at + 18) | word(at + 20) << 16;
+    if (bytes.compare(at + 30, name_length, entry) != 0) continue;
+    ASSERT_GT(compressed, 0u);
+    bytes[data + compressed / 2] ^= 0x5A;
+    WriteFile(archive, bytes);
+    return;
+  }
+  FAIL() << entry << " is not in " << archive;
+}
+
+struct BrokenCase {
+  const char* name;
+  std::function<void(const std::string& packet_dir)> make_packet;  // writes DEMO.QWK
+  int code;
+  const char* warning;
+  bool work_kept;
+  const char* left_in_work;  // a file the failed unpacking leaves, or nullptr
+};
+
+class BrokenPacketCases : public OpenPacketRunTest, public testing::WithParamInterface<BrokenCase> {};
+
+TEST_P(BrokenPacketCases, EndTheRunWithTheirCodeAndMessage) {
+  const BrokenCase& c = GetParam();
+  c.make_packet(PacketDir());
+  terminal.Key(key::kF10).Key(key::kEnter).Key(key::kEnter);  // start, packet list, the warning
+
+  EXPECT_EQ(Run({}), c.code);
+
+  EXPECT_EQ(terminal.PendingKeys(), 0u);
+  EXPECT_FALSE(terminal.count_screen.has_value());
+  EXPECT_TRUE(SawTogether("WARNING", c.warning)) << "no WARNING box with \"" << c.warning << "\"";
+  if (c.work_kept) {
+    EXPECT_TRUE(fs::is_directory(WorkDir()));
+    EXPECT_TRUE(InDirectory(WorkDir()));
+  } else {
+    EXPECT_FALSE(fs::exists(WorkDir()));
+    EXPECT_TRUE(InDirectory(StartDir()));
+  }
+  if (c.left_in_work != nullptr) {
+    EXPECT_TRUE(fs::exists(InWork(c.left_in_work))) << c.left_in_work;
+  }
+}
+
+void WriteNonArchive(const std::string& packet_dir) {
+  WriteFile(packet_dir + "DEMO.QWK", "Rar!\x1A\x07 neither ARC nor ZIP");
+}
+void WriteGarbageAfterPk(const std::string& packet_dir) {
+  WriteFile(packet_dir + "DEMO.QWK", "PK\x03\x04 and nothing an unzipper could use");
+}
+void WriteDamagedZip(const std::string& packet_dir) {
+  ASSERT_TRUE(qwkgen::WritePacket(CountedPacket(), packet_dir, "DEMO", qwkgen::ArchiveMethod::kZip));
+  DamageZipEntry(packet_dir + "DEMO.QWK", "MESSAGES.DAT");
+}
+void WriteZipWithoutControlFile(const std::string& packet_dir) {
+  TempDir scratch;
+  std::vector<std::string> names = qwkgen::WriteUnpacked(CountedPacket(), scratch.path().string());
+  std::erase(names, "CONTROL.DAT");
+  ASSERT_TRUE(qwkgen::PackFiles(scratch.path().string(), names, packet_dir + "DEMO.QWK", qwkgen::ArchiveMethod::kZip));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    WholeRuns, BrokenPacketCases,
+    testing::Values(BrokenCase{"neither_arc_nor_zip", WriteNonArchive, 9, "Unknown archiving method.", true, nullptr},
+                    BrokenCase{"zip_the_unzipper_rejects", WriteGarbageAfterPk, 7, "Unknown error code from PKUNZIP",
+                               true, nullptr},
+                    BrokenCase{"zip_with_damaged_messages", WriteDamagedZip, 7, "Error in ZIP File", true,
+                               "CONTROL.DAT"},
+                    BrokenCase{"zip_without_control_file", WriteZipWithoutControlFile, 2,
+                               "Could not find the file CONTROL.DAT.", false, nullptr}),
+    [](const testing::TestParamInfo<BrokenCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
