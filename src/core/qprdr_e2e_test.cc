@@ -8,24 +8,13 @@
 #include <string>
 
 #include "core/config.h"
+#include "external/command_runner.h"
 #include "testing/test_support.h"
 #include "testing/tmux_session.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string ShellQuoted(const std::string& text) {
-  std::string quoted = "'";
-  for (char c : text) {
-    if (c == '\'') {
-      quoted += "'\\''";
-    } else {
-      quoted += c;
-    }
-  }
-  return quoted + "'";
-}
 
 // A start directory, a program directory with a configuration and an
 // empty packet directory, and the reader started in tmux from there.
@@ -45,7 +34,7 @@ class QprdrEndToEndTest : public ::testing::Test {
   // Starts the reader with the given switches; its process id goes to a
   // file so that tests can signal it.
   TmuxSession& Start(const std::string& switches) {
-    std::string command = "echo $$ > " + ShellQuoted(PidPath()) + "; exec " + ShellQuoted(binary_) + " " + switches;
+    std::string command = "echo $$ > " + ShellQuote(PidPath()) + "; exec " + ShellQuote(binary_) + " " + switches;
     session_.emplace(command, (root_.path() / "start").string(),
                      std::map<std::string, std::string>{{"QPRDR", root_.dir() + "prog/"}, {"LANG", "C.UTF-8"}});
     return *session_;

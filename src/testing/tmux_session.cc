@@ -8,9 +8,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
+
+#include "external/command_runner.h"
 
 extern char** environ;
 
@@ -84,6 +88,10 @@ bool TmuxSession::Available() { return ExecutableOnPath("tmux"); }
 TmuxSession::TmuxSession(const std::string& command_line, const std::string& working_dir,
                          const std::map<std::string, std::string>& environment, int columns, int rows)
     : socket_name_(UniqueSocketName(this)), target_("main") {
+  std::string pattern = (std::filesystem::temp_directory_path() / "qp-tmux-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make a directory for the tmux session");
+  status_dir_ = pattern;
+  status_file_ = status_dir_ + "/status";
   std::map<std::string, std::string> variables = environment;
   variables.emplace("TERM", kDefaultTerm);
   // The server must keep a finished pane so that its exit status and last
@@ -97,11 +105,24 @@ TmuxSession::TmuxSession(const std::string& command_line, const std::string& wor
     args.push_back("-e");
     args.push_back(name + "=" + value);
   }
-  args.push_back(command_line);
-  TmuxOrThrow(args);
+  // tmux's own record of a dead pane's status is not reliable (the pane
+  // can die before the status is collected), so the shell writes it.
+  args.push_back("/bin/sh -c " + ShellQuote(command_line) + "; echo $? > " + ShellQuote(status_file_));
+  try {
+    TmuxOrThrow(args);
+  } catch (const std::runtime_error&) {
+    RemoveServerAndFiles();
+    throw;
+  }
 }
 
-TmuxSession::~TmuxSession() { Tmux({"kill-server"}); }
+TmuxSession::~TmuxSession() { RemoveServerAndFiles(); }
+
+void TmuxSession::RemoveServerAndFiles() {
+  Tmux({"kill-server"});
+  std::error_code ignored;
+  std::filesystem::remove_all(status_dir_, ignored);
+}
 
 TmuxSession::Result TmuxSession::Tmux(const std::vector<std::string>& args) const {
   std::vector<std::string> argv = {"tmux", "-L", socket_name_, "-f", "/dev/null"};
@@ -173,19 +194,11 @@ bool TmuxSession::WaitForText(std::string_view text, std::chrono::milliseconds d
 }
 
 std::optional<int> TmuxSession::ExitStatusNow() const {
-  Result result = Tmux({"display-message", "-p", "-t", target_, "#{pane_dead}:#{pane_dead_status}:#{pane_dead_signal}"});
-  if (result.status != 0) return std::nullopt;
-  std::stringstream fields(result.output);
-  std::string dead;
-  std::string status;
-  std::string signal;
-  std::getline(fields, dead, ':');
-  std::getline(fields, status, ':');
-  std::getline(fields, signal);
-  if (dead != "1") return std::nullopt;
-  if (!status.empty()) return std::atoi(status.c_str());
-  if (!signal.empty()) return 128 + std::atoi(signal.c_str());
-  return std::nullopt;
+  std::ifstream in(status_file_);
+  std::string line;
+  // The line is complete once its newline is there.
+  if (!std::getline(in, line) || in.eof()) return std::nullopt;
+  return std::atoi(line.c_str());
 }
 
 std::optional<int> TmuxSession::WaitForExit(std::chrono::milliseconds deadline) const {

@@ -59,7 +59,10 @@ class TmuxSession {
   Result Tmux(const std::vector<std::string>& args) const;
   void TmuxOrThrow(const std::vector<std::string>& args) const;
   std::optional<int> ExitStatusNow() const;
+  void RemoveServerAndFiles();
 
   std::string socket_name_;
   std::string target_;
+  std::string status_dir_;   // a private directory for the status file
+  std::string status_file_;
 };
