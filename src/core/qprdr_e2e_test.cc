@@ -90,4 +90,19 @@ TEST_F(QprdrEndToEndTest, TerminateSignalEndsTheRunInOrder) {
   EXPECT_EQ(session.Capture().find("Press F10 to Continue"), std::string::npos) << session.Capture();
 }
 
+// Raw mode: Ctrl-C reaches the program as a key, which asks before it
+// leaves, instead of killing it.
+TEST_F(QprdrEndToEndTest, CtrlCAsksAndYesEndsWithSeven) {
+  TmuxSession& session = Start("");
+  ASSERT_TRUE(session.WaitForText("Press F10 to Continue")) << session.Capture();
+  session.SendKeys({"C-c"});
+  ASSERT_TRUE(session.WaitForText("You pressed Ctrl-C. Do you wish to exit?")) << session.Capture();
+  session.SendKeys({"n"});
+  session.SendKeys({"C-c"});
+  ASSERT_TRUE(session.WaitForText("You pressed Ctrl-C. Do you wish to exit?")) << session.Capture();
+  session.SendKeys({"y"});
+
+  EXPECT_EQ(session.WaitForExit(), 7) << session.Capture();
+}
+
 }  // namespace
