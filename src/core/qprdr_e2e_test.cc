@@ -33,10 +33,11 @@ class QprdrEndToEndTest : public ::testing::Test {
 
   // Starts the reader with the given switches; its process id goes to a
   // file so that tests can signal it.
-  TmuxSession& Start(const std::string& switches) {
+  TmuxSession& Start(const std::string& switches, int columns = 80, int rows = 25) {
     std::string command = "echo $$ > " + ShellQuote(PidPath()) + "; exec " + ShellQuote(binary_) + " " + switches;
     session_.emplace(command, (root_.path() / "start").string(),
-                     std::map<std::string, std::string>{{"QPRDR", root_.dir() + "prog/"}, {"LANG", "C.UTF-8"}});
+                     std::map<std::string, std::string>{{"QPRDR", root_.dir() + "prog/"}, {"LANG", "C.UTF-8"}},
+                     columns, rows);
     return *session_;
   }
 
@@ -103,6 +104,29 @@ TEST_F(QprdrEndToEndTest, CtrlCAsksAndYesEndsWithSeven) {
   session.SendKeys({"y"});
 
   EXPECT_EQ(session.WaitForExit(), 7) << session.Capture();
+}
+
+TEST_F(QprdrEndToEndTest, InterruptFromOutsideAsksLikeCtrlC) {
+  TmuxSession& session = Start("");
+  ASSERT_TRUE(session.WaitForText("Press F10 to Continue")) << session.Capture();
+  ASSERT_EQ(kill(ReaderPid(), SIGINT), 0);
+  ASSERT_TRUE(session.WaitForText("You pressed Ctrl-C. Do you wish to exit?")) << session.Capture();
+  session.SendKeys({"y"});
+
+  EXPECT_EQ(session.WaitForExit(), 7) << session.Capture();
+}
+
+// Too small a terminal shows a notice instead of a garbled screen, until
+// it is made large enough.
+TEST_F(QprdrEndToEndTest, SmallTerminalShowsANoticeUntilItGrows) {
+  TmuxSession& session = Start("", 79, 25);
+  ASSERT_TRUE(session.WaitForText("Quillpost needs a terminal of at least 80 columns and 25 rows")) << session.Capture();
+  EXPECT_EQ(session.Capture().find("Press F10"), std::string::npos) << session.Capture();
+  session.Resize(80, 25);
+  ASSERT_TRUE(session.WaitForText("Press F10 to Continue")) << session.Capture();
+  EXPECT_EQ(session.Capture().find("Quillpost needs"), std::string::npos) << session.Capture();
+  session.SendKeys({"F10"});
+  ASSERT_TRUE(session.WaitForText("There is no Mail to be found.")) << session.Capture();
 }
 
 }  // namespace

@@ -397,31 +397,29 @@ void CursesTerminal::HandleResize() {
   Redraw();
 }
 
-std::optional<PcKey> CursesTerminal::TakeSignals(bool& ended) {
-  ended = g_terminate != 0 || hung_up_;
-  if (ended) return std::nullopt;
-  if (g_resized) {
-    g_resized = 0;
-    HandleResize();
-  }
-  if (g_interrupted) {
-    g_interrupted = 0;
-    return PcKey{3, 0};  // an interrupt from outside is the PC's Ctrl-Break
-  }
-  return std::nullopt;
+bool CursesTerminal::RunMustEnd() const { return g_terminate != 0 || hung_up_; }
+
+void CursesTerminal::TakeResize() {
+  if (!g_resized) return;
+  g_resized = 0;
+  HandleResize();
 }
 
 std::optional<PcKey> CursesTerminal::ReadKey() {
   if (!screen_) return std::nullopt;
   for (;;) {
-    bool ended = false;
-    std::optional<PcKey> signal_key = TakeSignals(ended);
-    if (ended) return std::nullopt;
-    if (signal_key) return signal_key;
+    if (RunMustEnd()) return std::nullopt;
+    TakeResize();
     if (std::optional<PcKey> key = decoder_.Next()) {
       // Keys typed while the screen cannot be shown would act blindly.
       if (TooSmall()) continue;
       return key;
+    }
+    // An interrupt from outside is the PC's Ctrl-Break: it comes as
+    // Ctrl-C, after the keys typed before it.
+    if (g_interrupted) {
+      g_interrupted = 0;
+      return PcKey{3, 0};
     }
     bool settling_escape = decoder_.WaitingForMore();
     switch (ReadInput(settling_escape ? kEscapeTimeoutMs : -1)) {
@@ -461,7 +459,9 @@ bool CursesTerminal::KeyWaiting() {
   if (!decoder_.HasKey() && !decoder_.WaitingForMore() && ReadInput(0) == InputResult::kGone) {
     hung_up_ = true;
   }
-  return decoder_.HasKey() || decoder_.WaitingForMore() || hung_up_ || g_terminate || g_interrupted;
+  // An interrupt is not type-ahead: it stays for the next ReadKey even
+  // when waiting keys are being discarded.
+  return decoder_.HasKey() || decoder_.WaitingForMore() || RunMustEnd();
 }
 
 void CursesTerminal::PlayEffect(int /*kind*/) {
@@ -480,10 +480,7 @@ void CursesTerminal::Sleep(int milliseconds) {
     }
     pollfd wake = {screen_->wake_read, POLLIN, 0};
     if (poll(&wake, 1, static_cast<int>(left)) > 0) screen_->DrainWakePipe();
-    if (g_resized && !suspended_) {
-      g_resized = 0;
-      HandleResize();
-    }
+    if (!suspended_) TakeResize();
   }
 }
 

@@ -70,9 +70,10 @@ class CursesTerminal : public Terminal {
   // timeout_ms (-1 for as long as it takes). kRead also when a signal
   // ended the wait; kGone when the terminal hung up.
   InputResult ReadInput(int timeout_ms);
-  // Takes care of signals that arrived; nullopt, or the key they stand for
-  // (Ctrl-C for an interrupt), or true in ended when the run must end.
-  std::optional<PcKey> TakeSignals(bool& ended);
+  // True once SIGHUP or SIGTERM came or the terminal hung up.
+  bool RunMustEnd() const;
+  // Follows a size change that SIGWINCH announced.
+  void TakeResize();
   void HandleResize();
   bool TooSmall() const { return rows_ < kMinimumRows || columns_ < kMinimumColumns; }
   void Redraw();

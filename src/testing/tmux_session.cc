@@ -179,6 +179,10 @@ void TmuxSession::SendBytes(std::string_view bytes) {
   TmuxOrThrow(args);
 }
 
+void TmuxSession::Resize(int columns, int rows) {
+  TmuxOrThrow({"resize-window", "-t", target_, "-x", std::to_string(columns), "-y", std::to_string(rows)});
+}
+
 std::string TmuxSession::Capture() const {
   Result result = Tmux({"capture-pane", "-p", "-t", target_});
   return TrimLines(result.output);

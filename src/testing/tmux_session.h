@@ -42,6 +42,9 @@ class TmuxSession {
   // Raw bytes, such as an escape sequence of a particular terminal.
   void SendBytes(std::string_view bytes);
 
+  // Changes the terminal's size, as a user dragging the window would.
+  void Resize(int columns, int rows);
+
   // The visible screen, one line per row, trailing blanks removed.
   std::string Capture() const;
   // Waits until the screen shows text; false when the deadline passed.
