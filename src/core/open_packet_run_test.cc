@@ -11,6 +11,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/config.h"
@@ -135,13 +136,6 @@ class OpenPacketRunTest : public testing::Test {
   }
   bool InDirectory(const std::string& dir) const { return fs::equivalent(fs::current_path(), dir); }
 
-  // The screen of the first key wait that showed the text.
-  const Console* ScreenWith(const std::string& text) const {
-    for (std::size_t i = 0; i < terminal.texts_at_keys.size(); ++i) {
-      if (terminal.texts_at_keys[i].find(text) != std::string::npos) return &terminal.screens_at_keys[i];
-    }
-    return nullptr;
-  }
   bool SawTogether(const std::string& first, const std::string& second) const {
     for (const std::string& text : terminal.texts_at_keys) {
       if (text.find(first) != std::string::npos && text.find(second) != std::string::npos) return true;
@@ -169,6 +163,7 @@ struct OpenCase {
   const char* name;
   qwkgen::ArchiveMethod method;
   long registration;  // the door's registration number; 25000 is TomCat!'s
+  bool pointer_file;  // a MarkMail pointer file "DEMO.PNT" comes with the packet
   const char* door;
   std::vector<std::string> args;
   int wipe_work;  // the configuration's WipeWork
@@ -189,7 +184,15 @@ class OpenPacketCases : public OpenPacketRunTest, public testing::WithParamInter
       qwkgen::WriteUnpacked(spec, WorkDir());
       return;
     }
-    ASSERT_TRUE(qwkgen::WritePacket(spec, PacketDir(), "DEMO", c.method));
+    if (!c.pointer_file) {
+      ASSERT_TRUE(qwkgen::WritePacket(spec, PacketDir(), "DEMO", c.method));
+      return;
+    }
+    TempDir scratch;
+    std::vector<std::string> names = qwkgen::WriteUnpacked(spec, scratch.path().string());
+    WriteFile(scratch / "DEMO.PNT", std::string(8, '\0'));
+    names.push_back("DEMO.PNT");
+    ASSERT_TRUE(qwkgen::PackFiles(scratch.path().string(), names, PacketDir() + "DEMO.QWK", c.method));
   }
 
   void ScriptTheRun() {
@@ -276,15 +279,16 @@ TEST_P(OpenPacketCases, CountsConvertsReadsAndLeavesTheWorkDirectoryAsTheSetting
 INSTANTIATE_TEST_SUITE_P(
     WholeRuns, OpenPacketCases,
     testing::Values(
-        OpenCase{"zip_wiped", qwkgen::ArchiveMethod::kZip, 0, "QMail", {}, 1, WorkAfterwards::kRemoved, false},
-        OpenCase{"arc_wiped", qwkgen::ArchiveMethod::kArc, 25000, "TomCat!", {}, 1, WorkAfterwards::kRemoved, false},
-        OpenCase{"zip_erased_without_wiping", qwkgen::ArchiveMethod::kZip, 0, "QMail", {}, 0,
+        OpenCase{"zip_wiped", qwkgen::ArchiveMethod::kZip, 0, false, "QMail", {}, 1, WorkAfterwards::kRemoved, false},
+        OpenCase{"arc_wiped", qwkgen::ArchiveMethod::kArc, 25000, false, "TomCat!", {}, 1, WorkAfterwards::kRemoved,
+                 false},
+        OpenCase{"zip_erased_without_wiping", qwkgen::ArchiveMethod::kZip, 0, false, "QMail", {}, 0,
                  WorkAfterwards::kEmptied, false},
-        OpenCase{"zip_switch_e_keeps_work", qwkgen::ArchiveMethod::kZip, 0, "QMail", {"-e"}, 1,
+        OpenCase{"zip_switch_e_keeps_work", qwkgen::ArchiveMethod::kZip, 0, false, "QMail", {"-e"}, 1,
                  WorkAfterwards::kKeptWithPacket, true},
-        OpenCase{"arc_switch_e_keeps_work", qwkgen::ArchiveMethod::kArc, 0, "QMail", {"-e"}, 0,
+        OpenCase{"arc_switch_e_keeps_work", qwkgen::ArchiveMethod::kArc, 0, true, "MarkMail", {"-e"}, 0,
                  WorkAfterwards::kKeptWithPacket, true},
-        OpenCase{"switch_P_uses_work_as_is", qwkgen::ArchiveMethod::kZip, 0, "QMail", {"-P"}, 1,
+        OpenCase{"switch_P_uses_work_as_is", qwkgen::ArchiveMethod::kZip, 0, false, "QMail", {"-P"}, 1,
                  WorkAfterwards::kKeptWithPacket, false}),
     [](const testing::TestParamInfo<OpenCase>& info) { return std::string(info.param.name); });
 
@@ -348,6 +352,9 @@ TEST_P(BrokenPacketCases, EndTheRunWithTheirCodeAndMessage) {
 void WriteNonArchive(const std::string& packet_dir) {
   WriteFile(packet_dir + "DEMO.QWK", "Rar!\x1A\x07 neither ARC nor ZIP");
 }
+void WriteGarbageAfterArcMark(const std::string& packet_dir) {
+  WriteFile(packet_dir + "DEMO.QWK", "\x1A and nothing an ARC archiver could use");
+}
 void WriteGarbageAfterPk(const std::string& packet_dir) {
   WriteFile(packet_dir + "DEMO.QWK", "PK\x03\x04 and nothing an unzipper could use");
 }
@@ -365,6 +372,10 @@ void WriteZipWithoutControlFile(const std::string& packet_dir) {
 INSTANTIATE_TEST_SUITE_P(
     WholeRuns, BrokenPacketCases,
     testing::Values(BrokenCase{"neither_arc_nor_zip", WriteNonArchive, 9, "Unknown archiving method.", true, nullptr},
+                    // Only an ARC archiver that cannot be started counts as failing;
+                    // what it did not unpack shows as the missing control file.
+                    BrokenCase{"arc_the_archiver_rejects", WriteGarbageAfterArcMark, 2,
+                               "Could not find the file CONTROL.DAT.", false, nullptr},
                     BrokenCase{"zip_the_unzipper_rejects", WriteGarbageAfterPk, 7, "Unknown error code from PKUNZIP",
                                true, nullptr},
                     BrokenCase{"zip_with_damaged_messages", WriteDamagedZip, 7, "Error in ZIP File", true,
