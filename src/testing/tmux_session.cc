@@ -52,14 +52,6 @@ std::vector<char*> Pointers(std::vector<std::string>& strings) {
   return pointers;
 }
 
-std::string UniqueSocketName(const void* owner) {
-  auto ticks = std::chrono::steady_clock::now().time_since_epoch().count();
-  char name[96];
-  std::snprintf(name, sizeof name, "qp-e2e-%d-%p-%lld", static_cast<int>(getpid()), owner,
-                static_cast<long long>(ticks));
-  return name;
-}
-
 std::string Hex(std::string_view bytes) {
   std::string text;
   for (char c : bytes) {
@@ -87,11 +79,12 @@ bool TmuxSession::Available() { return ExecutableOnPath("tmux"); }
 
 TmuxSession::TmuxSession(const std::string& command_line, const std::string& working_dir,
                          const std::map<std::string, std::string>& environment, int columns, int rows)
-    : socket_name_(UniqueSocketName(this)), target_("main") {
+    : target_("main") {
   std::string pattern = (std::filesystem::temp_directory_path() / "qp-tmux-XXXXXX").string();
   if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make a directory for the tmux session");
-  status_dir_ = pattern;
-  status_file_ = status_dir_ + "/status";
+  private_dir_ = pattern;
+  socket_path_ = private_dir_ + "/socket";
+  status_file_ = private_dir_ + "/status";
   std::map<std::string, std::string> variables = environment;
   variables.emplace("TERM", kDefaultTerm);
   // The server must keep a finished pane so that its exit status and last
@@ -121,11 +114,11 @@ TmuxSession::~TmuxSession() { RemoveServerAndFiles(); }
 void TmuxSession::RemoveServerAndFiles() {
   Tmux({"kill-server"});
   std::error_code ignored;
-  std::filesystem::remove_all(status_dir_, ignored);
+  std::filesystem::remove_all(private_dir_, ignored);
 }
 
 TmuxSession::Result TmuxSession::Tmux(const std::vector<std::string>& args) const {
-  std::vector<std::string> argv = {"tmux", "-L", socket_name_, "-f", "/dev/null"};
+  std::vector<std::string> argv = {"tmux", "-S", socket_path_, "-f", "/dev/null"};
   argv.insert(argv.end(), args.begin(), args.end());
   std::vector<std::string> env = TmuxEnvironment();
   std::vector<char*> argv_pointers = Pointers(argv);

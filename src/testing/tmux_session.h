@@ -1,7 +1,8 @@
 // A harness for end-to-end tests that drive a real program in a real
 // terminal: the command runs in a detached tmux session of its own (its
-// own server socket, so tests can run side by side), keys are sent to it
-// as a user would type them, and the screen is read back as text.
+// own server socket in a private directory, so tests can run side by
+// side), keys are sent to it as a user would type them, and the screen is
+// read back as text.
 //
 // Tests check TmuxSession::Available() first and skip when tmux is not
 // installed. Waiting is always bounded by a generous deadline; running
@@ -64,8 +65,10 @@ class TmuxSession {
   std::optional<int> ExitStatusNow() const;
   void RemoveServerAndFiles();
 
-  std::string socket_name_;
   std::string target_;
-  std::string status_dir_;   // a private directory for the status file
+  // A private directory holds the server's socket, so that sessions never
+  // meet and nothing is left behind, and the file the exit status goes to.
+  std::string private_dir_;
+  std::string socket_path_;
   std::string status_file_;
 };
