@@ -220,8 +220,7 @@ const std::vector<std::string>& ReaderHelp() {
   return help;
 }
 
-void LoadReaderTables(Program& program, ReaderState& state, const ThreadTables& built) {
-  (void)program;
+void LoadReaderTables(ReaderState& state, const ThreadTables& built) {
   LoadIndexOffsets(state.index_file, state.count, state.offsets);
   LoadFlags(state.flag_file, state.count, state.flags);
   if (!LoadThreadFile(ResolveFileName(state.thread_file), state.count, state.threads)) state.threads = built;
@@ -244,7 +243,7 @@ bool OpenReader(Program& program, ReaderState& state, int slot, const std::strin
     state.message_file.close();
     return false;
   }
-  LoadReaderTables(program, state, built);
+  LoadReaderTables(state, built);
   state.thread_order = slot == program.RepliesConference ? kOrderNumber : kOrderSubject;
   return true;
 }

@@ -35,7 +35,7 @@ inline constexpr char kReaderKeys[] = "ABEGIK+=-_MPQRST 12\r";
 bool OpenReader(Program& program, ReaderState& state, int slot, const std::string& bbs_id);
 // Loads the index offsets, the flags and the thread file; when the thread
 // file is missing or damaged the threads just built are kept.
-void LoadReaderTables(Program& program, ReaderState& state, const ThreadTables& built);
+void LoadReaderTables(ReaderState& state, const ThreadTables& built);
 // The first message to show: the first unread one in the reading direction
 // unless ReadAll is on.
 int StartingPosition(const Program& program, const ReaderState& state);

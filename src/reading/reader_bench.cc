@@ -69,7 +69,7 @@ void BM_LoadReaderTables(benchmark::State& bench) {
   OpenReader(conference.program(), state, kConference, "BENCH");
   ThreadTables built = state.threads;
   for (auto _ : bench) {
-    LoadReaderTables(conference.program(), state, built);
+    LoadReaderTables(state, built);
     benchmark::DoNotOptimize(state.threads.records.data());
   }
 }

@@ -83,7 +83,8 @@ bool RecordIsValid(const ThreadRecord& record, const ThreadTables& tables, int c
 
 int Difference(int a, int b) { return a - b; }
 
-// Runs a window's key loop only when the window opened, and closes it.
+// Opens a window in the standard colours (slots 20 to 22); false when it
+// could not be opened, so the caller does not close a window of another.
 bool OpenStandardWindow(Program& program, int left, int top, int right, int bottom, std::string_view title) {
   return OpenWindow(program, left, top, right, bottom, 0, title, program.Colour(20), program.Colour(21),
                     program.Colour(22)) >= 0;
