@@ -124,8 +124,9 @@ void FatalExit(Program& program, int code) {
   throw ProgramExit{code};
 }
 
-void EndAtOnce(Program& program, int status) {
-  // The caller's message stands at the cursor; show it before the run ends.
+void EndAtOnce(Program& program, int status, const std::string& message) {
+  program.console.Put(message);
+  program.terminal.KeepAfterExit(message);
   program.terminal.Present(program.console);
   throw ProgramExit{status, false};
 }

@@ -6,6 +6,8 @@
 // can be driven in-process by tests.
 #pragma once
 
+#include <string>
+
 class Program;
 
 struct ProgramExit {
@@ -17,9 +19,10 @@ struct ProgramExit {
 
 [[noreturn]] void FatalExit(Program& program, int code);
 
-// Ends the run at once with the given status, without any clean-up, after
-// the caller wrote its message at the cursor.
-[[noreturn]] void EndAtOnce(Program& program, int status);
+// Ends the run at once with the given status, without any clean-up: the
+// message is written at the cursor and kept for the user to read after the
+// program has left the screen.
+[[noreturn]] void EndAtOnce(Program& program, int status, const std::string& message);
 
 // The exit-code table: the WARNING text of a code (empty for none), its
 // width, and whether the code keeps the work directory.

@@ -199,10 +199,9 @@ TEST_F(FatalExitTest, ExitBeforeTheWorkDirectoryExistsTouchesNoFiles) {
   EXPECT_TRUE(InDirectory(current));
 }
 
-TEST_F(FatalExitTest, EndAtOnceSkipsTheCleanUp) {
-  program.console.Put("Error openning the file 001.NDX.");
+TEST_F(FatalExitTest, EndAtOnceSkipsTheCleanUpAndKeepsItsMessageForAfterTheScreen) {
   try {
-    EndAtOnce(program, 1);
+    EndAtOnce(program, 1, "Error openning the file 001.NDX.\n");
     ADD_FAILURE() << "EndAtOnce returned";
   } catch (const ProgramExit& exit) {
     EXPECT_EQ(exit.code, 1);
@@ -211,6 +210,7 @@ TEST_F(FatalExitTest, EndAtOnceSkipsTheCleanUp) {
   EXPECT_TRUE(WorkFilesKept());
   EXPECT_FALSE(ConfigWritten());
   EXPECT_EQ(terminal.Screen().RowText(1).substr(0, 32), "Error openning the file 001.NDX.");
+  EXPECT_EQ(terminal.kept_after_exit, "Error openning the file 001.NDX.\n");
 }
 
 }  // namespace

@@ -86,9 +86,8 @@ void WriteLittleEndian32(std::uint8_t* at, std::uint32_t value) {
 // The conversion cannot go on without its files: say which one and end at
 // once, without the orderly clean-up.
 [[noreturn]] void EndForUnopenableFile(Program& program, const std::string& name, bool close_window) {
-  program.console.Printf("Error openning the file %s.\n", name.c_str());
   if (close_window) CloseWindow(program);
-  EndAtOnce(program, 1);
+  EndAtOnce(program, 1, "Error openning the file " + name + ".\n");
 }
 
 }  // namespace

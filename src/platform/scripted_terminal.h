@@ -43,6 +43,7 @@ class ScriptedTerminal : public Terminal {
   void Suspend() override { ++suspensions; suspended = true; }
   void Resume() override { suspended = false; }
   void WriteRaw(std::string_view bytes) override { raw_output.append(bytes); }
+  void KeepAfterExit(std::string_view message) override { kept_after_exit.append(message); }
 
   // The last presented screen (empty before the first Present).
   const Console& Screen() const { return screen_; }
@@ -53,6 +54,7 @@ class ScriptedTerminal : public Terminal {
   int suspensions = 0;
   bool suspended = false;
   std::string raw_output;
+  std::string kept_after_exit;
   int presents = 0;
 
  private:

@@ -51,6 +51,12 @@ class Terminal {
   // Bytes for the standard output stream outside the console (the ANSI
   // colour sequence sent when the message count screen closes).
   virtual void WriteRaw(std::string_view bytes) = 0;
+
+  // A message that must still be readable once the program has left the
+  // screen (the run ends at once because a message file cannot be opened):
+  // the real terminal prints it on the standard error stream after it has
+  // been restored.
+  virtual void KeepAfterExit(std::string_view message) = 0;
 };
 
 // Suspends the terminal for the lifetime of the guard: every child process

@@ -339,6 +339,15 @@ void CursesTerminal::Restore() {
   screen_->RemoveHandlers();
   screen_->CloseWakePipe();
   screen_.reset();
+  if (!kept_after_exit_.empty()) {
+    std::string text;
+    for (char c : kept_after_exit_) {
+      if (c != '\r') text.push_back(c);
+    }
+    if (!text.empty() && text.back() != '\n') text.push_back('\n');
+    std::fputs(text.c_str(), stderr);
+    kept_after_exit_.clear();
+  }
 }
 
 void CursesTerminal::Present(const Console& console) {

@@ -19,6 +19,7 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <string>
 #include <string_view>
 
 #include "platform/console.h"
@@ -57,6 +58,8 @@ class CursesTerminal : public Terminal {
   // bytes written around curses would only disturb its picture of the
   // screen.
   void WriteRaw(std::string_view bytes) override;
+  // Printed on stderr by Restore, after the screen is given back.
+  void KeepAfterExit(std::string_view message) override { kept_after_exit_.append(message); }
 
   // Gives the terminal back to the shell as it was found; safe to call
   // more than once. The destructor calls it too.
@@ -88,4 +91,5 @@ class CursesTerminal : public Terminal {
   bool hung_up_ = false;
   int rows_ = 25;
   int columns_ = 80;
+  std::string kept_after_exit_;
 };

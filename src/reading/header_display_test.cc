@@ -98,7 +98,9 @@ TEST_F(HeaderDisplayTest, ReadStatusFlagsAndPrivateMark) {
     rig.terminal.sounds.clear();
     Show(Header(c.status), c.flags);
     EXPECT_EQ(Text(44, 3, 11), c.row3) << "status " << c.status;
-    if (c.private_mark) EXPECT_EQ(Slot(54, 3), 8) << "status " << c.status;
+    if (c.private_mark) {
+      EXPECT_EQ(Slot(54, 3), 8) << "status " << c.status;
+    }
     EXPECT_EQ(rig.terminal.sounds, c.private_mark ? std::vector<int>{7} : std::vector<int>{}) << c.status;
   }
 }

@@ -35,9 +35,8 @@ void OpenMessageFile(Program& program, int slot, const std::string& bbs_id, std:
   if (replies) mode |= std::ios::out;
   file.open(path, mode);
   if (file.is_open()) return;
-  program.console.Printf("Error openning the file %s.%s", replies ? ReplyFileName(bbs_id).c_str() : "MESSAGES.DAT",
-                         replies ? "\r\n" : messages_line_end);
-  EndAtOnce(program, 1);
+  std::string name = replies ? ReplyFileName(bbs_id) : "MESSAGES.DAT";
+  EndAtOnce(program, 1, "Error openning the file " + name + "." + (replies ? "\r\n" : messages_line_end));
 }
 
 bool LoadIndexOffsets(const std::string& path, int count, std::vector<std::uint32_t>& offsets) {

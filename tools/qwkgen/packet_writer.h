@@ -22,7 +22,7 @@ struct Message {
   std::string to = "ALL";
   std::string from = "SYSOP";
   std::string subject = "Hello";
-  std::vector<std::string> lines;  // the text, one entry a line (no line ends)
+  std::vector<std::string> lines{};  // the text, one entry a line (no line ends)
   char status = ' ';               // ' ', '*', '-', '+', '`', '~'
   long number = 0;                 // 0: numbered in the order written, from 1
   long reference = 0;              // number of the message replied to; 0 for none
@@ -54,17 +54,17 @@ struct PacketSpec {
   std::string bbs_id = "DEMO";
   std::string packet_date = "06-15-1994,12:00:00";
   std::string user = "TEST USER";
-  std::string menu_file;                   // line 8; a file of that name is written too
-  std::vector<Conference> conferences;     // in the order they are listed and written
+  std::string menu_file{};                 // line 8; a file of that name is written too
+  std::vector<Conference> conferences{};    // in the order they are listed and written
   // Screen file names for the control file; each file is written with its
   // text when both name and text are given.
-  std::string welcome_file, news_file, goodbye_file;
-  std::string welcome_text, news_text, goodbye_text;
+  std::string welcome_file{}, news_file{}, goodbye_file{};
+  std::string welcome_text{}, news_text{}, goodbye_text{};
   // User information values; none writes a control file that ends after
   // the screen names.
-  std::vector<std::string> user_info;
-  std::vector<Bulletin> bulletins;
-  std::string new_files;                   // NEWFILES.DAT when not empty
+  std::vector<std::string> user_info{};
+  std::vector<Bulletin> bulletins{};
+  std::string new_files{};                  // NEWFILES.DAT when not empty
   bool personal_index = true;              // write PERSONAL.NDX (when it has records)
   std::string first_block = "Produced by qwkgen";
 };
