@@ -59,7 +59,7 @@ int RunSetupProgram(Program& program) {
 
   std::string program_dir = program.config.ProgramDir;
   StripTrailingSlashes(program_dir);
-  if (program_dir.empty() && !program.config.ProgramDir.empty()) program_dir = "/";
+  if (program_dir.empty() && !program.config.ProgramDir.empty()) program_dir = std::string(1, '/');
   ChangeDirIgnoringFailure(program_dir);
 
   // At start-up without a configuration there are no settings yet: the
