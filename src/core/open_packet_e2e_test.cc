@@ -96,10 +96,10 @@ TEST_F(OpenPacketEndToEndTest, PacketFromTheListIsCountedReadAndLeftWithZero) {
   WriteFile(ConfigPath(), SerializeConfig(config));
 
   // Two conferences of five messages; the fifth of each is to the user.
-  qwkgen::PacketSpec spec = qwkgen::SimplePacket(2, 5);
-  spec.goodbye_file = "GOODBYE";
-  spec.goodbye_text = std::string(kGoodbyeText) + "\r\n";
-  ASSERT_TRUE(qwkgen::WritePacket(spec, config.PacketDir, "DEMO", qwkgen::ArchiveMethod::kZip));
+  qwkgen::PacketSpec contents = qwkgen::SimplePacket(2, 5);
+  contents.goodbye_file = "GOODBYE";
+  contents.goodbye_text = std::string(kGoodbyeText) + "\r\n";
+  ASSERT_TRUE(qwkgen::WritePacket(contents, config.PacketDir, "DEMO", qwkgen::ArchiveMethod::kZip));
   const std::string packet = config.PacketDir + "DEMO.QWK";
   const utimbuf times{kPacketTime, kPacketTime};
   ASSERT_EQ(utime(packet.c_str(), &times), 0);

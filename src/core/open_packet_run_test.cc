@@ -49,20 +49,20 @@ qwkgen::Message To(const std::string& to, const std::string& subject) {
 // screen empty), personal mail in both, a bulletin, new files, news and a
 // goodbye screen that waits for a key.
 qwkgen::PacketSpec CountedPacket() {
-  qwkgen::PacketSpec spec;
-  spec.user = "TEST USER";
-  spec.conferences = {
+  qwkgen::PacketSpec contents;
+  contents.user = "TEST USER";
+  contents.conferences = {
       {0, "Main Board", {To("ALL", "Welcome"), To("TEST USER", "Your account"), To("ALL", "Rules")}},
       {3, "Tech Talk",
        {To("ALL", "Modems"), To("ALL", "Drives"), To("TEST USER", "Your question"), To("ALL", "Cards")}},
   };
-  spec.bulletins = {{0, 1, "The first bulletin.\r\n"}};
-  spec.new_files = "QWKTOOLS.ZIP  Tools for mail packets\r\n";
-  spec.news_file = "NEWS";
-  spec.news_text = "News of the board.\r\n";
-  spec.goodbye_file = "GOODBYE";
-  spec.goodbye_text = std::string(kGoodbyeText) + "\r\n";
-  return spec;
+  contents.bulletins = {{0, 1, "The first bulletin.\r\n"}};
+  contents.new_files = "QWKTOOLS.ZIP  Tools for mail packets\r\n";
+  contents.news_file = "NEWS";
+  contents.news_text = "News of the board.\r\n";
+  contents.goodbye_file = "GOODBYE";
+  contents.goodbye_text = std::string(kGoodbyeText) + "\r\n";
+  return contents;
 }
 
 // A converted index as the door's block numbers say it must come out: one
@@ -177,19 +177,19 @@ class OpenPacketCases : public OpenPacketRunTest, public testing::WithParamInter
 
   // With switch P the work directory already holds the unpacked packet and
   // the packet file is not an archive at all: opening it would end the run.
-  void PreparePacket(const qwkgen::PacketSpec& spec) {
+  void PreparePacket(const qwkgen::PacketSpec& contents) {
     const OpenCase& c = GetParam();
     if (UsesWorkAsIs()) {
       WriteFile(PacketDir() + "DEMO.QWK", "not an archive: never unpacked with switch P");
-      qwkgen::WriteUnpacked(spec, WorkDir());
+      qwkgen::WriteUnpacked(contents, WorkDir());
       return;
     }
     if (!c.pointer_file) {
-      ASSERT_TRUE(qwkgen::WritePacket(spec, PacketDir(), "DEMO", c.method));
+      ASSERT_TRUE(qwkgen::WritePacket(contents, PacketDir(), "DEMO", c.method));
       return;
     }
     TempDir scratch;
-    std::vector<std::string> names = qwkgen::WriteUnpacked(spec, scratch.path().string());
+    std::vector<std::string> names = qwkgen::WriteUnpacked(contents, scratch.path().string());
     WriteFile(scratch / "DEMO.PNT", std::string(8, '\0'));
     names.push_back("DEMO.PNT");
     ASSERT_TRUE(qwkgen::PackFiles(scratch.path().string(), names, PacketDir() + "DEMO.QWK", c.method));
@@ -213,9 +213,9 @@ class OpenPacketCases : public OpenPacketRunTest, public testing::WithParamInter
 
 TEST_P(OpenPacketCases, CountsConvertsReadsAndLeavesTheWorkDirectoryAsTheSettingsSay) {
   const OpenCase& c = GetParam();
-  qwkgen::PacketSpec spec = CountedPacket();
-  spec.registration = c.registration;
-  PreparePacket(spec);
+  qwkgen::PacketSpec contents = CountedPacket();
+  contents.registration = c.registration;
+  PreparePacket(contents);
   stored.WipeWork = c.wipe_work;
   ScriptTheRun();
 
@@ -241,7 +241,7 @@ TEST_P(OpenPacketCases, CountsConvertsReadsAndLeavesTheWorkDirectoryAsTheSetting
   // Meanwhile the door's block numbers became byte offsets, and every
   // index got a flag file of zeros.
   std::vector<qwkgen::MessagePlace> places;
-  qwkgen::MessagesFile(spec, &places);
+  qwkgen::MessagesFile(contents, &places);
   ASSERT_EQ(places.size(), 7u);
   const std::map<std::string, std::string>& files = terminal.work_files_at_count;
   ASSERT_TRUE(files.count("000.NDX") && files.count("003.NDX") && files.count("PERSONAL.NDX"));

@@ -278,8 +278,8 @@ TEST_F(RunProgramTest, ScriptThatRunsOutIsNotTakenForAnExit) {
 
 class PacketRunTest : public RunProgramTest {
  protected:
-  void MakePacket(const std::string& name, const qwkgen::PacketSpec& spec = qwkgen::SimplePacket(2, 3)) {
-    ASSERT_TRUE(qwkgen::WritePacket(spec, root.dir() + "packets", name, qwkgen::ArchiveMethod::kZip));
+  void MakePacket(const std::string& name, const qwkgen::PacketSpec& contents = qwkgen::SimplePacket(2, 3)) {
+    ASSERT_TRUE(qwkgen::WritePacket(contents, root.dir() + "packets", name, qwkgen::ArchiveMethod::kZip));
   }
   // Through one opened packet: the message count screen, the reader and
   // the conference list, to the main menu.

@@ -33,13 +33,13 @@ class MessageCountTest : public ::testing::Test {
   MessageCountTest() {
     fs::current_path(work.path());
     AllocateConferenceTable(rig.program);
-    spec.user = "JOHN DOE";
-    spec.conferences = {{0, "Main", {To("ALL"), To("ALL"), To("ALL")}},
+    contents.user = "JOHN DOE";
+    contents.conferences = {{0, "Main", {To("ALL"), To("ALL"), To("ALL")}},
                         {5, "Five", {To("ALL"), To("ALL"), To("ALL"), To("ALL")}}};
   }
   // Opens the packet as the packet loop does up to the count screen.
   void Show() {
-    qwkgen::WriteUnpacked(spec, work.path().string());
+    qwkgen::WriteUnpacked(contents, work.path().string());
     ReadControlFile(rig.program);
     ScanIndexes(rig.program);
     rig.terminal.Key(' ');
@@ -51,7 +51,7 @@ class MessageCountTest : public ::testing::Test {
   CurrentDirGuard guard;
   TempDir work;
   TestRig rig;
-  qwkgen::PacketSpec spec;
+  qwkgen::PacketSpec contents;
 };
 
 TEST_F(MessageCountTest, RunsThroughTheConferencesWithARunningTotal) {
@@ -78,12 +78,12 @@ TEST_F(MessageCountTest, NoPersonalMailAndNoExtrasLeaveTheirPlacesEmpty) {
 }
 
 TEST_F(MessageCountTest, CountsPersonalMailAndMarksTheExtras) {
-  spec.conferences[1].messages.push_back(To("JOHN DOE"));
-  spec.conferences[0].messages.push_back(To("john doe"));
-  spec.bulletins = {{2, 1, "a bulletin"}};
-  spec.new_files = "FILE.ZIP  new\r\n";
-  spec.news_file = "NEWS";
-  spec.news_text = "news\r\n";
+  contents.conferences[1].messages.push_back(To("JOHN DOE"));
+  contents.conferences[0].messages.push_back(To("john doe"));
+  contents.bulletins = {{2, 1, "a bulletin"}};
+  contents.new_files = "FILE.ZIP  new\r\n";
+  contents.news_file = "NEWS";
+  contents.news_text = "news\r\n";
   Show();
   EXPECT_EQ(At(22, 14, 3), "  2");
   EXPECT_EQ(At(22, 4, 1), "\xFB");
@@ -93,7 +93,7 @@ TEST_F(MessageCountTest, CountsPersonalMailAndMarksTheExtras) {
 }
 
 TEST_F(MessageCountTest, NamesTheDoor) {
-  spec.registration = 25000;  // a TomCat! registration number
+  contents.registration = 25000;  // a TomCat! registration number
   Show();
   EXPECT_EQ(At(16, 2, 7), "TomCat!");
 }
@@ -109,7 +109,7 @@ TEST_F(MessageCountTest, ConvertsTheIndexesAndLeavesACleanScreen) {
 }
 
 TEST_F(MessageCountTest, MissingMessageFileEndsBeforeTheWindowOpens) {
-  qwkgen::WriteUnpacked(spec, work.path().string());
+  qwkgen::WriteUnpacked(contents, work.path().string());
   fs::remove(work / "MESSAGES.DAT");
   ReadControlFile(rig.program);
   ScanIndexes(rig.program);

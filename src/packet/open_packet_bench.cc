@@ -61,9 +61,9 @@ void OpenPacket(Program& program) {
 void BM_OpenPacket(benchmark::State& state) {
   const int conferences = static_cast<int>(state.range(0));
   TempDir dir;
-  const qwkgen::PacketSpec spec = qwkgen::SimplePacket(conferences, kMessagesEach);
-  qwkgen::WriteUnpacked(spec, dir.path().string());
-  WriteReplies(dir, spec.bbs_id);
+  const qwkgen::PacketSpec contents = qwkgen::SimplePacket(conferences, kMessagesEach);
+  qwkgen::WriteUnpacked(contents, dir.path().string());
+  WriteReplies(dir, contents.bbs_id);
   const std::map<std::string, std::string> indexes = DoorIndexes(dir);
 
   CurrentDirGuard guard;

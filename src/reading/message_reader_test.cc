@@ -28,19 +28,19 @@ qwkgen::Message Msg(long number, const std::string& subject, const std::string& 
 // Conference 1 "Cooking": subjects X Y X Z Y in index order (numbers 100 to
 // 104), so subject order reads 100 102 101 104 103. Message 101 is to the
 // user, which also makes it the Personal conference's one message.
-qwkgen::PacketSpec Spec() {
-  qwkgen::PacketSpec spec;
-  spec.user = "JOHN DOE";
-  spec.conferences = {{0, "Main", {}},
+qwkgen::PacketSpec TestPacket() {
+  qwkgen::PacketSpec contents;
+  contents.user = "JOHN DOE";
+  contents.conferences = {{0, "Main", {}},
                       {1, "Cooking", {Msg(100, "X"), Msg(101, "Y", "JOHN DOE"), Msg(102, "x", "BOB"),
                                       Msg(103, "Z"), Msg(104, "Y", "BOB")}}};
-  return spec;
+  return contents;
 }
 
 class MessageReaderTest : public testing::Test {
  protected:
   MessageReaderTest() {
-    work.OpenPacket(Spec());
+    work.OpenPacket(TestPacket());
     program().config.SoundOn = 0;
   }
   Program& program() { return work.program(); }

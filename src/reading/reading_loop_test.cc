@@ -19,20 +19,20 @@ qwkgen::Message Msg(long number, const std::string& to = "ALL") {
 
 // Conferences 0 and 5 are empty; 1 has two messages (one to the user, the
 // Personal conference's only message), 3 has one. N is 6.
-qwkgen::PacketSpec Spec(bool personal = true) {
-  qwkgen::PacketSpec spec;
-  spec.user = "JOHN DOE";
-  spec.conferences = {{0, "Main", {}},
+qwkgen::PacketSpec TestPacket(bool personal = true) {
+  qwkgen::PacketSpec contents;
+  contents.user = "JOHN DOE";
+  contents.conferences = {{0, "Main", {}},
                       {1, "Cooking", {Msg(10), Msg(11, personal ? "JOHN DOE" : "BOB")}},
                       {3, "Ham Radio", {Msg(30)}},
                       {5, "Quiet", {}}};
-  return spec;
+  return contents;
 }
 
 class ReadingLoopTest : public testing::Test {
  protected:
   void Open(bool personal = true) {
-    work.OpenPacket(Spec(personal));
+    work.OpenPacket(TestPacket(personal));
     work.program().config.SoundOn = 0;
   }
   void Run(const std::vector<int>& keys) {

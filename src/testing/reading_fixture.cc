@@ -14,9 +14,9 @@ ReadingWorkDir::ReadingWorkDir() {
   program_.StartDir = dir_.path().string();
 }
 
-void ReadingWorkDir::OpenPacket(const qwkgen::PacketSpec& spec) {
+void ReadingWorkDir::OpenPacket(const qwkgen::PacketSpec& contents) {
   Program& program = program_;
-  qwkgen::WriteUnpacked(spec, dir_.path().string());
+  qwkgen::WriteUnpacked(contents, dir_.path().string());
   ReadControlFile(program);
   ScanIndexes(program);
   IndexConversion conversion(program);

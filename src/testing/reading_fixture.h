@@ -24,7 +24,7 @@ class ReadingWorkDir {
 
   // Writes the packet's files into the work directory and opens it: the
   // control file, the index scan and conversion, the reply file.
-  void OpenPacket(const qwkgen::PacketSpec& spec);
+  void OpenPacket(const qwkgen::PacketSpec& contents);
 
   // Hand-made conference files: MESSAGES.DAT from raw bytes (block 0 is
   // added in front), and a converted index of the given offsets with its

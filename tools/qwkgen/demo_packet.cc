@@ -86,31 +86,31 @@ std::vector<std::string> LongText() {
 }  // namespace
 
 PacketSpec DemoPacket() {
-  PacketSpec spec;
-  spec.board = "Quillpost Demo BBS";
-  spec.sysop = "Sam Sysop";
-  spec.bbs_id = "DEMO";
-  spec.user = "JOHN DOE";
-  spec.welcome_file = "HELLO";
-  spec.news_file = "NEWS";
-  spec.goodbye_file = "GOODBYE";
-  spec.welcome_text = WelcomeScreen();
-  spec.news_text = NewsScreen();
-  spec.goodbye_text = GoodbyeScreen();
-  spec.new_files = NewFilesList();
-  spec.user_info = {"JOHN DOE",    "JOHN",     "SPRINGFIELD", "555-0101", "555-0102", "20",       "12-31-99",
+  PacketSpec contents;
+  contents.board = "Quillpost Demo BBS";
+  contents.sysop = "Sam Sysop";
+  contents.bbs_id = "DEMO";
+  contents.user = "JOHN DOE";
+  contents.welcome_file = "HELLO";
+  contents.news_file = "NEWS";
+  contents.goodbye_file = "GOODBYE";
+  contents.welcome_text = WelcomeScreen();
+  contents.news_text = NewsScreen();
+  contents.goodbye_text = GoodbyeScreen();
+  contents.new_files = NewFilesList();
+  contents.user_info = {"JOHN DOE",    "JOHN",     "SPRINGFIELD", "555-0101", "555-0102", "20",       "12-31-99",
                     "06-14-94",    "21:30",    "42",          "0",        "1024000",  "17",       "204800",
                     "3",           "60",       "45",          "15",       "2048000",  "1024000",  "512000",
                     "12:00",       "06-15-94", "Quillpost Demo BBS", "1234"};
-  spec.bulletins = {{0, 1, "Welcome to the main board, @USER@.\r\nPlease read the rules.\r\n"},
+  contents.bulletins = {{0, 1, "Welcome to the main board, @USER@.\r\nPlease read the rules.\r\n"},
                     {0, 2, "Rules: be kind, stay on topic.\r\n"},
                     {1, 1, "The General conference is for everything else.\r\n"}};
 
   Conference main_board{0, "Main Board", {}};
   main_board.messages = {
       Note("ALL", "SAM SYSOP", "Welcome", {"Welcome to the board, everybody.", "Have fun reading."}),
-      Note(spec.user, "SAM SYSOP", "Your account", {"Hello @FIRST@,", "your account has been upgraded."}),
-      Note("SAM SYSOP", spec.user, "Re: Your account", {"Thanks a lot!"}, 2),
+      Note(contents.user, "SAM SYSOP", "Your account", {"Hello @FIRST@,", "your account has been upgraded."}),
+      Note("SAM SYSOP", contents.user, "Re: Your account", {"Thanks a lot!"}, 2),
       Note("ALL", "ALICE WONDER", "A long story", LongText()),
   };
   main_board.messages[1].status = '*';
@@ -119,22 +119,22 @@ PacketSpec DemoPacket() {
   general.messages = {
       Note("ALL", "BOB BUILDER", "Weekend plans", {"Anyone going to the swap meet?"}),
       Note("BOB BUILDER", "CAROL SINGER", "Re: Weekend plans", {"> Anyone going to the swap meet?", "I am!"}, 5),
-      Note(spec.user, "CAROL SINGER", "Lunch?", {"Are you free for lunch on Tuesday?"}),
+      Note(contents.user, "CAROL SINGER", "Lunch?", {"Are you free for lunch on Tuesday?"}),
   };
   for (long i = 0; i < static_cast<long>(general.messages.size()); ++i) general.messages[i].number = 5 + i;
 
-  Conference programming{2, "Programming", LongThread(spec.user, 100, 24)};
+  Conference programming{2, "Programming", LongThread(contents.user, 100, 24)};
 
   Conference trading{7, "Trading", {}};
   trading.messages = {
       Note("ALL", "DAVE DEALER", "For sale: modem", {"2400 baud modem, barely used.", "Make an offer."}),
-      Note("DAVE DEALER", spec.user, "Re: For sale: modem", {"Would you take 20?"}, 200),
+      Note("DAVE DEALER", contents.user, "Re: For sale: modem", {"Would you take 20?"}, 200),
   };
   trading.messages[0].number = 200;
   trading.messages[1].number = 201;
 
-  spec.conferences = {main_board, general, programming, trading, Conference{3, "Empty Conf", {}}};
-  return spec;
+  contents.conferences = {main_board, general, programming, trading, Conference{3, "Empty Conf", {}}};
+  return contents;
 }
 
 }  // namespace qwkgen

@@ -82,34 +82,34 @@ bool RunArchiver(const std::string& directory, const std::vector<std::string>& a
 
 }  // namespace
 
-std::string ControlFileText(const PacketSpec& spec) {
+std::string ControlFileText(const PacketSpec& contents) {
   std::string text;
-  text += Line(spec.board);
-  text += Line(spec.place);
-  text += Line(spec.phone);
-  text += Line(spec.sysop + ", Sysop");
+  text += Line(contents.board);
+  text += Line(contents.place);
+  text += Line(contents.phone);
+  text += Line(contents.sysop + ", Sysop");
   char registration[32];
-  std::snprintf(registration, sizeof registration, "%05ld,", spec.registration);
-  text += Line(registration + spec.bbs_id);
-  text += Line(spec.packet_date);
-  text += Line(spec.user);
-  text += Line(spec.menu_file);
+  std::snprintf(registration, sizeof registration, "%05ld,", contents.registration);
+  text += Line(registration + contents.bbs_id);
+  text += Line(contents.packet_date);
+  text += Line(contents.user);
+  text += Line(contents.menu_file);
   text += Line("0");
   long total = 0;
-  for (const Conference& conference : spec.conferences) total += static_cast<long>(conference.messages.size());
+  for (const Conference& conference : contents.conferences) total += static_cast<long>(conference.messages.size());
   text += Line(std::to_string(total));
-  text += Line(std::to_string(static_cast<long>(spec.conferences.size()) - 1));
-  for (const Conference& conference : spec.conferences) {
+  text += Line(std::to_string(static_cast<long>(contents.conferences.size()) - 1));
+  for (const Conference& conference : contents.conferences) {
     text += Line(std::to_string(conference.number));
     text += Line(conference.name);
   }
-  text += Line(spec.welcome_file);
-  text += Line(spec.news_file);
-  text += Line(spec.goodbye_file);
-  if (!spec.user_info.empty()) {
+  text += Line(contents.welcome_file);
+  text += Line(contents.news_file);
+  text += Line(contents.goodbye_file);
+  if (!contents.user_info.empty()) {
     text += Line("0");
-    text += Line(std::to_string(spec.user_info.size()));
-    for (const std::string& value : spec.user_info) text += Line(value);
+    text += Line(std::to_string(contents.user_info.size()));
+    for (const std::string& value : contents.user_info) text += Line(value);
   }
   return text;
 }
@@ -146,10 +146,10 @@ std::string HeaderBytes(const Message& message, int conference, long number, int
   return header;
 }
 
-std::string MessagesFile(const PacketSpec& spec, std::vector<MessagePlace>* places) {
-  std::string file = Padded(spec.first_block, kBlock);
+std::string MessagesFile(const PacketSpec& contents, std::vector<MessagePlace>* places) {
+  std::string file = Padded(contents.first_block, kBlock);
   long next_number = 1;
-  for (const Conference& conference : spec.conferences) {
+  for (const Conference& conference : contents.conferences) {
     for (const Message& message : conference.messages) {
       const long number = message.number != 0 ? message.number : next_number;
       next_number = number + 1;
@@ -191,11 +191,11 @@ std::string ReplyFileBytes(const std::string& bbs_id, const std::vector<Reply>& 
   return file;
 }
 
-bool IsPersonal(const PacketSpec& spec, const Message& message) {
-  return message.personal || UpperCase(message.to) == UpperCase(spec.user);
+bool IsPersonal(const PacketSpec& contents, const Message& message) {
+  return message.personal || UpperCase(message.to) == UpperCase(contents.user);
 }
 
-std::vector<std::string> WriteUnpacked(const PacketSpec& spec, const std::string& dir) {
+std::vector<std::string> WriteUnpacked(const PacketSpec& contents, const std::string& dir) {
   fs::create_directories(dir);
   const fs::path base(dir);
   std::vector<std::string> written;
@@ -204,32 +204,32 @@ std::vector<std::string> WriteUnpacked(const PacketSpec& spec, const std::string
     written.push_back(name);
   };
 
-  write("CONTROL.DAT", ControlFileText(spec));
+  write("CONTROL.DAT", ControlFileText(contents));
   std::vector<MessagePlace> places;
-  write("MESSAGES.DAT", MessagesFile(spec, &places));
+  write("MESSAGES.DAT", MessagesFile(contents, &places));
 
   // The door's indexes: one per conference with mail, and the personal one.
   std::string personal;
   std::size_t at = 0;
-  for (const Conference& conference : spec.conferences) {
+  for (const Conference& conference : contents.conferences) {
     std::string index;
     for (const Message& message : conference.messages) {
       const MessagePlace& place = places[at++];
       index += DoorIndexRecord(place.header_block, conference.number);
-      if (IsPersonal(spec, message)) personal += DoorIndexRecord(place.header_block, conference.number);
+      if (IsPersonal(contents, message)) personal += DoorIndexRecord(place.header_block, conference.number);
     }
     if (!index.empty()) write(IndexName(conference.number), index);
   }
-  if (spec.personal_index && !personal.empty()) write("PERSONAL.NDX", personal);
+  if (contents.personal_index && !personal.empty()) write("PERSONAL.NDX", personal);
 
-  for (const Bulletin& bulletin : spec.bulletins) {
+  for (const Bulletin& bulletin : contents.bulletins) {
     write("BLT-" + std::to_string(bulletin.conference) + "." + std::to_string(bulletin.sequence), bulletin.text);
   }
-  if (!spec.new_files.empty()) write("NEWFILES.DAT", spec.new_files);
-  if (!spec.welcome_file.empty() && !spec.welcome_text.empty()) write(spec.welcome_file, spec.welcome_text);
-  if (!spec.news_file.empty() && !spec.news_text.empty()) write(spec.news_file, spec.news_text);
-  if (!spec.goodbye_file.empty() && !spec.goodbye_text.empty()) write(spec.goodbye_file, spec.goodbye_text);
-  if (!spec.menu_file.empty()) write(spec.menu_file, "The door's menu.\r\n");
+  if (!contents.new_files.empty()) write("NEWFILES.DAT", contents.new_files);
+  if (!contents.welcome_file.empty() && !contents.welcome_text.empty()) write(contents.welcome_file, contents.welcome_text);
+  if (!contents.news_file.empty() && !contents.news_text.empty()) write(contents.news_file, contents.news_text);
+  if (!contents.goodbye_file.empty() && !contents.goodbye_text.empty()) write(contents.goodbye_file, contents.goodbye_text);
+  if (!contents.menu_file.empty()) write(contents.menu_file, "The door's menu.\r\n");
   return written;
 }
 
@@ -248,13 +248,13 @@ bool PackFiles(const std::string& source_dir, const std::vector<std::string>& na
   return RunArchiver(source_dir, argv);
 }
 
-bool WritePacket(const PacketSpec& spec, const std::string& dir, const std::string& name, ArchiveMethod method) {
+bool WritePacket(const PacketSpec& contents, const std::string& dir, const std::string& name, ArchiveMethod method) {
   fs::create_directories(dir);
   std::string scratch = (fs::temp_directory_path() / "qwkgen-XXXXXX").string();
   if (mkdtemp(scratch.data()) == nullptr) return false;
   bool packed = false;
   try {
-    const std::vector<std::string> names = WriteUnpacked(spec, scratch);
+    const std::vector<std::string> names = WriteUnpacked(contents, scratch);
     packed = PackFiles(scratch, names, (fs::path(dir) / (name + ".QWK")).string(), method);
   } catch (const std::exception&) {
     packed = false;
@@ -265,21 +265,21 @@ bool WritePacket(const PacketSpec& spec, const std::string& dir, const std::stri
 }
 
 PacketSpec SimplePacket(int conferences, int messages_each) {
-  PacketSpec spec;
+  PacketSpec contents;
   for (int c = 0; c < conferences; ++c) {
     Conference conference{c, c == 0 ? "Main Board" : "Conf " + std::to_string(c), {}};
     for (int m = 0; m < messages_each; ++m) {
       Message message;
-      message.to = (m % 5 == 4) ? spec.user : "ALL";
+      message.to = (m % 5 == 4) ? contents.user : "ALL";
       message.from = "Writer " + std::to_string(m % 7);
       message.subject = "Topic " + std::to_string(m / 3);
       message.lines = {"Message " + std::to_string(m + 1) + " of conference " + std::to_string(c) + ".",
                        "A second line of text."};
       conference.messages.push_back(std::move(message));
     }
-    spec.conferences.push_back(std::move(conference));
+    contents.conferences.push_back(std::move(conference));
   }
-  return spec;
+  return contents;
 }
 
 }  // namespace qwkgen

@@ -5,11 +5,11 @@
 // tool, the demo and every test that needs a packet build theirs here; the
 // reader itself never links against it.
 //
-//   qwkgen::PacketSpec spec;
-//   spec.user = "JOHN DOE";
-//   spec.conferences = {{0, "Main", {{.to = "JOHN DOE", .subject = "Hi", .lines = {"Hello"}}}}};
-//   qwkgen::WriteUnpacked(spec, dir);                       // the files, as unpacked
-//   qwkgen::WritePacket(spec, dir, "DEMO", qwkgen::ArchiveMethod::kZip);  // dir/DEMO.QWK
+//   qwkgen::PacketSpec contents;
+//   contents.user = "JOHN DOE";
+//   contents.conferences = {{0, "Main", {{.to = "JOHN DOE", .subject = "Hi", .lines = {"Hello"}}}}};
+//   qwkgen::WriteUnpacked(contents, dir);                       // the files, as unpacked
+//   qwkgen::WritePacket(contents, dir, "DEMO", qwkgen::ArchiveMethod::kZip);  // dir/DEMO.QWK
 #pragma once
 
 #include <cstdint>
@@ -82,7 +82,7 @@ struct MessagePlace {
 // --- The pieces, for tests that need a single file or a damaged one. ---
 
 // CONTROL.DAT, CR LF line ends.
-std::string ControlFileText(const PacketSpec& spec);
+std::string ControlFileText(const PacketSpec& contents);
 // A 128-byte header for a message of the given block count.
 std::string HeaderBytes(const Message& message, int conference, long number, int blocks);
 // The text blocks of a message: lines ended by E3h, blank-padded.
@@ -90,8 +90,8 @@ std::string TextBlocks(const std::vector<std::string>& lines);
 // A message's block count: its header and its text blocks.
 int BlockCount(const Message& message);
 // MESSAGES.DAT; places (when given) receives where each message went, in
-// the order of the spec.
-std::string MessagesFile(const PacketSpec& spec, std::vector<MessagePlace>* places = nullptr);
+// the order of the contents.
+std::string MessagesFile(const PacketSpec& contents, std::vector<MessagePlace>* places = nullptr);
 // A door-form index record: the block number in MBF and the conference's
 // low byte.
 std::string DoorIndexRecord(long header_block, int conference);
@@ -106,16 +106,16 @@ struct Reply {
 };
 std::string ReplyFileBytes(const std::string& bbs_id, const std::vector<Reply>& replies);
 // True when the message is listed in PERSONAL.NDX.
-bool IsPersonal(const PacketSpec& spec, const Message& message);
+bool IsPersonal(const PacketSpec& contents, const Message& message);
 
 // --- Whole packets. ---
 
 // Writes every file of the packet into dir (created when missing); returns
 // the names written.
-std::vector<std::string> WriteUnpacked(const PacketSpec& spec, const std::string& dir);
+std::vector<std::string> WriteUnpacked(const PacketSpec& contents, const std::string& dir);
 // Builds dir/NAME.QWK with zip -j or arc a (in a scratch directory that is
 // removed afterwards); false when the archiver failed.
-bool WritePacket(const PacketSpec& spec, const std::string& dir, const std::string& name, ArchiveMethod method);
+bool WritePacket(const PacketSpec& contents, const std::string& dir, const std::string& name, ArchiveMethod method);
 // Packs files of source_dir into archive_path with the archiver; false
 // when it failed.
 bool PackFiles(const std::string& source_dir, const std::vector<std::string>& names, const std::string& archive_path,

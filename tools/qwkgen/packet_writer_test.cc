@@ -126,21 +126,21 @@ TEST_F(PacketFormatTest, RealServerPacketReadsAsExpected) {
 }
 
 TEST_F(PacketFormatTest, GeneratedPacketReadsTheSameWay) {
-  qwkgen::PacketSpec spec = qwkgen::DemoPacket();
-  ASSERT_TRUE(qwkgen::WritePacket(spec, packets.path().string(), "DEMO", qwkgen::ArchiveMethod::kZip));
+  qwkgen::PacketSpec contents = qwkgen::DemoPacket();
+  ASSERT_TRUE(qwkgen::WritePacket(contents, packets.path().string(), "DEMO", qwkgen::ArchiveMethod::kZip));
   Extract(packets / "DEMO.QWK");
   const std::vector<ReadMessage> found = Open();
 
   std::size_t expected = 0, personal = 0;
-  for (const qwkgen::Conference& conference : spec.conferences) {
+  for (const qwkgen::Conference& conference : contents.conferences) {
     expected += conference.messages.size();
-    for (const qwkgen::Message& message : conference.messages) personal += qwkgen::IsPersonal(spec, message);
+    for (const qwkgen::Message& message : conference.messages) personal += qwkgen::IsPersonal(contents, message);
   }
   ASSERT_EQ(found.size(), expected + personal);
   EXPECT_GT(personal, 0u);
-  // Every message of the spec, in order, with its fields.
+  // Every message of the contents, in order, with its fields.
   std::size_t at = 0;
-  for (const qwkgen::Conference& conference : spec.conferences) {
+  for (const qwkgen::Conference& conference : contents.conferences) {
     for (const qwkgen::Message& message : conference.messages) {
       const ReadMessage& read = found[at++];
       EXPECT_EQ(read.slot, conference.number);
@@ -152,21 +152,21 @@ TEST_F(PacketFormatTest, GeneratedPacketReadsTheSameWay) {
     }
   }
   EXPECT_EQ(rig.program.BbsId, "DEMO");
-  EXPECT_EQ(rig.program.UserName(), spec.user);
+  EXPECT_EQ(rig.program.UserName(), contents.user);
   EXPECT_EQ(rig.program.ConferenceTable[7].name, "Trading");
   EXPECT_EQ(rig.program.ConferenceTable[3].name, "Empty Conf");
   EXPECT_EQ(rig.program.ConferenceLimit, 10);
   EXPECT_EQ(rig.program.WelcomeFile, "HELLO");
-  for (int i = 0; i < kUserInfoCount; ++i) EXPECT_EQ(rig.program.UserInfoTable[i], spec.user_info[i]) << i;
+  for (int i = 0; i < kUserInfoCount; ++i) EXPECT_EQ(rig.program.UserInfoTable[i], contents.user_info[i]) << i;
   EXPECT_EQ(rig.program.ConferenceTable[0].bulletin_flag, 1);
   EXPECT_EQ(rig.program.ConferenceTable[1].bulletin_flag, 1);
   EXPECT_TRUE(fs::exists(work / "NEWFILES.DAT"));
 }
 
 TEST_F(PacketFormatTest, ArchiversGiveTheFirstBytesTheReaderTellsApart) {
-  const qwkgen::PacketSpec spec = qwkgen::SimplePacket(2, 5);
-  ASSERT_TRUE(qwkgen::WritePacket(spec, packets.path().string(), "ZIPPED", qwkgen::ArchiveMethod::kZip));
-  ASSERT_TRUE(qwkgen::WritePacket(spec, packets.path().string(), "ARCED", qwkgen::ArchiveMethod::kArc));
+  const qwkgen::PacketSpec contents = qwkgen::SimplePacket(2, 5);
+  ASSERT_TRUE(qwkgen::WritePacket(contents, packets.path().string(), "ZIPPED", qwkgen::ArchiveMethod::kZip));
+  ASSERT_TRUE(qwkgen::WritePacket(contents, packets.path().string(), "ARCED", qwkgen::ArchiveMethod::kArc));
   EXPECT_EQ(ReadFile(packets / "ZIPPED.QWK")[0], 'P');
   EXPECT_EQ(ReadFile(packets / "ARCED.QWK")[0], '\x1A');
   ASSERT_EQ(rig.system.RunShell("arc x " + (packets / "ARCED.QWK") + " > /dev/null"), 0);

@@ -80,15 +80,15 @@ int main(int argc, char** argv) {
     return 2;
   }
   const bool demo = options.demo || options.conferences == 0;
-  const qwkgen::PacketSpec spec =
+  const qwkgen::PacketSpec contents =
       demo ? qwkgen::DemoPacket() : qwkgen::SimplePacket(options.conferences, options.messages);
   try {
     if (options.unpacked) {
-      qwkgen::WriteUnpacked(spec, options.out);
+      qwkgen::WriteUnpacked(contents, options.out);
       std::printf("wrote the packet's files into %s\n", options.out.c_str());
       return 0;
     }
-    if (!qwkgen::WritePacket(spec, options.out, options.name, options.method)) {
+    if (!qwkgen::WritePacket(contents, options.out, options.name, options.method)) {
       std::fprintf(stderr, "qwkgen: the archiver failed (is %s installed?)\n",
                    options.method == qwkgen::ArchiveMethod::kZip ? "zip" : "arc");
       return 1;
