@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string_view>
 
 #include "core/fatal_exit.h"
@@ -87,9 +88,46 @@ std::string ExtractCommand(const std::string& prefix, const std::string& path) {
   return prefix + " " + ShellQuote(path);
 }
 
+// The symbolic links of a directory and where they point.
+std::map<fs::path, fs::path> LinksIn(const fs::path& dir) {
+  std::map<fs::path, fs::path> links;
+  std::error_code error;
+  for (const fs::directory_entry& entry : fs::directory_iterator(dir, error)) {
+    if (!entry.is_symlink(error)) continue;
+    fs::path target = fs::read_symlink(entry.path(), error);
+    if (!error) links.emplace(entry.path(), target);
+  }
+  return links;
+}
+
+// unzip restores the symbolic links an archive holds. One left in the work
+// directory would lead the program's own writes there (a thread file, a
+// flag file, the reply file) to wherever the packet wants, so every link
+// an extraction made goes again, also when the archiver fails and the
+// run ends; links that were there before belong to the user and stay.
+class ExtractedLinkSweep {
+ public:
+  ExtractedLinkSweep() : dir_(fs::current_path(error_)), before_(LinksIn(dir_)) {}
+  ~ExtractedLinkSweep() {
+    if (error_) return;
+    for (const auto& [path, target] : LinksIn(dir_)) {
+      const auto kept = before_.find(path);
+      if (kept == before_.end() || kept->second != target) fs::remove(path, error_);
+    }
+  }
+  ExtractedLinkSweep(const ExtractedLinkSweep&) = delete;
+  ExtractedLinkSweep& operator=(const ExtractedLinkSweep&) = delete;
+
+ private:
+  std::error_code error_;
+  fs::path dir_;  // the work directory, where the archiver runs
+  std::map<fs::path, fs::path> before_;
+};
+
 // Runs an extract command with the archiver the method calls for: ARC
 // only fails when it cannot be started; ZIP errors end the run.
 void RunExtract(Program& program, int archive_type, const std::string& command) {
+  ExtractedLinkSweep sweep;
   if (archive_type == kArchiveArc) {
     if (RunCommand(program, command) == -1) FatalExit(program, 8);
   } else {

@@ -200,6 +200,28 @@ TEST_F(WorkDirTest, ZipPacketIsUnpackedFlatIntoTheWorkDir) {
   EXPECT_EQ(rig_.terminal.suspensions, 1);
 }
 
+// zip keeps "../" in a stored name and stores a link as a link (-y); the
+// flat extraction must put the one inside the work directory and leave no
+// link there that a later write of the program (the thread file "000.THD")
+// would follow out of it.
+TEST_F(WorkDirTest, ZipEntriesNeverReachOrPointOutsideTheWorkDir) {
+  WriteFile(Source("TARGET.DAT"), "keep");
+  fs::create_directory(Source("in"));
+  WriteFile(Source("ESCAPE.DAT"), "escaped");
+  WriteFile(Source("in/CONTROL.DAT"), "control");
+  fs::create_symlink(Source("TARGET.DAT"), Source("in/000.THD"));
+  const std::string packet = program().config.PacketDir + "EVIL.QWK";
+  const std::string command = "cd " + ShellQuote(Source("in")) + " && zip -q -y " + ShellQuote(packet) +
+                              " CONTROL.DAT 000.THD ../ESCAPE.DAT";
+  ASSERT_EQ(rig_.system.RunShell(command), 0);
+  AddPacket("EVIL", "EVIL.QWK", rig_.system.Now());
+
+  UnpackPacket(program(), 0);
+  EXPECT_EQ(WorkFiles(), (std::vector<std::string>{"CONTROL.DAT", "ESCAPE.DAT"}));
+  EXPECT_FALSE(fs::exists(root_ / "ESCAPE.DAT"));
+  EXPECT_EQ(ReadFile(Source("TARGET.DAT")), "keep");
+}
+
 TEST_F(WorkDirTest, ArcPacketIsUnpackedWithArc) {
   Pack("arc a", program().config.PacketDir + "board.qwk", {{"CONTROL.DAT", "control"}, {"MESSAGES.DAT", "m"}});
   AddPacket("BOARD", "board.qwk", rig_.system.Now());
