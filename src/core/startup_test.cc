@@ -251,6 +251,26 @@ TEST_F(BoardScreenTest, GoodbyeBlanksALeadingSemicolonAndWaitsForAKey) {
   EXPECT_EQ(program.console.Attribute(), 0x07);
 }
 
+TEST_F(BoardScreenTest, GoodbyeLongerThanTheScreenScrollsLineByLine) {
+  std::string text;
+  for (int line = 1; line <= 30; ++line) text += "line " + std::to_string(line) + "\r\n";
+  WriteFile(dir / "BYE", text);
+  program.GoodbyeFile = "BYE";
+  terminal.Type("x");
+
+  ShowGoodbye(program);
+
+  ASSERT_EQ(terminal.screens_at_keys.size(), 1u);
+  const Console& shown = terminal.screens_at_keys[0];
+  // 30 lines, a blank line and the prompt make 32 rows: the screen shows
+  // lines 8 to 30, the blank line and the prompt on the bottom row.
+  for (int line = 8; line <= 30; ++line) {
+    EXPECT_EQ(TextAt(shown, 1, line - 7, 8), ("line " + std::to_string(line) + "  ").substr(0, 8)) << line;
+  }
+  EXPECT_EQ(shown.RowText(24), std::string(80, ' '));
+  EXPECT_EQ(TextAt(shown, 33, 25, 15), "<Press ANY key>");
+}
+
 TEST_F(BoardScreenTest, GoodbyeWithoutAFileStillClearsTheScreen) {
   program.screen_info.start_attribute = 0x1E;
   program.console.Put("left over");

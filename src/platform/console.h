@@ -32,6 +32,7 @@ struct Rect {
   int bottom = 25;
   int Width() const { return right - left + 1; }
   int Height() const { return bottom - top + 1; }
+  bool operator==(const Rect&) const = default;
 };
 
 enum class CursorShape { kHidden, kNormal, kBlock, kHalf };

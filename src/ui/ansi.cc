@@ -74,7 +74,9 @@ class AnsiWriter {
         wrap_(wrap),
         column_(console_.WhereX()),
         row_(console_.WhereY()),
-        attribute_(console_.Attribute()) {}
+        attribute_(console_.Attribute()) {
+    ResumeWhereTheLastCallEnded();
+  }
 
   void Write(std::string_view text) {
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -91,10 +93,33 @@ class AnsiWriter {
       }
     }
     console_.SetAttribute(attribute_);
-    console_.GotoXY(column_, row_);
+    PlaceCursor();
   }
 
  private:
+  // The console's cursor cannot stand below the window or past its edge,
+  // so a call that ended there left a note; it holds while the cursor is
+  // still where that call put it.
+  void ResumeWhereTheLastCallEnded() {
+    const std::optional<AnsiResume>& resume = state_.resume;
+    if (!resume) return;
+    const bool cursor_unmoved = console_.Window() == resume->window && console_.WhereX() == resume->cursor_x &&
+                                console_.WhereY() == resume->cursor_y;
+    if (cursor_unmoved) {
+      column_ = resume->column;
+      row_ = resume->row;
+    }
+    state_.resume.reset();
+  }
+
+  void PlaceCursor() {
+    const Rect window = console_.Window();
+    const int x = std::clamp(column_, 1, window.Width());
+    const int y = std::clamp(row_, 1, window.Height());
+    console_.GotoXY(x, y);
+    if (x != column_ || y != row_) state_.resume = AnsiResume{window, x, y, column_, row_};
+  }
+
   // A row below the window scrolls the whole screen up until it is back on
   // the window's bottom row. After a screenful of scrolls every further one
   // changes nothing, so no more are made.

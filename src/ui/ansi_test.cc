@@ -153,6 +153,36 @@ TEST_F(AnsiTest, RowBelowTheWindowScrollsTheWholeScreen) {
   EXPECT_EQ(At(5, 25).ch, 'Q');
 }
 
+TEST_F(AnsiTest, NextCallGoesOnFromWhereTheLastOneEnded) {
+  // A line end on the bottom row leaves the next row below the screen: the
+  // next call scrolls and writes there, not over the last line.
+  for (int row = 1; row <= 24; ++row) console().WriteAt(1, row, "row " + std::to_string(row));
+  console().GotoXY(1, 25);
+  Render("row 25\n");
+  Render("next");
+  EXPECT_EQ(TextAt(console(), 1, 1, 5), "row 2");
+  EXPECT_EQ(TextAt(console(), 1, 24, 6), "row 25");
+  EXPECT_EQ(TextAt(console(), 1, 25, 5), "next ");
+
+  // Without wrapping a long line goes on past the right edge, where
+  // nothing is written.
+  console().Clear();
+  console().GotoXY(79, 3);
+  Render("ab", false);
+  Render("c", false);
+  EXPECT_EQ(console().RowText(3), std::string(78, ' ') + "ab");
+  EXPECT_EQ(console().RowText(4), std::string(80, ' '));
+}
+
+TEST_F(AnsiTest, CursorMovedBetweenCallsIsWhereTheNextCallWrites) {
+  console().GotoXY(1, 25);
+  Render("end\n");
+  console().GotoXY(5, 10);
+  Render("here");
+  EXPECT_EQ(TextAt(console(), 5, 10, 4), "here");
+  EXPECT_EQ(TextAt(console(), 1, 25, 3), "end");
+}
+
 TEST_F(AnsiTest, ParameterTextAndQueueAreBounded) {
   Render("\x1B[" + std::string(40, '7'));
   EXPECT_EQ(rig.program.ansi.parameter_text.size(), 32u);
