@@ -157,21 +157,32 @@ bool VersionMatches(const std::array<std::uint8_t, 9>& version) {
 
 int TaglinesToKeep(int count) { return std::clamp(count, 0, kTaglineCapacity); }
 
-// "QPRDR" names the program directory; it is kept with exactly one '/' at
-// its end because file names are appended to it directly. Without it (or
-// with it empty) the program directory is the directory the file is read
-// in, made absolute so that the configuration still goes back there once
-// the run has moved into its work directory.
+// The directory the run started in: the current one until the run has
+// set up its work directory (StartDir is empty when that was "/").
+std::filesystem::path StartDirectory(const Program& program) {
+  std::error_code error;
+  if (program.WorkDir.empty()) return std::filesystem::current_path(error);
+  return program.StartDir.empty() ? std::filesystem::path("/") : std::filesystem::path(program.StartDir);
+}
+
+// "QPRDR" names the program directory; it is kept absolute and with exactly
+// one '/' at its end because file names are appended to it directly. A
+// relative value is taken from where the run started (the current
+// directory until the run has entered its work directory), so that the
+// configuration still goes back there once the run has moved into WORK.
+// Without "QPRDR" (or with it empty) the program directory is the
+// directory the file is read in.
 void SettleProgramDir(Program& program) {
   const std::optional<std::string> value = program.system.GetEnv("QPRDR");
   std::string& program_dir = program.config.ProgramDir;
+  std::error_code error;
   if (!value || value->empty()) {
-    std::error_code error;
     if (program_dir.empty()) program_dir = std::filesystem::current_path(error).string();
     if (!program_dir.empty() && program_dir.back() != '/') program_dir += '/';
     return;
   }
   std::string dir = *value;
+  if (dir.front() != '/') dir = (StartDirectory(program) / dir).lexically_normal().string();
   while (!dir.empty() && dir.back() == '/') dir.pop_back();
   program_dir = dir + "/";
 }

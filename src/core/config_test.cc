@@ -427,3 +427,43 @@ TEST(ConfigProgramDir, WithoutQprdrTheStartDirectoryIsTheProgramDir) {
 }
 
 }  // namespace
+
+namespace {
+
+// A relative QPRDR ("." or "qp") names a directory below the one the
+// program was started in; once the run has moved into its work directory
+// the configuration must still be written back there, and read from there
+// again after the setup program.
+TEST(ConfigProgramDir, RelativeQprdrStaysTheDirectoryItNamedAtStart) {
+  TempDir dir;
+  CurrentDirGuard keep_directory;
+  std::filesystem::current_path(dir.path());
+  std::filesystem::create_directory(dir / "qp");
+  WriteFile(dir / "qp/QP-RDR.CFG", SerializeConfig(ConfigRecord{}));
+
+  for (const std::string value : {"qp", "./qp/"}) {
+    std::filesystem::current_path(dir.path());
+    TestRig rig;
+    rig.system.SetEnv("QPRDR", value);
+    ASSERT_EQ(ReadConfig(rig.program), 1) << value;
+    EXPECT_EQ(rig.program.config.ProgramDir, dir.dir() + "qp/") << value;
+
+    // The run moves into WORK below the start directory.
+    rig.program.StartDir = dir.path().string();
+    rig.program.WorkDir = dir / "WORK";
+    std::filesystem::create_directories(dir / "WORK");
+    std::filesystem::current_path(dir / "WORK");
+    rig.program.config.SoundOn = 0;
+    ASSERT_EQ(WriteConfig(rig.program), 1) << value;
+    EXPECT_FALSE(std::filesystem::exists(dir / "WORK/QP-RDR.CFG")) << value;
+    ConfigRecord back;
+    ASSERT_TRUE(ParseConfig(ReadFile(dir / "qp/QP-RDR.CFG"), back)) << value;
+    EXPECT_EQ(back.SoundOn, 0) << value;
+
+    // Read again from the work directory (after the setup program).
+    ASSERT_EQ(ReadConfig(rig.program), 1) << value;
+    EXPECT_EQ(rig.program.config.ProgramDir, dir.dir() + "qp/") << value;
+  }
+}
+
+}  // namespace
