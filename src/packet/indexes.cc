@@ -79,6 +79,19 @@ void SetBulletinFlags(Program& program, const std::vector<DosFileEntry>& files) 
 
 std::string ZeroFlags(std::size_t count) { return std::string(count, '\0'); }
 
+// The first `count` whole records of an index file, fewer when it is
+// shorter; false when it cannot be opened. Only what is counted is read:
+// an index may be far larger than the 400 records a conference holds.
+bool ReadIndexRecords(const std::string& path, int count, std::vector<std::uint8_t>& records) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  records.resize(static_cast<std::size_t>(std::max(count, 0)) * kIndexRecordSize);
+  in.read(reinterpret_cast<char*>(records.data()), static_cast<std::streamsize>(records.size()));
+  if (in.bad()) return false;
+  records.resize(static_cast<std::size_t>(in.gcount()) / kIndexRecordSize * kIndexRecordSize);
+  return true;
+}
+
 void WriteLittleEndian32(std::uint8_t* at, std::uint32_t value) {
   for (int i = 0; i < 4; ++i) at[i] = static_cast<std::uint8_t>((value >> (8 * i)) & 0xFF);
 }
@@ -162,13 +175,10 @@ void IndexConversion::Prepare() {
   personal_.clear();
   const int slot = program_.PersonalConference;
   if (!ValidSlot(program_, slot)) return;
-  std::string bytes;
   const std::string personal = ExistingName(IndexFileName(program_, slot));
-  if (personal.empty() || !ReadWholeFile(personal, bytes)) return;
-  const std::size_t wanted =
-      static_cast<std::size_t>(std::max<int>(program_.ConferenceTable[slot].message_count, 0)) * kIndexRecordSize;
-  const std::size_t whole_records = bytes.size() / kIndexRecordSize * kIndexRecordSize;
-  personal_.assign(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(std::min(wanted, whole_records)));
+  if (personal.empty() || !ReadIndexRecords(personal, program_.ConferenceTable[slot].message_count, personal_)) {
+    personal_.clear();
+  }
 }
 
 std::string IndexConversion::ExistingName(const std::string& name) const {
@@ -213,12 +223,10 @@ void IndexConversion::ConvertConference(int conference) {
   if (record.message_count <= 0) return;
   const std::string name = IndexFileName(program_, conference);
   const std::string path = ExistingName(name);
-  std::string bytes;
-  if (path.empty() || !ReadWholeFile(path, bytes)) EndForUnopenableFile(program_, name, true);
-  const std::size_t wanted = static_cast<std::size_t>(record.message_count) * kIndexRecordSize;
-  std::vector<std::uint8_t> records(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(std::min(
-                                                                        wanted, bytes.size() / kIndexRecordSize *
-                                                                                    kIndexRecordSize)));
+  std::vector<std::uint8_t> records;
+  if (path.empty() || !ReadIndexRecords(path, record.message_count, records)) {
+    EndForUnopenableFile(program_, name, true);
+  }
   ConvertRecords(records);
   if (!WriteFileAtomically(path, std::string_view(reinterpret_cast<const char*>(records.data()), records.size()))) {
     EndForUnopenableFile(program_, name, true);

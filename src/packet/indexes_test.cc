@@ -1,7 +1,9 @@
 #include "packet/indexes.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -40,6 +42,22 @@ class IndexTest : public ::testing::Test {
   void MessagesOfBlocks(int blocks) {
     Write("MESSAGES.DAT", "");
     fs::resize_file(work / "MESSAGES.DAT", static_cast<std::uintmax_t>(blocks) * 128);  // sparse
+  }
+
+  // Runs the whole conversion with the address space limited and ends the
+  // process: 0 when both huge indexes came out converted (records of zeros
+  // stay as they are, so 400 records remain of each).
+  [[noreturn]] void ConvertWithAddressSpaceOf(std::uintmax_t bytes) {
+    const rlimit limit{static_cast<rlim_t>(bytes), static_cast<rlim_t>(bytes)};
+    setrlimit(RLIMIT_AS, &limit);
+    IndexConversion conversion(program());
+    conversion.Prepare();
+    conversion.ConvertConference(1);
+    conversion.ConvertPersonal({});
+    const std::string zeros(398 * 5, '\0');
+    const bool converted = Read("001.NDX") == Offset(128, 1) + Offset(256, 1) + zeros &&
+                           Read("PERSONAL.NDX") == Offset(384, 1) + zeros + std::string(5, '\0');
+    std::exit(converted ? 0 : 3);
   }
 
   CurrentDirGuard guard;
@@ -179,6 +197,24 @@ TEST_F(IndexTest, OnlyTheCountedRecordsAreConverted) {
   conversion.Prepare();
   conversion.ConvertConference(0);
   EXPECT_EQ(Read("000.NDX"), Offset(128, 0) + Offset(256, 0));
+}
+
+// A packet's long run of zeros unpacks to an index far beyond the 400
+// messages a conference can hold (here sparse files of 4 GB). Only the
+// counted records are read: the conversion works in a child whose address
+// space is kept far below the files' size.
+TEST_F(IndexTest, HugeIndexFilesAreReadOnlyAsFarAsTheCount) {
+  constexpr std::uintmax_t kHuge = std::uintmax_t{4} << 30;
+  MessagesOfBlocks(10);
+  Write("001.NDX", DoorRecord(2, 1) + DoorRecord(3, 1));
+  fs::resize_file(work / "001.NDX", kHuge);
+  Write("PERSONAL.NDX", DoorRecord(4, 1));
+  fs::resize_file(work / "PERSONAL.NDX", kHuge);
+  ScanIndexes(program());
+  ASSERT_EQ(Slot(1).message_count, 400);
+  ASSERT_EQ(Slot(kPersonalSlot).message_count, 400);
+
+  EXPECT_EXIT(ConvertWithAddressSpaceOf(std::uintmax_t{1} << 30), ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(IndexTest, PersonalRecordsAreConvertedWithProgress) {
