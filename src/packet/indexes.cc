@@ -193,8 +193,9 @@ std::string IndexConversion::NameToWrite(const std::string& name) const {
 
 bool IndexConversion::ConvertRecord(std::uint8_t* record) const {
   const double value = std::trunc(MbfToDouble(record));
-  // Zero: the record is already a byte offset (its exponent byte is 0 for
-  // every offset below 2 GB), or names nothing; either way it stays.
+  // Zero: the record is already a byte offset (its exponent byte, the
+  // offset's high byte, is 0 for every offset below 16 MB), or names
+  // nothing; either way it stays.
   if (value == 0.0) return true;
   if (value < 0.0) return false;
   const double offset = (value - 1.0) * kBlockSize;
