@@ -63,11 +63,14 @@ std::string HeaderBlock(const Program& program, const MessageHeader& header, con
 
 bool StartsWith(std::string_view text, std::string_view start) { return text.substr(0, start.size()) == start; }
 
-// The program's own tagline block starts here: "---" and then the mark.
+// The program's own tagline block starts here: "---" and then the mark's
+// first five characters as message entry writes them by default. A mark
+// written plain (switch F, '*' for the squares) is not recognised, so a
+// reply re-edited under that switch keeps its tagline block.
 bool TaglineBlockAt(const Program& program, int line, int line_count) {
-  std::string_view mark = std::string_view(program.TaglineMark).substr(0, 5);
+  constexpr std::string_view kMarkStart = " \xFE QP";
   return line + 1 < line_count && StartsWith(program.TextLines[line], "---") &&
-         StartsWith(program.TextLines[line + 1], mark);
+         StartsWith(program.TextLines[line + 1], kMarkStart);
 }
 
 // Asks until the printer is ready or the user gives up (false).

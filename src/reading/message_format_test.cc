@@ -120,6 +120,15 @@ TEST_F(MessageFormatTest, TaglineBlockIsLeftOutUnlessAllLines) {
   EXPECT_EQ(Format(Header(), kQuoteNone, false, false), "---\r\nnot a tagline\r\n---\r\n * QP 1.38 * plain mark\r\n");
 }
 
+TEST_F(MessageFormatTest, PlainTaglineMarkIsNotRecognisedUnderSwitchF) {
+  // Switch F writes the mark with '*' for its squares; a reply re-edited
+  // then keeps its tagline block.
+  program.PlainTaglineMark = 1;
+  program.TaglineMark = " * QP 1.38 *";
+  SetLines({"My reply.", "---", " * QP 1.38 * Some tagline"});
+  EXPECT_EQ(Format(Header(), kQuoteNone, false, false), "My reply.\r\n---\r\n * QP 1.38 * Some tagline\r\n");
+}
+
 TEST_F(MessageFormatTest, SavingTwiceAppendsTwoCopies) {
   std::string path = dir / "saved.txt";
   ASSERT_EQ(FormatMessage(program, Header(), kQuoteNone, 3, path, true, true), 1);
