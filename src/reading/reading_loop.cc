@@ -21,11 +21,12 @@ constexpr char kBookmarkFile[] = "BOOKMARK";
 
 int MessageCountOf(const Program& program, int slot) { return ConferenceRecordOf(program, slot).message_count; }
 
-// The slot kept in BOOKMARK; Personal when there is none, and conference 0
-// when the file is damaged (short, or a negative slot).
+// The slot kept in BOOKMARK; Personal when there is none or it holds no
+// byte at all (nothing read), and conference 0 when the file is damaged
+// (a single byte, or a negative slot).
 int ReadBookmark(Program& program) {
   std::string bytes;
-  if (!ReadWholeFile(ResolveFileName(kBookmarkFile), bytes)) return program.PersonalConference;
+  if (!ReadWholeFile(ResolveFileName(kBookmarkFile), bytes) || bytes.empty()) return program.PersonalConference;
   if (bytes.size() < 2) return 0;
   auto slot = static_cast<std::int16_t>(static_cast<std::uint8_t>(bytes[0]) | static_cast<std::uint8_t>(bytes[1]) << 8);
   return slot < 0 ? 0 : slot;

@@ -111,6 +111,14 @@ TEST_F(ReadingLoopTest, DamagedBookmarkStartsAtConferenceZero) {
   }
 }
 
+TEST_F(ReadingLoopTest, EmptyBookmarkIsReadLikeNoBookmark) {
+  Open();
+  WriteFile(work.Path("BOOKMARK"), "");
+  Run({'Q', key::kEsc});
+  EXPECT_EQ(work.ShownNumbers(), (std::vector<std::string>{"11"}));
+  EXPECT_EQ(Bookmark(), std::string("\xC4\x09", 2));
+}
+
 TEST_F(ReadingLoopTest, EmptyConferenceChosenReturnsToTheList) {
   Open();
   // From conference 1 (position 3) down to conference 5 (position 7).
