@@ -52,9 +52,11 @@ std::string MessageWithBlockField(const qwkgen::Message& message, int conference
   return header + text;
 }
 
-std::vector<std::string> ReadingWorkDir::ShownNumbers() const {
+std::vector<std::string> ReadingWorkDir::ShownNumbers() const { return ReaderNumbersShown(terminal_.screens_at_keys); }
+
+std::vector<std::string> ReaderNumbersShown(const std::vector<Console>& screens) {
   std::vector<std::string> numbers;
-  for (const Console& screen : terminal_.screens_at_keys) {
+  for (const Console& screen : screens) {
     std::string row = screen.RowText(1);
     if (row.compare(0, 5, "Date:") != 0 || row.compare(35, 7, "Number:") != 0) continue;
     std::string number = row.substr(43, 7);

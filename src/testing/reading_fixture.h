@@ -44,6 +44,10 @@ class ReadingWorkDir {
   CurrentDirGuard guard_;
 };
 
+// The message numbers of the reader screens among `screens` (one entry per
+// message shown; a message redrawn counts once).
+std::vector<std::string> ReaderNumbersShown(const std::vector<Console>& screens);
+
 // A header and text for a message with the given block-count field (six
 // characters, as they stand in the header).
 std::string MessageWithBlockField(const qwkgen::Message& message, int conference, const std::string& block_field);
