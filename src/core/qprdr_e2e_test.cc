@@ -129,4 +129,21 @@ TEST_F(QprdrEndToEndTest, SmallTerminalShowsANoticeUntilItGrows) {
   ASSERT_TRUE(session.WaitForText("There is no Mail to be found.")) << session.Capture();
 }
 
+// The screen's height is settled at the start; a terminal made smaller
+// than that later cannot show the status line, so it gets the notice too.
+TEST_F(QprdrEndToEndTest, TerminalShrunkBelowTheScreenInUseShowsANotice) {
+  TmuxSession& session = Start("", 80, 30);
+  ASSERT_TRUE(session.WaitForText("Press F10 to Continue")) << session.Capture();
+  session.Resize(80, 27);
+  ASSERT_TRUE(session.WaitForText("Quillpost needs a terminal of at least 80 columns and 30 rows"))
+      << session.Capture();
+  EXPECT_EQ(session.Capture().find("Press F10"), std::string::npos) << session.Capture();
+  session.Resize(80, 30);
+  ASSERT_TRUE(session.WaitForText("Press F10 to Continue")) << session.Capture();
+  session.SendKeys({"F10"});
+  ASSERT_TRUE(session.WaitForText("There is no Mail to be found.")) << session.Capture();
+  session.SendKeys({"Enter"});
+  EXPECT_EQ(session.WaitForExit(), 1) << session.Capture();
+}
+
 }  // namespace

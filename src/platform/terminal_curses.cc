@@ -388,9 +388,23 @@ void CursesTerminal::DrawConsole(const Console& console) {
   if (on_screen) wmove(stdscr, cursor_row - 1, cursor_column - 1);
 }
 
+std::string TerminalTooSmallText(int needed_columns, int needed_rows) {
+  return "Quillpost needs a terminal of at least " + std::to_string(needed_columns) + " columns and " +
+         std::to_string(needed_rows) + " rows";
+}
+
+int CursesTerminal::NeededRows() const {
+  return std::max(kMinimumRows, have_console_ ? last_console_.Height() : 0);
+}
+
+int CursesTerminal::NeededColumns() const {
+  return std::max(kMinimumColumns, have_console_ ? last_console_.Width() : 0);
+}
+
 void CursesTerminal::DrawTooSmallNotice() {
   werase(stdscr);
-  mvwaddnstr(stdscr, 0, 0, kTerminalTooSmallText, std::max(columns_, 1));
+  const std::string notice = TerminalTooSmallText(NeededColumns(), NeededRows());
+  mvwaddnstr(stdscr, 0, 0, notice.c_str(), std::max(columns_, 1));
   screen_->SetCursorVisibility(0);
   leaveok(stdscr, TRUE);
 }

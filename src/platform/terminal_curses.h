@@ -9,8 +9,9 @@
 // 3); SIGHUP and SIGTERM make ReadKey return nullopt so the program ends in
 // order; SIGWINCH re-reads the size and redraws. A crash (SIGSEGV, SIGABRT,
 // SIGBUS, SIGFPE, SIGILL) puts the terminal back before the process dies.
-// A terminal smaller than 80 x 25 shows a one-line notice instead of the
-// screen until it grows.
+// A terminal smaller than 80 x 25, or smaller than the screen the run
+// settled on at its start (a taller one), shows a one-line notice instead
+// of the screen until it grows.
 //
 // Only the qprdr program entry creates one, once per process; everything
 // else reaches it through the Terminal interface.
@@ -29,8 +30,9 @@
 // The smallest terminal the program draws on.
 inline constexpr int kMinimumColumns = 80;
 inline constexpr int kMinimumRows = 25;
-inline constexpr char kTerminalTooSmallText[] =
-    "Quillpost needs a terminal of at least 80 columns and 25 rows";
+
+// The notice shown while the terminal is smaller than the screen in use.
+std::string TerminalTooSmallText(int needed_columns, int needed_rows);
 
 // Thrown when the terminal cannot be set up (no terminal description, no
 // terminal on standard output).
@@ -78,7 +80,10 @@ class CursesTerminal : public Terminal {
   // Follows a size change that SIGWINCH announced.
   void TakeResize();
   void HandleResize();
-  bool TooSmall() const { return rows_ < kMinimumRows || columns_ < kMinimumColumns; }
+  // The screen in use: at least 80 x 25, and as large as the console.
+  int NeededRows() const;
+  int NeededColumns() const;
+  bool TooSmall() const { return rows_ < NeededRows() || columns_ < NeededColumns(); }
   void Redraw();
   void DrawConsole(const Console& console);
   void DrawTooSmallNotice();
