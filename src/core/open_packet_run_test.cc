@@ -16,6 +16,7 @@
 
 #include "core/config.h"
 #include "core/program_entry.h"
+#include "external/command_runner.h"
 #include "external/default_config.h"
 #include "qwkgen/packet_writer.h"
 #include "testing/recording_terminal.h"
@@ -291,6 +292,30 @@ INSTANTIATE_TEST_SUITE_P(
         OpenCase{"switch_P_uses_work_as_is", qwkgen::ArchiveMethod::kZip, 0, false, "QMail", {"-P"}, 1,
                  WorkAfterwards::kKeptWithPacket, false}),
     [](const testing::TestParamInfo<OpenCase>& info) { return std::string(info.param.name); });
+
+// A board's packet may hold symbolic links (zip -y stores them, unzip
+// restores them). Reading the personal messages, where the reader starts,
+// writes their thread file "PERSONAL.THD": a link of that name must not
+// carry the write out of the work directory.
+TEST_F(OpenPacketRunTest, LinksInAPacketNeverCarryAWriteOutOfTheWorkDirectory) {
+  TempDir scratch;
+  std::string names;
+  for (const std::string& name : qwkgen::WriteUnpacked(CountedPacket(), scratch.path().string())) {
+    names += " " + ShellQuote(name);
+  }
+  const std::string victim = root / "VICTIM.TXT";
+  WriteFile(victim, "the user's own file");
+  fs::create_symlink(victim, scratch / "PERSONAL.THD");
+  const std::string pack = "cd " + ShellQuote(scratch.path().string()) + " && zip -q -y " +
+                           ShellQuote(PacketDir() + "DEMO.QWK") + names + " PERSONAL.THD";
+  ASSERT_EQ(system.RunShell(pack), 0);
+  terminal.Key(key::kF10).Key(key::kEnter).Key(' ').Key(key::kEsc).Key(key::kEsc);
+  terminal.Type("E").Key(key::kEnter).Key(key::kEsc);
+
+  EXPECT_EQ(Run({}), 0);
+  EXPECT_TRUE(terminal.SawText("Your account")) << "the personal messages were not read";
+  EXPECT_EQ(ReadFile(victim), "the user's own file");
+}
 
 // ---------------------------------------------------------------------------
 // Packets that cannot be opened.
