@@ -17,6 +17,7 @@
 #include "ui/boxes.h"
 #include "ui/keyboard.h"
 #include "ui/keys.h"
+#include "ui/multitasker.h"
 
 namespace {
 
@@ -190,9 +191,7 @@ std::vector<Cell> StartScreenImage() {
 }
 
 void StartUp(Program& program) {
-  // No DESQview-compatible multitasker exists here: the terminal's read
-  // blocks instead of polling.
-  program.multitasker_present = false;
+  DetectMultitasker(program);
   ReserveScreenBuffer(program);
   // Ctrl-C and Ctrl-Break reach the program as a key: ReadKey asks the
   // question of CtrlBreakHandler whenever one arrives.

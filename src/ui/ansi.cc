@@ -152,9 +152,15 @@ class AnsiWriter {
   // the next character puts back; they never leave a glyph behind.
   void PutCell(std::uint8_t c) {
     if (c == '\r' || c == '\a' || c == '\b') return;
+    SetCellAt(column_, row_, c);
+  }
+
+  // A cell at a window position in the current attribute; positions
+  // outside the window are left alone.
+  void SetCellAt(int column, int row, std::uint8_t c) {
     const Rect window = console_.Window();
-    if (column_ < 1 || row_ < 1 || column_ > window.Width() || row_ > window.Height()) return;
-    console_.SetCell(window.left + column_ - 1, window.top + row_ - 1, Cell{c, attribute_});
+    if (column < 1 || row < 1 || column > window.Width() || row > window.Height()) return;
+    console_.SetCell(window.left + column - 1, window.top + row - 1, Cell{c, attribute_});
   }
 
   void ClearScreen() {
@@ -229,11 +235,7 @@ class AnsiWriter {
   }
 
   void ClearToEndOfRow() {
-    for (int column = column_; column <= kLastColumn; ++column) {
-      const Rect window = console_.Window();
-      if (column < 1 || column > window.Width() || row_ < 1 || row_ > window.Height()) continue;
-      console_.SetCell(window.left + column - 1, window.top + row_ - 1, Cell{' ', attribute_});
-    }
+    for (int column = column_; column <= kLastColumn; ++column) SetCellAt(column, row_, ' ');
   }
 
   Console& console_;

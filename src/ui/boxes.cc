@@ -6,6 +6,7 @@
 
 #include "core/program.h"
 #include "ui/keyboard.h"
+#include "ui/keys.h"
 #include "ui/sound.h"
 #include "ui/window.h"
 
@@ -53,8 +54,6 @@ void WriteBoxText(Console& console, std::string_view text) {
 
 int BoxLeft(int width) { return std::max((kBoxScreenWidth - width) / 2, 2); }
 
-int ToUpperKey(int key) { return (key >= 'a' && key <= 'z') ? key - 'a' + 'A' : key; }
-
 // The help array ends at its first empty line, as the caller's table did.
 std::size_t HelpEntryCount(const std::vector<std::string>& lines) {
   if (lines.empty()) return 0;
@@ -99,7 +98,7 @@ int AskQuestion(Program& program, int number) {
   WriteBoxText(program.console, question);
   int answer = -1;
   while (answer < 0) {
-    int key = ToUpperKey(ReadKey(program));
+    int key = key::ToUpper(ReadKey(program));
     if (key == 'Y') answer = 1;
     if (key == 'N') answer = 0;
   }
@@ -126,7 +125,7 @@ int ShowHelpBox(Program& program, const std::vector<std::string>& lines) {
   for (std::size_t i = 1; i < n; ++i) WriteBoxText(program.console, lines[i]);
   int key = ReadKey(program);
   CloseWindow(program);
-  return key == 27 ? 0 : key;
+  return key == key::kEsc ? 0 : key;
 }
 
 void ShowStatus(Program& program, std::string_view text) {

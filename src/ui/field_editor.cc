@@ -122,7 +122,7 @@ class FieldEdit {
     if (key > 255 && number_) return Refuse();
     int c = key & 0xFF;
     if (c == 0) return Refuse();
-    if (upcase_ && c >= 'a' && c <= 'z') c = c - 'a' + 'A';
+    if (upcase_) c = key::ToUpper(c);
     if (number_ && !AcceptedInNumber(c)) return Refuse();
     if (insert_) {
       text_.insert(text_.begin() + index_, static_cast<char>(c));

@@ -9,6 +9,7 @@
 #include "external/setup_program.h"
 #include "ui/boxes.h"
 #include "ui/keys.h"
+#include "ui/multitasker.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ bool IsExtendedScan(int scan) {
 [[noreturn]] void LeaveProgram(Program& program) { FatalExit(program, kExitCode); }
 
 PcKey WaitForKey(Program& program) {
-  // No multitasker to yield to here: the terminal's read blocks instead.
+  YieldToMultitasker(program);
   program.terminal.Present(program.console);
   std::optional<PcKey> key = program.terminal.ReadKey();
   if (!key) LeaveProgram(program);

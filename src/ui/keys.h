@@ -38,4 +38,8 @@ inline constexpr int kCtrlPgUp = 432;
 inline constexpr int kScanF2 = 60;
 inline constexpr int kScanF3 = 61;
 inline constexpr int kScanF4 = 62;
+
+// A key code with the letters a..z made upper case; every other code,
+// extended keys included, stays as it is.
+constexpr int ToUpper(int key_code) { return (key_code >= 'a' && key_code <= 'z') ? key_code - 'a' + 'A' : key_code; }
 }  // namespace key

@@ -20,7 +20,7 @@ void PaintItem(Console& console, int column, int row, int width, std::uint8_t co
 // one wins.
 int ItemForLetter(std::string_view letters, int key, int n) {
   if (key <= 0 || key > 255) return kNoChoice;
-  int upper = (key >= 'a' && key <= 'z') ? key - 'a' + 'A' : key;
+  int upper = key::ToUpper(key);
   std::size_t found = letters.rfind(static_cast<char>(upper));
   if (found == std::string_view::npos || static_cast<int>(found) >= n) return kNoChoice;
   return static_cast<int>(found);

@@ -17,8 +17,6 @@ constexpr char kTopMark[] = "\xAE Top \xAF";
 constexpr char kBottomMark[] = "\xAE Bottom \xAF";
 constexpr int kTextSlot = 12;
 
-int ToUpperKey(int key) { return (key >= 'a' && key <= 'z') ? key - 'a' + 'A' : key; }
-
 class Viewer {
  public:
   Viewer(Program& program, int top, int total, int height)
@@ -74,13 +72,13 @@ class Viewer {
         case key::kEsc:
           return -1;
         case key::kF1:
-          return ToUpperKey(ShowHelpBox(program_, help));
+          return key::ToUpper(ShowHelpBox(program_, help));
         case key::kCtrlPgDn:
         case key::kCtrlPgUp:
           return key;
         default:
           if (key > 0 && key < 255) {
-            int upper = ToUpperKey(key);
+            int upper = key::ToUpper(key);
             if (exit_keys.find(static_cast<char>(upper)) != std::string_view::npos) return upper;
           }
           break;
