@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include "core/config.h"
 #include "core/fatal_exit.h"
+#include "testing/recording_terminal.h"
 #include "testing/screen_asserts.h"
 #include "testing/test_support.h"
 #include "ui/keys.h"
+#include "ui/window.h"
 
 namespace {
 
@@ -73,6 +76,17 @@ TEST(HotKeyEntryTest, ScanCodesMapToEntries) {
   for (auto [scan, entry] : cases) EXPECT_EQ(HotKeyEntryForScan(scan), entry) << scan;
 }
 
+TEST(HotKeyEntryTest, EveryEntryHasExactlyOneKey) {
+  std::vector<int> keys_per_entry(kHotKeyCount, 0);
+  for (int scan = 0; scan <= 255; ++scan) {
+    const int entry = HotKeyEntryForScan(scan);
+    ASSERT_GE(entry, -1) << scan;
+    ASSERT_LT(entry, kHotKeyCount) << scan;
+    if (entry >= 0) ++keys_per_entry[entry];
+  }
+  for (int entry = 0; entry < kHotKeyCount; ++entry) EXPECT_EQ(keys_per_entry[entry], 1) << entry;
+}
+
 TEST_F(KeyboardTest, HotKeysRunTheirEntryAndAreNeverReturned) {
   BindHotKey(52);
   BindHotKey(9);
@@ -102,11 +116,50 @@ TEST_F(KeyboardTest, SetupKeyRunsTheSetupProgramAndIsNeverReturned) {
   EXPECT_EQ(ReadFile(dir / "setup-ran"), "ran\n");
 }
 
+TEST_F(KeyboardTest, SetupKeyReloadsTheConfiguration) {
+  ConfigRecord changed = rig.program.config;
+  changed.SoundOn = 1;
+  changed.HotKeyTable[40] = "echo changed";
+  WriteFile(dir / "changed.cfg", SerializeConfig(changed));
+  WriteFile(dir / "qpconfig", "#!/bin/sh\ncp changed.cfg QP-RDR.CFG\n");
+  std::filesystem::permissions(dir / "qpconfig", std::filesystem::perms::owner_all);
+  rig.terminal.Scan(key::kScanF2).Type("k");
+  EXPECT_EQ(Read(), 'k');
+  EXPECT_EQ(rig.program.config.SoundOn, 1);
+  EXPECT_EQ(rig.program.config.HotKeyTable[40], "echo changed");
+}
+
 TEST_F(KeyboardTest, ShellKeyRunsTheShellAndIsNeverReturned) {
   rig.system.SetEnv("COMSPEC", "true");
   rig.terminal.Scan(key::kScanF4).Type("s");
   EXPECT_EQ(Read(), 's');
   EXPECT_GE(rig.terminal.suspensions, 1);
+}
+
+TEST(ShellKeyTest, TheScreenComesBackAsItWas) {
+  TempDir dir;
+  CurrentDirGuard cwd;
+  System system;
+  RecordingTerminal terminal;
+  Program program(system, terminal);
+  program.config.SoundOn = 0;
+  program.WorkDir = dir.path().string();
+  system.SetEnv("COMSPEC", "true");
+  FillWithPattern(program.console);
+  ASSERT_EQ(OpenWindow(program, 20, 5, 60, 15, 1, " Form ", 0x1E, 0x1F, 0x1A), 0);
+  program.console.SetAttribute(0x4E);
+  program.console.GotoXY(7, 3);
+  terminal.Scan(key::kScanF4).Type("s");
+
+  EXPECT_EQ(ReadKey(program), 's');
+
+  ASSERT_EQ(terminal.screens_at_keys.size(), 2u);
+  EXPECT_EQ(terminal.screens_at_keys[1].Cells(), terminal.screens_at_keys[0].Cells());
+  EXPECT_EQ(program.console.Window().left, 21);
+  EXPECT_EQ(program.console.Window().top, 6);
+  EXPECT_EQ(program.console.WhereX(), 7);
+  EXPECT_EQ(program.console.WhereY(), 3);
+  EXPECT_EQ(program.console.Attribute(), 0x4E);
 }
 
 TEST_F(KeyboardTest, CtrlCAnsweredNoAsksAndGoesOn) {
