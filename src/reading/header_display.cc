@@ -102,8 +102,9 @@ void ShowHeader(Program& program, const MessageHeader& header, int position, int
   WriteField(program, 61, 2, flag_colour, std::string(forward ? "FORWARD" : "REVERSE") +
                                               std::string(DirectionArrow(forward, last_command)));
 
-  WriteField(program, 44, 4, program.Colour(9),
-             "(" + std::to_string(program.MessageConference) + ") " + conference.name);
+  std::string conference_text = "(";
+  conference_text.append(std::to_string(program.MessageConference)).append(") ").append(conference.name);
+  WriteField(program, 44, 4, program.Colour(9), conference_text);
   WriteField(program, 61, 1, label, "Message      of     ");
   WriteField(program, 69, 1, program.Colour(10), std::to_string(position + 1));
   WriteField(program, 77, 1, program.Colour(11), std::to_string(count));

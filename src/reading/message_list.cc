@@ -39,10 +39,10 @@ std::string MessageRow(const ReaderState& state, const ThreadRecord& record) {
   row += (flags & kFlagRead) ? '\xFB' : ' ';
   row += (flags & kFlagMarked) ? 'M' : ' ';
   row += (flags & kFlagReplied) ? '*' : ' ';
-  row += " " + RightAligned(tables.numbers[record.message_index], 6);
-  row += " " + LeftAligned(tables.to_names[record.to_group], 21);
-  row += " " + LeftAligned(tables.from_names[record.from_group], 21);
-  row += " " + LeftAligned(tables.subjects[record.subject_group], 21);
+  row.append(" ").append(RightAligned(tables.numbers[record.message_index], 6));
+  row.append(" ").append(LeftAligned(tables.to_names[record.to_group], 21));
+  row.append(" ").append(LeftAligned(tables.from_names[record.from_group], 21));
+  row.append(" ").append(LeftAligned(tables.subjects[record.subject_group], 21));
   return row;
 }
 
