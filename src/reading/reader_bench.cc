@@ -4,6 +4,9 @@
 // (reading it, drawing the header and the first page of text).
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <string>
+
 #include "packet/conference_table.h"
 #include "packet/indexes.h"
 #include "qwkgen/packet_writer.h"
@@ -54,11 +57,19 @@ class FullConference {
   TestRig rig_;
 };
 
+// Each reader run starts without a thread file (the run before deleted
+// it), so the file is removed between iterations outside the timing:
+// rewriting an existing file in place makes the file system flush it on
+// close, a cost the reader never pays.
 void BM_BuildThreads(benchmark::State& bench) {
   FullConference conference;
+  std::string thread_file = ThreadFileName(conference.program(), kConference);
   for (auto _ : bench) {
     ThreadTables tables = BuildThreads(conference.program(), kConference, "BENCH");
     benchmark::DoNotOptimize(tables.records.data());
+    bench.PauseTiming();
+    std::remove(thread_file.c_str());
+    bench.ResumeTiming();
   }
 }
 BENCHMARK(BM_BuildThreads)->Unit(benchmark::kMillisecond);
