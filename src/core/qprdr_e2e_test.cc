@@ -33,10 +33,12 @@ class QprdrEndToEndTest : public ::testing::Test {
 
   // Starts the reader with the given switches; its process id goes to a
   // file so that tests can signal it.
-  TmuxSession& Start(const std::string& switches, int columns = 80, int rows = 25) {
+  TmuxSession& Start(const std::string& switches, int columns = 80, int rows = 25,
+                     const std::string& term = "tmux-256color") {
     std::string command = "echo $$ > " + ShellQuote(PidPath()) + "; exec " + ShellQuote(binary_) + " " + switches;
     session_.emplace(command, (root_.path() / "start").string(),
-                     std::map<std::string, std::string>{{"QPRDR", root_.dir() + "prog/"}, {"LANG", "C.UTF-8"}},
+                     std::map<std::string, std::string>{
+                         {"QPRDR", root_.dir() + "prog/"}, {"LANG", "C.UTF-8"}, {"TERM", term}},
                      columns, rows);
     return *session_;
   }
@@ -75,6 +77,19 @@ TEST_F(QprdrEndToEndTest, NoMailEndsWithOneAndWritesTheConfiguration) {
   EXPECT_EQ(StoredAfterwards().SoundOn, 0);
   // The terminal is back on its normal screen: the program's is gone.
   EXPECT_EQ(session.Capture().find("WARNING"), std::string::npos) << session.Capture();
+}
+
+// The terminals the reader is used in: each draws the start screen and
+// the WARNING box, and takes F10 and Enter.
+TEST_F(QprdrEndToEndTest, NoMailRunOnEachTerminalType) {
+  for (const char* term : {"xterm-256color", "screen-256color", "linux"}) {
+    TmuxSession& session = Start("", 80, 25, term);
+    ASSERT_TRUE(session.WaitForText("Press F10 to Continue")) << term << "\n" << session.Capture();
+    session.SendKeys({"F10"});
+    ASSERT_TRUE(session.WaitForText("There is no Mail to be found.")) << term << "\n" << session.Capture();
+    session.SendKeys({"Enter"});
+    EXPECT_EQ(session.WaitForExit(), 1) << term << "\n" << session.Capture();
+  }
 }
 
 TEST_F(QprdrEndToEndTest, TerminateSignalEndsTheRunInOrder) {
