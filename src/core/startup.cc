@@ -193,8 +193,8 @@ std::vector<Cell> StartScreenImage() {
 void StartUp(Program& program) {
   DetectMultitasker(program);
   ReserveScreenBuffer(program);
-  // Ctrl-C and Ctrl-Break reach the program as a key: ReadKey asks the
-  // question of CtrlBreakHandler whenever one arrives.
+  // Ctrl-C and Ctrl-Break reach the program as a key: ReadKey calls
+  // CtrlBreakHandler whenever one arrives.
   program.config.ColourTable.fill(kLightGreenOnBlack);
 
   if (ReadConfig(program) == 0) RunSetupProgram(program);

@@ -5,9 +5,9 @@
 
 #include "core/fatal_exit.h"
 #include "core/program.h"
+#include "core/startup.h"
 #include "external/command_runner.h"
 #include "external/setup_program.h"
-#include "ui/boxes.h"
 #include "ui/keys.h"
 #include "ui/multitasker.h"
 
@@ -28,7 +28,7 @@ bool IsExtendedScan(int scan) {
   return std::find(kExtendedScans.begin(), kExtendedScans.end(), scan) != kExtendedScans.end();
 }
 
-// The user answered the exit question or the terminal went away.
+// The terminal went away: the run ends in order.
 [[noreturn]] void LeaveProgram(Program& program) { FatalExit(program, kExitCode); }
 
 PcKey WaitForKey(Program& program) {
@@ -82,7 +82,9 @@ int ReadKey(Program& program) {
   for (;;) {
     PcKey key = WaitForKey(program);
     if (key.character == kCtrlC) {
-      if (AskQuestion(program, 1) == 1) LeaveProgram(program);
+      // Ctrl-C typed and an interrupt from outside (the PC's Ctrl-Break)
+      // both arrive here and ask the same question.
+      CtrlBreakHandler(program);
       continue;
     }
     if (key.character != 0) return key.character;
