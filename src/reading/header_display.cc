@@ -22,8 +22,7 @@ void WriteField(Program& program, int x, int y, std::uint8_t colour, std::string
 // "%N.Ns" of a header field: exactly its width, fewer only when the field
 // holds a zero byte (then right-aligned, as printf pads).
 std::string Fixed(const MessageHeader& header, int offset, int width) {
-  std::string text = RawField(header, offset, width);
-  return std::string(static_cast<std::size_t>(width) - text.size(), ' ') + text;
+  return RightAligned(RawField(header, offset, width), width);
 }
 
 bool IsPrivateStatus(std::uint8_t status) { return status == '+' || status == '*' || status == '`' || status == '~'; }

@@ -9,7 +9,6 @@
 #include "ui/boxes.h"
 #include "ui/keyboard.h"
 #include "ui/keys.h"
-#include "ui/sound.h"
 #include "ui/window.h"
 
 namespace {
@@ -25,11 +24,6 @@ std::string Rule(int length) { return std::string(static_cast<std::size_t>(lengt
 // The title in the top edge doubles as the column headings.
 std::string ListTitle() {
   return Rule(3) + " Msg# " + Rule(4) + " TO " + Rule(17) + " FROM " + Rule(15) + " SUBJECT " + Rule(12);
-}
-
-std::string RightAligned(std::string_view text, int width) {
-  std::string cut(text.substr(0, std::min(text.find('\0'), static_cast<std::size_t>(width))));
-  return std::string(static_cast<std::size_t>(width) - cut.size(), ' ') + cut;
 }
 
 std::string MessageRow(const ReaderState& state, const ThreadRecord& record) {
@@ -58,11 +52,6 @@ int DrawPage(Program& program, const ReaderState& state, int page) {
   console.WriteAt(1, state.list_page_size + 1,
                   " <Esc> - Cancel          <PgUp> - Previous Page          <PgDn> - Next Page");
   return last - first;
-}
-
-void RefusePage(Program& program, std::string_view note) {
-  ShowStatus(program, note);
-  if (program.config.SoundOn) PlaySound(program, kSoundBuzz);
 }
 
 void PaintRow(Program& program, int column, int row, int width, std::uint8_t colour) {
@@ -135,14 +124,14 @@ void ShowMessageList(Program& program, ReaderState& state) {
         ShowStatus(program, " ");
         --page, row = 0;
       } else {
-        RefusePage(program, "First Page");
+        RefuseAtEnd(program, "First Page");
       }
     } else if (picked == kPickPageDown) {
       if ((state.count - 1) / state.list_page_size > page) {
         ShowStatus(program, " ");
         ++page, row = 0;
       } else {
-        RefusePage(program, "Last Page");
+        RefuseAtEnd(program, "Last Page");
       }
     } else {
       if (picked != kPickEsc) state.position = page * state.list_page_size + picked;

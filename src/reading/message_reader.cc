@@ -60,11 +60,6 @@ Outcome Step(Program& program, ReaderState& state, bool onward) {
   return state.position < 0 || state.position >= state.count ? Outcome::kEnd : Outcome::kLeave;
 }
 
-void RefuseAtEnd(Program& program, std::string_view note) {
-  ShowStatus(program, note);
-  if (program.config.SoundOn) PlaySound(program, kSoundBuzz);
-}
-
 // G: back to where the last step came from; never past either end.
 Outcome GoBack(Program& program, ReaderState& state) {
   bool came_onward = state.last_command == '+' || state.last_command == '=';

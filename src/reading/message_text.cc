@@ -94,6 +94,11 @@ std::string LeftAligned(std::string_view text, int width) {
   return aligned;
 }
 
+std::string RightAligned(std::string_view text, int width) {
+  std::string cut(text.substr(0, std::min(text.find('\0'), static_cast<std::size_t>(width))));
+  return std::string(static_cast<std::size_t>(width) - cut.size(), ' ') + cut;
+}
+
 bool ReadHeaderAt(std::istream& file, std::int64_t offset, MessageHeader& header) {
   file.clear();
   file.seekg(offset);

@@ -52,3 +52,5 @@ std::string RawField(const MessageHeader& header, int offset, int width);
 // A text as "%-N.Ns" prints it: cut at a zero byte and at the width, then
 // padded with blanks to the width.
 std::string LeftAligned(std::string_view text, int width);
+// The same for "%N.Ns": the blanks go in front.
+std::string RightAligned(std::string_view text, int width);

@@ -7,6 +7,8 @@
 #include "core/program.h"
 #include "packet/indexes.h"
 #include "platform/dos_files.h"
+#include "ui/boxes.h"
+#include "ui/sound.h"
 
 namespace {
 
@@ -16,6 +18,11 @@ std::uint32_t LittleEndian32(const char* bytes) {
 }
 
 }  // namespace
+
+void RefuseAtEnd(Program& program, std::string_view note) {
+  ShowStatus(program, note);
+  if (program.config.SoundOn) PlaySound(program, kSoundBuzz);
+}
 
 int ReaderMessageCount(const Program& program, int slot) {
   if (slot < 0 || slot >= static_cast<int>(program.ConferenceTable.size())) return 0;

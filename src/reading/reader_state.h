@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "reading/message_text.h"
@@ -39,6 +40,10 @@ struct ReaderState {
   int MessageIndexAt(int at) const { return threads.records[at].message_index; }
   std::uint8_t& FlagsAt(int at) { return flags[MessageIndexAt(at)]; }
 };
+
+// A move the reader or its message list refuses at an end: the note in the
+// status line, and sound 1 when sounds are on.
+void RefuseAtEnd(Program& program, std::string_view note);
 
 // The number of messages a reader works with: the slot's count, cut to the
 // 400 the tables hold (0 for a slot that has none or does not exist).
