@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "core/program.h"
@@ -60,12 +61,26 @@ class ConferenceList {
   // Tab and Shift-Tab: the next entry with mail in a direction; the entry
   // itself when no other has any.
   int SearchWithMail(int step) const;
-  void Refuse(int width, const char* text);
+  // Draws the page when it changed (or a redraw is due), else moves the bar.
+  void Present();
+  // Leaves the list on an entry: MessageConference and the result follow it.
+  int Choose(int position);
+  // A, D and R: the Personal and Replies entries are refused with a
+  // WARNING; the commands themselves are not part of this list yet.
+  void ConferenceCommand(int letter);
+  // Carries out a key: the slot to leave with, or nothing to stay. `entry`
+  // is the entry under the bar when the key was read; a key that moves the
+  // bar to another entry (Tab, Shift-Tab, Left, Right) makes it -1, so that
+  // MessageConference follows the bar there.
+  std::optional<int> Act(int key, int& entry);
 
   Program& program_;
   int n_;
   int page_ = 0;
   int bar_ = 0;
+  int drawn_page_ = -1;
+  int drawn_position_ = -1;
+  bool redraw_ = true;
 };
 
 int ConferenceList::StartingPosition(int start) const {
@@ -137,100 +152,111 @@ int ConferenceList::SearchWithMail(int step) const {
   return position;
 }
 
-void ConferenceList::Refuse(int width, const char* text) { ShowWarning(program_, 2, width, text); }
+void ConferenceList::Present() {
+  if (redraw_ || page_ != drawn_page_) {
+    DrawPage();
+    PaintBar(Position(), kBarColour);
+    drawn_page_ = page_;
+    redraw_ = false;
+  } else if (Position() != drawn_position_) {
+    PaintBar(drawn_position_, program_.Colour(20));
+    PaintBar(Position(), kBarColour);
+  }
+  drawn_position_ = Position();
+}
+
+int ConferenceList::Choose(int position) {
+  program_.MessageConference = SlotOf(position);
+  return SlotOf(position);
+}
+
+void ConferenceList::ConferenceCommand(int letter) {
+  struct Refusal {
+    int letter;
+    int width;
+    const char* text;
+  };
+  static constexpr Refusal kRefusals[] = {{'A', 28, "\n\r Cannot Add this conference "},
+                                          {'D', 29, "\n\r Cannot Drop this conference "},
+                                          {'R', 30, "\n\r Cannot Reset this conference "}};
+  for (const Refusal& refusal : kRefusals) {
+    if (refusal.letter == letter && Position() < 2) ShowWarning(program_, 2, refusal.width, refusal.text);
+  }
+  redraw_ = true;
+  if (letter == 'R') program_.console.SetAttribute(program_.Colour(20));
+}
+
+std::optional<int> ConferenceList::Act(int key, int& entry) {
+  int letter = key < 256 ? std::toupper(key) : key;
+  switch (letter) {
+    case key::kEnter:
+    case ' ':
+    case '+':
+    case 'M':
+      return Choose(entry);
+    case key::kEsc:
+    case 'E':
+      return -1;
+    case key::kUp:
+      --bar_;
+      break;
+    case key::kDown:
+      ++bar_;
+      break;
+    case key::kHome:
+      bar_ = 0;
+      break;
+    case key::kEnd:
+      bar_ = LastIndexOfPage();
+      break;
+    case key::kPgUp:
+      --page_;
+      break;
+    case key::kPgDn:
+      ++page_;
+      if (Position() >= n_) bar_ = n_ % kPageSize - 1;
+      break;
+    case key::kRight:
+      SetPosition(PositionRightOf(Position(), n_));
+      entry = -1;
+      break;
+    case key::kLeft:
+      SetPosition(PositionLeftOf(Position(), n_));
+      entry = -1;
+      break;
+    case key::kTab:
+    case key::kShiftTab: {
+      int found = SearchWithMail(letter == key::kTab ? 1 : -1);
+      if (found == Position()) return Choose(found);
+      SetPosition(found);
+      entry = -1;
+      break;
+    }
+    case 'A':
+    case 'D':
+    case 'R':
+      ConferenceCommand(letter);
+      break;
+    case key::kF1:
+      ShowHelpBox(program_, ConferenceListHelp());
+      break;
+    default:
+      // S (save marked messages) and B, F, N, U (bulletins, new files,
+      // news, user statistics) open screens this list does not have yet.
+      break;
+  }
+  return std::nullopt;
+}
 
 int ConferenceList::Run() {
-  Console& console = program_.console;
-  int drawn_page = -1;
-  int drawn_position = -1;
-  bool redraw = true;
   for (;;) {
-    if (redraw || page_ != drawn_page) {
-      DrawPage();
-      PaintBar(Position(), kBarColour);
-      drawn_page = page_;
-      redraw = false;
-    } else if (Position() != drawn_position) {
-      PaintBar(drawn_position, program_.Colour(20));
-      PaintBar(Position(), kBarColour);
-    }
-    drawn_position = Position();
+    Present();
     ShowPositionStatus();
-
     int key = ReadKey(program_);
-    int letter = key < 256 ? std::toupper(key) : key;
-    int chosen = Position();
-    switch (letter) {
-      case key::kEnter:
-      case ' ':
-      case '+':
-      case 'M':
-        program_.MessageConference = SlotOf(chosen);
-        return SlotOf(chosen);
-      case key::kEsc:
-      case 'E':
-        return -1;
-      case key::kUp:
-        --bar_;
-        break;
-      case key::kDown:
-        ++bar_;
-        break;
-      case key::kHome:
-        bar_ = 0;
-        break;
-      case key::kEnd:
-        bar_ = LastIndexOfPage();
-        break;
-      case key::kPgUp:
-        --page_;
-        break;
-      case key::kPgDn:
-        ++page_;
-        if (Position() >= n_) bar_ = n_ % kPageSize - 1;
-        break;
-      case key::kRight:
-        SetPosition(PositionRightOf(Position(), n_));
-        chosen = -1;
-        break;
-      case key::kLeft:
-        SetPosition(PositionLeftOf(Position(), n_));
-        chosen = -1;
-        break;
-      case key::kTab:
-      case key::kShiftTab: {
-        int found = SearchWithMail(letter == key::kTab ? 1 : -1);
-        if (found == Position()) {
-          program_.MessageConference = SlotOf(found);
-          return SlotOf(found);
-        }
-        SetPosition(found);
-        chosen = -1;
-        break;
-      }
-      case 'A':
-        if (Position() < 2) Refuse(28, "\n\r Cannot Add this conference ");
-        redraw = true;
-        break;
-      case 'D':
-        if (Position() < 2) Refuse(29, "\n\r Cannot Drop this conference ");
-        redraw = true;
-        break;
-      case 'R':
-        if (Position() < 2) Refuse(30, "\n\r Cannot Reset this conference ");
-        redraw = true;
-        console.SetAttribute(program_.Colour(20));
-        break;
-      case key::kF1:
-        ShowHelpBox(program_, ConferenceListHelp());
-        break;
-      default:
-        // S (save marked messages) and B, F, N, U (bulletins, new files,
-        // news, user statistics) open screens this list does not have yet.
-        break;
-    }
+    int entry = Position();
+    if (std::optional<int> slot = Act(key, entry)) return *slot;
     BringIntoRange();
-    program_.MessageConference = SlotOf(chosen >= 0 ? chosen : Position());
+    program_.MessageConference = SlotOf(entry >= 0 ? entry : Position());
   }
 }
 
