@@ -43,16 +43,7 @@ class ReadingLoopTest : public testing::Test {
   }
   std::string Bookmark() { return ReadFile(work.Path("BOOKMARK")); }
   // The status line at every key wait of the conference list.
-  std::vector<std::string> ListStatuses() {
-    std::vector<std::string> statuses;
-    for (const Console& screen : work.terminal().screens_at_keys) {
-      if (screen.RowText(1).find(" Conferences ") == std::string::npos) continue;
-      std::string status = screen.RowText(25).substr(1, 30);
-      status.erase(status.find_last_not_of(' ') + 1);
-      statuses.push_back(status);
-    }
-    return statuses;
-  }
+  std::vector<std::string> ListStatuses() { return ConferenceListStatuses(work.terminal().screens_at_keys); }
 
   ReadingWorkDir work;
 };

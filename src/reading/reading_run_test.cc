@@ -90,16 +90,9 @@ class ReadingRunTest : public testing::Test {
     return RunProgram(args, system, terminal);
   }
 
-  // The screens at the key waits of the conference list, and its status.
+  // The status line at every key wait of the conference list.
   static std::vector<std::string> ListStatuses(const RecordingTerminal& terminal) {
-    std::vector<std::string> statuses;
-    for (const Console& screen : terminal.screens_at_keys) {
-      if (screen.RowText(1).find(" Conferences ") == std::string::npos) continue;
-      std::string status = screen.RowText(25).substr(1, 30);
-      status.erase(status.find_last_not_of(' ') + 1);
-      statuses.push_back(status);
-    }
-    return statuses;
+    return ConferenceListStatuses(terminal.screens_at_keys);
   }
   // The first screen at a key wait that shows the text.
   static const Console* ScreenWith(const RecordingTerminal& terminal, const std::string& text) {

@@ -66,3 +66,14 @@ std::vector<std::string> ReaderNumbersShown(const std::vector<Console>& screens)
   }
   return numbers;
 }
+
+std::vector<std::string> ConferenceListStatuses(const std::vector<Console>& screens) {
+  std::vector<std::string> statuses;
+  for (const Console& screen : screens) {
+    if (screen.RowText(1).find(" Conferences ") == std::string::npos) continue;
+    std::string status = screen.RowText(screen.Height()).substr(1, 30);
+    status.erase(status.find_last_not_of(' ') + 1);
+    statuses.push_back(status);
+  }
+  return statuses;
+}

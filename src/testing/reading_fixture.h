@@ -48,6 +48,10 @@ class ReadingWorkDir {
 // message shown; a message redrawn counts once).
 std::vector<std::string> ReaderNumbersShown(const std::vector<Console>& screens);
 
+// The status line (its first 30 characters, trailing blanks cut) at every
+// screen among `screens` that shows the conference list.
+std::vector<std::string> ConferenceListStatuses(const std::vector<Console>& screens);
+
 // A header and text for a message with the given block-count field (six
 // characters, as they stand in the header).
 std::string MessageWithBlockField(const qwkgen::Message& message, int conference, const std::string& block_field);
