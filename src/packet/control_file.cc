@@ -1,7 +1,6 @@
 #include "packet/control_file.h"
 
 #include <algorithm>
-#include <cctype>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -20,6 +19,11 @@ constexpr int kUserNameWidth = 40;
 constexpr int kConferenceNameWidth = 10;
 constexpr long kTomCatRegistrationAbove = 20000;
 constexpr std::size_t kBbsIdWidth = 8;
+
+// The C library's classes in the "C" locale: the control file is code page
+// 437, whatever locale the terminal runs in.
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsWhiteSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 // The control file as the door wrote it, read the way a DOS text stream
 // reads: CR and LF are dropped, a Ctrl-Z ends the file, a line longer than
@@ -59,9 +63,9 @@ class ControlFileReader {
     if (pos_ >= data_.size()) return std::nullopt;
     std::size_t digits = pos_;
     if (data_[digits] == '+' || data_[digits] == '-') ++digits;
-    if (digits >= data_.size() || !std::isdigit(static_cast<unsigned char>(data_[digits]))) return 0L;
+    if (digits >= data_.size() || !IsDigit(data_[digits])) return 0L;
     std::size_t end = digits;
-    while (end < data_.size() && std::isdigit(static_cast<unsigned char>(data_[end]))) ++end;
+    while (end < data_.size() && IsDigit(data_[end])) ++end;
     const long value = LeadingNumber(std::string_view(data_).substr(pos_, end - pos_));
     pos_ = end;
     SkipWhiteSpace();
@@ -70,7 +74,7 @@ class ControlFileReader {
 
  private:
   void SkipWhiteSpace() {
-    while (pos_ < data_.size() && std::isspace(static_cast<unsigned char>(data_[pos_]))) ++pos_;
+    while (pos_ < data_.size() && IsWhiteSpace(data_[pos_])) ++pos_;
   }
 
   std::string data_;
@@ -86,19 +90,12 @@ void TrimTrailingBlanks(std::string& text) {
   text.resize(last == std::string::npos ? 0 : last + 1);
 }
 
-std::string UpperCase(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return text;
-}
-
-bool EqualIgnoringCase(std::string_view a, std::string_view b) { return UpperCase(std::string(a)) == UpperCase(std::string(b)); }
-
 // The board identifier names the reply file and the reply packet and is put
 // on archiver command lines, so only a plain DOS-style name is taken.
 bool IsPlainBbsId(std::string_view id) {
   if (id.empty() || id.size() > kBbsIdWidth) return false;
   return std::all_of(id.begin(), id.end(), [](char c) {
-    return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-';
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || IsDigit(c) || c == '_' || c == '-';
   });
 }
 
@@ -112,7 +109,7 @@ void UsePacketNameAsBbsId(Program& program) {
 void TakeSysopLine(Program& program, const std::string& line) {
   const std::size_t comma = line.find(',');
   if (comma == std::string::npos) return;
-  std::string name = UpperCase(line.substr(0, comma));
+  std::string name = AsciiUpperCase(line.substr(0, comma));
   TrimTrailingBlanks(name);
   program.SysopName = name;
 }
@@ -139,10 +136,10 @@ void TakeRegistrationLine(Program& program, const std::string& line) {
 // Line 7: the user's name; "SYSOP" stands for the sysop's name.
 void TakeUserLine(Program& program, const std::string& line) {
   std::string& user = program.UserName();
-  user = EqualIgnoringCase(line, "SYSOP") ? program.SysopName : line;
+  user = EqualIgnoringAsciiCase(line, "SYSOP") ? program.SysopName : line;
   TrimTrailingBlanks(user);
   CutTo(user, kUserNameWidth);
-  if (EqualIgnoringCase(user, program.SysopName)) program.SysopMode = 1;
+  if (EqualIgnoringAsciiCase(user, program.SysopName)) program.SysopMode = 1;
 }
 
 // Line 8: the door's menu file is not wanted in the work directory. Only a

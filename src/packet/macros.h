@@ -1,4 +1,7 @@
 // Text macros: words framed by '@' replaced by a value when a text is used.
+// Whoever owns a text decides which macros it carries: message text,
+// bulletins, news and the statistics template expand the user information
+// macros; command lines, save names and taglines replace their own.
 #pragma once
 
 #include <string>

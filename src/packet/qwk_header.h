@@ -1,5 +1,6 @@
 // The 128-byte QWK message header shared by the message file and the reply
-// file: field offsets and the small decoders the readers need.
+// file: field offsets and the small decoders the readers need. Used by
+// every reader of the message and reply files and by their writers.
 #pragma once
 
 #include <cstdint>

@@ -7,7 +7,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
@@ -16,16 +15,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-char Upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
-
-bool EqualIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (Upper(a[i]) != Upper(b[i])) return false;
-  }
-  return true;
-}
 
 // Wildcard match of one field (name or extension): '*' any run of
 // characters, '?' exactly one character, others equal ignoring case.
@@ -36,7 +25,7 @@ bool FieldMatches(std::string_view pattern, std::string_view text) {
     if (p < pattern.size() && pattern[p] == '*') {
       star = p++;
       star_text = t;
-    } else if (p < pattern.size() && (pattern[p] == '?' || Upper(pattern[p]) == Upper(text[t]))) {
+    } else if (p < pattern.size() && (pattern[p] == '?' || AsciiUpper(pattern[p]) == AsciiUpper(text[t]))) {
       ++p;
       ++t;
     } else if (star != std::string_view::npos) {
@@ -103,6 +92,21 @@ std::string AttributeKey(const std::string& path) {
 
 }  // namespace
 
+char AsciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+std::string AsciiUpperCase(std::string text) {
+  for (char& c : text) c = AsciiUpper(c);
+  return text;
+}
+
+bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (AsciiUpper(a[i]) != AsciiUpper(b[i])) return false;
+  }
+  return true;
+}
+
 bool DosNameMatches(std::string_view pattern, std::string_view name) {
   if (pattern == "*.*" || pattern == "*") {
     // "*.*" is every file; a lone "*" is taken the same way, as DIR does.
@@ -147,7 +151,7 @@ std::string ResolveFileName(std::string_view name) {
   if (error) return fallback;
   for (const fs::directory_entry& entry : it) {
     std::string candidate = entry.path().filename().string();
-    if (EqualIgnoringCase(candidate, wanted) && IsRegularEntry(entry)) return parts.directory + candidate;
+    if (EqualIgnoringAsciiCase(candidate, wanted) && IsRegularEntry(entry)) return parts.directory + candidate;
   }
   return fallback;
 }

@@ -53,6 +53,12 @@ bool ReadWholeFile(const std::string& path, std::string& bytes);
 std::uint16_t DosDateWord(std::time_t local_time);
 std::uint16_t DosTimeWord(std::time_t local_time);
 
+// Case folding as DOS does it: only the ASCII letters change, so code page
+// 437 bytes above 127 stay what they are whatever the locale says.
+char AsciiUpper(char c);
+std::string AsciiUpperCase(std::string text);
+bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b);
+
 // A name from outside (a packet) is used only when it is a plain file name:
 // not empty, no '/' or '\\', not "." or "..", no NUL.
 bool IsPlainFileName(std::string_view name);

@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -15,6 +14,7 @@
 #include <stdexcept>
 
 #include "packet/mbf.h"
+#include "platform/dos_files.h"
 
 namespace fs = std::filesystem;
 
@@ -32,11 +32,6 @@ void PutField(std::string& header, int offset, int width, const std::string& tex
 
 std::string Padded(std::string text, std::size_t size) {
   text.resize(size, ' ');
-  return text;
-}
-
-std::string UpperCase(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return text;
 }
 
@@ -192,7 +187,7 @@ std::string ReplyFileBytes(const std::string& bbs_id, const std::vector<Reply>& 
 }
 
 bool IsPersonal(const PacketSpec& contents, const Message& message) {
-  return message.personal || UpperCase(message.to) == UpperCase(contents.user);
+  return message.personal || EqualIgnoringAsciiCase(message.to, contents.user);
 }
 
 std::vector<std::string> WriteUnpacked(const PacketSpec& contents, const std::string& dir) {
