@@ -13,9 +13,7 @@
 
 namespace {
 
-constexpr std::uint8_t kMarkColour = 0x19;    // light blue on blue
-constexpr std::uint8_t kTitleColour = 0x1E;   // yellow on blue
-constexpr std::uint8_t kListColour = 0x1F;    // white on blue
+constexpr int kTitleColumn = 36;
 constexpr int kListTopRow = 12;
 constexpr int kColumnStep = 29;
 constexpr int kEntryWidth = 28;
@@ -30,26 +28,6 @@ std::string EntryText(const PacketEntry& entry) {
   std::snprintf(text, sizeof text, "%-8s %s %s %3dK", entry.name.c_str(), DosDateText(entry.date).c_str(),
                 DosTimeText(entry.time).c_str(), static_cast<int>(entry.size));
   return text;
-}
-
-void DrawListTitle(Program& program) {
-  Console& console = program.console;
-  console.SetWholeScreenWindow();
-  console.SetAttribute(kMarkColour);
-  console.GotoXY(34, 11);
-  console.Printf("%c              %c", 17, 16);
-  console.SetAttribute(kTitleColour);
-  console.GotoXY(36, 11);
-  console.Put("Mail Packets");
-}
-
-void ClearListArea(Program& program) {
-  Console& console = program.console;
-  const int bottom = console.Height() - 1;
-  console.SetAttribute(kListColour);
-  console.SetWindow(1, kListTopRow, console.Width(), bottom);
-  console.Clear();
-  console.SetWindow(1, 1, console.Width(), bottom);
 }
 
 }  // namespace
@@ -75,8 +53,7 @@ int FindPackets(Program& program) {
 int ChoosePacket(Program& program, int count, int current) {
   if (program.UseWorkAsIs) return 0;
   ShowBackground(program);
-  DrawListTitle(program);
-  ClearListArea(program);
+  ShowListArea(program, kTitleColumn, "Mail Packets");
 
   // Only the packets that fit the three columns of the screen can be
   // shown and picked; the rest of the list waits for a taller screen.

@@ -26,6 +26,8 @@ constexpr int kPageStep = 12;
 constexpr std::uint8_t kLightBlueOnBlue = 0x19;
 constexpr std::uint8_t kYellowOnBlue = 0x1E;
 constexpr std::uint8_t kWhiteOnBlue = 0x1F;
+constexpr int kTitleRow = 11;
+constexpr int kTitleColumn = 37;
 
 void PutBufferOnScreen(Program& program) {
   const ScreenInfo& screen = program.screen_info;
@@ -50,22 +52,29 @@ void ShowBackground(Program& program) {
   console.Printf("%ldK", static_cast<long>(program.system.FreeMemoryBytes() / 1024));
 }
 
+void ShowListArea(Program& program, int title_column, const std::string& title) {
+  Console& console = program.console;
+  const int width = program.screen_info.width;
+  const int last_list_row = program.screen_info.height - 1;
+  console.SetWindow(1, 1, width, program.screen_info.height);
+  console.SetAttribute(kLightBlueOnBlue);
+  console.GotoXY(title_column - 2, kTitleRow);
+  console.Printf("%c%s%c", 17, std::string(title.size() + 2, ' ').c_str(), 16);
+  console.SetAttribute(kYellowOnBlue);
+  console.GotoXY(title_column, kTitleRow);
+  console.Put(title);
+
+  console.SetAttribute(kWhiteOnBlue);
+  console.SetWindow(1, kTitleRow + 1, width, last_list_row);
+  console.Clear();
+  console.SetWindow(1, 1, width, last_list_row);
+}
+
 int ShowMainMenu(Program& program, int start) {
   Console& console = program.console;
   const int height = program.screen_info.height;
   ShowBackground(program);
-
-  console.SetAttribute(kLightBlueOnBlue);
-  console.GotoXY(35, 11);
-  console.Printf("%c      %c", 17, 16);
-  console.SetAttribute(kYellowOnBlue);
-  console.GotoXY(37, 11);
-  console.Put("Menu");
-
-  console.SetAttribute(kWhiteOnBlue);
-  console.SetWindow(1, 12, program.screen_info.width, height - 1);
-  console.Clear();
-  console.SetWindow(1, 1, program.screen_info.width, height - 1);
+  ShowListArea(program, kTitleColumn, "Menu");
 
   const int item_count = static_cast<int>(kMenuItems.size());
   std::vector<int> columns(item_count, kItemColumn);
