@@ -111,8 +111,8 @@ ConfigRecord MakeDefaultConfig(const System& system, const std::string& program_
   config.ArcExtract = "arc xon";
   config.ArcAdd = "arc a";
   config.EditorCommand = EnvOr(system, "VISUAL", EnvOr(system, "EDITOR", "vi"));
-  config.EditorOptions = "";
-  config.QuoteToEditor = "N";
+  config.EditorOptions.clear();
+  config.QuoteToEditor = std::string(1, 'N');
   config.QuoteFileName = "QUOTE.TXT";
   config.MessageFileName = "MSGTMP";
   config.ProgramDir = program_dir;

@@ -229,7 +229,9 @@ void IndexConversion::ConvertConference(int conference) {
     EndForUnopenableFile(program_, name, true);
   }
   ConvertRecords(records);
-  if (!WriteFileAtomically(path, std::string_view(reinterpret_cast<const char*>(records.data()), records.size()))) {
+  // Converting again leaves converted records alone, so the index is
+  // rewritten in place: an interrupted run simply converts it once more.
+  if (!OverwriteFileInPlace(path, std::string_view(reinterpret_cast<const char*>(records.data()), records.size()))) {
     EndForUnopenableFile(program_, name, true);
   }
   const std::size_t count = records.size() / kIndexRecordSize;

@@ -211,6 +211,25 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes) {
   return ok;
 }
 
+bool OverwriteFileInPlace(const std::string& path, std::string_view bytes) {
+  int fd = open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat info;
+  bool ok = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+  std::size_t done = 0;
+  while (ok && done < bytes.size()) {
+    ssize_t written = pwrite(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) ok = false;
+    else done += static_cast<std::size_t>(written);
+  }
+  if (ok && static_cast<std::uint64_t>(info.st_size) != bytes.size()) {
+    ok = ftruncate(fd, static_cast<off_t>(bytes.size())) == 0;
+  }
+  if (close(fd) != 0) ok = false;
+  return ok;
+}
+
 bool ReadWholeFile(const std::string& path, std::string& bytes) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return false;

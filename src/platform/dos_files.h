@@ -46,6 +46,14 @@ int CopyFiles(std::string_view pattern, const std::string& destination_dir);
 // Writes a whole file through a temporary file in the same directory and a
 // rename, so an interrupted write never leaves half a file.
 bool WriteFileAtomically(const std::string& path, std::string_view bytes);
+// Writes new contents over an existing regular file from its start and cuts
+// it to their length, without a temporary file. For rewrites that can be
+// repeated safely when interrupted (the conversion of a door's index, which
+// leaves converted records alone): a rename over an existing file makes
+// the file system write the data out at once, which costs more than the
+// conversion itself. A symbolic link is never followed. False when the
+// file cannot be opened or written.
+bool OverwriteFileInPlace(const std::string& path, std::string_view bytes);
 // Reads a whole file; nullopt-like empty result with ok=false when it
 // cannot be opened.
 bool ReadWholeFile(const std::string& path, std::string& bytes);

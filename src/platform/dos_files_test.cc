@@ -175,6 +175,23 @@ TEST_F(DosFilesTest, WriteFileAtomicallyFailsInMissingDirectory) {
   EXPECT_FALSE(WriteFileAtomically(dir_ / "missing/X.DAT", "data"));
 }
 
+TEST_F(DosFilesTest, OverwriteFileInPlaceCutsToTheNewLengthAndNeverFollowsALink) {
+  std::string path = dir_ / "001.NDX";
+  WriteFile(path, "0123456789");
+  ASSERT_TRUE(OverwriteFileInPlace(path, "abcde"));
+  EXPECT_EQ(ReadFile(path), "abcde");
+  ASSERT_TRUE(OverwriteFileInPlace(path, "ABCDEFGH"));
+  EXPECT_EQ(ReadFile(path), "ABCDEFGH");
+
+  std::string outside = dir_ / "OUTSIDE.TXT";
+  WriteFile(outside, "keep me");
+  std::filesystem::create_symlink(outside, dir_ / "002.NDX");
+  EXPECT_FALSE(OverwriteFileInPlace(dir_ / "002.NDX", "xxxxx"));
+  EXPECT_EQ(ReadFile(outside), "keep me");
+  EXPECT_FALSE(OverwriteFileInPlace(dir_ / "MISSING.NDX", "xxxxx"));
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "MISSING.NDX"));
+}
+
 TEST_F(DosFilesTest, ReadWholeFileReadsBinaryAndReportsMissing) {
   WriteFile(dir_ / "B.DAT", std::string("\x1a\0\xff", 3));
   std::string bytes;
