@@ -261,31 +261,30 @@ void ThreadMenu(Program& program, ReaderState& state) {
   if (opened) CloseWindow(program);
 }
 
-void NextThread(Program& program, ReaderState& state) {
+namespace {
+
+// Walks from the current position in one direction (+1 or -1) while the
+// group of the current order stays the same; at the end of the records
+// without a group change the position stays and the jump is refused.
+void JumpThread(Program& program, ReaderState& state, int step, const char* refusal) {
   const auto& records = state.threads.records;
-  int start = state.position;
-  int group = ThreadGroup(records[start], state.thread_order);
-  while (state.position < state.count - 1 && ThreadGroup(records[state.position], state.thread_order) == group) {
-    ++state.position;
+  const int start = state.position;
+  const int group = ThreadGroup(records[start], state.thread_order);
+  const int last = step > 0 ? state.count - 1 : 0;
+  while (state.position != last && ThreadGroup(records[state.position], state.thread_order) == group) {
+    state.position += step;
   }
   if (ThreadGroup(records[state.position], state.thread_order) == group) {
     state.position = start;
-    RefuseThreadJump(program, " Last Thread");
+    RefuseThreadJump(program, refusal);
   }
 }
 
-void PreviousThread(Program& program, ReaderState& state) {
-  const auto& records = state.threads.records;
-  int start = state.position;
-  int group = ThreadGroup(records[start], state.thread_order);
-  while (state.position > 0 && ThreadGroup(records[state.position], state.thread_order) == group) {
-    --state.position;
-  }
-  if (ThreadGroup(records[state.position], state.thread_order) == group) {
-    state.position = start;
-    RefuseThreadJump(program, " First Thread");
-  }
-}
+}  // namespace
+
+void NextThread(Program& program, ReaderState& state) { JumpThread(program, state, +1, " Last Thread"); }
+
+void PreviousThread(Program& program, ReaderState& state) { JumpThread(program, state, -1, " First Thread"); }
 
 void BulkMark(Program& program, ReaderState& state) {
   const ThreadTables& tables = state.threads;
