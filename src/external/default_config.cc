@@ -453,7 +453,7 @@ ConfigRecord MakeDefaultConfig(const System& system, const std::string& program_
   config.ProgramDir = program_dir;
   config.PacketDir = program_dir + "packets/";
   config.ReplyDir = program_dir + "replies/";
-  config.SaveDir = program_dir + "saved/@CONF@.TXT";
+  config.SaveDir = program_dir + "saved/" + kSaveFilePattern;
   config.AddressBookFile = program_dir + "ADDRBOOK.DAT";
   config.ColourTable = DefaultColourTable();
   return config;

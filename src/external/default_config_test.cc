@@ -71,10 +71,11 @@ TEST(DefaultConfig, TooLongPathsAreNamed) {
 
 // The settings the dialogue asks for, in its order.
 constexpr const char* kPromptOrder[] = {
-    "UserName",      "ArcExtract",      "ArcAdd",    "ZipExtract",    "ZipAdd",          "EditorCommand",
-    "EditorOptions", "QuoteToEditor",   "QuoteFileName", "MessageFileName", "PacketDir", "ReplyDir",
-    "SaveDir",       "AddressBookFile", "SoundOn",   "SavePlace",     "ReadDirection",   "QuoteStyle",
-    "QuotePrefix",   "UnpackReplies",   "RepliesInPacket", "WipeWork"};
+    "UserName",      "ArcExtract",    "ArcAdd",          "ZipExtract",      "ZipAdd",
+    "EditorCommand", "EditorOptions", "QuoteToEditor",   "QuoteFileName",   "MessageFileName",
+    "PacketDir",     "ReplyDir",      "SaveDir",         "AddressBookFile", "SoundOn",
+    "SavePlace",     "ReadDirection", "QuoteStyle",      "QuotePrefix",     "UnpackReplies",
+    "RepliesInPacket", "WipeWork"};
 
 // Input for a whole dialogue: Enter for every setting not named, the given
 // lines (one or more, each ending with '\n') for those named.
