@@ -63,9 +63,9 @@ TEST_F(OpenPacketEndToEndTest, FirstRunWithoutConfigurationRunsTheSetupProgramAn
   ASSERT_FALSE(fs::exists(ConfigPath()));
   TmuxSession& session = Start();
 
-  // qpconfig, found beside the reader, writes the defaults and waits for
-  // Enter on the terminal the reader handed over.
-  ASSERT_TRUE(session.WaitForText("Press Enter to continue.")) << Screen();
+  // qpconfig, found beside the reader, writes the defaults and offers to
+  // change them on the terminal the reader handed over; Enter declines.
+  ASSERT_TRUE(session.WaitForText("Change settings? [y/N]")) << Screen();
   EXPECT_TRUE(Shows("wrote")) << Screen();
   session.SendKeys({"Enter"});
   ASSERT_TRUE(session.WaitForText(kStartScreen)) << Screen();
