@@ -39,17 +39,6 @@ class CommandRunnerTest : public ::testing::Test {
   std::string InWork(const std::string& name) const { return (work_.path() / "WORK" / name).string(); }
   bool SameDir(const fs::path& a, const fs::path& b) { return fs::equivalent(a, b); }
 
-  // Runs an archiver wrapper that must end the run; returns the exit code.
-  template <typename Run>
-  int ExitCodeOf(Run run) {
-    try {
-      run();
-    } catch (const ProgramExit& exit) {
-      return exit.code;
-    }
-    ADD_FAILURE() << "the run did not end";
-    return -1;
-  }
 
   CurrentDirGuard guard_;
   TempDir work_;

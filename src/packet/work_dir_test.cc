@@ -95,16 +95,6 @@ class WorkDirTest : public ::testing::Test {
     program().PacketList.push_back(entry);
   }
 
-  template <typename Run>
-  int ExitCodeOf(Run run) {
-    try {
-      run();
-    } catch (const ProgramExit& exit) {
-      return exit.code;
-    }
-    return -1;
-  }
-
   CurrentDirGuard guard_;
   TempDir root_;
   TestRig rig_;

@@ -3,30 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "packet/indexes.h"
+#include "testing/reading_fixture.h"
 #include "testing/test_support.h"
 
 namespace {
 
-// A header with every field set, as a door writes it.
-MessageHeader Header(char status = ' ') {
-  MessageHeader header;
-  header.fill(' ');
-  auto put = [&header](int offset, const std::string& text) {
-    for (std::size_t i = 0; i < text.size(); ++i) header[offset + i] = static_cast<std::uint8_t>(text[i]);
-  };
-  header[0] = static_cast<std::uint8_t>(status);
-  put(1, "4711   ");
-  put(8, "06-15-94");
-  put(16, "12:34");
-  put(21, "JOHN DOE");
-  put(46, "ALICE SMITH");
-  put(71, "Lunch plans");
-  put(108, "4700    ");
-  put(116, "2     ");
-  header[122] = 0xE1;
-  header[123] = 12;
-  return header;
-}
+MessageHeader Header(char status = ' ') { return SampleHeader("JOHN DOE", "ALICE SMITH", status); }
 
 class HeaderDisplayTest : public testing::Test {
  protected:

@@ -6,27 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include "testing/reading_fixture.h"
 #include "testing/test_support.h"
 #include "ui/keys.h"
 
 namespace {
 
 MessageHeader Header(const std::string& from = "JOHN Q SMITH", char status = ' ') {
-  MessageHeader header;
-  header.fill(' ');
-  auto put = [&header](int offset, const std::string& text) {
-    for (std::size_t i = 0; i < text.size(); ++i) header[offset + i] = static_cast<std::uint8_t>(text[i]);
-  };
-  header[0] = static_cast<std::uint8_t>(status);
-  put(1, "4711   ");
-  put(8, "06-15-94");
-  put(16, "12:34");
-  put(21, "ALL");
-  put(46, from);
-  put(71, "Lunch plans");
-  put(108, "4700    ");
-  header[123] = 12;
-  return header;
+  return SampleHeader("ALL", from, status);
 }
 
 class MessageFormatTest : public testing::Test {

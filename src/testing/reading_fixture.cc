@@ -77,3 +77,23 @@ std::vector<std::string> ConferenceListStatuses(const std::vector<Console>& scre
   }
   return statuses;
 }
+
+MessageHeader SampleHeader(const std::string& to, const std::string& from, char status) {
+  MessageHeader header;
+  header.fill(' ');
+  auto put = [&header](int offset, const std::string& text) {
+    for (std::size_t i = 0; i < text.size(); ++i) header[offset + i] = static_cast<std::uint8_t>(text[i]);
+  };
+  header[0] = static_cast<std::uint8_t>(status);
+  put(1, "4711   ");
+  put(8, "06-15-94");
+  put(16, "12:34");
+  put(21, to);
+  put(46, from);
+  put(71, "Lunch plans");
+  put(108, "4700    ");
+  put(116, "2     ");
+  header[122] = 0xE1;
+  header[123] = 12;
+  return header;
+}

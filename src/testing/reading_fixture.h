@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "qwkgen/packet_writer.h"
+#include "reading/message_text.h"
 #include "testing/recording_terminal.h"
 #include "testing/test_support.h"
 
@@ -55,3 +56,8 @@ std::vector<std::string> ConferenceListStatuses(const std::vector<Console>& scre
 // A header and text for a message with the given block-count field (six
 // characters, as they stand in the header).
 std::string MessageWithBlockField(const qwkgen::Message& message, int conference, const std::string& block_field);
+
+// A header with every field set, as a door writes it: number 4711 of
+// 06-15-94 12:34 in conference 12, subject "Lunch plans", a reply to 4700,
+// two blocks, active.
+MessageHeader SampleHeader(const std::string& to, const std::string& from, char status = ' ');

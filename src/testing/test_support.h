@@ -4,9 +4,11 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "core/fatal_exit.h"
 #include "core/program.h"
 #include "platform/scripted_terminal.h"
 #include "platform/system.h"
@@ -45,6 +47,25 @@ struct TestRig {
   ScriptedTerminal terminal;
   Program program{system, terminal};
 };
+
+// Runs a piece of the program that is expected to end the run: the
+// ProgramExit it threw, or nullopt when it returned.
+template <typename Run>
+std::optional<ProgramExit> ExitOf(Run run) {
+  try {
+    run();
+  } catch (const ProgramExit& exit) {
+    return exit;
+  }
+  return std::nullopt;
+}
+
+// The exit code of such a piece, or -1 when the run did not end.
+template <typename Run>
+int ExitCodeOf(Run run) {
+  std::optional<ProgramExit> exit = ExitOf(run);
+  return exit ? exit->code : -1;
+}
 
 void WriteFile(const std::string& path, std::string_view bytes);
 std::string ReadFile(const std::string& path);

@@ -177,24 +177,18 @@ TEST_F(KeyboardTest, CtrlCAnsweredNoAsksAndGoesOn) {
 
 TEST_F(KeyboardTest, CtrlCAnsweredYesEndsTheRun) {
   rig.terminal.Key(3).Type("y");
-  try {
-    Read();
-    FAIL() << "the run did not end";
-  } catch (const ProgramExit& exit) {
-    EXPECT_EQ(exit.code, 7);
-    EXPECT_TRUE(exit.orderly);
-  }
+  std::optional<ProgramExit> exit = ExitOf([&] { Read(); });
+  ASSERT_TRUE(exit.has_value()) << "the run did not end";
+  EXPECT_EQ(exit->code, 7);
+  EXPECT_TRUE(exit->orderly);
 }
 
 TEST_F(KeyboardTest, HangUpEndsTheRunInOrder) {
   rig.terminal.HangUp();
-  try {
-    Read();
-    FAIL() << "the run did not end";
-  } catch (const ProgramExit& exit) {
-    EXPECT_EQ(exit.code, 7);
-    EXPECT_TRUE(exit.orderly);
-  }
+  std::optional<ProgramExit> exit = ExitOf([&] { Read(); });
+  ASSERT_TRUE(exit.has_value()) << "the run did not end";
+  EXPECT_EQ(exit->code, 7);
+  EXPECT_TRUE(exit->orderly);
 }
 
 TEST_F(KeyboardTest, PausePresentsAndSleeps) {
