@@ -1,23 +1,62 @@
 #include "compose/reply_file.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "core/fatal_exit.h"
 #include "core/program.h"
+#include "packet/indexes.h"
+#include "packet/qwk_header.h"
 #include "platform/dos_files.h"
 
 namespace {
 
-constexpr std::size_t kBlockSize = 128;
+constexpr std::size_t kBlock = kBlockSize;
 constexpr int kNoReplyFileCode = 6;
+constexpr int kNumberWidth = 7;
+constexpr int kBlockFieldWidth = 6;
+constexpr int kHighestConference = 65535;
 
 // Block 0 names the board: its identifier, then blanks, no terminator.
 std::string FirstBlock(const std::string& bbs_id) {
-  std::string block = bbs_id.substr(0, kBlockSize);
-  block.resize(kBlockSize, ' ');
+  std::string block = bbs_id.substr(0, kBlock);
+  block.resize(kBlock, ' ');
   return block;
+}
+
+std::uint64_t SizeOf(int fd) {
+  struct stat info {};
+  if (fstat(fd, &info) != 0 || info.st_size < 0) return 0;
+  return static_cast<std::uint64_t>(info.st_size);
+}
+
+int OpenForAppending(const std::string& path) {
+  return ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+}
+
+void CloseFd(int& fd) {
+  if (fd >= 0) ::close(fd);
+  fd = -1;
+}
+
+std::string IndexRecord(std::uint64_t offset, std::uint8_t conference_low) {
+  std::string record(kIndexRecordSize, '\0');
+  for (int i = 0; i < 4; ++i) record[i] = static_cast<char>((offset >> (8 * i)) & 0xFF);
+  record[4] = static_cast<char>(conference_low);
+  return record;
+}
+
+std::string RepliesFile(const Program& program, bool index) {
+  int slot = program.RepliesConference;
+  return ResolveFileName(index ? IndexFileName(program, slot) : FlagFileName(program, slot));
 }
 
 }  // namespace
@@ -34,4 +73,142 @@ void CreateReplyFile(Program& program, const std::string& bbs_id) {
   file.write(block.data(), static_cast<std::streamsize>(block.size()));
   file.close();
   if (!file) FatalExit(program, kNoReplyFileCode);
+}
+
+void SetHeaderField(MessageHeader& header, int offset, int width, std::string_view text) {
+  for (int i = 0; i < width; ++i) {
+    header[offset + i] = i < static_cast<int>(text.size()) ? static_cast<std::uint8_t>(text[i]) : ' ';
+  }
+}
+
+void SetReplyConference(MessageHeader& header, int conference) {
+  conference = std::clamp(conference, 0, kHighestConference);
+  SetHeaderField(header, qwk::kNumber, kNumberWidth, std::to_string(conference));
+  header[qwk::kConference] = static_cast<std::uint8_t>(conference & 0xFF);
+  std::uint8_t high = static_cast<std::uint8_t>(conference >> 8);
+  header[qwk::kConference + 1] = high == 0 ? ' ' : high;
+}
+
+void SetEntryBlockCount(MessageHeader& header, std::size_t text_bytes) {
+  SetHeaderField(header, qwk::kBlocks, kBlockFieldWidth, std::to_string(text_bytes / kBlock + 2));
+}
+
+void BlankZeroBytes(MessageHeader& header) {
+  for (int i = 0; i <= qwk::kActive; ++i) {
+    if (header[i] == 0) header[i] = ' ';
+  }
+}
+
+ReplyAppender::ReplyAppender(Program& program, std::string bbs_id) : program_(program), bbs_id_(std::move(bbs_id)) {}
+
+ReplyAppender::~ReplyAppender() { Close(); }
+
+bool ReplyAppender::Open() {
+  Close();
+  error_.clear();
+  reply_fd_ = OpenForAppending(ResolveFileName(ReplyFileName(bbs_id_)));
+  if (reply_fd_ >= 0) index_fd_ = OpenForAppending(RepliesFile(program_, true));
+  if (index_fd_ >= 0) flag_fd_ = OpenForAppending(RepliesFile(program_, false));
+  if (flag_fd_ < 0) {
+    error_ = std::string("Unable to open the reply files: ") + std::strerror(errno);
+    Close();
+    return false;
+  }
+  if (SizeOf(reply_fd_) == 0 && !WriteAll(reply_fd_, FirstBlock(bbs_id_))) {
+    if (ftruncate(reply_fd_, 0) != 0) error_ += " (and it could not be cut back)";
+    Close();
+    return false;
+  }
+  return true;
+}
+
+void ReplyAppender::Close() {
+  CloseFd(reply_fd_);
+  CloseFd(index_fd_);
+  CloseFd(flag_fd_);
+}
+
+bool ReplyAppender::WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t written = ::write(fd, bytes.data(), bytes.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) {
+      error_ = std::string("Unable to write the reply file: ") + (written < 0 ? std::strerror(errno) : "disk full");
+      return false;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+  return true;
+}
+
+void ReplyAppender::Rollback(std::uint64_t reply_size, std::uint64_t index_size, std::uint64_t flag_size) {
+  bool cut = ftruncate(reply_fd_, static_cast<off_t>(reply_size)) == 0;
+  cut = ftruncate(index_fd_, static_cast<off_t>(index_size)) == 0 && cut;
+  cut = ftruncate(flag_fd_, static_cast<off_t>(flag_size)) == 0 && cut;
+  if (!cut) error_ += " (the files could not be cut back)";
+}
+
+int ReplyAppender::Append(const MessageHeader& header, std::string_view text) {
+  error_.clear();
+  if (reply_fd_ < 0) {
+    error_ = "The reply files are not open";
+    return -1;
+  }
+  MessageHeader written = header;
+  BlankZeroBytes(written);
+  std::fill(written.begin() + qwk::kConference + 2, written.end(), ' ');
+  long blocks = HeaderBlockCount(written.data());
+  if (blocks < 2 || text.size() > static_cast<std::size_t>(blocks - 1) * kBlock) {
+    error_ = "A message does not fit its block count";
+    return -1;
+  }
+
+  const std::uint64_t offset = SizeOf(reply_fd_);
+  const std::uint64_t index_size = SizeOf(index_fd_);
+  const std::uint64_t flag_size = SizeOf(flag_fd_);
+  if (offset > 0xFFFFFFFFull) {
+    error_ = "The reply file is full";
+    return -1;
+  }
+  std::string message(reinterpret_cast<const char*>(written.data()), kBlock);
+  message.append(text);
+  message.resize(static_cast<std::size_t>(blocks) * kBlock, ' ');
+  const char flag = static_cast<char>(qwk::kActiveFlag);
+  if (!WriteAll(reply_fd_, message) || !WriteAll(index_fd_, IndexRecord(offset, written[qwk::kConference])) ||
+      !WriteAll(flag_fd_, std::string_view(&flag, 1))) {
+    Rollback(offset, index_size, flag_size);
+    return -1;
+  }
+  ConferenceRecord& replies = program_.ConferenceTable[program_.RepliesConference];
+  int index = replies.message_count;
+  ++replies.message_count;
+  return index;
+}
+
+int AppendReply(Program& program, const std::string& bbs_id, const MessageHeader& header, std::string_view text) {
+  ReplyAppender appender(program, bbs_id);
+  if (!appender.Open()) return -1;
+  return appender.Append(header, text);
+}
+
+bool SetReplyKilled(Program& program, const std::string& bbs_id, int index, bool killed) {
+  if (index < 0) return false;
+  std::ifstream ndx(RepliesFile(program, true), std::ios::binary);
+  char record[kIndexRecordSize];
+  ndx.seekg(static_cast<std::streamoff>(index) * kIndexRecordSize);
+  if (!ndx.read(record, kIndexRecordSize)) return false;
+  std::uint32_t offset = 0;
+  for (int i = 3; i >= 0; --i) offset = offset << 8 | static_cast<std::uint8_t>(record[i]);
+
+  std::fstream reply(ResolveFileName(ReplyFileName(bbs_id)), std::ios::in | std::ios::out | std::ios::binary);
+  if (!reply) return false;
+  reply.seekg(0, std::ios::end);
+  std::streamoff size = reply.tellg();
+  if (offset < kBlock || static_cast<std::streamoff>(offset) + static_cast<std::streamoff>(kBlock) > size) {
+    return false;
+  }
+  reply.seekp(static_cast<std::streamoff>(offset) + qwk::kActive);
+  reply.put(static_cast<char>(killed ? qwk::kKilledFlag : qwk::kActiveFlag));
+  reply.flush();
+  return static_cast<bool>(reply);
 }

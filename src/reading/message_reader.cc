@@ -5,6 +5,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "compose/address_book.h"
+#include "compose/editor_text.h"
+#include "compose/reply_file.h"
+#include "compose/message_entry.h"
 #include "core/program.h"
 #include "packet/indexes.h"
 #include "packet/qwk_header.h"
@@ -60,16 +64,22 @@ Outcome Step(Program& program, ReaderState& state, bool onward) {
   return state.position < 0 || state.position >= state.count ? Outcome::kEnd : Outcome::kLeave;
 }
 
+// A refusal whose note the message drawn next shows in its status line.
+void Refuse(Program& program, ReaderState& state, const char* note) {
+  if (program.config.SoundOn) PlaySound(program, kSoundBuzz);
+  state.note = note;
+}
+
 // G: back to where the last step came from; never past either end.
 Outcome GoBack(Program& program, ReaderState& state) {
   bool came_onward = state.last_command == '+' || state.last_command == '=';
   state.position += Forward(program) && came_onward ? -1 : 1;
   if (state.position < 0) {
     state.position = 0;
-    RefuseAtEnd(program, "First Message");
+    Refuse(program, state, "First Message");
   } else if (state.position > state.count - 1) {
     state.position = state.count - 1;
-    RefuseAtEnd(program, "Last Message");
+    Refuse(program, state, "Last Message");
   }
   return Outcome::kLeaveKeepLast;
 }
@@ -99,13 +109,86 @@ void WriteHeaderBack(ReaderState& state) {
 // K: kill or restore a reply; only the Replies conference has replies.
 void ToggleKilled(Program& program, ReaderState& state) {
   if (state.slot != program.RepliesConference) {
-    if (program.config.SoundOn) PlaySound(program, kSoundBuzz);
-    ShowStatus(program, "You can only kill replies");
+    Refuse(program, state, "You can only kill replies");
     return;
   }
   std::uint8_t& active = state.header[qwk::kActive];
   active = active == qwk::kActiveFlag ? qwk::kKilledFlag : qwk::kActiveFlag;
   WriteHeaderBack(state);
+}
+
+bool InReplies(const Program& program, const ReaderState& state) { return state.slot == program.RepliesConference; }
+
+// After message entry in the Replies conference: the reply file, index,
+// flags and threads again, since entry has added to all of them. An index
+// that cannot be read back ends the reader without writing its flags.
+bool ReloadReplies(Program& program, ReaderState& state) {
+  OpenMessageFile(program, state.slot, state.bbs_id, state.message_file, "\r\n");
+  state.count = ReaderMessageCount(program, state.slot);
+  if (!FileExists(state.index_file)) {
+    state.flags_lost = true;
+    return false;
+  }
+  LoadIndexOffsets(state.index_file, state.count, state.offsets);
+  LoadFlags(state.flag_file, state.count, state.flags);
+  if (!LoadThreadFile(ResolveFileName(state.thread_file), state.count, state.threads)) {
+    state.threads = BuildThreads(program, state.slot, state.bbs_id);
+  }
+  return true;
+}
+
+// The message on screen again (message entry used the line table).
+void RereadMessage(Program& program, ReaderState& state) {
+  int lines = ReadMessage(program, state.message_file, state.offsets[state.MessageIndexAt(state.position)],
+                          state.header);
+  state.line_count = std::max(lines, 0);
+}
+
+// E and R: message entry, with the reply file closed around it when the
+// Replies conference is on screen. Returns what entry returned, or -1 when
+// the reader has to end.
+int RunEntry(Program& program, ReaderState& state, int key) {
+  int saved = EditMessage(program, key, state.header, state.bbs_id);
+  if (key == kReplyKey && saved >= 1) state.FlagsAt(state.position) |= kFlagReplied;
+  if (InReplies(program, state) && !ReloadReplies(program, state)) return -1;
+  return saved;
+}
+
+// E: a new message in the conference of the message on screen.
+Outcome NewMessage(Program& program, ReaderState& state) {
+  if (InReplies(program, state)) state.message_file.close();
+  if (RunEntry(program, state, kNewMessageKey) < 0) return Outcome::kEnd;
+  RereadMessage(program, state);
+  return Outcome::kStay;
+}
+
+// R: the quote file for a reply; in Replies the reply's own text, without
+// its tag block, to be edited again (the old reply is killed once the new
+// one is saved).
+Outcome Reply(Program& program, ReaderState& state) {
+  const ConfigRecord& config = program.config;
+  if (InReplies(program, state)) {
+    state.message_file.close();
+    FormatForEditor(program, state.header.data(), kQuoteNone, state.line_count, config.MessageFileName, false, false);
+  } else {
+    std::remove(ResolveFileName(config.QuoteFileName).c_str());
+    FormatForEditor(program, state.header.data(), config.QuoteStyle, state.line_count, config.QuoteFileName,
+                    config.QuoteHeader != 0, true);
+  }
+  // The reply edited again, by its place in the index: after the reload
+  // the same position may name another reply when the threads were sorted.
+  int edited = state.MessageIndexAt(state.position);
+  int saved = RunEntry(program, state, kReplyKey);
+  if (saved < 0) return Outcome::kEnd;
+  if (InReplies(program, state) && saved >= 1) SetReplyKilled(program, state.bbs_id, edited, true);
+  RereadMessage(program, state);
+  return Outcome::kStay;
+}
+
+// A: the address book on the From of the message on screen.
+void OpenAddressBook(Program& program, ReaderState& state) {
+  std::string from = HeaderField(state.header.data(), qwk::kFrom, qwk::kNameWidth);
+  AddressBook(program, from);
 }
 
 Outcome Execute(Program& program, ReaderState& state, int key) {
@@ -148,9 +231,15 @@ Outcome Execute(Program& program, ReaderState& state, int key) {
     case key::kCtrlPgDn:
       NextThread(program, state);
       return Outcome::kLeaveKeepLast;
+    case 'A':
+      OpenAddressBook(program, state);
+      return Outcome::kStay;
+    case 'E':
+      return NewMessage(program, state);
+    case 'R':
+      return Reply(program, state);
     default:
-      // A, E and R (address book, new message, reply) wait for message
-      // entry and the address book; 1, 2 and other keys only redraw.
+      // 1, 2 and other keys only redraw.
       return Outcome::kStay;
   }
 }
@@ -274,7 +363,9 @@ int ShowMessage(Program& program, ReaderState& state) {
              state.FlagsAt(state.position), state.slot, state.last_command);
   console.SetWindow(1, kHeaderRows, console.Width(), console.Height());
   console.SetAttribute(program.Colour(12));
-  return ViewText(program, kReaderKeys, ReaderHelp(), 0, state.line_count, console.Height() - kHeaderRows);
+  std::string note = std::move(state.note);
+  state.note.clear();
+  return ViewText(program, kReaderKeys, ReaderHelp(), 0, state.line_count, console.Height() - kHeaderRows, note);
 }
 
 void MessageReader(Program& program, int slot, const std::string& bbs_id) {
@@ -295,6 +386,6 @@ void MessageReader(Program& program, int slot, const std::string& bbs_id) {
     state.last_command = '+';
     ReadMessages(program, state);
   }
-  CloseReader(program, state, true);
+  CloseReader(program, state, !state.flags_lost);
   program.config.ReadAll = saved_read_all;
 }

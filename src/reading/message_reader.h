@@ -2,15 +2,14 @@
 // Personal or Replies pseudo-conference) one at a time in thread order,
 // with the header at the top and the text in the viewer below, and carries
 // out the single-key commands: next and previous (+ = - _), go back (G),
-// quit (Q, Esc), bulk marking (B), the message list (I), kill a reply (K),
-// mark (M), print (P), save (S), thread order (T), previous and next thread
-// (Ctrl-PgUp, Ctrl-PgDn), Space and Enter repeating the last command. The
-// read, marked and replied flags are loaded from the conference's flag
-// file and written back when the reader ends. The reading loop calls
-// MessageReader; the pieces below it are for tests and benchmarks.
-//
-// Reply (R), new message (E) and the address book (A) belong to message
-// entry and the address book; until those exist the keys only redraw.
+// quit (Q, Esc), the address book (A), bulk marking (B), a new message
+// (E), the message list (I), kill or restore a reply (K), mark (M), print
+// (P), reply (R; in the Replies conference: edit the reply again), save
+// (S), thread order (T), previous and next thread (Ctrl-PgUp, Ctrl-PgDn),
+// Space and Enter repeating the last command. The read, marked and replied
+// flags are loaded from the conference's flag file and written back when
+// the reader ends. The reading loop calls MessageReader; the pieces below
+// it are for tests and benchmarks.
 #pragma once
 
 #include <string>

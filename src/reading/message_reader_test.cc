@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "compose/address_book.h"
 #include "core/fatal_exit.h"
 #include "packet/indexes.h"
 #include "testing/reading_fixture.h"
@@ -131,11 +132,29 @@ TEST_F(MessageReaderTest, MarkTogglesAndCountsMarkEvents) {
   EXPECT_NE(terminal().screens_at_keys.back().RowText(3).find("YES \xFB M"), std::string::npos);
 }
 
-TEST_F(MessageReaderTest, KillIsRefusedOutsideReplies) {
+// The status line of the screen at key wait i, its first 30 characters.
+std::string StatusAt(const RecordingTerminal& terminal, std::size_t i) {
+  std::string row = terminal.screens_at_keys.at(i).RowText(25).substr(0, 30);
+  return row.substr(0, row.find_last_not_of(' ') + 1);
+}
+
+TEST_F(MessageReaderTest, KillIsRefusedOutsideRepliesAndTheNoteStaysOnTheRedrawnMessage) {
   program().config.SoundOn = 1;
   Read(1, {'K', 'Q'});
   EXPECT_EQ(terminal().sounds, (std::vector<int>{1}));
   EXPECT_EQ(ReadFile(work.Path("MESSAGES.DAT")).substr(128 + 122, 1), "\xE1");
+  EXPECT_EQ(StatusAt(terminal(), 1), " You can only kill replies");
+}
+
+TEST_F(MessageReaderTest, GoBackNotesAtEitherEndStayUntilTheNextKey) {
+  // G on the first message (the last step was "+"): "First Message", and
+  // the page mark is back on the next message. Then to the last message,
+  // one back with "-", and G twice: forward to the last, then past it.
+  Read(1, {'G', '+', '+', '+', '+', '-', 'G', 'G', 'Q'});
+  EXPECT_EQ(StatusAt(terminal(), 1), " First Message");
+  EXPECT_EQ(StatusAt(terminal(), 2), " F1-Help");
+  EXPECT_EQ(StatusAt(terminal(), 7), " F1-Help");
+  EXPECT_EQ(StatusAt(terminal(), 8), " Last Message");
 }
 
 TEST_F(MessageReaderTest, KillTogglesAReplyInTheReplyFile) {
@@ -206,10 +225,69 @@ TEST_F(MessageReaderTest, HelpBoxKeysAreCarriedOut) {
   EXPECT_TRUE(help_shown);
 }
 
-TEST_F(MessageReaderTest, KeysOfScreensNotBuiltYetOnlyRedraw) {
-  Read(1, {'A', 'E', 'R', '1', '2', 'Q'});
+TEST_F(MessageReaderTest, OtherKeysOnlyRedraw) {
+  Read(1, {'1', '2', 'Q'});
   EXPECT_EQ(work.ShownNumbers(), (Numbers{"100"}));
   EXPECT_EQ(Flags(), std::string("\x01\x00\x00\x00\x00", 5));
+}
+
+// Message entry from the reader, with an editor that writes one line.
+class ReaderEntryTest : public MessageReaderTest {
+ protected:
+  ReaderEntryTest() {
+    std::string script = work.Path("editor.sh");
+    WriteFile(script, "#!/bin/sh\necho 'Answer.' >> \"$1\"\n");
+    chmod(script.c_str(), 0755);
+    ConfigRecord& config = program().config;
+    config.EditorCommand = script;
+    config.MessageFileName = "MSG.TXT";
+    config.QuoteFileName = "QUOTE.TXT";
+    config.QuoteToEditor = "N";
+    config.QuoteStyle = 1;
+    config.QuoteHeader = 0;
+    config.TaglineOn = 0;
+    config.AddressBookFile = work.Path("ADDRESS.DAT");
+    program().WorkDir = work.dir().path().string();
+    program().CurrentConference = 1;
+  }
+  int Replies() { return program().ConferenceTable[kRepliesSlot].message_count; }
+};
+
+TEST_F(ReaderEntryTest, ReplySavedSetsTheRepliedFlag) {
+  Read(1, {'R', key::kF9, '+', 'R', key::kEsc, 'Q'});
+  EXPECT_EQ(work.ShownNumbers(), (Numbers{"100", "102"}));
+  EXPECT_EQ(Flags(), std::string("\x09\x00\x01\x00\x00", 5)) << "only the reply saved counts";
+  EXPECT_EQ(Replies(), 1);
+  std::string reply = ReadFile(work.Path("DEMO.MSG")).substr(128, 128);
+  EXPECT_EQ(reply.substr(21, 10), "SAM SENDER");
+  EXPECT_EQ(reply.substr(108, 8), "100     ");
+  EXPECT_FALSE(std::filesystem::exists(work.Path("QUOTE.TXT"))) << "the cancelled reply's quote is gone";
+}
+
+TEST_F(ReaderEntryTest, QuoteFileHoldsTheMessageWithThePrefix) {
+  program().config.QuoteToEditor = "Y";
+  WriteFile(work.Path("editor.sh"), "#!/bin/sh\ncp \"$2\" seen-quote\necho x >> \"$1\"\n");
+  Read(1, {'R', key::kF9, 'Q'});
+  EXPECT_EQ(ReadFile(work.Path("seen-quote")), ">Message 100.\r\n>Second line.\r\n");
+}
+
+TEST_F(ReaderEntryTest, NewMessageGoesToTheConferenceOnScreenAndLeavesTheFlags) {
+  Read(kPersonalSlot, {'E', key::kTab, 'N', 'e', 'w', key::kF9, 'Q'});
+  EXPECT_EQ(work.ShownNumbers(), (Numbers{"101"}));
+  EXPECT_EQ(Flags("PERSONAL.RD"), "\x01");
+  std::string reply = ReadFile(work.Path("DEMO.MSG")).substr(128, 128);
+  EXPECT_EQ(reply.substr(0, 8), " 1      ") << "the conference of the message, not Personal";
+  EXPECT_EQ(reply.substr(21, 4), "ALL ");
+}
+
+TEST_F(ReaderEntryTest, AddressBookOpensOnTheSender) {
+  AddressCard ann;
+  ann.name = "ANN";
+  WriteFile(work.Path("ADDRESS.DAT"), SerializeAddressCard(ann));
+  Read(1, {'A', key::kF5, key::kEsc, 'Q'});
+  std::string book = ReadFile(work.Path("ADDRESS.DAT"));
+  ASSERT_EQ(book.size(), 1024u);
+  EXPECT_EQ(book.substr(512 + 4, 11), std::string("SAM SENDER\0", 11));
 }
 
 TEST_F(MessageReaderTest, PersonalConferenceAndItsAlert) {

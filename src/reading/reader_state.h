@@ -27,6 +27,11 @@ struct ReaderState {
   int position = 0;       // in the thread records
   int left_position = 0;  // where the message on screen was loaded
   int last_command = '+';
+  // A note for the status line that the next drawing of the message must
+  // not wipe ("Last Message", "You can only kill replies").
+  std::string note;
+  // Set when the reader has to end without writing its flags back.
+  bool flags_lost = false;
   MessageHeader header{};
   int line_count = 0;
   std::fstream message_file;

@@ -5,10 +5,11 @@
 // endian) so the next opening of the packet starts there.
 //
 // A conference without messages takes the user to message entry for a new
-// message there; message entry is not part of the program yet, so choosing
-// an empty conference returns straight to the conference list.
+// message there, again after every message saved, until he cancels.
 #include "reading/reading_loop.h"
 
+#include "compose/message_entry.h"
+#include "compose/reply_file.h"
 #include "core/program.h"
 #include "platform/dos_files.h"
 #include "reading/message_reader.h"
@@ -37,6 +38,16 @@ void WriteBookmark(int slot) {
   WriteFileAtomically(ResolveFileName(kBookmarkFile), std::string_view(bytes, 2));
 }
 
+// New messages for a conference that has none to read: entry again and
+// again while it saves.
+void WriteToEmptyConference(Program& program, int slot, const std::string& bbs_id) {
+  MessageHeader header;
+  header.fill(' ');
+  SetReplyConference(header, slot);
+  while (EditMessage(program, kNewMessageKey, header, bbs_id) == 1) {
+  }
+}
+
 }  // namespace
 
 int NextConferenceWithMail(Program& program, int start, bool automatic, const std::string& bbs_id) {
@@ -62,6 +73,8 @@ void ReadConferences(Program& program, const std::string& bbs_id) {
     if (program.CurrentConference == -1) break;
     if (MessageCountOf(program, program.CurrentConference) > 0) {
       MessageReader(program, program.CurrentConference, bbs_id);
+    } else {
+      WriteToEmptyConference(program, program.CurrentConference, bbs_id);
     }
     bookmark = program.CurrentConference;
     program.CurrentConference = program.CurrentConference + 1;

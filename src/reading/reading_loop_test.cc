@@ -110,19 +110,51 @@ TEST_F(ReadingLoopTest, EmptyBookmarkIsReadLikeNoBookmark) {
   EXPECT_EQ(Bookmark(), std::string("\xC4\x09", 2));
 }
 
-TEST_F(ReadingLoopTest, EmptyConferenceChosenReturnsToTheList) {
+TEST_F(ReadingLoopTest, EmptyConferenceChosenOffersEntryAndCancellingReturnsToTheList) {
   Open();
-  // From conference 1 (position 3) down to conference 5 (position 7).
-  Run({'Q', key::kDown, key::kDown, key::kDown, key::kDown, key::kEnter, key::kEsc});
+  // From conference 1 (position 3) down to conference 5 (position 7); the
+  // header form opens for a new message there, Esc cancels it.
+  Run({'Q', key::kDown, key::kDown, key::kDown, key::kDown, key::kEnter, key::kEsc, key::kEsc});
   EXPECT_EQ(ListStatuses(), (std::vector<std::string>{"Conference: 1   Num Msgs: 2", "Conference: 2   Num Msgs: 0",
                                                       "Conference: 3   Num Msgs: 1", "Conference: 4   Num Msgs: 0",
                                                       "Conference: 5   Num Msgs: 0", "Conference: 1   Num Msgs: 2"}));
+  EXPECT_TRUE(work.terminal().SawText("Conf: 5    Quiet"));
   EXPECT_EQ(Bookmark(), std::string("\x05\x00", 2));
 }
 
-TEST_F(ReadingLoopTest, NoMailAnywhereGoesToTheListAtOnce) {
-  work.OpenPacket(qwkgen::PacketSpec{.user = "JOHN DOE", .conferences = {{0, "Main", {}}, {1, "Cooking", {}}}});
+// A scripted editor that writes one line; entry starts again after every
+// message saved, until the user cancels.
+TEST_F(ReadingLoopTest, EmptyConferenceTakesNewMessagesUntilCancelled) {
+  Open();
+  Program& program = work.program();
+  std::string script = work.Path("editor.sh");
+  WriteFile(script, "#!/bin/sh\necho 'A new message.' >> \"$1\"\n");
+  std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+  program.config.EditorCommand = script;
+  program.config.MessageFileName = "MSG.TXT";
+  program.config.QuoteFileName = "QUOTE.TXT";
+  program.config.TaglineOn = 0;
+  program.WorkDir = work.dir().path().string();
+  work.terminal().Key('Q').Key(key::kDown).Key(key::kDown).Key(key::kDown).Key(key::kDown).Key(key::kEnter);
+  work.terminal().Key(key::kTab).Type("First").Key(key::kF9);   // saved: the form comes again
+  work.terminal().Key(key::kTab).Type("Second").Key(key::kF9);  // saved again
+  work.terminal().Key(key::kEsc);                               // cancelled: the list
   Run({key::kEsc});
+  ASSERT_EQ(program.ConferenceTable[kRepliesSlot].message_count, 2);
+  std::string replies = ReadFile(work.Path("DEMO.MSG"));
+  ASSERT_EQ(replies.size(), 128u * 5);
+  EXPECT_EQ(replies.substr(128, 8), " 5      ");
+  EXPECT_EQ(replies.substr(128 + 21, 25), "ALL" + std::string(22, ' '));
+  EXPECT_EQ(replies.substr(128 + 71, 6), "First ");
+  EXPECT_EQ(replies.substr(128 + 123, 2), std::string("\x05 ", 2));
+  EXPECT_EQ(replies.substr(256, 15), "A new message.\xE3");
+  EXPECT_EQ(replies.substr(384 + 71, 7), "Second ");
+}
+
+TEST_F(ReadingLoopTest, NoMailAnywhereOffersEntryInConferenceZeroThenTheList) {
+  work.OpenPacket(qwkgen::PacketSpec{.user = "JOHN DOE", .conferences = {{0, "Main", {}}, {1, "Cooking", {}}}});
+  Run({key::kEsc, key::kEsc});
+  EXPECT_TRUE(work.terminal().SawText("Conf: 0    Main"));
   EXPECT_TRUE(work.ShownNumbers().empty());
   EXPECT_EQ(ListStatuses(), (std::vector<std::string>{"Personal Msgs: 0"}));
   EXPECT_EQ(Bookmark(), std::string("\x00\x00", 2));

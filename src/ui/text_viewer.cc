@@ -28,10 +28,12 @@ class Viewer {
     region_ = Rect{window.left, window.top, window.right, std::max(window.top, window.bottom - 1)};
   }
 
-  int Run(std::string_view exit_keys, const std::vector<std::string>& help) {
+  int Run(std::string_view exit_keys, const std::vector<std::string>& help, std::string_view note) {
     bool redraw = true;
     for (;;) {
       if (redraw) DrawPage();
+      if (!note.empty()) ShowStatus(program_, note);
+      note = {};
       redraw = false;
       int key = ReadKey(program_);
       if (key == key::kIns) key = 'I';
@@ -147,7 +149,7 @@ class Viewer {
 }  // namespace
 
 int ViewText(Program& program, std::string_view exit_keys, const std::vector<std::string>& help, int top, int total,
-             int height) {
+             int height, std::string_view note) {
   Viewer viewer(program, top, total, height);
-  return viewer.Run(exit_keys, help);
+  return viewer.Run(exit_keys, help, note);
 }

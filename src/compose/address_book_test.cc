@@ -1,0 +1,126 @@
+#include "compose/address_book.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "core/program.h"
+#include "testing/test_support.h"
+#include "ui/keys.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+AddressCard Card(const std::string& name, const std::string& phone = "") {
+  AddressCard card;
+  card.name = name;
+  card.phone = phone;
+  return card;
+}
+
+class AddressBookTest : public testing::Test {
+ protected:
+  AddressBookTest() {
+    fs::current_path(dir.path());
+    rig.program.config.AddressBookFile = dir / "ADDRESS.DAT";
+    rig.program.config.SoundOn = 1;
+  }
+  void WriteBook(const std::vector<AddressCard>& cards) {
+    std::string bytes;
+    for (const AddressCard& card : cards) bytes += SerializeAddressCard(card);
+    WriteFile(dir / "ADDRESS.DAT", bytes);
+  }
+  std::vector<AddressCard> Book() {
+    std::string bytes = ReadFile(dir / "ADDRESS.DAT");
+    std::vector<AddressCard> cards;
+    for (std::size_t at = 0; at + 512 <= bytes.size(); at += 512) cards.push_back(ParseAddressCard(bytes.substr(at, 512)));
+    return cards;
+  }
+  std::string Open(std::string name) {
+    AddressBook(rig.program, name);
+    return name;
+  }
+  TempDir dir;
+  CurrentDirGuard keep_directory;
+  TestRig rig;
+};
+
+TEST(AddressCardTest, RecordLayout) {
+  AddressCard card = Card("ANN SMITH", "555-1234");
+  card.address1 = std::string(30, 'a');  // cut to 25
+  card.comments[4] = "last";
+  std::string record = SerializeAddressCard(card);
+  ASSERT_EQ(record.size(), 512u);
+  EXPECT_EQ(record.substr(0, 4), std::string(4, '\0'));
+  EXPECT_EQ(record.substr(4, 10), std::string("ANN SMITH\0", 10));
+  EXPECT_EQ(record.substr(30, 26), std::string(25, 'a') + '\0');
+  EXPECT_EQ(record.substr(108, 9), std::string("555-1234\0", 9));
+  EXPECT_EQ(record.substr(298, 5), std::string("last\0", 5));
+  EXPECT_EQ(record.substr(339), std::string(173, '\0'));
+  card.address1.resize(25);
+  EXPECT_EQ(ParseAddressCard(record), card);
+}
+
+TEST(AddressCardTest, FindComparesTheWholeName) {
+  std::vector<AddressCard> cards = {Card("SMITH JOHN"), Card(""), Card("ANN"), Card("ANN")};
+  EXPECT_EQ(FindAddress(cards, 0, "SMITH"), -1);
+  EXPECT_EQ(FindAddress(cards, 0, "ANN"), 2);
+  EXPECT_EQ(FindAddress(cards, 3, "ANN"), 3);
+  EXPECT_EQ(FindAddress(cards, 0, ""), 1);
+  EXPECT_EQ(FindAddress(cards, 0, "ann"), -1);
+}
+
+TEST_F(AddressBookTest, UnknownNameIsOfferedAndF5AddsItAtTheEnd) {
+  WriteBook({Card("ANN"), Card("BOB")});
+  rig.terminal.Key(key::kF5).Key(key::kEsc);
+  EXPECT_EQ(Open("CARL"), "CARL") << "Esc leaves the caller's name alone";
+  EXPECT_EQ(rig.terminal.sounds.front(), 4) << "the window opens";
+  ASSERT_EQ(Book().size(), 3u);
+  EXPECT_EQ(Book()[2].name, "CARL");
+}
+
+TEST_F(AddressBookTest, F9HandsBackTheNameShownAndPagingWraps) {
+  WriteBook({Card("ANN"), Card("BOB"), Card("CARL")});
+  rig.terminal.Key(key::kPgUp).Key(key::kF9);  // from CARL (2) forward to card 0
+  EXPECT_EQ(Open("CARL"), "ANN");
+  rig.terminal.Key(key::kPgDn).Key(key::kF9);  // from ANN (0) back to the last card
+  EXPECT_EQ(Open("ANN"), "CARL");
+}
+
+TEST_F(AddressBookTest, EmptyBookShowsCardZeroWithoutTheName) {
+  rig.terminal.Key(key::kF9);
+  EXPECT_EQ(Open("ZED"), "");
+  EXPECT_TRUE(fs::exists(dir / "ADDRESS.DAT"));
+}
+
+TEST_F(AddressBookTest, UpdateAndDeleteRewriteTheirCard) {
+  WriteBook({Card("ANN"), Card("BOB")});
+  // On BOB: to the phone field, type it, F7.
+  rig.terminal.Key(key::kDown).Key(key::kDown).Key(key::kDown).Key(key::kDown).Type("555").Key(key::kF7);
+  rig.terminal.Key(key::kEsc);
+  Open("BOB");
+  EXPECT_EQ(Book()[1].phone, "555");
+  rig.terminal.Key(key::kF6).Key(key::kEsc);
+  Open("ANN");
+  ASSERT_EQ(Book().size(), 2u);
+  EXPECT_EQ(ReadFile(dir / "ADDRESS.DAT").substr(0, 512), std::string(512, '\0'));
+}
+
+TEST_F(AddressBookTest, SearchFindsOrWarns) {
+  WriteBook({Card("ANN"), Card("BOB"), Card("CARL")});
+  rig.terminal.Key(key::kF8).Type("carl").Key(key::kEnter).Key(key::kF9);
+  EXPECT_EQ(Open("ANN"), "CARL");
+  rig.terminal.Key(key::kF8).Type("nobody").Key(key::kEnter).Key(key::kEnter).Key(key::kF9);
+  EXPECT_EQ(Open("BOB"), "BOB");
+}
+
+TEST_F(AddressBookTest, AFileThatCannotBeOpenedIsToldAndTheNameKept) {
+  rig.program.config.AddressBookFile = dir / "no-such-dir/ADDRESS.DAT";
+  rig.terminal.Key(key::kEnter);
+  EXPECT_EQ(Open("ANN"), "ANN");
+  EXPECT_EQ(rig.terminal.PendingKeys(), 0u);
+}
+
+}  // namespace

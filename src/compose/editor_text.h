@@ -1,0 +1,40 @@
+// What the user's editor is and what it sees. The editor comes from the
+// configured EditorCommand, else $VISUAL, else $EDITOR, else a plain
+// editor every Debian system has. Under a UTF-8 locale (as the child's
+// environment says: LC_ALL, else LC_CTYPE, else LANG) the files handed to
+// the editor are written as UTF-8 and what it saved is turned back into
+// code page 437, the character set of packets and reply files; under any
+// other locale the bytes pass unchanged. Used by message entry and by the
+// reader when it writes the quote and re-edit files.
+#pragma once
+
+#include <string>
+#include <cstdint>
+#include <string_view>
+
+class Program;
+
+// The command prefix that starts the editor.
+std::string EditorCommandPrefix(const Program& program);
+// True when the editor runs under a UTF-8 locale.
+bool EditorUsesUtf8(const Program& program);
+
+// Code page 437 bytes as UTF-8; control bytes (below 0x20, and 0x7F) stay
+// as they are, so line ends and tabs keep their meaning.
+std::string Cp437ToUtf8(std::string_view text);
+// UTF-8 back to code page 437: a character code page 437 lacks, and a byte
+// that is not valid UTF-8, becomes '?' and is counted in `replaced`.
+std::string Utf8ToCp437(std::string_view text, int& replaced);
+
+// Appends code page 437 text to a file the editor will open, in the form
+// the editor expects. False when the file cannot be written.
+bool AppendEditorFile(const Program& program, const std::string& path, std::string_view cp437_text);
+// The saved text of an editor file in code page 437, with the count of
+// characters replaced. False when the file cannot be opened.
+bool ReadEditorFile(const Program& program, const std::string& path, std::string& cp437_text, int& replaced);
+
+// Writes the message in view for the editor (through FormatMessage, see
+// there for the arguments) and appends it to `path` in the editor's form.
+// 1 when written, 0 when not.
+int FormatForEditor(Program& program, const std::uint8_t* header, int quote_style, int line_count,
+                    const std::string& path, bool with_header, bool all_lines);

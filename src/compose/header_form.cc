@@ -1,0 +1,385 @@
+#include "compose/header_form.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "compose/address_book.h"
+#include "compose/reply_file.h"
+#include "compose/taglines.h"
+#include "core/program.h"
+#include "packet/qwk_header.h"
+#include "ui/boxes.h"
+#include "ui/field_editor.h"
+#include "ui/keyboard.h"
+#include "ui/keys.h"
+#include "ui/sound.h"
+#include "ui/window.h"
+
+namespace {
+
+constexpr int kTextSlot = 20;
+constexpr int kFrameSlot = 21;
+constexpr int kTitleSlot = 22;
+constexpr int kNameWidth = 25;
+constexpr int kTaglineRow = 13;
+constexpr int kPickPage = 22;
+constexpr std::uint8_t kHighlight = 0x70;
+
+enum Field { kFromField = 0, kToField, kSubjectField, kConferenceField, kPrivateField, kCopiesField };
+
+bool IsPrivateStatus(std::uint8_t status) { return status == '+' || status == '*' || status == '~' || status == '`'; }
+
+std::string Trimmed(std::string text) {
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
+}
+
+template <typename... Args>
+std::string Format(const char* format, Args... args) {
+  char text[160];
+  std::snprintf(text, sizeof text, format, args...);
+  return text;
+}
+
+const std::vector<std::string>& FormHelp() {
+  static const std::vector<std::string> help = {
+      " Message Help ",
+      " \r\n",
+      "  <F1>  - This HELP screen\r\n",
+      "  <F2>  - Run CONFIG program\r\n",
+      "  <F3>  - Show Hot Keys\r\n",
+      "  <F4>  - Shell to DOS\r\n",
+      "  <F5>  - Address Book\r\n",
+      "  <F7>  - Toggle Tagline switch\r\n",
+      "  <F6>  - Add/Modify tagline\r\n",
+      "  <F8>  - Menu select a confernece\r\n",
+      "  <F9>  - Accept the message     \r\n",
+      " <PgUp> - Previous tagline\r\n",
+      " <PgDn> - Next tagline\r\n",
+      "  <Esc> - Cancel message\r\n",
+      " \r\n",
+      " <Esc> to exit this help screen",
+  };
+  return help;
+}
+
+// The highest conference number the packet carries, plus one.
+int ConferenceCount(const Program& program) { return std::max(program.ConferenceLimit - 2, 0); }
+
+bool IsRealConference(const Program& program, int conference) {
+  if (conference < 0 || conference > kHighestConferenceNumber) return false;
+  if (conference >= static_cast<int>(program.ConferenceTable.size())) return false;
+  if (conference == program.PersonalConference || conference == program.RepliesConference) return false;
+  return program.ConferenceTable[conference].name.rfind("-empty-", 0) != 0;
+}
+
+std::string ConferenceName(const Program& program, int conference) {
+  if (conference < 0 || conference >= static_cast<int>(program.ConferenceTable.size())) return "";
+  return program.ConferenceTable[conference].name;
+}
+
+class Form {
+ public:
+  Form(Program& program, MessageHeader& header, CarbonCopyList& copies)
+      : program_(program), header_(header), copies_(copies) {
+    from_ = HeaderField(header.data(), qwk::kFrom, kNameWidth);
+    to_ = HeaderField(header.data(), qwk::kTo, kNameWidth);
+    subject_ = HeaderField(header.data(), qwk::kSubject, kNameWidth);
+    conference_ = ConferenceOfHeader(program, header[qwk::kConference], header[qwk::kConference + 1]);
+    private_ = IsPrivateStatus(header[qwk::kStatus]) ? "Y" : "N";
+    lowest_ = program.SysopMode ? kFromField : kToField;
+  }
+
+  int Run() {
+    if (OpenWindow(program_, 16, 4, 64, 23, 1, " Message Information ", Colour(kTextSlot), Colour(kFrameSlot),
+                   Colour(kTitleSlot)) < 0) {
+      return 0;
+    }
+    Draw();
+    int field = kToField;
+    int result = -1;
+    while (result < 0) {
+      int key = EditCurrent(field);
+      result = Act(key, field);
+      if (field > kCopiesField) field = lowest_;
+      if (field < lowest_) field = kCopiesField;
+    }
+    CloseWindow(program_);
+    if (result == 0) return 0;
+    if (send_copies_ == "Y") result = CarbonCopies();
+    if (result == 0) return 0;
+    Complete();
+    return result;
+  }
+
+ private:
+  std::uint8_t Colour(int slot) const { return program_.Colour(slot); }
+  bool Sound() const { return program_.config.SoundOn != 0; }
+  int ConferenceWidth() const { return ConferenceCount(program_) > 10000 ? 5 : 4; }
+
+  void Write(int column, int row, const std::string& text) { program_.console.WriteAt(column, row, text); }
+
+  void Draw() {
+    Console& console = program_.console;
+    console.SetAttribute(Colour(kTextSlot));
+    Write(2, 2, Format("From: %-25s", from_.c_str()));
+    Write(2, 4, Format("  To: %-25s", to_.c_str()));
+    Write(2, 6, Format("Subj: %-25s", subject_.c_str()));
+    Write(2, 8, Format("Conf: %-4d ", conference_));
+    WriteConferenceName();
+    Write(2, 10, Format("Private: %1s        Send Copies: %1s", private_.c_str(), send_copies_.c_str()));
+    Write(2, 12, "Current tagline:");
+    WriteTagline();
+    Write(2, 15, "<F1> - Help                                   ");
+    Write(2, 16, "<F5> - Address Book    <F6> - Add Tagline     ");
+    WriteTaglineSwitch();
+    Write(2, 18, "<F9> - Accept/Edit     <Esc> - Exit/Cancel");
+  }
+
+  void WriteTagline() { Write(2, kTaglineRow, Format("%-*s", kTaglineTextWidth, CurrentTaglineText(program_).c_str())); }
+  void WriteTaglineSwitch() {
+    Write(2, 17, Format("<F7> - Tagline %-3s     <F8> - Pick Conference", program_.config.TaglineOn == 1 ? "ON " : "OFF"));
+  }
+  void WriteConferenceName() {
+    Write(13, 8, std::string(25, ' '));
+    Write(13, 8, ConferenceName(program_, conference_).substr(0, 25));
+  }
+
+  int EditCurrent(int field) {
+    std::uint8_t colour = Colour(kTextSlot);
+    bool beep = Sound();
+    switch (field) {
+      case kFromField: {
+        int key = EditField(program_, 8, 2, from_, kNameWidth, colour, true, beep);
+        program_.config.UserName = from_;
+        return key;
+      }
+      case kToField: {
+        int key = EditField(program_, 8, 4, to_, kNameWidth, colour, true, beep);
+        if (Trimmed(to_).empty()) {
+          to_ = "ALL";
+          Write(8, 4, Format("%-25s", to_.c_str()));
+        }
+        return key;
+      }
+      case kSubjectField:
+        return EditField(program_, 8, 6, subject_, kNameWidth, colour, false, beep);
+      case kConferenceField: {
+        std::int32_t number = conference_;
+        int key = EditField(program_, 8, 8, number, ConferenceWidth(), colour, kFieldNumber32, beep);
+        conference_ = number;
+        WriteConferenceName();
+        return key;
+      }
+      case kPrivateField:
+        return EditField(program_, 11, 10, private_, 1, colour, true, beep);
+      default:
+        return EditField(program_, 33, 10, send_copies_, 1, colour, true, beep);
+    }
+  }
+
+  // Returns 0 cancelled, 1 accepted, -1 to go on.
+  int Act(int key, int& field) {
+    switch (key) {
+      case key::kTab:
+      case key::kEnter:
+      case key::kDown:
+        ++field;
+        break;
+      case key::kShiftTab:
+      case key::kUp:
+        --field;
+        break;
+      case key::kEsc:
+        return 0;
+      case key::kF1:
+        ShowHelpBox(program_, FormHelp());
+        break;
+      case key::kF5:
+        to_ = Trimmed(to_);
+        AddressBook(program_, to_);
+        Write(8, 4, Format("%-25s", to_.c_str()));
+        break;
+      case key::kF6:
+        AddTagline(program_, 2, kTaglineRow);
+        WriteTagline();
+        break;
+      case key::kF7:
+        program_.config.TaglineOn = program_.config.TaglineOn == 1 ? 0 : 1;
+        WriteTaglineSwitch();
+        break;
+      case key::kF8:
+        conference_ = PickConference(program_, conference_);
+        Write(8, 8, Format("%-4d", conference_));
+        WriteConferenceName();
+        break;
+      case key::kF9:
+        return Check(field) ? 1 : -1;
+      case key::kPgUp:
+        PreviousTagline(program_);
+        WriteTagline();
+        break;
+      case key::kPgDn:
+        NextTagline(program_);
+        WriteTagline();
+        break;
+      default:
+        break;
+    }
+    return -1;
+  }
+
+  bool Check(int& field) {
+    to_ = Trimmed(to_);
+    subject_ = Trimmed(subject_);
+    if (std::count(to_.begin(), to_.end(), '@') >= 2 && !program_.SysopMode) {
+      if (Sound()) PlaySound(program_, kSoundBlip);
+      field = kToField;
+      return false;
+    }
+    if (subject_.empty()) {
+      if (Sound()) PlaySound(program_, kSoundBlip);
+      field = kSubjectField;
+      return false;
+    }
+    if (!IsRealConference(program_, conference_)) {
+      if (Sound()) PlaySound(program_, kSoundBuzz);
+      ShowWarning(program_, 2, 27, "\n\r Illegal conference number");
+      return false;
+    }
+    return true;
+  }
+
+  int CarbonCopies() {
+    copies_.fill("");
+    copies_[0] = to_.substr(0, kNameWidth);
+    if (OpenWindow(program_, 48, 1, 80, 24, 0, " Carbon Copies ", Colour(kTextSlot), Colour(kFrameSlot),
+                   Colour(kTitleSlot)) < 0) {
+      return 0;
+    }
+    for (int i = 0; i < kCarbonCopyCount; ++i) Write(2, i + 1, Format("%2d) %-25s", i + 1, copies_[i].c_str()));
+    Write(1, 21, "                  <F5>-Address");
+    Write(1, 22, " <Esc>-Cancel     <F9>-Accept");
+    int entry = 0;
+    int key = 0;
+    while (key != key::kEsc && key != key::kF9) {
+      key = EditField(program_, 6, entry + 1, copies_[entry], kNameWidth, Colour(kTextSlot), true, Sound());
+      if (key == key::kTab || key == key::kEnter || key == key::kDown) entry = (entry + 1) % kCarbonCopyCount;
+      if (key == key::kShiftTab || key == key::kUp) entry = (entry + kCarbonCopyCount - 1) % kCarbonCopyCount;
+      if (key == key::kF5) {
+        copies_[entry] = Trimmed(copies_[entry]);
+        AddressBook(program_, copies_[entry]);
+        Write(6, entry + 1, Format("%-25s", copies_[entry].c_str()));
+      }
+    }
+    CloseWindow(program_);
+    if (key == key::kEsc) return 0;
+    for (std::string& copy : copies_) copy = Trimmed(copy);
+    int count = 0;
+    while (count < kCarbonCopyCount && !copies_[count].empty()) ++count;
+    return count;
+  }
+
+  void Complete() {
+    if (program_.SysopMode) SetHeaderField(header_, qwk::kFrom, kNameWidth, from_);
+    SetHeaderField(header_, qwk::kTo, kNameWidth, to_);
+    SetHeaderField(header_, qwk::kSubject, kNameWidth, subject_);
+    SetReplyConference(header_, conference_);
+    program_.MessageConference = conference_;
+    header_[qwk::kStatus] = private_ == "Y" ? '*' : ' ';
+    header_[qwk::kActive] = qwk::kActiveFlag;
+    if (send_copies_ != "Y") {
+      copies_.fill("");
+      copies_[0] = to_.substr(0, kNameWidth);
+    }
+  }
+
+  Program& program_;
+  MessageHeader& header_;
+  CarbonCopyList& copies_;
+  std::string from_, to_, subject_;
+  int conference_ = 0;
+  std::string private_;
+  std::string send_copies_ = "N";
+  int lowest_ = kToField;
+};
+
+// The conference picker's pages of 22 names.
+class Picker {
+ public:
+  Picker(Program& program, int number) : program_(program), number_(number) {}
+
+  int Run() {
+    int bottom = program_.screen_info.height - 1;
+    if (OpenWindow(program_, 3, 1, 15, bottom, 0, " Conf ", program_.Colour(kTextSlot), program_.Colour(kFrameSlot),
+                   program_.Colour(kTitleSlot)) < 0) {
+      return number_;
+    }
+    normal_ = program_.console.GetCellColour(5, 2);
+    int count = ConferenceCount(program_);
+    int last_page = count / kPickPage;
+    int page = std::max(number_, 0) / kPickPage;
+    int row = number_ < 0 ? 0 : number_ % kPickPage;
+    if (row >= count) row = std::max(count - 1, 0);
+    page = std::min(page, last_page);
+    int result = -2;
+    int shown = ShowPage(page);
+    while (result == -2) {
+      Highlight(row, kHighlight);
+      int key = ReadKey(program_);
+      Highlight(row, normal_);
+      switch (key) {
+        case key::kEnter: result = page * kPickPage + row; break;
+        case key::kEsc: result = number_; break;
+        case key::kHome: row = 0; break;
+        case key::kEnd: row = kPickPage - 1; break;
+        case key::kUp: --row; break;
+        case key::kDown: ++row; break;
+        case key::kPgUp:
+          if (page > 0) shown = ShowPage(--page);
+          break;
+        case key::kPgDn:
+          if (page < last_page) shown = ShowPage(++page);
+          break;
+        default: break;
+      }
+      if (row >= shown) row = 0;
+      if (row < 0) row = std::max(shown - 1, 0);
+    }
+    CloseWindow(program_);
+    return result;
+  }
+
+ private:
+  int ShowPage(int page) {
+    Console& console = program_.console;
+    console.Clear();
+    int count = ConferenceCount(program_);
+    int shown = 0;
+    for (int slot = page * kPickPage; slot < page * kPickPage + kPickPage && slot < count; ++slot) {
+      console.WriteAt(1, shown + 1, ConferenceName(program_, slot).substr(0, 11));
+      ++shown;
+    }
+    return shown;
+  }
+
+  void Highlight(int row, std::uint8_t attribute) {
+    for (int column = 4; column < 4 + 11; ++column) program_.console.SetCellColour(column, row + 2, attribute);
+  }
+
+  Program& program_;
+  int number_;
+  std::uint8_t normal_ = 0;
+};
+
+}  // namespace
+
+int HeaderForm(Program& program, MessageHeader& header, CarbonCopyList& copies) {
+  Form form(program, header, copies);
+  return form.Run();
+}
+
+int PickConference(Program& program, int number) {
+  Picker picker(program, number);
+  return picker.Run();
+}

@@ -1,0 +1,27 @@
+// The " Message Information " form in which the user decides who a message
+// goes to, its subject, conference, privacy and carbon copies, with the
+// address book, the conference picker and the tagline keys at hand; the
+// " Carbon Copies " window; and PickConference. Message entry shows the
+// form before and/or after the editor.
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "reading/message_text.h"
+
+class Program;
+
+inline constexpr int kCarbonCopyCount = 20;
+using CarbonCopyList = std::array<std::string, kCarbonCopyCount>;
+
+// Returns the number of recipients: 0 when cancelled, 1 without copies,
+// otherwise the entries of the carbon-copy list up to the first empty one.
+// An accepted form completes the header (From in sysop mode, To, Subject,
+// the conference fields, status and the active flag) and sets
+// MessageConference; entry 0 of the list holds To.
+int HeaderForm(Program& program, MessageHeader& header, CarbonCopyList& copies);
+
+// The conference list window: returns the conference chosen, or `number`
+// when the user leaves with Esc.
+int PickConference(Program& program, int number);

@@ -1,0 +1,141 @@
+#include "compose/header_form.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "compose/reply_file.h"
+#include "core/program.h"
+#include "packet/conference_table.h"
+#include "packet/qwk_header.h"
+#include "testing/screen_asserts.h"
+#include "testing/test_support.h"
+#include "ui/keys.h"
+
+namespace {
+
+std::string Padded(std::string text, std::size_t width = 25) {
+  text.resize(width, ' ');
+  return text;
+}
+
+class HeaderFormTest : public testing::Test {
+ protected:
+  HeaderFormTest() {
+    Program& program = rig.program;
+    program.config.SoundOn = 1;
+    program.config.UserName = "TEST USER";
+    program.ConferenceLimit = 30;  // conferences 0..27
+    AllocateConferenceTable(program);
+    for (int i = 0; i < 28; ++i) program.ConferenceTable[i].name = "Conf " + std::to_string(i);
+    program.ConferenceTable[7].name = "-empty-";
+    header.fill(' ');
+    SetHeaderField(header, qwk::kTo, qwk::kNameWidth, "ANN");
+    SetHeaderField(header, qwk::kFrom, qwk::kNameWidth, "TEST USER");
+    SetHeaderField(header, qwk::kSubject, qwk::kNameWidth, "Hello");
+    SetReplyConference(header, 3);
+  }
+  int Form() { return HeaderForm(rig.program, header, copies); }
+  std::vector<int> Alerts() {
+    std::vector<int> alerts;
+    for (int sound : rig.terminal.sounds) {
+      if (sound != 4 && sound != 5) alerts.push_back(sound);
+    }
+    return alerts;
+  }
+  // Keys that move from To to the conference field and type a number.
+  void TypeConference(const std::string& number) {
+    rig.terminal.Key(key::kTab).Key(key::kTab);
+    for (int i = 0; i < 4; ++i) rig.terminal.Key(key::kDel);
+    rig.terminal.Type(number);
+  }
+
+  TestRig rig;
+  MessageHeader header{};
+  CarbonCopyList copies{};
+};
+
+TEST_F(HeaderFormTest, AcceptedFormCompletesTheHeader) {
+  header[qwk::kStatus] = '+';
+  rig.terminal.Key(key::kF9);
+  ASSERT_EQ(Form(), 1);
+  EXPECT_EQ(copies[0], "ANN");
+  EXPECT_EQ(header[0], '*') << "a private message stays private";
+  EXPECT_EQ(std::string(header.begin() + 1, header.begin() + 8), "3      ");
+  EXPECT_EQ(header[qwk::kActive], 0xE1);
+  EXPECT_EQ(rig.program.MessageConference, 3);
+  EXPECT_TRUE(Alerts().empty());
+}
+
+TEST_F(HeaderFormTest, RefusalsKeepTheFormOpen) {
+  // Two at signs: refused with sound 3 and back on To; one is fine.
+  for (int i = 0; i < 3; ++i) rig.terminal.Key(key::kDel);
+  rig.terminal.Type("A@B@C").Key(key::kF9);
+  for (int i = 0; i < 5; ++i) rig.terminal.Key(key::kDel);
+  rig.terminal.Type("A@B").Key(key::kTab);
+  // No subject: refused with sound 3.
+  for (int i = 0; i < 5; ++i) rig.terminal.Key(key::kDel);
+  rig.terminal.Key(key::kF9);
+  rig.terminal.Type("Subject").Key(key::kUp);  // back to To
+  // Conferences -1, 2500 and 7 (not in the packet): the WARNING box each.
+  for (const char* number : {"-1", "2500", "7"}) {
+    TypeConference(number);
+    rig.terminal.Key(key::kF9).Key(key::kEnter).Key(key::kUp).Key(key::kUp);
+  }
+  TypeConference("12");
+  rig.terminal.Key(key::kF9);
+  ASSERT_EQ(Form(), 1);
+  EXPECT_EQ(Alerts(), (std::vector<int>{3, 3, 1, 1, 1}));
+  EXPECT_EQ(std::string(header.begin() + qwk::kTo, header.begin() + qwk::kTo + 25), Padded("A@B"));
+  EXPECT_EQ(std::string(header.begin() + qwk::kSubject, header.begin() + qwk::kSubject + 25), Padded("Subject"));
+  EXPECT_EQ(header[qwk::kConference], 12);
+  EXPECT_EQ(rig.terminal.PendingKeys(), 0u);
+}
+
+TEST_F(HeaderFormTest, EscCancels) {
+  rig.terminal.Key(key::kEsc);
+  EXPECT_EQ(Form(), 0);
+}
+
+TEST_F(HeaderFormTest, CarbonCopiesCountUpToTheFirstEmptyEntry) {
+  rig.terminal.Key(key::kTab).Key(key::kTab).Key(key::kTab).Key(key::kTab).Type("Y").Key(key::kF9);
+  rig.terminal.Key(key::kDown).Type("BOB").Key(key::kDown).Key(key::kDown).Type("DAVE").Key(key::kF9);
+  EXPECT_EQ(Form(), 2);
+  EXPECT_EQ(copies[0], "ANN");
+  EXPECT_EQ(copies[1], "BOB");
+
+  rig.terminal.Key(key::kTab).Key(key::kTab).Key(key::kTab).Key(key::kTab).Type("Y").Key(key::kF9);
+  rig.terminal.Key(key::kEsc);
+  EXPECT_EQ(Form(), 0) << "Esc in the copies window cancels the message";
+}
+
+TEST_F(HeaderFormTest, PickConferenceMovesAndWraps) {
+  struct Case {
+    int start;
+    std::vector<int> keys;
+    int chosen;
+  };
+  for (const Case& c : {Case{3, {key::kEsc}, 3}, Case{3, {key::kDown, key::kEnter}, 4},
+                        Case{3, {key::kPgDn, key::kEnter}, 25},      // page 1 shows 22..27
+                        Case{3, {key::kPgDn, key::kEnd, key::kEnter}, 22},  // row 21 wraps to 0
+                        Case{0, {key::kUp, key::kEnter}, 21},
+                        Case{23, {key::kPgUp, key::kHome, key::kEnter}, 0}}) {
+    for (int key : c.keys) rig.terminal.Key(key);
+    EXPECT_EQ(PickConference(rig.program, c.start), c.chosen) << c.start << " " << c.keys.size();
+  }
+}
+
+TEST_F(HeaderFormTest, FormLayout) {
+  rig.terminal.Key(key::kEsc);
+  Form();
+  // The last screen presented is the one at the key wait: the form inside
+  // its frame, whose inside starts at column 17, row 5.
+  const Console& screen = rig.terminal.Screen();
+  EXPECT_EQ(TextAt(screen, 18, 6, 31), "From: " + Padded("TEST USER"));
+  EXPECT_EQ(TextAt(screen, 18, 8, 31), "  To: " + Padded("ANN"));
+  EXPECT_EQ(TextAt(screen, 18, 12, 17), "Conf: 3    Conf 3");
+  EXPECT_EQ(TextAt(screen, 18, 14, 32), "Private: N        Send Copies: N");
+  EXPECT_EQ(TextAt(screen, 18, 21, 45), "<F7> - Tagline ON      <F8> - Pick Conference");
+}
+
+}  // namespace

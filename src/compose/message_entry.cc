@@ -1,0 +1,313 @@
+#include "compose/message_entry.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+
+#include "compose/editor_text.h"
+#include "compose/header_form.h"
+#include "compose/replies_threads.h"
+#include "compose/reply_file.h"
+#include "compose/taglines.h"
+#include "core/program.h"
+#include "external/command_runner.h"
+#include "packet/indexes.h"
+#include "packet/qwk_header.h"
+#include "platform/dos_files.h"
+#include "ui/boxes.h"
+
+namespace {
+
+constexpr std::size_t kReadPieceLength = 128;
+constexpr std::size_t kLineLimit = 80;
+constexpr std::size_t kMailListLineLimit = 80;
+constexpr int kLongLineQuestion = 9;
+constexpr char kLineEnd = '\xE3';
+constexpr char kEndOfFile = '\x1A';
+
+// Exit statuses of a command the shell could not start.
+constexpr int kCannotStart = -1;
+constexpr int kNotExecutable = 126;
+constexpr int kNotFound = 127;
+
+bool IsBlank(unsigned char c) { return std::isspace(c) != 0; }
+
+void RemoveWorkFile(const std::string& name) {
+  if (!name.empty()) std::remove(ResolveFileName(name).c_str());
+}
+
+void RemoveWorkFiles(const Program& program) {
+  RemoveWorkFile(program.config.MessageFileName);
+  RemoveWorkFile(program.config.QuoteFileName);
+}
+
+void Warn(Program& program, const std::string& text) {
+  ShowWarning(program, 2, static_cast<int>(text.size()), "\r\n " + text + " ");
+}
+
+std::string Trimmed(std::string text) {
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
+}
+
+// What the editing cycle ended with.
+enum class Edited { kText, kCancelled, kNothing, kEditorFailed };
+
+// One entry: the header, the recipients and the text on their way into
+// the reply file.
+class Entry {
+ public:
+  Entry(Program& program, int key, const MessageHeader& given, const std::string& bbs_id)
+      : program_(program), reply_(key == kReplyKey), bbs_id_(bbs_id) {
+    header_ = PrepareEntryHeader(program, key, given, program.system.Now());
+  }
+
+  int Run() {
+    int when = program_.config.HeaderFormWhen;
+    if (when == 0 || when == 2) {
+      recipients_ = HeaderForm(program_, header_, copies_);
+      if (recipients_ == 0) {
+        if (reply_) RemoveWorkFiles(program_);
+        return 0;
+      }
+    }
+    switch (EditText()) {
+      case Edited::kCancelled:
+        return 0;
+      case Edited::kNothing:
+        RemoveWorkFiles(program_);
+        return 0;
+      case Edited::kEditorFailed:
+        return 0;
+      case Edited::kText:
+        break;
+    }
+    return Save();
+  }
+
+ private:
+  // Editor, form after it, reading back; again while the user wants to
+  // re-edit long lines.
+  Edited EditText() {
+    int when = program_.config.HeaderFormWhen;
+    bool ask_long_lines = true;
+    for (;;) {
+      Edited editor = RunEditor();
+      if (editor != Edited::kText) return editor;
+      if (when == 1 || when == 2) {
+        recipients_ = HeaderForm(program_, header_, copies_);
+        if (recipients_ == 0) {
+          if (reply_) RemoveWorkFiles(program_);
+          return Edited::kCancelled;
+        }
+      }
+      program_.console.SetCursorShape(CursorShape::kHidden);
+      ShowStatus(program_, "Adding Replies");
+      std::string text;
+      int replaced = 0;
+      if (!ReadEditorFile(program_, program_.config.MessageFileName, text, replaced) || text.empty()) {
+        return Edited::kNothing;
+      }
+      lines_ = SavedTextLines(text);
+      if (!CutLongLines(ask_long_lines)) {
+        Warn(program_, "Quoted lines will automatically be truncated.");
+        continue;
+      }
+      if (replaced > 0) {
+        Warn(program_, std::to_string(replaced) + (replaced == 1 ? " character" : " characters") +
+                           " without a code page 437 form became \"?\".");
+      }
+      return Edited::kText;
+    }
+  }
+
+  Edited RunEditor() {
+    std::string command = EditorCommandLine(program_, reply_ && program_.config.QuoteToEditor == "Y");
+    int status = RunCommand(program_, command);
+    if (status == 0) return Edited::kText;
+    RemoveWorkFile(program_.config.QuoteFileName);
+    std::string text;
+    bool kept = ReadWholeFile(ResolveFileName(program_.config.MessageFileName), text) && !text.empty();
+    if (!kept) RemoveWorkFile(program_.config.MessageFileName);
+    std::string why = status == kCannotStart || status == kNotExecutable || status == kNotFound
+                          ? "The editor could not be started (" + EditorCommandPrefix(program_) + ")."
+                          : "The editor ended with status " + std::to_string(status) + ".";
+    Warn(program_, why + " Nothing was saved" +
+                       (kept ? "; the text stays in " + program_.config.MessageFileName + "." : "."));
+    return Edited::kEditorFailed;
+  }
+
+  // Quoted lines are cut to 80 characters silently; the first long
+  // unquoted line asks whether to re-edit (false: the user wants to). The
+  // whole text is looked at before anything is written, so parts are
+  // never written twice.
+  bool CutLongLines(bool& ask) {
+    for (std::string& line : lines_) {
+      if (line.size() <= kLineLimit) continue;
+      if (!IsQuotedLine(line) && ask) {
+        ask = false;
+        if (AskQuestion(program_, kLongLineQuestion) == 1) return false;
+      }
+      line.resize(kLineLimit);
+    }
+    return true;
+  }
+
+  int Save() {
+    RepliesThreads threads(program_, bbs_id_);
+    int result = 1;
+    for (const std::vector<std::string>& part : SplitIntoParts(lines_)) {
+      if (!WritePart(part, threads)) {
+        result = 0;
+        break;
+      }
+    }
+    threads.Write();
+    if (result == 0) {
+      RemoveWorkFile(program_.config.QuoteFileName);
+      return 0;
+    }
+    RemoveWorkFiles(program_);
+    AdvanceTagline(program_);
+    return 1;
+  }
+
+  bool WritePart(const std::vector<std::string>& part, RepliesThreads& threads) {
+    std::string text;
+    for (const std::string& line : part) text += line + kLineEnd;
+    text += BuildTagBlock(program_);
+    SetEntryBlockCount(header_, text.size());
+    header_[qwk::kActive] = qwk::kActiveFlag;
+
+    ReplyAppender appender(program_, bbs_id_);
+    if (!appender.Open()) return Failed(appender);
+    for (int r = 0; r < recipients_; ++r) {
+      for (const std::string& to : RecipientsOf(copies_[r])) {
+        SetHeaderField(header_, qwk::kTo, qwk::kNameWidth, to);
+        int index = appender.Append(header_, text);
+        if (index < 0) return Failed(appender);
+        threads.Add(header_, index);
+      }
+    }
+    return true;
+  }
+
+  bool Failed(const ReplyAppender& appender) {
+    Warn(program_, appender.error() + ". Nothing more was saved; the text stays in " +
+                       program_.config.MessageFileName + ".");
+    return false;
+  }
+
+  // The names an entry stands for: itself, or for "#name" every line of
+  // that mailing list in the program directory.
+  std::vector<std::string> RecipientsOf(const std::string& entry) {
+    if (entry.empty() || entry[0] != '#') return {entry};
+    std::string list;
+    if (!ReadWholeFile(ResolveFileName(program_.config.ProgramDir + Trimmed(entry.substr(1))), list)) {
+      ShowWarning(program_, 2, 30, "\r\n The mail list was not found. ");
+      return {};
+    }
+    std::vector<std::string> names;
+    std::size_t start = 0;
+    while (start < list.size()) {
+      std::size_t end = list.find('\n', start);
+      if (end == std::string::npos) end = list.size();
+      std::string name = list.substr(start, end - start);
+      if (!name.empty() && name.back() == '\r') name.pop_back();
+      names.push_back(AsciiUpperCase(name.substr(0, kMailListLineLimit)));
+      start = end + 1;
+    }
+    return names;
+  }
+
+  Program& program_;
+  const bool reply_;
+  const std::string bbs_id_;
+  MessageHeader header_{};
+  CarbonCopyList copies_{};
+  int recipients_ = 0;
+  std::vector<std::string> lines_;
+};
+
+}  // namespace
+
+MessageHeader PrepareEntryHeader(Program& program, int key, const MessageHeader& given, std::time_t now) {
+  MessageHeader header;
+  header.fill(' ');
+  std::tm local{};
+  localtime_r(&now, &local);
+  char date[48];
+  char time[32];
+  std::snprintf(date, sizeof date, "%02d-%02d-%02d", local.tm_mon + 1, local.tm_mday, (local.tm_year + 1900) % 100);
+  std::snprintf(time, sizeof time, "%02d:%02d", local.tm_hour, local.tm_min);
+  SetHeaderField(header, qwk::kDate, 8, date);
+  SetHeaderField(header, qwk::kTime, 5, time);
+  SetHeaderField(header, qwk::kFrom, qwk::kNameWidth, program.UserName());
+  if (key == kReplyKey) {
+    bool own_reply = program.CurrentConference == program.RepliesConference;
+    std::copy_n(given.begin() + (own_reply ? qwk::kTo : qwk::kFrom), qwk::kNameWidth, header.begin() + qwk::kTo);
+    std::copy_n(given.begin() + (own_reply ? qwk::kReference : qwk::kNumber), 7, header.begin() + qwk::kReference);
+    std::copy_n(given.begin() + qwk::kSubject, qwk::kNameWidth, header.begin() + qwk::kSubject);
+    header[qwk::kStatus] = given[qwk::kStatus];
+  }
+  SetReplyConference(header,
+                     ConferenceOfHeader(program, given[qwk::kConference], given[qwk::kConference + 1]));
+  header[qwk::kActive] = qwk::kActiveFlag;
+  return header;
+}
+
+std::string EditorCommandLine(const Program& program, bool with_quote) {
+  const ConfigRecord& config = program.config;
+  std::string command = EditorCommandPrefix(program) + " " + ShellQuote(config.MessageFileName) + " ";
+  if (with_quote) command += ShellQuote(config.QuoteFileName) + " ";
+  return command + config.EditorOptions;
+}
+
+std::vector<std::string> SavedTextLines(std::string_view text) {
+  text = text.substr(0, text.find(kEndOfFile));
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view line = text.substr(start, end - start);
+    line = line.substr(0, line.find('\r'));
+    do {
+      std::string piece(line.substr(0, kReadPieceLength));
+      line.remove_prefix(piece.size());
+      while (!piece.empty() && IsBlank(static_cast<unsigned char>(piece.back()))) piece.pop_back();
+      lines.push_back(piece);
+    } while (!line.empty());
+    start = end + 1;
+  }
+  return lines;
+}
+
+bool IsQuotedLine(std::string_view line) {
+  for (std::size_t i = 0; i < 3 && i < line.size(); ++i) {
+    if (line[i] == '>' || static_cast<unsigned char>(line[i]) > 127) return true;
+  }
+  return false;
+}
+
+std::vector<std::vector<std::string>> SplitIntoParts(const std::vector<std::string>& lines) {
+  std::vector<std::vector<std::string>> parts;
+  std::size_t start = 0;
+  while (start < lines.size()) {
+    std::size_t end = std::min(lines.size(), start + kPartLineLimit);
+    std::vector<std::string> part(lines.begin() + static_cast<long>(start), lines.begin() + static_cast<long>(end));
+    if (part.size() >= kPartLineLimit - 1) {
+      part.pop_back();
+      part.push_back(kContinuationLine);
+      --end;
+    }
+    parts.push_back(std::move(part));
+    start = end;
+  }
+  return parts;
+}
+
+int EditMessage(Program& program, int key, const MessageHeader& given, const std::string& bbs_id) {
+  Entry entry(program, key, given, bbs_id);
+  return entry.Run();
+}

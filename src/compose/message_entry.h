@@ -1,0 +1,55 @@
+// Message entry: how every reply and new message is written. EditMessage
+// prepares the header (from the message answered for R, only its
+// conference for E), shows the header form before and/or after the user's
+// editor, reads back what the editor saved, splits a long text into parts
+// that each end with a continuation line, adds the tag block, and appends
+// one copy per recipient and per mailing-list name to the reply file,
+// keeping the Replies conference's thread file in step. Called by the
+// reader (R, E), the reading loop (E in an empty conference) and quick
+// entry.
+//
+// A user's text is never thrown away by a failure: when the editor fails
+// or the reply file cannot be written, the message file stays in the work
+// directory (the next entry gives it to the editor again) and the user is
+// told why nothing was saved.
+#pragma once
+
+#include <ctime>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "reading/message_text.h"
+
+class Program;
+
+inline constexpr int kReplyKey = 'R';
+inline constexpr int kNewMessageKey = 'E';
+// A part holds at most this many lines; from 95 on the last is held back
+// for the next part and the continuation line stands in its place.
+inline constexpr int kPartLineLimit = 96;
+inline constexpr char kContinuationLine[] = "     * * * C O N T I N U E D   T O   N E X T   M E S S A G E * * *";
+
+// 1 when the entry went through (also when the text held no line), 0 when
+// the user cancelled or nothing could be saved.
+int EditMessage(Program& program, int key, const MessageHeader& given, const std::string& bbs_id);
+
+// The work header of an entry taken at `now`: date, time, From, and for R
+// To, Subject, status and reference from the message answered (To and
+// reference of the reply answered in the Replies conference); the
+// conference of the given header.
+MessageHeader PrepareEntryHeader(Program& program, int key, const MessageHeader& given, std::time_t now);
+
+// The editor's command line: prefix, message file, the quote file when
+// wanted, the options; the file names shell-quoted.
+std::string EditorCommandLine(const Program& program, bool with_quote);
+
+// The lines of a saved text in code page 437 as message entry reads them:
+// a line ends at a line feed (its carriage return dropped), a longer line
+// comes in pieces of 128, a Ctrl-Z ends the text, and trailing white space
+// goes.
+std::vector<std::string> SavedTextLines(std::string_view text);
+// A quoted line: one of its first three characters is '>' or above 127.
+bool IsQuotedLine(std::string_view line);
+// The lines of each outgoing part, continuation lines included.
+std::vector<std::vector<std::string>> SplitIntoParts(const std::vector<std::string>& lines);

@@ -1,0 +1,156 @@
+#include "compose/taglines.h"
+
+#include <cstdio>
+#include <fstream>
+
+#include "core/program.h"
+#include "packet/macros.h"
+#include "platform/dos_files.h"
+#include "ui/boxes.h"
+#include "ui/field_editor.h"
+#include "ui/keys.h"
+
+namespace {
+
+constexpr char kLineEnd = '\xE3';
+constexpr int kCompanionNameLength = 7;
+constexpr std::size_t kCompanionLineLimit = 50;
+constexpr int kNoRoomQuestion = 5;
+constexpr int kFormTextSlot = 20;
+
+std::tm LocalNow(const Program& program) {
+  std::time_t now = program.system.Now();
+  std::tm local{};
+  localtime_r(&now, &local);
+  return local;
+}
+
+// The companion's tagline file named in the stand-in area, or "".
+std::string CompanionFileName(const Program& program) {
+  std::string area;
+  if (!ReadWholeFile(ResolveFileName(program.config.ProgramDir + kCompanionAreaFile), area)) return "";
+  area = area.substr(0, kCompanionNameLength);
+  area = area.substr(0, area.find('\0'));
+  if (area.rfind("KV", 0) != 0 || !IsPlainFileName(area)) return "";
+  return area;
+}
+
+// The first line of the companion's file (the file is then deleted); false
+// when there is no such file.
+bool TakeCompanionTagline(const Program& program, std::string& tagline) {
+  std::string name = CompanionFileName(program);
+  if (name.empty() || !FileExists(name)) return false;
+  std::string path = ResolveFileName(name);
+  std::ifstream file(path, std::ios::binary);
+  tagline.clear();
+  if (!file) return true;  // there, but unreadable: an empty tagline
+  std::getline(file, tagline);
+  tagline = tagline.substr(0, kCompanionLineLimit);
+  tagline = tagline.substr(0, tagline.find_first_of("\r\n"));
+  file.close();
+  std::remove(path.c_str());
+  return true;
+}
+
+void FillTaglineMacros(const Program& program, std::string& tagline) {
+  if (tagline.find('@') == std::string::npos) return;
+  std::tm now = LocalNow(program);
+  ReplaceMacro(tagline, "@DAY@", DayNameText(now));
+  ReplaceMacro(tagline, "@DATE@", DateText(now));
+  ReplaceMacro(tagline, "@TIME@", TimeText(now));
+}
+
+// Edits a stored tagline; Esc empties it. True when Esc ended the edit.
+bool EditTaglineInPlace(Program& program, int index, int column, int row) {
+  std::string& text = program.config.TaglineTable[index];
+  int key = EditField(program, column, row, text, kTaglineTextWidth, program.Colour(kFormTextSlot), false,
+                      program.config.SoundOn != 0);
+  if (key == key::kEsc) text.clear();
+  return key == key::kEsc;
+}
+
+}  // namespace
+
+std::string CurrentTaglineText(const Program& program) {
+  int current = program.config.CurrentTagline;
+  const auto& table = program.config.TaglineTable;
+  if (current < 1 || current > static_cast<int>(table.size())) return "";
+  return table[current - 1];
+}
+
+std::string BuildTagBlock(Program& program) {
+  ConfigRecord& config = program.config;
+  ++config.UntaggedCount;
+  if (config.TaglineOn != 1) return "";
+  config.UntaggedCount = 0;
+  std::string block = std::string("---") + kLineEnd + program.TaglineMark + " ";
+  std::string tagline;
+  if (TakeCompanionTagline(program, tagline)) {
+    if (!program.PlainTaglineMark) {
+      std::size_t point = block.find('.');
+      if (point != std::string::npos) block[point] = '\xFA';
+    }
+  } else {
+    tagline = CurrentTaglineText(program);
+  }
+  FillTaglineMacros(program, tagline);
+  return block + tagline + kLineEnd;
+}
+
+void PreviousTagline(Program& program) {
+  int& current = program.config.CurrentTagline;
+  current = current < 2 ? program.config.TaglineCount : current - 1;
+}
+
+void NextTagline(Program& program) {
+  int& current = program.config.CurrentTagline;
+  current = current < program.config.TaglineCount ? current + 1 : 1;
+}
+
+void AdvanceTagline(Program& program) {
+  if (program.config.AutoTagline && program.config.TaglineOn) NextTagline(program);
+}
+
+void AddTagline(Program& program, int column, int row) {
+  ConfigRecord& config = program.config;
+  int remembered = config.CurrentTagline;
+  if (config.TaglineCount < kTaglineCapacity) {
+    config.TaglineTable.resize(static_cast<std::size_t>(config.TaglineCount));
+    config.TaglineTable.emplace_back();
+    ++config.TaglineCount;
+    config.CurrentTagline = config.TaglineCount;
+    if (EditTaglineInPlace(program, config.TaglineCount - 1, column, row)) config.CurrentTagline = remembered;
+    return;
+  }
+  if (AskQuestion(program, kNoRoomQuestion) != 1) return;
+  if (config.CurrentTagline >= 1 && config.CurrentTagline <= config.TaglineCount) {
+    EditTaglineInPlace(program, config.CurrentTagline - 1, column, row);
+  }
+}
+
+std::string DayNameText(const std::tm& now) {
+  static const char* const kDays[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
+  return kDays[((now.tm_wday % 7) + 7) % 7];
+}
+
+std::string DateText(const std::tm& now) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%02d/%02d/%2d", now.tm_mon + 1, now.tm_mday, now.tm_year);
+  return text;
+}
+
+std::string TimeText(const std::tm& now) {
+  char text[32];
+  unsigned hour = static_cast<unsigned>(now.tm_hour);
+  unsigned minute = static_cast<unsigned>(now.tm_min);
+  if (hour == 0) {
+    std::snprintf(text, sizeof text, "12:%02u am", minute);
+  } else if (hour < 12) {
+    std::snprintf(text, sizeof text, "%2u:%02u am", hour, minute);
+  } else if (hour == 12) {
+    std::snprintf(text, sizeof text, "%2u:%02u pm", hour, minute);
+  } else {
+    std::snprintf(text, sizeof text, "%2u:%02u pm", hour - 12, minute);
+  }
+  return text;
+}
