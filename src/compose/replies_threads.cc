@@ -46,5 +46,10 @@ void RepliesThreads::Write() {
     return;
   }
   SortThreads(tables_.records, kOrderNumber);
-  if (!WriteFileAtomically(path_, SerializeThreads(tables_))) std::remove(path_.c_str());
+  // Rewritten in place: a rename over the file would make the file system
+  // write it out at once, which costs more than the whole append; a file
+  // left half-written by an interrupted run fails its checks when loaded
+  // and is built again from the reply file.
+  std::string bytes = SerializeThreads(tables_);
+  if (!OverwriteFileInPlace(path_, bytes) && !WriteFileAtomically(path_, bytes)) std::remove(path_.c_str());
 }
