@@ -41,8 +41,28 @@ void RemoveWorkFiles(const Program& program) {
   RemoveWorkFile(program.config.QuoteFileName);
 }
 
+// The WARNING box for a note of the program's own: after the box's empty
+// first row, the words in rows of at most 70 characters, each between
+// blanks.
 void Warn(Program& program, const std::string& text) {
-  ShowWarning(program, 2, static_cast<int>(text.size()), "\r\n " + text + " ");
+  constexpr std::size_t kRowLimit = 70;
+  std::vector<std::string> rows(1);
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find(' ', start);
+    if (end == std::string::npos) end = text.size();
+    std::string word = text.substr(start, end - start).substr(0, kRowLimit);
+    if (!rows.back().empty() && rows.back().size() + 1 + word.size() > kRowLimit) rows.emplace_back();
+    rows.back() += (rows.back().empty() ? "" : " ") + word;
+    start = end + 1;
+  }
+  std::string box;
+  std::size_t width = 0;
+  for (const std::string& row : rows) {
+    box += "\r\n " + row + " ";
+    width = std::max(width, row.size() + 2);
+  }
+  ShowWarning(program, static_cast<int>(rows.size()) + 1, static_cast<int>(width), box);
 }
 
 std::string Trimmed(std::string text) {
