@@ -315,6 +315,17 @@ TEST_F(MessageEntryTest, CancelledFormAfterTheEditorKeepsANewMessagesText) {
   EXPECT_EQ(Replies(), 0);
 }
 
+TEST_F(MessageEntryTest, FormBeforeAndAfterTheEditor) {
+  rig.program.config.HeaderFormWhen = 2;
+  rig.terminal.Key(key::kF9);                                          // before: as filled in
+  rig.terminal.Key(key::kTab);                                         // after: to the subject
+  for (int i = 0; i < 11; ++i) rig.terminal.Key(key::kDel);
+  rig.terminal.Type("Changed later").Key(key::kF9);
+  ASSERT_EQ(EditMessage(rig.program, kReplyKey, SampleHeader("TEST USER", "ANN"), "DEMO"), 1);
+  EXPECT_EQ(Field(HeaderOf(0), 71, 25), Padded("Changed later", 25));
+  EXPECT_EQ(Field(HeaderOf(0), 21, 25), Padded("ANN", 25));
+}
+
 TEST_F(MessageEntryTest, UnwritableReplyFilesKeepTheTextAndSayWhy) {
   fs::create_directory(dir / "REPLY.NDX");  // cannot be opened for appending, not even by root
   rig.terminal.Key(key::kF9).Key(key::kEnter);  // the form, the warning
