@@ -1,0 +1,104 @@
+// A reply written with a real editor (vi) in a real terminal (tmux): the
+// reader hands the terminal to the editor and takes it back, and the text
+// typed as UTF-8 lands in the reply file as code page 437.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+
+#include "core/config.h"
+#include "external/command_runner.h"
+#include "external/default_config.h"
+#include "platform/system.h"
+#include "qwkgen/packet_writer.h"
+#include "testing/test_support.h"
+#include "testing/tmux_session.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool ViAvailable() { return access("/usr/bin/vi", X_OK) == 0; }
+
+class ComposeEndToEndTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
+    if (!ViAvailable()) GTEST_SKIP() << "vi is not installed";
+    ASSERT_TRUE(fs::exists(Built())) << Built() << " is missing: build the whole project";
+    fs::create_directories(root_.path() / "prog");
+    fs::create_directories(root_.path() / "start");
+  }
+  static std::string Built() { return std::string(QP_BINARY_DIR) + "/qprdr"; }
+  std::string ProgDir() const { return root_.dir() + "prog/"; }
+  std::string Work(const std::string& name) const { return root_.dir() + "start/WORK/" + name; }
+  std::string Screen() const { return session_ ? session_->Capture() : std::string(); }
+
+  TempDir root_;
+  std::optional<TmuxSession> session_;
+};
+
+TEST_F(ComposeEndToEndTest, ReplyTypedInViLandsInTheReplyFile) {
+  System system;
+  ConfigRecord config = MakeDefaultConfig(system, ProgDir());
+  config.EditorCommand = "/usr/bin/vi -u NONE -i NONE";
+  config.TaglineOn = 0;
+  config.SoundOn = 0;
+  std::string failed_dir;
+  ASSERT_TRUE(CreateConfiguredDirectories(config, failed_dir)) << failed_dir;
+  WriteFile(ProgDir() + kConfigFileName, SerializeConfig(config));
+
+  qwkgen::PacketSpec contents;
+  qwkgen::Message message;
+  message.number = 3;
+  message.from = "ANN";
+  message.subject = "Lunch";
+  message.lines = {"Shall we meet at the caf\x82?"};
+  contents.conferences = {{0, "Main Board", {message}}};
+  ASSERT_TRUE(qwkgen::WritePacket(contents, config.PacketDir, "DEMO", qwkgen::ArchiveMethod::kZip));
+
+  session_.emplace(ShellQuote(Built()) + " -e", root_.dir() + "start",
+                   std::map<std::string, std::string>{{"QPRDR", ProgDir()}, {"LANG", "C.UTF-8"}, {"TZ", "UTC"}});
+  TmuxSession& session = *session_;
+  ASSERT_TRUE(session.WaitForText("Press F10 to Continue")) << Screen();
+  session.SendKeys({"F10"});
+  ASSERT_TRUE(session.WaitForText("Mail Packets")) << Screen();
+  session.SendKeys({"Enter"});
+  ASSERT_TRUE(session.WaitForText("Press <ANY> key")) << Screen();
+  session.SendKeys({"Space"});
+  ASSERT_TRUE(session.WaitForText("Shall we meet at the caf\u00E9?")) << Screen();
+
+  session.SendText("R");
+  ASSERT_TRUE(session.WaitForText("Message Information")) << Screen();
+  session.SendKeys({"F9"});
+  ASSERT_TRUE(session.WaitForText(config.MessageFileName)) << Screen();
+  session.SendText("i");
+  session.SendText("Yes, at the caf\u00E9 \u00BD past one \u250C\u2500\u2510");
+  session.SendKeys({"Escape"});
+  session.SendText(":wq");
+  session.SendKeys({"Enter"});
+  // The reader's screen is back as it was.
+  ASSERT_TRUE(session.WaitForText("Subj: Lunch")) << Screen();
+  EXPECT_NE(Screen().find("Shall we meet at the caf\u00E9?"), std::string::npos) << Screen();
+
+  session.SendText("Q");
+  ASSERT_TRUE(session.WaitForText(" Conferences ")) << Screen();
+  session.SendKeys({"Escape"});
+  ASSERT_TRUE(session.WaitForText("Exit & save replies")) << Screen();
+  session.SendText("E");
+  ASSERT_TRUE(session.WaitForText("Mail Packets")) << Screen();
+  session.SendKeys({"Escape"});
+  EXPECT_EQ(session.WaitForExit(), 0) << Screen();
+
+  std::string replies = ReadFile(Work("DEMO.MSG"));
+  ASSERT_EQ(replies.size(), 128u * 3);
+  EXPECT_EQ(replies.substr(128 + 21, 3), "ANN");
+  EXPECT_EQ(replies.substr(128 + 108, 8), "3       ");
+  EXPECT_EQ(replies.substr(256, 32), "Yes, at the caf\x82 \xAB past one \xDA\xC4\xBF\xE3");
+}
+
+}  // namespace
