@@ -9,6 +9,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "core/config.h"
 #include "external/command_runner.h"
@@ -37,6 +38,15 @@ class ComposeEndToEndTest : public testing::Test {
   std::string ProgDir() const { return root_.dir() + "prog/"; }
   std::string Work(const std::string& name) const { return root_.dir() + "start/WORK/" + name; }
   std::string Screen() const { return session_ ? session_->Capture() : std::string(); }
+  // Keys by tmux's names, then a wait for the text they should bring up.
+  bool Press(std::initializer_list<std::string_view> keys, std::string_view then) {
+    session_->SendKeys(keys);
+    return session_->WaitForText(then);
+  }
+  bool Type(std::string_view text, std::string_view then) {
+    session_->SendText(text);
+    return session_->WaitForText(then);
+  }
 
   TempDir root_;
   std::optional<TmuxSession> session_;
@@ -65,32 +75,23 @@ TEST_F(ComposeEndToEndTest, ReplyTypedInViLandsInTheReplyFile) {
                    std::map<std::string, std::string>{{"QPRDR", ProgDir()}, {"LANG", "C.UTF-8"}, {"TZ", "UTC"}});
   TmuxSession& session = *session_;
   ASSERT_TRUE(session.WaitForText("Press F10 to Continue")) << Screen();
-  session.SendKeys({"F10"});
-  ASSERT_TRUE(session.WaitForText("Mail Packets")) << Screen();
-  session.SendKeys({"Enter"});
-  ASSERT_TRUE(session.WaitForText("Press <ANY> key")) << Screen();
-  session.SendKeys({"Space"});
-  ASSERT_TRUE(session.WaitForText("Shall we meet at the caf\u00E9?")) << Screen();
+  ASSERT_TRUE(Press({"F10"}, "Mail Packets")) << Screen();
+  ASSERT_TRUE(Press({"Enter"}, "Press <ANY> key")) << Screen();
+  ASSERT_TRUE(Press({"Space"}, "Shall we meet at the caf\u00E9?")) << Screen();
 
-  session.SendText("R");
-  ASSERT_TRUE(session.WaitForText("Message Information")) << Screen();
-  session.SendKeys({"F9"});
-  ASSERT_TRUE(session.WaitForText(config.MessageFileName)) << Screen();
+  ASSERT_TRUE(Type("R", "Message Information")) << Screen();
+  ASSERT_TRUE(Press({"F9"}, config.MessageFileName)) << Screen();
   session.SendText("i");
   session.SendText("Yes, at the caf\u00E9 \u00BD past one \u250C\u2500\u2510");
   session.SendKeys({"Escape"});
   session.SendText(":wq");
-  session.SendKeys({"Enter"});
   // The reader's screen is back as it was.
-  ASSERT_TRUE(session.WaitForText("Subj: Lunch")) << Screen();
+  ASSERT_TRUE(Press({"Enter"}, "Subj: Lunch")) << Screen();
   EXPECT_NE(Screen().find("Shall we meet at the caf\u00E9?"), std::string::npos) << Screen();
 
-  session.SendText("Q");
-  ASSERT_TRUE(session.WaitForText(" Conferences ")) << Screen();
-  session.SendKeys({"Escape"});
-  ASSERT_TRUE(session.WaitForText("Exit & save replies")) << Screen();
-  session.SendText("E");
-  ASSERT_TRUE(session.WaitForText("Mail Packets")) << Screen();
+  ASSERT_TRUE(Type("Q", " Conferences ")) << Screen();
+  ASSERT_TRUE(Press({"Escape"}, "Exit & save replies")) << Screen();
+  ASSERT_TRUE(Type("E", "Mail Packets")) << Screen();
   session.SendKeys({"Escape"});
   EXPECT_EQ(session.WaitForExit(), 0) << Screen();
 
