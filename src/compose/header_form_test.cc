@@ -125,6 +125,16 @@ TEST_F(HeaderFormTest, PickConferenceMovesAndWraps) {
   }
 }
 
+TEST_F(HeaderFormTest, PickConferenceHighlightsTheNameUnderTheBar) {
+  rig.terminal.Key(key::kEsc);
+  EXPECT_EQ(PickConference(rig.program, 4), 4);
+  // At the key wait the bar stood on row 4 of the page: screen row 6.
+  const Console& screen = rig.terminal.Screen();
+  EXPECT_EQ(TextAt(screen, 4, 6, 11), "Conf 4     ");
+  EXPECT_TRUE(AllAttributes(screen, 4, 6, 11, 0x70));
+  EXPECT_FALSE(AllAttributes(screen, 4, 5, 11, 0x70));
+}
+
 TEST_F(HeaderFormTest, FormLayout) {
   rig.terminal.Key(key::kEsc);
   Form();
