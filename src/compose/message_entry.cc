@@ -142,7 +142,7 @@ class Entry {
   }
 
   Edited RunEditor() {
-    std::string command = EditorCommandLine(program_, reply_ && program_.config.QuoteToEditor == "Y");
+    std::string command = EditorCommandLine(program_, reply_ && AsciiUpperCase(program_.config.QuoteToEditor) == "Y");
     int status = RunCommand(program_, command);
     if (status == 0) return Edited::kText;
     RemoveWorkFile(program_.config.QuoteFileName);
