@@ -20,7 +20,9 @@
 #include "packet/work_dir.h"
 #include "platform/dos_files.h"
 #include "reading/reading_loop.h"
+#include "screens/bulletins.h"
 #include "screens/main_menu.h"
+#include "screens/user_stats.h"
 #include "ui/boxes.h"
 
 namespace {
@@ -199,11 +201,22 @@ void OpenPacket(Program& program) {
 
 void RunMenuState(Program& program, int state) {
   switch (state) {
+    case 0:
+      ShowBulletins(program, -1);
+      break;
+    case 2:
+      ShowNewFiles(program);
+      break;
     case 3:
       ReadConferences(program, program.BbsId);
       break;
-    // Bulletins (0), new files (2), news (4), saving marked messages (5)
-    // and the user statistics (6) are screens still to come.
+    case 4:
+      ShowNews(program);
+      break;
+    case 6:
+      ShowUserStatistics(program);
+      break;
+    // Saving marked messages (5) is a screen still to come.
     default:
       break;
   }
