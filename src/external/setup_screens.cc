@@ -316,7 +316,8 @@ std::string SettingPrompt(const Setting& setting) {
     prompt += ": at most " + std::to_string(setting.limit) + " characters";
     if (setting.kind == SettingKind::kDirectory) prompt += ", a full path";
   }
-  return prompt + "; Enter takes it, Esc keeps the old value";
+  const std::string keys = " (Enter takes it, Esc cancels)";
+  return prompt.size() + keys.size() < kScreenWidth - 1 ? prompt + keys : prompt;
 }
 
 void SetupEditor::EditSetting(const Setting& setting) {

@@ -100,11 +100,7 @@ std::string HotKeyName(int entry) {
 }
 
 void ShowHotKeys(Program& program) {
-  Console& console = program.console;
-  const Rect window = console.Window();
-  const std::uint8_t colour = console.Attribute();
-  const int cursor_x = console.WhereX();
-  const int cursor_y = console.WhereY();
+  const ConsolePlace place = program.console.Place();
 
   const bool opened = OpenWindow(program, 3, 5, 79, 21, 0, " HOT KEYS ", program.Colour(20), program.Colour(21),
                                  program.Colour(22)) >= 0;
@@ -112,7 +108,5 @@ void ShowHotKeys(Program& program) {
     for (int page = 0; page >= 0; page = NextPage(program, page)) DrawPage(program, page);
     CloseWindow(program);
   }
-  console.SetWindow(window.left, window.top, window.right, window.bottom);
-  console.GotoXY(cursor_x, cursor_y);
-  console.SetAttribute(colour);
+  program.console.ReturnTo(place);
 }
