@@ -12,36 +12,14 @@
 #include "reading/message_format.h"
 #include "reading/message_text.h"
 #include "ui/boxes.h"
-#include "ui/field_editor.h"
-#include "ui/keys.h"
-#include "ui/window.h"
 
 namespace {
 
-constexpr int kFileNameLength = 63;
-
 enum class SlotOutcome { kDone, kCannotOpen, kCannotWrite };
 
-// The file name, offered from SaveDir with "@CONF@" filled in; false when
-// the user leaves with Esc. The name keeps the case the user types: file
-// names here are case-sensitive.
-bool AskFileName(Program& program, std::string& name) {
-  name = FillConferenceMacro(program, program.config.SaveDir);
-  const bool opened = OpenWindow(program, 3, 8, 79, 13, 0, " Save Message ", program.Colour(20), program.Colour(21),
-                                 program.Colour(22)) >= 0;
-  Console& console = program.console;
-  console.WriteAt(2, 2, "Filename: " + name);
-  console.SetAttribute(program.Colour(22));
-  console.WriteAt(2, 4, "<Esc> - Cancel");
-  int key = 0;
-  do {
-    key = EditField(program, 12, 2, name, kFileNameLength, program.Colour(20), false, program.config.SoundOn != 0);
-  } while (key != key::kEnter && key != key::kEsc);
-  if (opened) CloseWindow(program);
-  if (key == key::kEsc) return false;
-  name = FillConferenceMacro(program, name);
-  return true;
-}
+// The file name keeps the case the user types: file names here are
+// case-sensitive.
+constexpr SaveNameDialog kSaveMarkedDialog{"<Esc> - Cancel", false, false};
 
 std::uint32_t OffsetOf(const std::string& index, std::size_t record) {
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(index.data()) + record * kIndexRecordSize;
@@ -140,7 +118,7 @@ bool SaveFromMessageFile(Program& program, MarkedSaver& saver) {
 
 void SaveMarked(Program& program, const std::string& bbs_id) {
   std::string file_name;
-  if (!AskFileName(program, file_name)) return;
+  if (!AskSaveFileName(program, kSaveMarkedDialog, file_name)) return;
   MarkedSaver saver(program, file_name);
   if (!SaveFromMessageFile(program, saver)) return;
 

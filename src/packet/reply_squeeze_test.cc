@@ -4,6 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
 #include <string>
 #include <vector>
 
@@ -91,6 +98,40 @@ TEST(SqueezeFile, RewritesOnlyAFileWithKilledRepliesAndLeavesNoTemporaryFile) {
   EXPECT_EQ(files, 1) << "a temporary file was left beside the reply file";
 
   EXPECT_EQ(SqueezeReplyFile(dir / "NONE.MSG", squeezed), SqueezeStatus::kNoReplyFile);
+}
+
+// A run ended by SIGTERM or SIGHUP in the middle of the squeeze (here a
+// child process whose default action is to die at once) leaves the reply
+// file either as it was or squeezed, never cut or mixed.
+TEST(SqueezeFile, AnInterruptionAtAnyPointLeavesTheOldOrTheNewFileWhole) {
+  std::vector<FixtureReply> replies;
+  for (int i = 0; i < 3000; ++i) replies.push_back(Reply("Reply " + std::to_string(i), i % 2 == 0, 20));
+  const std::string before = ReplyFileBytes("MYBBS", replies);
+  const std::string after = SqueezeKilledReplies(before).bytes;
+  TempDir dir;
+  const std::string path = dir / "MYBBS.MSG";
+  int interrupted_midway = 0;
+  for (int delay_us : {0, 200, 1000, 3000, 6000, 12000, 25000}) {
+    for (int signal_number : {SIGTERM, SIGHUP}) {
+      WriteFile(path, before);
+      const pid_t child = fork();
+      ASSERT_GE(child, 0);
+      if (child == 0) {
+        SqueezedReplies squeezed;
+        SqueezeReplyFile(path, squeezed);
+        _exit(0);
+      }
+      std::this_thread::sleep_for(std::chrono::microseconds(delay_us));
+      kill(child, signal_number);
+      int status = 0;
+      waitpid(child, &status, 0);
+      if (WIFSIGNALED(status)) ++interrupted_midway;
+      const std::string now = ReadFile(path);
+      EXPECT_TRUE(now == before || now == after) << "after " << delay_us << " us: " << now.size() << " bytes";
+    }
+  }
+  // The check means something only when some squeezes were cut short.
+  EXPECT_GT(interrupted_midway, 0);
 }
 
 }  // namespace
