@@ -257,6 +257,21 @@ INSTANTIATE_TEST_SUITE_P(
         FailingArchiver{"arc_failing", kArchiveArc, "false", 8, "Unable to Archive/Unarchive"}),
     [](const testing::TestParamInfo<FailingArchiver>& info) { return std::string(info.param.name); });
 
+// The terminal hangs up (SIGHUP) while the user is being told: the run
+// ends in order at that key wait, and the replies are already safe.
+TEST_F(ReplyPacketTest, AHangUpWhileTheFailureIsShownStillKeepsEveryReply) {
+  program.config.ZipAdd = "sh -c 'kill -HUP $$' --";
+  WriteFile(ReplyPacket(), "PK the old reply packet");
+  const std::string replies = ReplyFileBytes(kBbsId, {Reply(1, "Precious")});
+  WriteFile("MYBBS.MSG", replies);
+  terminal.HangUp();
+
+  EXPECT_NE(Build(), -1);
+  EXPECT_EQ(ReadFile(ReplyPacket()), "PK the old reply packet");
+  EXPECT_EQ(ReadFile(program.config.ReplyDir + "MYBBS.MSG.UNSENT"), replies);
+  EXPECT_EQ(ReadFile((root.path() / "WORK" / "MYBBS.MSG").string()), replies);
+}
+
 // ---------------------------------------------------------------------------
 // The mail packet.
 
