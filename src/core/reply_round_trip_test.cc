@@ -146,6 +146,23 @@ TEST_P(RoundTrip, KillMarkSaveLeaveAndComeBackWhereTheUserLeftOff) {
   EXPECT_EQ(ReadFile((root.path() / "start" / "WORK" / "PERSONAL.RD").string())[0] & 0x05, 0x05);
 }
 
+// "Save marked mail" in the main menu saves at once and clears the marks,
+// so leaving the packet asks nothing more.
+TEST_P(RoundTrip, SaveMarkedMailFromTheMainMenuLeavesNoMarkToAskAbout) {
+  ASSERT_TRUE(qwkgen::WritePacket(Packet(), stored.PacketDir, "DEMO", GetParam()));
+  RecordingTerminal run;
+  run.Key(key::kF10).Key(key::kEnter).Key(' ');  // start, packet list, message count screen
+  run.Type("MQ").Key(key::kEsc);                  // mark the personal message; to the main menu
+  run.Type("S").Key(key::kEnter);                 // Save marked mail, the name as offered
+  run.Type("E").Key(key::kEsc);                   // leave the packet, end the run
+  ASSERT_EQ(Run(run), 0);
+  EXPECT_EQ(run.PendingKeys(), 0u);
+  EXPECT_TRUE(run.SawText(" Save Message "));
+  EXPECT_FALSE(run.SawText("Do you want to save the marked messages now?"));
+  ASSERT_TRUE(fs::exists(stored.SaveDir));
+  EXPECT_NE(ReadFile(stored.SaveDir).find("Your account"), std::string::npos);
+}
+
 INSTANTIATE_TEST_SUITE_P(Archivers, RoundTrip,
                          testing::Values(qwkgen::ArchiveMethod::kZip, qwkgen::ArchiveMethod::kArc),
                          [](const testing::TestParamInfo<qwkgen::ArchiveMethod>& info) {
