@@ -151,7 +151,9 @@ void SetupEditor::Warn(const std::string& message) {
     text += "\r\n " + line + " ";
     widest = std::max(widest, line.size() + 2);
   }
-  ShowWarning(program_, static_cast<int>(lines.size()) + 1, static_cast<int>(widest), text);
+  // One column more than the widest line: a line that reached the right
+  // edge would wrap before its line end and leave an empty row.
+  ShowWarning(program_, static_cast<int>(lines.size()) + 1, static_cast<int>(widest) + 1, text);
 }
 
 bool SetupEditor::Confirm(const std::string& question) {
