@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "compose/reply_file.h"
+#include "compose/save_marked.h"
 #include "core/fatal_exit.h"
 #include "core/program.h"
 #include "core/startup.h"
@@ -17,10 +18,13 @@
 #include "packet/indexes.h"
 #include "packet/message_count.h"
 #include "packet/packet_list.h"
+#include "packet/reply_packet.h"
 #include "packet/work_dir.h"
 #include "platform/dos_files.h"
 #include "reading/reading_loop.h"
+#include "screens/bulletins.h"
 #include "screens/main_menu.h"
+#include "screens/user_stats.h"
 #include "ui/boxes.h"
 
 namespace {
@@ -34,6 +38,13 @@ constexpr int kNormalEnd = 0;
 constexpr int kNoMailCode = 1;
 constexpr int kNoMemoryCode = 99;
 constexpr int kFirstMenuState = 3;
+// The main menu's items, each the state it runs.
+constexpr int kBulletinsState = 0;
+constexpr int kNewFilesState = 2;
+constexpr int kReadingState = 3;
+constexpr int kNewsState = 4;
+constexpr int kSaveMarkedState = 5;
+constexpr int kUserStatsState = 6;
 constexpr int kLeavePacket = -1;
 constexpr int kExitAndSaveItem = 1;
 constexpr int kSaveMarkedQuestion = 2;
@@ -199,11 +210,24 @@ void OpenPacket(Program& program) {
 
 void RunMenuState(Program& program, int state) {
   switch (state) {
-    case 3:
+    case kBulletinsState:
+      ShowBulletins(program, -1);
+      break;
+    case kNewFilesState:
+      ShowNewFiles(program);
+      break;
+    case kReadingState:
       ReadConferences(program, program.BbsId);
       break;
-    // Bulletins (0), new files (2), news (4), saving marked messages (5)
-    // and the user statistics (6) are screens still to come.
+    case kNewsState:
+      ShowNews(program);
+      break;
+    case kSaveMarkedState:
+      SaveMarked(program, program.BbsId);
+      break;
+    case kUserStatsState:
+      ShowUserStatistics(program);
+      break;
     default:
       break;
   }
@@ -229,15 +253,13 @@ void DeleteLastThreadFile(Program& program) {
 void ClosePacket(Program& program) {
   ShowGoodbye(program);
   if (program.MarkedCount >= 1) {
-    // Saving the marked messages is a screen still to come; the question
-    // is asked and the answer has no effect yet.
-    AskQuestion(program, kSaveMarkedQuestion);
+    if (AskQuestion(program, kSaveMarkedQuestion) == 1) SaveMarked(program, program.BbsId);
     program.console.SetAttribute(program.screen_info.start_attribute);
   }
   CopyCompanionFilesBack(program);
   DeleteLastThreadFile(program);
   if (program.UseWorkAsIs) FatalExit(program, kNormalEnd);
-  // The reply packet is built here once its builder exists.
+  BuildReplyPacket(program, program.PacketList[program.CurrentPacket].name, program.BbsId);
 }
 
 [[noreturn]] void PacketLoop(Program& program, int packet_count) {

@@ -5,9 +5,13 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "compose/save_marked.h"
 #include "core/program.h"
 #include "reading/message_text.h"
+#include "screens/bulletins.h"
+#include "screens/user_stats.h"
 #include "ui/boxes.h"
 #include "ui/keyboard.h"
 #include "ui/keys.h"
@@ -30,7 +34,8 @@ constexpr char kMailMark = '\xFE';
 // The list's state: the page shown and the bar's index within it.
 class ConferenceList {
  public:
-  ConferenceList(Program& program, int start) : program_(program), n_(std::max(program.ConferenceLimit, 2)) {
+  ConferenceList(Program& program, int start, const std::string& bbs_id)
+      : program_(program), bbs_id_(bbs_id), n_(std::max(program.ConferenceLimit, 2)) {
     SetPosition(StartingPosition(start));
   }
 
@@ -68,6 +73,9 @@ class ConferenceList {
   // A, D and R: the Personal and Replies entries are refused with a
   // WARNING; the commands themselves are not part of this list yet.
   void ConferenceCommand(int letter);
+  // B, F, N and U: an information screen over the whole screen, which is
+  // put back as it was afterwards.
+  void InformationScreen(int letter);
   // Carries out a key: the slot to leave with, or nothing to stay. `entry`
   // is the entry under the bar when the key was read; a key that moves the
   // bar to another entry (Tab, Shift-Tab, Left, Right) makes it -1, so that
@@ -75,6 +83,7 @@ class ConferenceList {
   std::optional<int> Act(int key, int& entry);
 
   Program& program_;
+  std::string bbs_id_;  // for saving marked messages
   int n_;
   int page_ = 0;
   int bar_ = 0;
@@ -186,6 +195,29 @@ void ConferenceList::ConferenceCommand(int letter) {
   if (letter == 'R') program_.console.SetAttribute(program_.Colour(20));
 }
 
+void ConferenceList::InformationScreen(int letter) {
+  Console& console = program_.console;
+  const Rect inside = console.Window();
+  std::optional<std::vector<Cell>> saved = console.SaveRect(console.Screen());
+  switch (letter) {
+    case 'B':
+      ShowBulletins(program_, Position() - 2);
+      break;
+    case 'F':
+      ShowNewFiles(program_);
+      break;
+    case 'N':
+      ShowNews(program_);
+      break;
+    default:
+      ShowUserStatistics(program_);
+      break;
+  }
+  if (saved) console.RestoreRect(console.Screen(), *saved);
+  console.SetAttribute(program_.Colour(20));
+  console.SetWindow(inside.left, inside.top, inside.right, inside.bottom);
+}
+
 std::optional<int> ConferenceList::Act(int key, int& entry) {
   int letter = key < 256 ? std::toupper(key) : key;
   switch (letter) {
@@ -237,12 +269,19 @@ std::optional<int> ConferenceList::Act(int key, int& entry) {
     case 'R':
       ConferenceCommand(letter);
       break;
+    case 'S':
+      SaveMarked(program_, bbs_id_);
+      break;
+    case 'B':
+    case 'F':
+    case 'N':
+    case 'U':
+      InformationScreen(letter);
+      break;
     case key::kF1:
       ShowHelpBox(program_, ConferenceListHelp());
       break;
     default:
-      // S (save marked messages) and B, F, N, U (bulletins, new files,
-      // news, user statistics) open screens this list does not have yet.
       break;
   }
   return std::nullopt;
@@ -303,14 +342,13 @@ const std::vector<std::string>& ConferenceListHelp() {
 }
 
 int ShowConferenceList(Program& program, int start, const std::string& bbs_id) {
-  (void)bbs_id;  // for the conference commands and saving marked messages
   Console& console = program.console;
   console.SetAttribute(program.Colour(20));
   console.Clear();
   bool opened = OpenWindow(program, kWindowLeft, kWindowTop, kWindowRight, kWindowBottom, 1, " Conferences ",
                            program.Colour(20), program.Colour(21), program.Colour(22)) >= 0;
   ShowStatus(program, "Use cursor keys and PgUp/PgDn to move highlight bar");
-  ConferenceList list(program, start);
+  ConferenceList list(program, start, bbs_id);
   int slot = list.Run();
   if (opened) CloseWindow(program);
   return slot;
