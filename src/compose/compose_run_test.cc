@@ -1,7 +1,8 @@
 // Whole runs that write mail through the real key paths with a scripted
 // editor (a shell script given as EditorCommand): a reply and a new
-// message from the reader, then the Replies conference, where K kills a
-// reply and R edits one again. The editor copies the quote file into its
+// message from the reader, then the Replies conference, where R edits one
+// again (the old one killed) and K kills and restores a reply; the reply
+// packet built at the end of the packet holds what was not killed. The editor copies the quote file into its
 // text, so the message's code page 437 characters travel to it as UTF-8
 // and come back into the reply file as code page 437.
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 
 #include "core/config.h"
 #include "core/program_entry.h"
+#include "external/command_runner.h"
 #include "external/default_config.h"
 #include "qwkgen/packet_writer.h"
 #include "testing/recording_terminal.h"
@@ -81,14 +83,11 @@ class ComposeRunTest : public testing::Test {
     return RunProgram(args, system, terminal);
   }
 
-  // Message i of the reply file by its index entry: header and text.
-  std::string Message(int i) {
-    std::string index = ReadFile(InWork("REPLY.NDX"));
-    std::uint32_t offset = 0;
-    for (int b = 3; b >= 0; --b) offset = offset << 8 | static_cast<std::uint8_t>(index[i * 5 + b]);
-    std::string file = ReadFile(InWork("DEMO.MSG"));
-    long blocks = std::stol(file.substr(offset + 116, 6));
-    return file.substr(offset, static_cast<std::size_t>(blocks) * 128);
+  // A file from a ZIP archive.
+  std::string Unpacked(const std::string& archive, const std::string& name) {
+    TempDir out;
+    EXPECT_EQ(system.RunShell("unzip -qq -o " + ShellQuote(archive) + " -d " + ShellQuote(out.path().string())), 0);
+    return fs::exists(out / name) ? ReadFile(out / name) : "missing";
   }
 
   TempDir root;
@@ -118,7 +117,7 @@ TEST_F(ComposeRunTest, ReplyNewMessageKillAndReEditThroughTheKeys) {
   terminal.Type("R").Key(key::kF9);                   // edited again: saved anew, the old one killed
   terminal.Type("-");                                 // the reply to JOHN Q SMITH
   terminal.Type("K");                                 // killed
-  terminal.Type("KK");                                // restored, killed again
+  terminal.Type("K");                                 // restored
   terminal.Type("Q");
   terminal.Key(key::kEsc);                            // the list: to the main menu
   terminal.Type("E");                                 // Exit & save replies
@@ -134,25 +133,24 @@ TEST_F(ComposeRunTest, ReplyNewMessageKillAndReEditThroughTheKeys) {
   const std::string with_quote = message_file + " " + stored.QuoteFileName + "\n";
   EXPECT_EQ(ReadFile(root / "args"), with_quote + message_file + "\n" + with_quote);
 
-  ASSERT_EQ(ReadFile(InWork("REPLY.RD")), "\xE1\xE1\xE1");
-  ASSERT_EQ(ReadFile(InWork("REPLY.NDX")).size(), 15u);
-  std::string reply = Message(0);
+  // The reply packet holds the reply file without the killed reply: the
+  // reply (killed and restored) and the new message as edited again.
+  std::string file = Unpacked(stored.ReplyDir + "DEMO.REP", "DEMO.MSG");
+  ASSERT_EQ(file.size(), 128u * 5) << file;
+  EXPECT_EQ(file.substr(0, 128), Padded("DEMO", 128));
+  std::string reply = file.substr(128, 256);
   EXPECT_EQ(reply.substr(0, 21), " 0      06-15-9412:00");
   EXPECT_EQ(reply.substr(21, 75), Padded("JOHN Q SMITH") + Padded("TEST USER") + Padded("Lunch"));
   EXPECT_EQ(reply.substr(96, 26), std::string(12, ' ') + "7       " + "2     ");
-  EXPECT_EQ(static_cast<std::uint8_t>(reply[122]), 0xE2) << "killed in Replies";
+  EXPECT_EQ(static_cast<std::uint8_t>(reply[122]), 0xE1) << "killed and restored";
   EXPECT_EQ(reply.substr(123, 5), std::string("\0 ", 2) + "   ");
   std::string text = "JQ>caf\x82 \xAB \xDA\xC4\xBF\xE3My answer.\xE3---\xE3 \xFE QP 1.38 \xFE Tag line\xE3";
   EXPECT_EQ(reply.substr(128), Padded(text, 128));
 
-  std::string fresh = Message(1);
-  EXPECT_EQ(fresh.substr(21, 75), Padded("ALL") + Padded("TEST USER") + Padded("New topic"));
-  EXPECT_EQ(fresh.substr(108, 8), std::string(8, ' '));
-  EXPECT_EQ(static_cast<std::uint8_t>(fresh[122]), 0xE2) << "replaced by the text edited again";
-
   // Edited again: the old text without its tag block, then the editor's.
-  std::string again = Message(2);
+  std::string again = file.substr(384, 256);
   EXPECT_EQ(again.substr(21, 75), Padded("ALL") + Padded("TEST USER") + Padded("New topic"));
+  EXPECT_EQ(again.substr(108, 8), std::string(8, ' '));
   EXPECT_EQ(static_cast<std::uint8_t>(again[122]), 0xE1);
   EXPECT_EQ(again.substr(128, 60), Padded("My answer.\xE3My answer.\xE3---\xE3 \xFE QP 1.38 \xFE Tag line\xE3", 60));
   EXPECT_FALSE(fs::exists(InWork(stored.MessageFileName)));
