@@ -53,9 +53,11 @@ void WriteLabels(Program& program) {
 void RunThroughConferences(Program& program, IndexConversion& conversion) {
   Console& console = program.console;
   int total = 0;
-  const int end = std::min(program.ConferenceLimit - 2, static_cast<int>(program.ConferenceTable.size()));
-  for (int n = 0; n < end; ++n) {
+  for (const int n : ConferenceRows(program)) {
     const ConferenceRecord& record = program.ConferenceTable[n];
+    // Converting first drops the records that name no message, so the
+    // figures shown are what can be read.
+    if (record.message_count > 0) conversion.ConvertConference(n);
     total += record.message_count;
     WriteNumberAt(console, 22, 8, n);
     char name[16];
@@ -63,7 +65,6 @@ void RunThroughConferences(Program& program, IndexConversion& conversion) {
     console.WriteAt(22, 10, name);
     WriteNumberAt(console, 22, 12, record.message_count);
     WriteNumberAt(console, 29, 12, total);
-    if (record.message_count > 0) conversion.ConvertConference(n);
   }
 }
 
