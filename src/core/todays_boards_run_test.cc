@@ -33,6 +33,7 @@ class NumberTerminal : public ScriptedTerminal {
   std::optional<PcKey> ReadKey() override {
     std::vector<std::string> shown = ReaderNumbersShown({Screen()});
     if (!shown.empty()) {
+      if (numbers.empty()) first_header_row = Screen().RowText(1);
       if (numbers.empty() || numbers.back() != shown[0]) numbers.push_back(shown[0]);
     } else {
       texts.push_back(ScreenText());
@@ -41,6 +42,7 @@ class NumberTerminal : public ScriptedTerminal {
   }
   Numbers numbers;
   std::vector<std::string> texts;
+  std::string first_header_row;
 };
 
 class TodaysBoardsRunTest : public testing::Test {
@@ -167,6 +169,14 @@ TEST_F(TodaysBoardsRunTest, ReadsEveryMessageOfATenThousandMessageConferenceInTh
   }
   ASSERT_EQ(terminal.numbers.size(), expected.size());
   EXPECT_EQ(terminal.numbers, expected);
+  // The count of five digits ends at the last column of the header; the
+  // count screen shows it in thousands within its columns.
+  EXPECT_EQ(terminal.first_header_row.substr(60), "Message 1    of10000");
+  bool counted = false;
+  for (const std::string& text : terminal.texts) {
+    counted = counted || text.find("Number of Messages: 10k -\xAF 10k") != std::string::npos;
+  }
+  EXPECT_TRUE(counted);
   EXPECT_EQ(ReadFile(InWork("4001.RD")), std::string(kMessages, '\x01'));
 }
 

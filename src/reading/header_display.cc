@@ -47,9 +47,14 @@ std::string_view DirectionArrow(bool forward, int last_command) {
 // labels of the middle column; the header's own 25 characters otherwise.
 constexpr int kLongValueWidth = 28;
 
+// A UTF-8 message's header fields are UTF-8 too: shown as code page 437.
 std::string NameField(const Program& program, const MessageHeader& header, int offset, const std::string& long_value) {
-  if (long_value.size() <= static_cast<std::size_t>(qwk::kNameWidth)) return Fixed(header, offset, qwk::kNameWidth);
-  return LeftAligned(NormalizeMessageBody(long_value, program.CurrentExtended.utf8), kLongValueWidth);
+  const bool utf8 = program.CurrentExtended.utf8;
+  if (long_value.size() > static_cast<std::size_t>(qwk::kNameWidth)) {
+    return LeftAligned(NormalizeMessageBody(long_value, utf8), kLongValueWidth);
+  }
+  if (!utf8) return Fixed(header, offset, qwk::kNameWidth);
+  return LeftAligned(NormalizeMessageBody(RawField(header, offset, qwk::kNameWidth), true), qwk::kNameWidth);
 }
 
 }  // namespace
@@ -121,5 +126,8 @@ void ShowHeader(Program& program, const MessageHeader& header, int position, int
   WriteField(program, 44, 4, program.Colour(9), conference_text);
   WriteField(program, 61, 1, label, "Message      of     ");
   WriteField(program, 69, 1, program.Colour(10), std::to_string(position + 1));
-  WriteField(program, 77, 1, program.Colour(11), std::to_string(count));
+  // A conference of 10,000 messages or more: the count ends at the last
+  // column instead of running off the row.
+  const std::string count_text = std::to_string(count);
+  WriteField(program, std::min(77, 81 - static_cast<int>(count_text.size())), 1, program.Colour(11), count_text);
 }

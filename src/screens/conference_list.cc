@@ -135,7 +135,7 @@ void ConferenceList::ShowPositionStatus() {
   const std::string& name = DisplayName(program_, SlotOf(position));
   if (position >= 2 && name.size() > static_cast<std::size_t>(kConferenceNameWidth)) status += "   " + name;
   // The board's name stands at the right end of the status line.
-  const int room = 79 - static_cast<int>(program_.BoardName.size()) - 2;
+  const int room = 79 - static_cast<int>(program_.BoardName.size()) - 3;
   if (status.size() > static_cast<std::size_t>(std::max(room, 0)) && status.size() > std::string(text).size()) {
     status.resize(std::max(static_cast<std::size_t>(std::max(room, 0)), std::string(text).size()));
   }

@@ -348,6 +348,36 @@ PacketSpec SparsePacket(const std::vector<int>& numbers, int messages_each) {
   return contents;
 }
 
+PacketSpec TodaysBoardPacket(int big) {
+  PacketSpec contents = SparsePacket({1001, 4001, 4017}, 3);
+  contents.board = "A Board Of Today";
+  contents.index_naming = IndexNaming::kFourDigitsLower;
+  contents.lower_case_names = true;
+  contents.personal_index = false;
+  std::vector<Message>& main = contents.conferences[0].messages;
+  main[0].to = contents.user;
+  main[0].long_subject = "A subject far longer than the twenty-five characters of the header";
+  main[1].utf8 = true;
+  main[1].subject = "Gr\xC3\xBC\xC3\x9F" "e";
+  main[1].body = "Gr\xC3\xBC\xC3\x9F" "e aus K\xC3\xB6ln!\nPrices in \xE2\x82\xAC, lines ended by line feeds.\n";
+  main[2].body = "\x01hBright\x01n and plain: Ctrl-A colour codes.\xE3";
+  Message vote;
+  vote.status = 'V';
+  vote.subject = "Poll: which editor?";
+  vote.lines = {"A vote message reads like any other."};
+  main.push_back(vote);
+  std::vector<Message>& many = contents.conferences[2].messages;
+  many.clear();
+  for (int m = 0; m < big; ++m) {
+    Message message;
+    message.to = m % 50 == 7 ? contents.user : "ALL";
+    message.subject = "Topic " + std::to_string(m % 97);
+    message.lines = {"Message " + std::to_string(m + 1) + " of conference 4001.", "A second line of text."};
+    many.push_back(std::move(message));
+  }
+  return contents;
+}
+
 PacketSpec SimplePacket(int conferences, int messages_each) {
   PacketSpec contents;
   for (int c = 0; c < conferences; ++c) {

@@ -157,6 +157,12 @@ PacketSpec SimplePacket(int conferences, int messages_each);
 // (0, then the given numbers), names longer than 19 characters,
 // messages_each plain messages in each (every 5th to the user).
 PacketSpec SparsePacket(const std::vector<int>& numbers, int messages_each);
+// A packet with every trait of today's boards: conferences 0, 1001, 4001
+// and 4017 with long names, `big` messages in 4001, four-digit lower-case
+// index names, no PERSONAL.NDX (the user's mail is found by walking the
+// message file), a long subject in HEADERS.DAT, a UTF-8 body with line
+// feeds, a body with Ctrl-A colour codes and a vote message.
+PacketSpec TodaysBoardPacket(int big);
 // Several conferences, personal mail, bulletins, ANSI welcome/news/goodbye
 // screens, new files, user information and a long thread.
 PacketSpec DemoPacket();
