@@ -224,6 +224,10 @@ bool LoadThreadFile(const std::string& path, int count, ThreadTables& tables) {
 ThreadTables BuildThreads(Program& program, int slot, const std::string& bbs_id) {
   ShowStatus(program, "Reading thread");
   std::fstream file;
+  // Every header is one seek and 128 bytes: a stream buffer would refill a
+  // whole buffer after each seek, which costs more than the headers in a
+  // conference of thousands.
+  file.rdbuf()->pubsetbuf(nullptr, 0);
   OpenMessageFile(program, slot, bbs_id, file, "\n");
 
   int count = ReaderMessageCount(program, slot);
