@@ -217,7 +217,7 @@ void ConferenceList::InformationScreen(int letter) {
   std::optional<std::vector<Cell>> saved = console.SaveRect(console.Screen());
   switch (letter) {
     case 'B':
-      ShowBulletins(program_, Position() - 2);
+      ShowBulletins(program_, ConferenceNumberAt(Position()));
       break;
     case 'F':
       ShowNewFiles(program_);
