@@ -8,11 +8,13 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "core/config.h"
 #include "packet/conference_table.h"
+#include "packet/extended_headers.h"
 #include "platform/console.h"
 #include "platform/dos_files.h"
 #include "platform/system.h"
@@ -21,7 +23,9 @@
 #include "ui/window.h"
 
 inline constexpr int kMaxPackets = 64;
-inline constexpr int kMaxMessages = 400;
+// Messages per conference: the board decides how many it sends. The thread
+// file keeps message indexes and name counts in signed 16-bit words.
+inline constexpr int kMaxMessages = 32767;
 inline constexpr int kTextLineCount = 200;
 inline constexpr int kTextLineWidth = 82;  // 81 characters and a terminator
 inline constexpr char kProductVersion[] = "1.38";
@@ -105,6 +109,11 @@ class Program {
   int MessageLineCount = 0;
   std::string CurrentTo;
   std::string CurrentFrom;
+  // Long To, From and Subject values: HEADERS.DAT of the packet by header
+  // offset, and those of the message in view (from there or from its QWKE
+  // kludge lines; empty values where it has none).
+  std::map<std::uint32_t, ExtendedHeader> ExtendedHeaders;
+  ExtendedHeader CurrentExtended;
   int MessageConference = 0;
   int CurrentConference = -1;
 

@@ -1,8 +1,10 @@
 // The conference table: a record per conference of the packet being read,
-// indexed directly by conference number, with the Personal and Replies
+// indexed directly by conference number (0 to 65535, the numbers a header's
+// two conference bytes can carry), with the Personal and Replies
 // pseudo-conferences at fixed slots after the real ones; and the user
 // information table, 25 values about the user's account that the control
 // file supplies and that text screens substitute for their macros.
+// Everything that knows a conference number may call it.
 #pragma once
 
 #include <array>
@@ -12,17 +14,25 @@
 
 class Program;
 
-inline constexpr int kConferenceSlots = 2502;
-inline constexpr int kPersonalSlot = 2500;
-inline constexpr int kRepliesSlot = 2501;
-inline constexpr int kHighestConferenceNumber = 2499;
+inline constexpr int kHighestConferenceNumber = 65535;
+inline constexpr int kPersonalSlot = kHighestConferenceNumber + 1;
+inline constexpr int kRepliesSlot = kHighestConferenceNumber + 2;
+inline constexpr int kConferenceSlots = kHighestConferenceNumber + 3;
+// Boards that numbered their conferences below this limit are the ones the
+// older stored files (the two-byte bookmark) were made for.
+inline constexpr int kClassicConferenceLimit = 2500;
+inline constexpr int kConferenceNameWidth = 10;
 inline constexpr int kUserInfoCount = 25;
 inline constexpr int kUserInfoWidth = 40;
 
 struct ConferenceRecord {
-  std::string name;             // up to 10 characters; "-empty-" when not listed
-  std::int16_t message_count = 0;
+  std::string name;  // up to 10 characters; "-empty-" when not listed
+  int message_count = 0;
   std::uint16_t bulletin_flag = 0;
+  // The name as the control file gives it, however long; shown where the
+  // screen has room. Empty when not listed.
+  std::string full_name{};
+  bool listed = false;  // named by the control file
 };
 
 // The macro names of the user information values, in the order the control
@@ -33,7 +43,22 @@ inline constexpr std::array<const char*, kUserInfoCount> kUserInfoMacros = {
     "@UPFILES@",    "@TIMELIMIT@", "@TIMELEFT@", "@TIMEUSED@", "@BYTELIMIT@", "@BYTESLEFT@", "@DAYBYTES@",
     "@SYSTIME@",    "@SYSDATE@",  "@BOARDNAME@", "@NUMCALLS@"};
 
-// 2502 zero-filled records.
+// Zero-filled records for every slot.
 void AllocateConferenceTable(Program& program);
 // Every user information value back to its own macro name.
 void ResetUserInfo(Program& program);
+
+// True for a number the control file named (0 to 65535).
+bool IsListedConference(const Program& program, int number);
+// The name to show where the screen has room: the full name of a listed
+// conference, else the table's name.
+const std::string& DisplayName(const Program& program, int slot);
+
+// The real conferences the screens walk, in ascending order. A packet whose
+// numbers leave few gaps (at most as many "-empty-" numbers as listed ones,
+// or everything on one page of the conference list) walks every number from
+// 0 below ConferenceLimit - 2, as the classic boards' packets always did;
+// a sparsely numbered packet walks the conferences the control file names
+// and those that hold messages, so thousands of unused numbers are never
+// shown.
+std::vector<int> ConferenceRows(const Program& program);

@@ -16,7 +16,6 @@ namespace {
 
 constexpr int kBoardNameWidth = 40;
 constexpr int kUserNameWidth = 40;
-constexpr int kConferenceNameWidth = 10;
 constexpr long kTomCatRegistrationAbove = 20000;
 constexpr std::size_t kBbsIdWidth = 8;
 
@@ -154,18 +153,25 @@ void DeleteMenuFile(const std::string& name) {
   }
 }
 
-void SetAllConferenceNames(Program& program, const std::string& name) {
-  for (int slot = 0; slot < kConferenceSlots; ++slot) program.ConferenceTable[slot].name = name;
+void ForgetConferenceNames(Program& program) {
+  for (ConferenceRecord& record : program.ConferenceTable) {
+    record.name = "-empty-";
+    record.full_name.clear();
+    record.listed = false;
+  }
 }
 
 // The conference pairs; returns the highest conference number stored.
-// Numbers without a slot are skipped, their names still read.
+// A name line is read whole however long it is: cutting it would shift
+// every pair after it. Numbers outside 0 to 65535 (no header can name
+// them) are skipped, their names still read; a number listed twice keeps
+// the later name.
 int ReadConferencePairs(Program& program, ControlFileReader& reader, long pairs) {
   int highest = 0;
   for (long i = 0; i < pairs; ++i) {
     const std::optional<long> number = reader.ReadNumber();
     if (!number) break;
-    const std::optional<std::string> name = reader.ReadLine(19);
+    const std::optional<std::string> name = reader.ReadLine(std::string::npos);
     if (*number < 0 || *number > kHighestConferenceNumber) {
       if (!name) break;
       continue;
@@ -173,9 +179,12 @@ int ReadConferencePairs(Program& program, ControlFileReader& reader, long pairs)
     const int conference = static_cast<int>(*number);
     highest = std::max(highest, conference);
     if (!name) break;
-    std::string stored = *name;
-    CutTo(stored, kConferenceNameWidth);
-    program.ConferenceTable[conference].name = stored;
+    ConferenceRecord& record = program.ConferenceTable[conference];
+    record.full_name = *name;
+    TrimTrailingBlanks(record.full_name);
+    record.name = *name;
+    CutTo(record.name, kConferenceNameWidth);
+    record.listed = true;
   }
   return highest;
 }
@@ -228,7 +237,7 @@ void ReadControlFile(Program& program) {
   reader.ReadLine(79);
 
   const std::optional<long> highest_index = reader.ReadNumber();
-  SetAllConferenceNames(program, "-empty-");
+  ForgetConferenceNames(program);
   // The pairs end with the file at the latest, whatever the count says.
   const long pairs = highest_index ? *highest_index + 1 : 0;
   const int highest = ReadConferencePairs(program, reader, pairs);

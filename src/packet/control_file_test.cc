@@ -131,12 +131,39 @@ TEST_F(ControlFileTest, ConferenceNamesAreCutToTenAndUnlistedSlotsAreEmpty) {
   EXPECT_EQ(Name(0), "Main Board");
   EXPECT_EQ(Name(1), "Fifteen ch");
   EXPECT_EQ(Name(7), "Seven");
-  for (int slot : {2, 6, 8, 100, 2499}) EXPECT_EQ(Name(slot), "-empty-") << slot;
+  for (int slot : {2, 6, 8, 100, 2499, 2500, 65535}) EXPECT_EQ(Name(slot), "-empty-") << slot;
   EXPECT_EQ(Name(kPersonalSlot), "Personal");
   EXPECT_EQ(Name(kRepliesSlot), "Replies");
   EXPECT_EQ(program().ConferenceLimit, 10);
-  EXPECT_EQ(program().PersonalConference, 2500);
-  EXPECT_EQ(program().RepliesConference, 2501);
+  EXPECT_EQ(program().PersonalConference, kPersonalSlot);
+  EXPECT_EQ(program().RepliesConference, kRepliesSlot);
+  EXPECT_EQ(program().ConferenceTable[1].full_name, "Fifteen chars!!");
+  EXPECT_TRUE(IsListedConference(program(), 7));
+  EXPECT_FALSE(IsListedConference(program(), 6));
+}
+
+// Boards of today number their conferences up to 65535 and name them at
+// length; a long name line used to split and shift every pair after it.
+TEST_F(ControlFileTest, LongNamesAreReadWholeAndNumbersReachTheTopOfTwoBytes) {
+  const std::string long_name = "Private mail for you and nobody else at all";  // 43 characters
+  Read(Lines(Concat(Head(), {"4", "0", long_name, "1001", "Synchronet Programming Discussion", "4017",
+                             "Last Of Them", "65535", "Top", "65536", "Beyond two bytes", "HELLO"})));
+  EXPECT_EQ(Name(0), "Private ma");
+  EXPECT_EQ(program().ConferenceTable[0].full_name, long_name);
+  EXPECT_EQ(DisplayName(program(), 1001), "Synchronet Programming Discussion");
+  EXPECT_EQ(Name(4017), "Last Of Th");
+  EXPECT_EQ(Name(65535), "Top");
+  EXPECT_EQ(program().ConferenceLimit, 65535 + 3);
+  EXPECT_EQ(program().WelcomeFile, "HELLO");
+  for (int listed : {0, 1001, 4017, 65535}) EXPECT_TRUE(IsListedConference(program(), listed)) << listed;
+  EXPECT_FALSE(IsListedConference(program(), 1002));
+  EXPECT_EQ(Name(kPersonalSlot), "Personal");
+}
+
+TEST_F(ControlFileTest, ARepeatedNumberKeepsTheLaterName) {
+  Read(Lines(Concat(Head(), {"2", "5", "First", "0", "Main", "5", "Second"})));
+  EXPECT_EQ(Name(5), "Second");
+  EXPECT_EQ(program().ConferenceLimit, 8);
 }
 
 TEST_F(ControlFileTest, ConferenceLimitIsTheHighestNumberPlusThree) {
@@ -164,7 +191,7 @@ TEST_F(ControlFileTest, NumberReaderSwallowsEmptyLinesBeforeTheName) {
 }
 
 TEST_F(ControlFileTest, ConferenceNumbersWithoutASlotAreSkippedWithTheirNames) {
-  Read(Lines(Concat(Head(), {"3", "2600", "Too High", "-4", "Negative", "5", "Five", "0", "Main", "HELLO"})));
+  Read(Lines(Concat(Head(), {"3", "70000", "Too High", "-4", "Negative", "5", "Five", "0", "Main", "HELLO"})));
   EXPECT_EQ(Name(5), "Five");
   EXPECT_EQ(Name(0), "Main");
   EXPECT_EQ(program().ConferenceLimit, 8);

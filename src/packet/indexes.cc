@@ -7,16 +7,21 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <map>
+#include <optional>
 #include <string_view>
 
 #include "core/fatal_exit.h"
 #include "core/program.h"
 #include "packet/mbf.h"
+#include "packet/message_scan.h"
 #include "packet/qwk_header.h"
 #include "platform/dos_files.h"
 #include "ui/window.h"
 
 namespace {
+
+namespace fs = std::filesystem;
 
 std::string SlotFileName(const Program& program, int slot, const char* extension) {
   if (slot == program.PersonalConference) return std::string("PERSONAL.") + extension;
@@ -36,9 +41,15 @@ bool ValidSlot(const Program& program, int slot) {
   return slot >= 0 && slot < static_cast<int>(program.ConferenceTable.size());
 }
 
+std::string BaseName(std::string_view file_name) { return UpperCase(file_name.substr(0, file_name.find('.'))); }
+
+bool AllDigits(std::string_view text) {
+  return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
 // The slot an index file's name stands for, or -1 when it has none.
 int SlotOfIndexName(const Program& program, std::string_view file_name) {
-  const std::string base = UpperCase(file_name.substr(0, file_name.find('.')));
+  const std::string base = BaseName(file_name);
   if (base == "PERSONAL") return program.PersonalConference;
   // The reply index is written as REPLY.NDX; a kept work directory holds
   // it, and it must not be counted into conference 0.
@@ -51,28 +62,26 @@ int SlotOfIndexName(const Program& program, std::string_view file_name) {
   return static_cast<int>(number);
 }
 
-std::int16_t CappedCount(std::uint64_t file_size) {
-  return static_cast<std::int16_t>(std::min<std::uint64_t>(file_size / kIndexRecordSize, kMaxMessages));
+int CappedCount(std::uint64_t file_size) {
+  return static_cast<int>(std::min<std::uint64_t>(file_size / kIndexRecordSize, kMaxMessages));
 }
 
 int RealConferenceEnd(const Program& program) {
   return std::clamp(program.ConferenceLimit - 2, 0, kHighestConferenceNumber + 1);
 }
 
+// "BLT-%d.*" for a conference below the packet's limit sets its flag; the
+// number is read from the file name, so a packet numbering in the
+// thousands is not walked number by number.
 void SetBulletinFlags(Program& program, const std::vector<DosFileEntry>& files) {
-  std::vector<std::string> bulletins;
-  for (const DosFileEntry& file : files) {
-    if (DosNameMatches("BLT-*.*", file.name)) bulletins.push_back(file.name);
-  }
-  if (bulletins.empty()) return;
   const int end = std::min(RealConferenceEnd(program), static_cast<int>(program.ConferenceTable.size()));
-  for (int n = 0; n < end; ++n) {
-    const std::string pattern = "BLT-" + std::to_string(n) + ".*";
-    for (const std::string& name : bulletins) {
-      if (DosNameMatches(pattern, name)) {
-        program.ConferenceTable[n].bulletin_flag = 1;
-        break;
-      }
+  for (const DosFileEntry& file : files) {
+    if (!DosNameMatches("BLT-*.*", file.name)) continue;
+    const std::string digits = BaseName(file.name).substr(4);
+    if (!AllDigits(digits) || digits.size() > 5) continue;
+    const int n = std::stoi(digits);
+    if (n < end && DosNameMatches("BLT-" + std::to_string(n) + ".*", file.name)) {
+      program.ConferenceTable[n].bulletin_flag = 1;
     }
   }
 }
@@ -81,7 +90,7 @@ std::string ZeroFlags(std::size_t count) { return std::string(count, '\0'); }
 
 // The first `count` whole records of an index file, fewer when it is
 // shorter; false when it cannot be opened. Only what is counted is read:
-// an index may be far larger than the 400 records a conference holds.
+// an index may be far larger than the records a conference holds.
 bool ReadIndexRecords(const std::string& path, int count, std::vector<std::uint8_t>& records) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return false;
@@ -96,6 +105,15 @@ void WriteLittleEndian32(std::uint8_t* at, std::uint32_t value) {
   for (int i = 0; i < 4; ++i) at[i] = static_cast<std::uint8_t>((value >> (8 * i)) & 0xFF);
 }
 
+std::uint32_t LittleEndian32(const std::uint8_t* at) {
+  return static_cast<std::uint32_t>(at[0]) | static_cast<std::uint32_t>(at[1]) << 8 |
+         static_cast<std::uint32_t>(at[2]) << 16 | static_cast<std::uint32_t>(at[3]) << 24;
+}
+
+std::string_view AsBytes(const std::vector<std::uint8_t>& records) {
+  return std::string_view(reinterpret_cast<const char*>(records.data()), records.size());
+}
+
 // The conversion cannot go on without its files: say which one and end at
 // once, without the orderly clean-up.
 [[noreturn]] void EndForUnopenableFile(Program& program, const std::string& name, bool close_window) {
@@ -103,7 +121,132 @@ void WriteLittleEndian32(std::uint8_t* at, std::uint32_t value) {
   EndAtOnce(program, 1, "Error openning the file " + name + ".\n");
 }
 
+// The names of a directory listing, upper-cased, for tests of existence.
+using NameSet = std::map<std::string, std::string>;  // upper-cased name -> name on disk
+
+NameSet NamesOf(const std::vector<DosFileEntry>& files) {
+  NameSet names;
+  for (const DosFileEntry& file : files) names.emplace(UpperCase(file.name), file.name);
+  return names;
+}
+
+// The index file of each slot. A conference's index is taken whatever its
+// zero padding and case ("1.NDX", "001.ndx", "0001.ndx") and renamed to
+// the name every other part of the program opens ("001.NDX"); a file
+// already under that name (converted by an earlier opening) wins over the
+// door's copy of the same index.
+std::map<int, std::string> TakeIndexFiles(const Program& program, const std::vector<DosFileEntry>& files, int& found) {
+  std::map<int, std::string> names;
+  for (const DosFileEntry& file : files) {
+    if (!DosNameMatches("*.NDX", file.name)) continue;
+    ++found;
+    const int slot = SlotOfIndexName(program, file.name);
+    if (!ValidSlot(program, slot)) continue;
+    const std::string wanted = IndexFileName(program, slot);
+    auto known = names.find(slot);
+    if (known != names.end() && known->second == wanted) continue;
+    names[slot] = file.name;
+  }
+  for (auto& [slot, name] : names) {
+    const std::string wanted = IndexFileName(program, slot);
+    if (name == wanted || !AllDigits(BaseName(name))) continue;
+    std::error_code error;
+    if (fs::exists(wanted, error)) continue;
+    fs::rename(name, wanted, error);
+    if (!error) name = wanted;
+  }
+  return names;
+}
+
+bool AddressedToUser(const Program& program, const std::uint8_t* header) {
+  const std::string to = HeaderField(header, qwk::kTo, qwk::kNameWidth);
+  if (to.empty()) return false;
+  if (EqualIgnoringAsciiCase(to, program.config.UserName)) return true;
+  // The user information's first value is the name the board knows the
+  // user by (an alias on boards that allow one).
+  const std::string& alias = program.UserInfoTable[0];
+  return alias != kUserInfoMacros[0] && EqualIgnoringAsciiCase(to, alias);
+}
+
+bool NeedsMessageScan(const Program& program, const std::map<int, std::string>& names) {
+  if (!names.contains(program.PersonalConference)) return true;
+  const int end = RealConferenceEnd(program);
+  for (int n = 0; n < end; ++n) {
+    if (program.ConferenceTable[n].listed && !names.contains(n)) return true;
+  }
+  return false;
+}
+
+// Builds, from a walk through MESSAGES.DAT, the index of every listed
+// conference that has none and PERSONAL.NDX when the board sent none. The
+// board's own indexes stand where they exist, whatever the walk finds.
+void BuildIndexesFromMessageFile(Program& program, const std::string& messages, std::map<int, std::string>& names) {
+  std::ifstream file(messages, std::ios::binary);
+  if (!file) return;
+  const bool personal_missing = !names.contains(program.PersonalConference);
+  std::map<int, std::string> built;
+  ScanMessageFile(file, [&](const ScannedHeader& header) {
+    const std::uint8_t low = header.bytes[qwk::kConference];
+    const int conference = ConferenceOfHeader(program, low, header.bytes[qwk::kConference + 1]);
+    std::uint8_t record[kIndexRecordSize] = {0, 0, 0, 0, low};
+    WriteLittleEndian32(record, header.offset);
+    auto add = [&built, &record](int slot) {
+      std::string& index = built[slot];
+      if (index.size() < static_cast<std::size_t>(kMaxMessages) * kIndexRecordSize) {
+        index.append(reinterpret_cast<const char*>(record), kIndexRecordSize);
+      }
+    };
+    if (IsListedConference(program, conference) && !names.contains(conference)) add(conference);
+    if (personal_missing && AddressedToUser(program, header.bytes.data())) add(program.PersonalConference);
+  });
+  for (const auto& [slot, index] : built) {
+    const std::string name = IndexFileName(program, slot);
+    if (WriteFileAtomically(name, index)) names[slot] = name;
+  }
+}
+
+// True when an index holds door-form records or records that name no
+// message, or has no flag file beside it: the count screen must run.
+bool IndexNeedsConversion(const Program& program, int slot, const std::string& name, std::uint64_t message_size,
+                          const NameSet& existing) {
+  const int count = program.ConferenceTable[slot].message_count;
+  if (count <= 0) return false;
+  if (!existing.contains(UpperCase(FlagFileName(program, slot)))) return true;
+  std::vector<std::uint8_t> records;
+  if (!ReadIndexRecords(name, count, records)) return true;
+  for (std::size_t at = 0; at + kIndexRecordSize <= records.size(); at += kIndexRecordSize) {
+    if (IsDoorFormRecord(&records[at]) || !RecordOffset(&records[at], message_size)) return true;
+  }
+  return false;
+}
+
+// The long header values of today's boards, for the packet's messages.
+void LoadHeadersDat(Program& program) {
+  program.ExtendedHeaders.clear();
+  std::string bytes;
+  if (ReadWholeFile(ResolveFileName("HEADERS.DAT"), bytes)) program.ExtendedHeaders = ParseHeadersDat(bytes);
+}
+
 }  // namespace
+
+bool IsDoorFormRecord(const std::uint8_t* record) { return record[3] >= kSmallestDoorExponent; }
+
+std::optional<std::uint32_t> RecordOffset(const std::uint8_t* record, std::uint64_t message_file_size) {
+  std::uint64_t offset = 0;
+  if (IsDoorFormRecord(record)) {
+    const double block = std::trunc(MbfToDouble(record));
+    // Block 1 is the door's own; a header starts at block 2 at the earliest.
+    if (!(block >= 2.0) || block > static_cast<double>(std::numeric_limits<std::uint32_t>::max() / kBlockSize + 1)) {
+      return std::nullopt;
+    }
+    offset = (static_cast<std::uint64_t>(block) - 1) * kBlockSize;
+  } else {
+    offset = LittleEndian32(record);
+    if (offset % kBlockSize != 0) return std::nullopt;
+  }
+  if (offset < kBlockSize || offset + kBlockSize > message_file_size) return std::nullopt;
+  return static_cast<std::uint32_t>(offset);
+}
 
 std::string IndexFileName(const Program& program, int slot) { return SlotFileName(program, slot, "NDX"); }
 std::string FlagFileName(const Program& program, int slot) { return SlotFileName(program, slot, "RD"); }
@@ -114,21 +257,38 @@ int ScanIndexes(Program& program) {
   for (ConferenceRecord& record : program.ConferenceTable) record.message_count = 0;
 
   // One look at the directory serves every test below.
-  const std::vector<DosFileEntry> files = FindFiles("*.*");
-  const bool any_flag_file =
-      std::any_of(files.begin(), files.end(), [](const DosFileEntry& f) { return DosNameMatches("*.RD", f.name); });
-  program.config.ShowCounts = any_flag_file ? 0 : 1;
-
+  std::vector<DosFileEntry> files = FindFiles("*.*");
   int found = 0;
-  for (const DosFileEntry& file : files) {
-    if (!DosNameMatches("*.NDX", file.name)) continue;
-    ++found;
-    const int slot = SlotOfIndexName(program, file.name);
-    if (!ValidSlot(program, slot)) continue;
-    program.ConferenceTable[slot].message_count = CappedCount(file.size);
+  std::map<int, std::string> names = TakeIndexFiles(program, files, found);
+  const std::string messages = ResolveFileName("MESSAGES.DAT");
+  std::error_code error;
+  const std::uint64_t message_size = fs::is_regular_file(messages, error) ? fs::file_size(messages, error) : 0;
+  if (message_size > 0 && NeedsMessageScan(program, names)) {
+    BuildIndexesFromMessageFile(program, messages, names);
+    files = FindFiles("*.*");
+  }
+
+  for (const auto& [slot, name] : names) {
+    program.ConferenceTable[slot].message_count = CappedCount(fs::file_size(name, error));
+    if (error) program.ConferenceTable[slot].message_count = 0;
     program.ConferenceTable[slot].bulletin_flag = 0;
   }
+
+  // The count screen converts what the door sent. A packet is taken as
+  // opened before only index by index: flag files that came in the archive
+  // say nothing about whether its indexes were converted.
+  const NameSet existing = NamesOf(files);
+  const bool any_flag_file =
+      std::any_of(files.begin(), files.end(), [](const DosFileEntry& f) { return DosNameMatches("*.RD", f.name); });
+  bool needs_conversion = false;
+  for (const auto& [slot, name] : names) {
+    if (slot == program.RepliesConference) continue;
+    if (IndexNeedsConversion(program, slot, name, message_size, existing)) needs_conversion = true;
+  }
+  program.config.ShowCounts = (needs_conversion || !any_flag_file) ? 1 : 0;
+
   SetBulletinFlags(program, files);
+  LoadHeadersDat(program);
   return found;
 }
 
@@ -139,24 +299,16 @@ void ReplyIndexBuild(Program& program, const std::string& bbs_id) {
   if (!ValidSlot(program, slot)) return;
 
   std::string index;
-  std::uint64_t position = kBlockSize;
   int count = 0;
-  std::uint8_t header[kBlockSize];
-  while (count < kMaxMessages && position <= std::numeric_limits<std::uint32_t>::max()) {
-    reply.seekg(static_cast<std::streamoff>(position));
-    if (!reply.read(reinterpret_cast<char*>(header), kBlockSize)) break;
-    const long blocks = HeaderBlockCount(header);
-    // A block count below 1 would never advance the walk: the file is
-    // damaged from here on.
-    if (blocks < 1) break;
+  ScanMessageFile(reply, [&](const ScannedHeader& header) {
+    if (count >= kMaxMessages) return;
     std::uint8_t record[kIndexRecordSize] = {0, 0, 0, 0, 0};
-    WriteLittleEndian32(record, static_cast<std::uint32_t>(position));
+    WriteLittleEndian32(record, header.offset);
     index.append(reinterpret_cast<const char*>(record), kIndexRecordSize);
-    position += static_cast<std::uint64_t>(blocks) * kBlockSize;
     ++count;
-  }
+  });
   reply.close();
-  program.ConferenceTable[slot].message_count = static_cast<std::int16_t>(count);
+  program.ConferenceTable[slot].message_count = count;
   WriteFileAtomically(ResolveFileName(IndexFileName(program, slot)), index);
   WriteFileAtomically(ResolveFileName(FlagFileName(program, slot)), ZeroFlags(count));
 }
@@ -191,31 +343,57 @@ std::string IndexConversion::NameToWrite(const std::string& name) const {
   return existing.empty() ? name : existing;
 }
 
-bool IndexConversion::ConvertRecord(std::uint8_t* record) const {
-  const double value = std::trunc(MbfToDouble(record));
-  // Zero: the record is already a byte offset (its exponent byte, the
-  // offset's high byte, is 0 for every offset below 16 MB), or names
-  // nothing; either way it stays.
-  if (value == 0.0) return true;
-  if (value < 0.0) return false;
-  const double offset = (value - 1.0) * kBlockSize;
-  if (offset > static_cast<double>(std::numeric_limits<std::uint32_t>::max())) return false;
-  if (offset + kBlockSize > static_cast<double>(message_file_size_)) return false;
-  WriteLittleEndian32(record, static_cast<std::uint32_t>(offset));
-  return true;
-}
-
-void IndexConversion::ConvertRecords(std::vector<std::uint8_t>& records,
-                                     const std::function<void(int)>& progress) const {
+std::vector<std::uint8_t> IndexConversion::ConvertRecords(std::vector<std::uint8_t>& records,
+                                                          const std::function<void(int)>& progress) const {
+  std::vector<std::uint8_t> kept_flags_of;  // 1 for each record kept, by place
   std::size_t kept = 0;
   for (std::size_t at = 0; at + kIndexRecordSize <= records.size(); at += kIndexRecordSize) {
     std::uint8_t* record = records.data() + at;
-    if (!ConvertRecord(record)) continue;
+    const std::optional<std::uint32_t> offset = RecordOffset(record, message_file_size_);
+    kept_flags_of.push_back(offset ? 1 : 0);
+    if (!offset) continue;
+    WriteLittleEndian32(record, *offset);
     std::copy(record, record + kIndexRecordSize, records.data() + kept);
     kept += kIndexRecordSize;
     if (progress) progress(static_cast<int>(kept / kIndexRecordSize));
   }
   records.resize(kept);
+  return kept_flags_of;
+}
+
+bool IndexConversion::ConvertIndex(int slot, const std::string& path, std::vector<std::uint8_t>& records,
+                                   const std::function<void(int)>& progress) {
+  const std::size_t before = records.size();
+  bool door_form = false;
+  for (std::size_t at = 0; at + kIndexRecordSize <= records.size(); at += kIndexRecordSize) {
+    door_form = door_form || IsDoorFormRecord(&records[at]);
+  }
+  const std::vector<std::uint8_t> kept = ConvertRecords(records, progress);
+  const std::size_t count = records.size() / kIndexRecordSize;
+  program_.ConferenceTable[slot].message_count = static_cast<int>(count);
+
+  const std::string flag_name = FlagFileName(program_, slot);
+  const std::string flag_path = ExistingName(flag_name);
+  if (door_form || flag_path.empty()) {
+    // The door's index: every message unread. A flag file that cannot be
+    // written is skipped; the reader starts the conference the same way.
+    WriteFileAtomically(NameToWrite(flag_name), ZeroFlags(count));
+  } else if (records.size() != before) {
+    // Records that name no message leave with their flag bytes, so the
+    // other messages keep theirs.
+    std::string flags;
+    ReadWholeFile(flag_path, flags);
+    std::string remaining;
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+      if (kept[i]) remaining.push_back(i < flags.size() ? flags[i] : '\0');
+    }
+    WriteFileAtomically(flag_path, remaining);
+  }
+  if (!door_form && records.size() == before && !path.empty()) return true;
+  // Converting again leaves converted records alone, so the index is
+  // rewritten in place: an interrupted run simply converts it once more.
+  const std::string target = path.empty() ? IndexFileName(program_, slot) : path;
+  return path.empty() ? WriteFileAtomically(target, AsBytes(records)) : OverwriteFileInPlace(target, AsBytes(records));
 }
 
 void IndexConversion::ConvertConference(int conference) {
@@ -228,32 +406,21 @@ void IndexConversion::ConvertConference(int conference) {
   if (path.empty() || !ReadIndexRecords(path, record.message_count, records)) {
     EndForUnopenableFile(program_, name, true);
   }
-  ConvertRecords(records);
-  // Converting again leaves converted records alone, so the index is
-  // rewritten in place: an interrupted run simply converts it once more.
-  if (!OverwriteFileInPlace(path, std::string_view(reinterpret_cast<const char*>(records.data()), records.size()))) {
-    EndForUnopenableFile(program_, name, true);
-  }
-  const std::size_t count = records.size() / kIndexRecordSize;
-  record.message_count = static_cast<std::int16_t>(count);
-  // A flag file that cannot be written is skipped: the reader starts the
-  // conference with every message unread.
-  WriteFileAtomically(NameToWrite(FlagFileName(program_, conference)), ZeroFlags(count));
+  if (!ConvertIndex(conference, path, records, {})) EndForUnopenableFile(program_, name, true);
 }
 
 void IndexConversion::ConvertPersonal(const std::function<void(int)>& progress) {
-  ConvertRecords(personal_, progress);
-  WritePersonal();
+  const int slot = program_.PersonalConference;
+  if (!ValidSlot(program_, slot)) return;
+  // Either file failing to be written is skipped silently.
+  if (personal_.empty()) {
+    program_.ConferenceTable[slot].message_count = 0;
+    WriteFileAtomically(NameToWrite(IndexFileName(program_, slot)), "");
+    WriteFileAtomically(NameToWrite(FlagFileName(program_, slot)), "");
+    return;
+  }
+  const std::string path = ExistingName(IndexFileName(program_, slot));
+  ConvertIndex(slot, path, personal_, progress);
 }
 
 int IndexConversion::PersonalCount() const { return static_cast<int>(personal_.size() / kIndexRecordSize); }
-
-void IndexConversion::WritePersonal() {
-  const int slot = program_.PersonalConference;
-  const std::size_t count = personal_.size() / kIndexRecordSize;
-  if (ValidSlot(program_, slot)) program_.ConferenceTable[slot].message_count = static_cast<std::int16_t>(count);
-  // Either file failing to be written is skipped silently.
-  WriteFileAtomically(NameToWrite(IndexFileName(program_, slot)),
-                      std::string_view(reinterpret_cast<const char*>(personal_.data()), personal_.size()));
-  WriteFileAtomically(NameToWrite(FlagFileName(program_, slot)), ZeroFlags(count));
-}

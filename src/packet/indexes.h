@@ -4,16 +4,29 @@
 // rebuilds the reply index for every packet; the message count screen drives
 // the conversion; the reader and message entry use the file names.
 //
-// A door record whose block number cannot name a message header in
-// MESSAGES.DAT (negative, or a header that would lie beyond the end of the
-// file or beyond a 32-bit offset) is dropped from the converted index, and
-// the conference's message count shrinks with it; block numbers that are
-// not whole are truncated.
+// A record that cannot name a message header in MESSAGES.DAT (block 0 or 1,
+// which hold nothing or the door's own banner, a negative block, a header
+// that would lie beyond the end of the file or beyond a 32-bit offset, an
+// offset inside a block) is dropped from the converted index with its flag
+// byte, and the conference's message count shrinks with it; block numbers
+// that are not whole are truncated.
+//
+// Whether a packet is opened for the first time is decided index by index
+// from what each index holds: door-form records (an MBF exponent byte of
+// 81h or more, that is a block number of 1 or more) are converted and get
+// a fresh flag file; converted indexes keep their flags. Flag files that
+// came inside the archive cannot switch the conversion off.
+//
+// Index files are found whatever their zero padding and case; a board that
+// sent no index for a listed conference, or no PERSONAL.NDX, gets them
+// built from a walk through MESSAGES.DAT (the headers' conference bytes,
+// and the To field against the user's name).
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,13 +44,26 @@ std::string IndexFileName(const Program& program, int slot);
 std::string FlagFileName(const Program& program, int slot);
 std::string ThreadFileName(const Program& program, int slot);
 
+// The smallest exponent byte of a door-form record: MBF 1.0 is 00 00 00 81h.
+inline constexpr std::uint8_t kSmallestDoorExponent = 0x81;
+
+// True for a record in the door's form (an MBF block number of magnitude
+// 1 or more); converted offsets below 2 GB never look like one.
+bool IsDoorFormRecord(const std::uint8_t* record);
+// The byte offset of the message header a record names, in either form,
+// or nothing when it names none in a message file of that size.
+std::optional<std::uint32_t> RecordOffset(const std::uint8_t* record, std::uint64_t message_file_size);
+
 // Message counts and bulletin flags from the files in the work directory;
-// sets ShowCounts when no flag file exists yet. Returns the number of index
-// files found. An index named "REPLY" (the name the reply index is written
-// under) or "REPLIES" counts for the Replies slot.
+// renames numbered indexes to the program's names, builds missing indexes
+// from MESSAGES.DAT, and sets ShowCounts when an index still needs
+// converting or no flag file exists at all. Returns the number of index
+// files found in the directory. An index named "REPLY" (the name the reply
+// index is written under) or "REPLIES" counts for the Replies slot.
 int ScanIndexes(Program& program);
-// Rebuilds REPLY.NDX and REPLY.RD from bbs_id + ".MSG" (at most 400
-// messages; the walk stops at a header whose block count is below 1).
+// Rebuilds REPLY.NDX and REPLY.RD from bbs_id + ".MSG" (at most
+// kMaxMessages messages; the walk stops at a header whose block count is
+// below 1).
 void ReplyIndexBuild(Program& program, const std::string& bbs_id);
 
 // The conversion of the door's indexes, driven conference by conference by
@@ -48,9 +74,10 @@ class IndexConversion {
   // Opens MESSAGES.DAT and reads the personal records; ends the run at once
   // with status 1 when MESSAGES.DAT cannot be opened.
   void Prepare();
-  // Converts conference n's index and creates its flag file. An index that
-  // cannot be read or rewritten ends the run at once with status 1 after
-  // closing the screen's window.
+  // Converts conference n's index and creates its flag file (keeps the
+  // flags of an index converted before). An index that cannot be read or
+  // rewritten ends the run at once with status 1 after closing the screen's
+  // window.
   void ConvertConference(int conference);
   // Converts the personal records, writes PERSONAL.NDX and PERSONAL.RD;
   // after each record kept calls progress(number kept so far).
@@ -59,12 +86,16 @@ class IndexConversion {
   int PersonalCount() const;
 
  private:
-  // Converts one door record in place; false when it names no header.
-  bool ConvertRecord(std::uint8_t* record) const;
-  // Converts every record, dropping those that name no header; calls
-  // progress (when given) with the number kept after each record kept.
-  void ConvertRecords(std::vector<std::uint8_t>& records, const std::function<void(int)>& progress = {}) const;
-  void WritePersonal();
+  // Converts every record in place, dropping those that name no header;
+  // calls progress (when given) with the number kept after each record
+  // kept. Returns, by place, 1 for each record kept and 0 for each dropped.
+  std::vector<std::uint8_t> ConvertRecords(std::vector<std::uint8_t>& records,
+                                           const std::function<void(int)>& progress) const;
+  // Converts one index (at path; written anew under the slot's name when
+  // path is empty), sets the slot's count and writes or trims its flag
+  // file. False when the index could not be written.
+  bool ConvertIndex(int slot, const std::string& path, std::vector<std::uint8_t>& records,
+                    const std::function<void(int)>& progress);
   // The name on disk of a file of the work directory as it was when the
   // conversion was prepared, matched without regard to case; empty when
   // there was none. One look at the directory serves every conference.

@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "core/fatal_exit.h"
+#include "packet/control_file.h"
 #include "packet/mbf.h"
 #include "qwkgen/packet_writer.h"
 #include "testing/test_support.h"
@@ -45,8 +47,8 @@ class IndexTest : public ::testing::Test {
   }
 
   // Runs the whole conversion with the address space limited and ends the
-  // process: 0 when both huge indexes came out converted (records of zeros
-  // stay as they are, so 400 records remain of each).
+  // process: 0 when both huge indexes came out converted (the records of
+  // zeros name no message and are dropped).
   [[noreturn]] void ConvertWithAddressSpaceOf(std::uintmax_t bytes) {
     const rlimit limit{static_cast<rlim_t>(bytes), static_cast<rlim_t>(bytes)};
     setrlimit(RLIMIT_AS, &limit);
@@ -54,9 +56,7 @@ class IndexTest : public ::testing::Test {
     conversion.Prepare();
     conversion.ConvertConference(1);
     conversion.ConvertPersonal({});
-    const std::string zeros(398 * 5, '\0');
-    const bool converted = Read("001.NDX") == Offset(128, 1) + Offset(256, 1) + zeros &&
-                           Read("PERSONAL.NDX") == Offset(384, 1) + zeros + std::string(5, '\0');
+    const bool converted = Read("001.NDX") == Offset(128, 1) + Offset(256, 1) && Read("PERSONAL.NDX") == Offset(384, 1);
     std::exit(converted ? 0 : 3);
   }
 
@@ -92,16 +92,180 @@ TEST_F(IndexTest, ScanCountsRecordsBySlot) {
   Write("007.ndx", std::string(25, 'x'));           // any case
   Write("PERSONAL.NDX", std::string(15, 'x'));
   Write("REPLY.NDX", std::string(20, 'x'));         // a kept work directory's reply index
-  Write("003.NDX", std::string(401 * 5, 'x'));      // more than a conference holds
-  Write("9999.NDX", std::string(10, 'x'));          // no slot
+  Write("003.NDX", std::string(401 * 5, 'x'));      // more than the classic 400
+  Write("9999.NDX", std::string(10, 'x'));          // a number of today's boards
+  Write("70000.NDX", std::string(10, 'x'));         // no slot: beyond two bytes
   Slot(5).message_count = 9;                        // from an earlier packet
-  EXPECT_EQ(ScanIndexes(program()), 6);
+  EXPECT_EQ(ScanIndexes(program()), 7);
   EXPECT_EQ(Slot(0).message_count, 2);
   EXPECT_EQ(Slot(7).message_count, 5);
   EXPECT_EQ(Slot(kPersonalSlot).message_count, 3);
   EXPECT_EQ(Slot(kRepliesSlot).message_count, 4);
-  EXPECT_EQ(Slot(3).message_count, 400);
+  EXPECT_EQ(Slot(3).message_count, 401);
+  EXPECT_EQ(Slot(9999).message_count, 2);
   EXPECT_EQ(Slot(5).message_count, 0);
+}
+
+// Boards of today pad their index names as they like and write them in
+// lower case: each is found by its number and renamed to the name the
+// rest of the program opens. An index this program converted earlier
+// ("003.NDX") wins over the door's copy that came back in the archive.
+TEST_F(IndexTest, IndexNamesAreFoundWhateverTheirPaddingAndCase) {
+  Write("1.NDX", DoorRecord(2, 1));
+  Write("0002.ndx", DoorRecord(2, 2) + DoorRecord(2, 2));
+  Write("003.NDX", Offset(128, 3));
+  Write("0003.ndx", DoorRecord(2, 3) + DoorRecord(2, 3) + DoorRecord(2, 3));
+  Write("04017.ndx", DoorRecord(2, 4017 & 0xFF));
+  Write("personal.ndx", DoorRecord(2, 1));
+  ScanIndexes(program());
+  EXPECT_EQ(Slot(1).message_count, 1);
+  EXPECT_EQ(Slot(2).message_count, 2);
+  EXPECT_EQ(Slot(3).message_count, 1);
+  EXPECT_EQ(Slot(4017).message_count, 1);
+  EXPECT_EQ(Slot(kPersonalSlot).message_count, 1);
+  for (const char* name : {"001.NDX", "002.NDX", "003.NDX", "4017.NDX"}) EXPECT_TRUE(fs::exists(work / name)) << name;
+  EXPECT_FALSE(fs::exists(work / "1.NDX"));
+  EXPECT_TRUE(fs::exists(work / "0003.ndx"));  // the stale copy is left alone, not read
+}
+
+// Whether a packet is opened for the first time is read from each index:
+// a flag file that came inside the archive must not switch the conversion
+// off (every message would then read as the door's block numbers).
+TEST_F(IndexTest, FirstOpeningIsDecidedByWhatTheIndexesHold) {
+  MessagesOfBlocks(10);
+  struct Case {
+    const char* what;
+    std::vector<std::pair<std::string, std::string>> files;
+    int show_counts;
+  } cases[] = {
+      {"door form, no flag file", {{"000.NDX", DoorRecord(2, 0)}}, 1},
+      {"door form and a stray flag file", {{"000.NDX", DoorRecord(2, 0)}, {"004.rd", std::string(1, '\0')}}, 1},
+      {"door form beside a converted index with flags",
+       {{"000.NDX", DoorRecord(2, 0)}, {"001.NDX", Offset(256, 1)}, {"001.RD", std::string(1, '\1')}}, 1},
+      {"converted, with its flag file", {{"000.NDX", Offset(128, 0)}, {"000.RD", std::string(1, '\1')}}, 0},
+      {"converted, its flag file lost", {{"000.NDX", Offset(128, 0)}, {"004.RD", std::string(1, '\0')}}, 1},
+      {"converted, a record naming the door's block", {{"000.NDX", Offset(0, 0)}, {"000.RD", std::string(1, '\1')}}, 1},
+      {"no index at all and no flag file", {}, 1},
+  };
+  for (const Case& c : cases) {
+    for (const auto& entry : fs::directory_iterator(work.path())) {
+      if (entry.path().filename() != "MESSAGES.DAT") fs::remove(entry.path());
+    }
+    for (const auto& [name, bytes] : c.files) Write(name, bytes);
+    ScanIndexes(program());
+    EXPECT_EQ(program().config.ShowCounts, c.show_counts) << c.what;
+  }
+}
+
+// The conversion of a packet where only some indexes are new keeps the
+// read flags of those converted before.
+TEST_F(IndexTest, ConvertedIndexesKeepTheirFlags) {
+  MessagesOfBlocks(10);
+  Write("000.NDX", DoorRecord(2, 0) + DoorRecord(3, 0));
+  Write("000.RD", std::string("\x01\x01", 2));  // came with the archive: not this index's
+  Write("001.NDX", Offset(512, 1) + Offset(640, 1));
+  Write("001.RD", std::string("\x01\x0A", 2));
+  ScanIndexes(program());
+  ASSERT_EQ(program().config.ShowCounts, 1);
+  IndexConversion conversion(program());
+  conversion.Prepare();
+  conversion.ConvertConference(0);
+  conversion.ConvertConference(1);
+  EXPECT_EQ(Read("000.NDX"), Offset(128, 0) + Offset(256, 0));
+  EXPECT_EQ(Read("000.RD"), std::string(2, '\0'));
+  EXPECT_EQ(Read("001.NDX"), Offset(512, 1) + Offset(640, 1));
+  EXPECT_EQ(Read("001.RD"), std::string("\x01\x0A", 2));
+}
+
+// A record of 0 (or block 1) names the door's first block, its banner; a
+// converted record inside a block names no header either. Each is dropped
+// with its flag byte, and the count is what can be read.
+TEST_F(IndexTest, RecordsNamingTheDoorsBlockAreDroppedAndNotCounted) {
+  MessagesOfBlocks(10);
+  Write("000.NDX", std::string(5, '\0') + DoorRecord(1, 0) + DoorRecord(3, 0) + DoorRecord(0.5, 0));
+  Write("001.NDX", Offset(0, 1) + Offset(256, 1) + Offset(300, 1) + Offset(384, 1));
+  Write("001.RD", std::string("\x01\x02\x04\x08", 4));
+  ScanIndexes(program());
+  EXPECT_EQ(program().config.ShowCounts, 1);
+  IndexConversion conversion(program());
+  conversion.Prepare();
+  conversion.ConvertConference(0);
+  conversion.ConvertConference(1);
+  EXPECT_EQ(Read("000.NDX"), Offset(256, 0));
+  EXPECT_EQ(Slot(0).message_count, 1);
+  EXPECT_EQ(Read("001.NDX"), Offset(256, 1) + Offset(384, 1));
+  EXPECT_EQ(Read("001.RD"), std::string("\x02\x08", 2));
+  EXPECT_EQ(Slot(1).message_count, 2);
+}
+
+// A board that sends no index for a listed conference, or no index at all,
+// or no PERSONAL.NDX: the indexes are built from the headers' conference
+// bytes and block counts, Personal from the To field (any case, the user's
+// name or the name the user information gives).
+TEST_F(IndexTest, MissingIndexesAreBuiltByWalkingTheMessageFile) {
+  qwkgen::PacketSpec contents = qwkgen::SparsePacket({1001, 4017}, 3);
+  contents.user = "Test User";
+  contents.conferences[1].messages[0].to = "TEST USER";
+  contents.conferences[2].messages[1].to = "Handle";
+  contents.user_info = {"Handle"};
+  contents.index_naming = qwkgen::IndexNaming::kNone;
+  std::vector<qwkgen::MessagePlace> places;
+  qwkgen::WriteUnpacked(contents, work.path().string());
+  qwkgen::MessagesFile(contents, &places);
+  Write("001.NDX", DoorRecord(9, 1));  // a stray index of an unlisted conference is left alone
+  ReadControlFile(program());
+  ScanIndexes(program());
+  auto offsets = [&places](int conference, std::vector<int> which) {
+    std::string index;
+    int seen = 0;
+    for (const qwkgen::MessagePlace& place : places) {
+      if (place.conference != conference) continue;
+      if (std::find(which.begin(), which.end(), seen++) != which.end()) index += Offset(place.offset, conference);
+    }
+    return index;
+  };
+  EXPECT_EQ(Read("000.NDX"), offsets(0, {0, 1, 2}));
+  EXPECT_EQ(Read("1001.NDX"), offsets(1001, {0, 1, 2}));
+  EXPECT_EQ(Read("4017.NDX"), offsets(4017, {0, 1, 2}));
+  EXPECT_EQ(Slot(4017).message_count, 3);
+  // SimplePacket's own personal message is the 5th; only these two are the user's.
+  EXPECT_EQ(Read("PERSONAL.NDX"), offsets(1001, {0}) + offsets(4017, {1}));
+  EXPECT_EQ(Slot(kPersonalSlot).message_count, 2);
+  EXPECT_EQ(program().config.ShowCounts, 1);
+}
+
+// The board's own index stands where it exists, whatever the walk finds.
+TEST_F(IndexTest, TheBoardsIndexWinsOverTheWalk) {
+  qwkgen::PacketSpec contents = qwkgen::SimplePacket(2, 3);
+  qwkgen::WriteUnpacked(contents, work.path().string());
+  Write("001.NDX", DoorRecord(2, 1));  // names a message of conference 0
+  fs::remove(work / "000.NDX");
+  ReadControlFile(program());
+  ScanIndexes(program());
+  EXPECT_EQ(Read("001.NDX"), DoorRecord(2, 1));
+  EXPECT_EQ(Slot(1).message_count, 1);
+  EXPECT_EQ(Slot(0).message_count, 3);
+}
+
+// The bulletin flag of the highest-numbered conference (the end of the
+// walk over the numbers) and of sparse numbers far apart.
+TEST_F(IndexTest, BulletinFlagsReachTheHighestConference) {
+  program().ConferenceLimit = 65535 + 3;
+  Write("BLT-65535.TXT", "bulletin");
+  Write("BLT-4017.1", "bulletin");
+  Write("BLT-065534.1", "not a conference's name");
+  ScanIndexes(program());
+  EXPECT_EQ(Slot(65535).bulletin_flag, 1);
+  EXPECT_EQ(Slot(4017).bulletin_flag, 1);
+  EXPECT_EQ(Slot(65534).bulletin_flag, 0);
+
+  program().ConferenceLimit = 7 + 3;
+  AllocateConferenceTable(program());
+  fs::remove(work / "BLT-65535.TXT");
+  Write("BLT-7.1", "bulletin");
+  ScanIndexes(program());
+  EXPECT_EQ(Slot(7).bulletin_flag, 1);
+  EXPECT_EQ(Slot(4017).bulletin_flag, 0);  // beyond the packet's conferences
 }
 
 TEST_F(IndexTest, ScanTakesTheRepliesNameAndTheLeadingNumber) {
@@ -112,15 +276,6 @@ TEST_F(IndexTest, ScanTakesTheRepliesNameAndTheLeadingNumber) {
   EXPECT_EQ(Slot(kRepliesSlot).message_count, 1);
   EXPECT_EQ(Slot(12).message_count, 2);
   EXPECT_EQ(Slot(0).message_count, 3);
-}
-
-TEST_F(IndexTest, ShowCountsOnlyWithoutAnyFlagFile) {
-  Write("000.NDX", std::string(5, 'x'));
-  ScanIndexes(program());
-  EXPECT_EQ(program().config.ShowCounts, 1);
-  Write("004.rd", std::string(1, '\0'));
-  ScanIndexes(program());
-  EXPECT_EQ(program().config.ShowCounts, 0);
 }
 
 TEST_F(IndexTest, BulletinFlagsFollowTheBulletinFiles) {
@@ -211,8 +366,8 @@ TEST_F(IndexTest, HugeIndexFilesAreReadOnlyAsFarAsTheCount) {
   Write("PERSONAL.NDX", DoorRecord(4, 1));
   fs::resize_file(work / "PERSONAL.NDX", kHuge);
   ScanIndexes(program());
-  ASSERT_EQ(Slot(1).message_count, 400);
-  ASSERT_EQ(Slot(kPersonalSlot).message_count, 400);
+  ASSERT_EQ(Slot(1).message_count, kMaxMessages);
+  ASSERT_EQ(Slot(kPersonalSlot).message_count, kMaxMessages);
 
   EXPECT_EXIT(ConvertWithAddressSpaceOf(std::uintmax_t{1} << 30), ::testing::ExitedWithCode(0), "");
 }
@@ -306,12 +461,12 @@ TEST_F(ReplyIndexTest, ABlockCountBelowOneEndsTheWalk) {
   }
 }
 
-TEST_F(ReplyIndexTest, AtMostFourHundredReplies) {
-  WriteReplies(std::vector<int>(450, 1));
+TEST_F(ReplyIndexTest, AtMostAConferencesWorthOfReplies) {
+  WriteReplies(std::vector<int>(kMaxMessages + 50, 1));
   ReplyIndexBuild(program(), "DEMO");
-  EXPECT_EQ(Slot(kRepliesSlot).message_count, 400);
-  EXPECT_EQ(Read("REPLY.NDX").size(), 400u * 5);
-  EXPECT_EQ(Read("REPLY.RD").size(), 400u);
+  EXPECT_EQ(Slot(kRepliesSlot).message_count, kMaxMessages);
+  EXPECT_EQ(Read("REPLY.NDX").size(), kMaxMessages * 5u);
+  EXPECT_EQ(Read("REPLY.RD").size(), static_cast<std::size_t>(kMaxMessages));
 }
 
 TEST_F(ReplyIndexTest, NoReplyFileLeavesEverythingAlone) {

@@ -36,6 +36,19 @@ void WriteNumberAt(Console& console, int x, int y, int value) {
   console.WriteAt(x, y, text);
 }
 
+// A count in the three columns "%3d" gives it before the arrow or the
+// frame, with the blank after it: a figure wider than that (a conference of
+// today may hold 10,000 messages) is shown in thousands with a "k", so it
+// never runs into the label or leaves digits of a longer one behind.
+void WriteCountAt(Console& console, int x, int y, int value) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%3d", value);
+  if (std::string(text).size() > 3) std::snprintf(text, sizeof text, "%2dk", value / 1000);
+  std::string field = text;
+  field.resize(4, ' ');
+  console.WriteAt(x, y, field);
+}
+
 void WriteLabels(Program& program) {
   Console& console = program.console;
   console.SetAttribute(program.Colour(kTextSlot));
@@ -53,17 +66,18 @@ void WriteLabels(Program& program) {
 void RunThroughConferences(Program& program, IndexConversion& conversion) {
   Console& console = program.console;
   int total = 0;
-  const int end = std::min(program.ConferenceLimit - 2, static_cast<int>(program.ConferenceTable.size()));
-  for (int n = 0; n < end; ++n) {
+  for (const int n : ConferenceRows(program)) {
     const ConferenceRecord& record = program.ConferenceTable[n];
+    // Converting first drops the records that name no message, so the
+    // figures shown are what can be read.
+    if (record.message_count > 0) conversion.ConvertConference(n);
     total += record.message_count;
     WriteNumberAt(console, 22, 8, n);
     char name[16];
     std::snprintf(name, sizeof name, "%-10.10s", record.name.c_str());
     console.WriteAt(22, 10, name);
-    WriteNumberAt(console, 22, 12, record.message_count);
-    WriteNumberAt(console, 29, 12, total);
-    if (record.message_count > 0) conversion.ConvertConference(n);
+    WriteCountAt(console, 22, 12, record.message_count);
+    WriteCountAt(console, 29, 12, total);
   }
 }
 

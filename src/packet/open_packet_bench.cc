@@ -34,6 +34,7 @@ void RestoreDoorForm(const TempDir& dir, const std::map<std::string, std::string
   for (const auto& [name, bytes] : indexes) WriteFile(dir / name, bytes);
   DeleteFiles(dir.dir() + "*.RD");
   DeleteFiles(dir.dir() + "REPLY.NDX");
+  DeleteFiles(dir.dir() + "PERSONAL.NDX");
 }
 
 void WriteReplies(const TempDir& dir, const std::string& bbs_id) {
@@ -51,17 +52,16 @@ void OpenPacket(Program& program) {
   ScanIndexes(program);
   IndexConversion conversion(program);
   conversion.Prepare();
-  for (int n = 0; n < program.ConferenceLimit - 2; ++n) {
+  for (const int n : ConferenceRows(program)) {
     if (program.ConferenceTable[n].message_count > 0) conversion.ConvertConference(n);
   }
   conversion.ConvertPersonal(nullptr);
   ReplyIndexBuild(program, program.BbsId);
 }
 
-void BM_OpenPacket(benchmark::State& state) {
-  const int conferences = static_cast<int>(state.range(0));
+// Opens a packet again and again from its door form, timing the opening.
+void OpenRepeatedly(benchmark::State& state, const qwkgen::PacketSpec& contents) {
   TempDir dir;
-  const qwkgen::PacketSpec contents = qwkgen::SimplePacket(conferences, kMessagesEach);
   qwkgen::WriteUnpacked(contents, dir.path().string());
   WriteReplies(dir, contents.bbs_id);
   const std::map<std::string, std::string> indexes = DoorIndexes(dir);
@@ -77,10 +77,35 @@ void BM_OpenPacket(benchmark::State& state) {
     state.ResumeTiming();
     OpenPacket(rig.program);
   }
-  state.counters["messages"] = static_cast<double>(conferences) * kMessagesEach;
+  double messages = 0;
+  for (const qwkgen::Conference& conference : contents.conferences) messages += conference.messages.size();
+  state.counters["messages"] = messages;
   state.counters["replies"] = rig.program.ConferenceTable[kRepliesSlot].message_count;
 }
 
+void BM_OpenPacket(benchmark::State& state) {
+  OpenRepeatedly(state, qwkgen::SimplePacket(static_cast<int>(state.range(0)), kMessagesEach));
+}
 BENCHMARK(BM_OpenPacket)->Arg(20)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A packet as a board of today sends it: 40,000 messages in conferences
+// numbered sparsely up to 65000, one of them (4001) holding 10,000; no
+// PERSONAL.NDX, so the message file is walked for the personal messages.
+void BM_OpenTodaysPacket(benchmark::State& state) {
+  std::vector<int> numbers;
+  for (int i = 1; i < 30; ++i) numbers.push_back(i * 2241);  // up to 64,989
+  qwkgen::PacketSpec contents = qwkgen::SparsePacket(numbers, 1000);
+  contents.personal_index = false;
+  qwkgen::Conference big{4001, "The big one of today's board", {}};
+  for (int m = 0; m < 10000; ++m) {
+    qwkgen::Message message;
+    message.subject = "Topic " + std::to_string(m % 97);
+    message.lines = {"Text of message " + std::to_string(m + 1), "A second line."};
+    big.messages.push_back(message);
+  }
+  contents.conferences.push_back(std::move(big));
+  OpenRepeatedly(state, contents);
+}
+BENCHMARK(BM_OpenTodaysPacket)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

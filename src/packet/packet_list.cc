@@ -85,6 +85,6 @@ std::string DosTimeText(std::uint16_t time) {
 
 std::string DosDateText(std::uint16_t date) {
   char text[24];
-  std::snprintf(text, sizeof text, "%02d-%02d-%02d", (date >> 5) & 0x0F, date & 0x1F, 80 + ((date >> 9) & 0x7F));
+  std::snprintf(text, sizeof text, "%02d-%02d-%02d", (date >> 5) & 0x0F, date & 0x1F, (80 + ((date >> 9) & 0x7F)) % 100);
   return text;
 }

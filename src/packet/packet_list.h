@@ -12,6 +12,7 @@ int FindPackets(Program& program);
 // The chosen index, or -1 for Esc.
 int ChoosePacket(Program& program, int count, int current);
 // "%02d:%02d" of a DOS time word; "%02d-%02d-%02d" of a DOS date word with
-// the year printed as 80 + the year field.
+// the year printed as the last two digits of 80 + the year field (so 2026
+// shows as "26").
 std::string DosTimeText(std::uint16_t time);
 std::string DosDateText(std::uint16_t date);

@@ -27,7 +27,9 @@ TEST(DosTexts, TimeWordGivesHoursAndMinutes) {
 TEST(DosTexts, DateWordGivesMonthDayAndEightyPlusTheYear) {
   EXPECT_EQ(DosDateText(DateWord(1992, 6, 15)), "06-15-92");
   EXPECT_EQ(DosDateText(DateWord(1994, 12, 31)), "12-31-94");
-  EXPECT_EQ(DosDateText(DateWord(2000, 1, 2)), "01-02-100");
+  // The year shows in two digits past 1999 too ("100" would be a third).
+  EXPECT_EQ(DosDateText(DateWord(2000, 1, 2)), "01-02-00");
+  EXPECT_EQ(DosDateText(DateWord(2026, 12, 13)), "12-13-26");
 }
 
 class PacketListTest : public ::testing::Test {

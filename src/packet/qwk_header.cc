@@ -26,8 +26,13 @@ long HeaderBlockCount(const std::uint8_t* header) {
 }
 
 int ConferenceOfHeader(const Program& program, std::uint8_t low, std::uint8_t high) {
-  if (program.ConferenceLimit > 256) return low + (high & 0xDF) * 256;
-  return low;
+  if (program.ConferenceLimit <= 256) return low;
+  // A door that numbers below 256 may leave the high byte blank (20h); the
+  // mask makes that 0. Numbers of 8192 and above carry bit 5 themselves,
+  // so the whole number counts whenever the packet lists it.
+  const int whole = low + high * 256;
+  if (whole != low + (high & 0xDF) * 256 && IsListedConference(program, whole)) return whole;
+  return low + (high & 0xDF) * 256;
 }
 
 std::string HeaderField(const std::uint8_t* header, int offset, int width) {

@@ -37,7 +37,9 @@ long LeadingNumber(std::string_view text);
 // The header's block count (header included), read from its 6 characters.
 long HeaderBlockCount(const std::uint8_t* header);
 // The conference number of a header's two conference bytes: the low byte
-// alone unless ConferenceLimit is above 256, else low + (high & 0xDF) * 256.
+// alone unless ConferenceLimit is above 256, else low + (high & 0xDF) * 256,
+// except that a listed conference whose high byte has bit 5 set (8192 and
+// above) keeps its whole number.
 int ConferenceOfHeader(const Program& program, std::uint8_t low, std::uint8_t high);
 // A fixed-width header field with its trailing blanks removed.
 std::string HeaderField(const std::uint8_t* header, int offset, int width);

@@ -1,10 +1,12 @@
 #include "reading/header_display.h"
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 
 #include "core/program.h"
 #include "packet/indexes.h"
+#include "packet/message_body.h"
 #include "packet/qwk_header.h"
 #include "ui/sound.h"
 
@@ -41,6 +43,20 @@ std::string_view DirectionArrow(bool forward, int last_command) {
   return onward == forward ? " -\xAF" : " \xAE-";
 }
 
+// A long value from the board's extended headers takes the room up to the
+// labels of the middle column; the header's own 25 characters otherwise.
+constexpr int kLongValueWidth = 28;
+
+// A UTF-8 message's header fields are UTF-8 too: shown as code page 437.
+std::string NameField(const Program& program, const MessageHeader& header, int offset, const std::string& long_value) {
+  const bool utf8 = program.CurrentExtended.utf8;
+  if (long_value.size() > static_cast<std::size_t>(qwk::kNameWidth)) {
+    return LeftAligned(NormalizeMessageBody(long_value, utf8), kLongValueWidth);
+  }
+  if (!utf8) return Fixed(header, offset, qwk::kNameWidth);
+  return LeftAligned(NormalizeMessageBody(RawField(header, offset, qwk::kNameWidth), true), qwk::kNameWidth);
+}
+
 }  // namespace
 
 void ShowHeader(Program& program, const MessageHeader& header, int position, int count,
@@ -59,8 +75,9 @@ void ShowHeader(Program& program, const MessageHeader& header, int position, int
   WriteField(program, 1, 5, label, std::string(80, program.config.SeparatorChar2));
 
   WriteField(program, 7, 1, program.Colour(1), Fixed(header, qwk::kDate, 8) + " (" + Fixed(header, qwk::kTime, 5) + ")");
-  std::string to = Fixed(header, qwk::kTo, qwk::kNameWidth);
-  std::string from = Fixed(header, qwk::kFrom, qwk::kNameWidth);
+  const ExtendedHeader& extended = program.CurrentExtended;
+  std::string to = NameField(program, header, qwk::kTo, extended.to);
+  std::string from = NameField(program, header, qwk::kFrom, extended.from);
   if (tomcat) {
     WriteField(program, 7, 2, program.Colour(3), from);
     WriteField(program, 7, 3, program.Colour(2), to);
@@ -68,7 +85,7 @@ void ShowHeader(Program& program, const MessageHeader& header, int position, int
     WriteField(program, 7, 2, program.Colour(2), to);
     WriteField(program, 7, 3, program.Colour(3), from);
   }
-  WriteField(program, 7, 4, program.Colour(4), Fixed(header, qwk::kSubject, qwk::kNameWidth));
+  WriteField(program, 7, 4, program.Colour(4), NameField(program, header, qwk::kSubject, extended.subject));
 
   WriteField(program, 36, 1, label, "Number:");
   WriteField(program, 36, 2, label, "Refer#:");
@@ -102,9 +119,15 @@ void ShowHeader(Program& program, const MessageHeader& header, int position, int
                                               std::string(DirectionArrow(forward, last_command)));
 
   std::string conference_text = "(";
-  conference_text.append(std::to_string(program.MessageConference)).append(") ").append(conference.name);
+  // The whole name of a listed conference, as far as the row goes.
+  const std::string& name = conference.listed && !conference.full_name.empty() ? conference.full_name : conference.name;
+  conference_text.append(std::to_string(program.MessageConference)).append(") ").append(name);
+  conference_text.resize(std::min<std::size_t>(conference_text.size(), 80 - 44 + 1));
   WriteField(program, 44, 4, program.Colour(9), conference_text);
   WriteField(program, 61, 1, label, "Message      of     ");
   WriteField(program, 69, 1, program.Colour(10), std::to_string(position + 1));
-  WriteField(program, 77, 1, program.Colour(11), std::to_string(count));
+  // A conference of 10,000 messages or more: the count ends at the last
+  // column instead of running off the row.
+  const std::string count_text = std::to_string(count);
+  WriteField(program, std::min(77, 81 - static_cast<int>(count_text.size())), 1, program.Colour(11), count_text);
 }

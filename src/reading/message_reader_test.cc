@@ -352,7 +352,9 @@ TEST_F(DamagedConferenceTest, IndexShorterThanItsCountReadsZeros) {
   EXPECT_EQ(ReadFile(work.Path("002.RD")), std::string(3, '\x01'));
 }
 
-TEST_F(DamagedConferenceTest, MoreThan400MessagesReadsTheFirst400) {
+// A board decides how many messages it sends: a conference of more than
+// the classic 400 is read whole, and bulk marking reaches every message.
+TEST_F(DamagedConferenceTest, MoreThan400MessagesAreReadWhole) {
   std::string messages;
   std::vector<std::uint32_t> offsets;
   for (int i = 0; i < 450; ++i) {
@@ -364,8 +366,10 @@ TEST_F(DamagedConferenceTest, MoreThan400MessagesReadsTheFirst400) {
   work.program().ConferenceTable[2].message_count = 450;
   work.terminal().Key(key::kCtrlPgUp).Key('B').Key(key::kF8).Key('Q');
   MessageReader(work.program(), 2, "DEMO");
-  EXPECT_EQ(ReadFile(work.Path("002.RD")).size(), 400u);
-  EXPECT_NE(work.terminal().screens_at_keys.back().RowText(1).find("of 400"), std::string::npos);
+  const std::string flags = ReadFile(work.Path("002.RD"));
+  ASSERT_EQ(flags.size(), 450u);
+  EXPECT_EQ(flags.find_first_not_of(std::string("\x02\x03", 2)), std::string::npos);
+  EXPECT_NE(work.terminal().screens_at_keys.back().RowText(1).find("of 450"), std::string::npos);
 }
 
 TEST_F(DamagedConferenceTest, LongMessageKeepsItsFirst200Lines) {

@@ -5,7 +5,9 @@
 #include <cstring>
 
 #include "core/program.h"
+#include "packet/extended_headers.h"
 #include "packet/macros.h"
+#include "packet/message_body.h"
 #include "packet/qwk_header.h"
 
 namespace {
@@ -77,6 +79,41 @@ class LineSplitter {
   std::string expanded_;
 };
 
+// The long values HEADERS.DAT holds for the header at `offset`, used only
+// where the header's own fields begin them (a section for another file's
+// header, or one that lies, gives nothing).
+ExtendedHeader PacketExtendedHeader(const Program& program, std::int64_t offset, const MessageHeader& header) {
+  ExtendedHeader extended;
+  if (offset < 0 || offset > 0xFFFFFFFF) return extended;
+  const auto found = program.ExtendedHeaders.find(static_cast<std::uint32_t>(offset));
+  if (found == program.ExtendedHeaders.end()) return extended;
+  const ExtendedHeader& given = found->second;
+  auto field = [&header](int at) { return RawField(header, at, qwk::kNameWidth); };
+  if (!ExtendedValueFits(given.to, field(qwk::kTo)) || !ExtendedValueFits(given.from, field(qwk::kFrom)) ||
+      !ExtendedValueFits(given.subject, field(qwk::kSubject))) {
+    return extended;
+  }
+  return given;
+}
+
+// The text as the line splitter takes it: QWKE kludge lines taken out into
+// the message's extended values, a UTF-8 or line-feed body brought to code
+// page 437 and E3h line ends. A body of code page 437 with E3h line ends
+// and no Ctrl-A codes comes out as it went in.
+std::string BodyForSplitting(Program& program, std::string_view body) {
+  ExtendedHeader kludges;
+  body.remove_prefix(ParseQwkeKludges(body, kludges));
+  ExtendedHeader& extended = program.CurrentExtended;
+  for (auto [value, kludge] : {std::pair{&extended.to, &kludges.to}, std::pair{&extended.from, &kludges.from},
+                               std::pair{&extended.subject, &kludges.subject}}) {
+    if (!kludge->empty()) *value = *kludge;
+  }
+  const std::size_t last = body.find_last_not_of(' ');
+  const bool utf8 = extended.utf8 || LooksLikeUtf8(body.substr(0, last == std::string_view::npos ? 0 : last + 1));
+  extended.utf8 = utf8;
+  return NormalizeMessageBody(body, utf8);
+}
+
 }  // namespace
 
 bool IsBlankLine(std::string_view text) {
@@ -135,9 +172,11 @@ int ReadMessage(Program& program, std::istream& file, std::int64_t offset, Messa
   ReadUpTo(file, text, static_cast<std::size_t>(text_size));
 
   program.MessageConference = ConferenceOfHeader(program, header[qwk::kConference], header[qwk::kConference + 1]);
+  program.CurrentExtended = PacketExtendedHeader(program, offset, header);
+  const std::string body = BodyForSplitting(program, std::string_view(text, static_cast<std::size_t>(text_size)));
 
   LineSplitter splitter(program);
-  splitter.Split(text, text_size);
+  splitter.Split(body.data(), static_cast<int>(body.size()));
   program.MessageLineCount = splitter.LineCount();
   return program.MessageLineCount;
 }

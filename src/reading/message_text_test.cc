@@ -6,6 +6,11 @@
 #include <gtest/gtest.h>
 
 #include "qwkgen/packet_writer.h"
+#include "packet/conference_table.h"
+#include "packet/indexes.h"
+#include "packet/qwk_header.h"
+#include "reading/reader_state.h"
+#include "testing/reading_fixture.h"
 #include "testing/test_support.h"
 
 namespace {
@@ -186,6 +191,86 @@ TEST(IsBlankLineTest, OnlyEmptyAndAllBlankTextsAreBlank) {
   EXPECT_TRUE(IsBlankLine("    "));
   EXPECT_FALSE(IsBlankLine("  x "));
   EXPECT_FALSE(IsBlankLine("\t"));
+}
+
+}  // namespace
+
+namespace {
+
+// Every message beyond the first 64 KB of a packet opens with its own text:
+// the door's block numbers there need more than 16 bits, and so do the
+// converted offsets.
+TEST(ReadMessageTest, MessagesPastSixtyFourKilobytesOpenWithTheirOwnText) {
+  ReadingWorkDir work;
+  qwkgen::PacketSpec contents = qwkgen::SimplePacket(2, 700);  // 2 x 700 x 256 bytes
+  work.OpenPacket(contents);
+  std::ifstream file(work.Path("MESSAGES.DAT"), std::ios::binary);
+  for (int conference : {0, 1}) {
+    const int count = work.program().ConferenceTable[conference].message_count;
+    ASSERT_EQ(count, 700);
+    std::vector<std::uint32_t> offsets;
+    ASSERT_TRUE(LoadIndexOffsets(IndexFileName(work.program(), conference), count, offsets));
+    ASSERT_GT(offsets.back(), 65536u * 2);
+    for (int i = 0; i < count; ++i) {
+      MessageHeader header;
+      ASSERT_EQ(ReadMessage(work.program(), file, offsets[i], header), 2) << i;
+      ASSERT_EQ(work.program().TextLines[0],
+                "Message " + std::to_string(i + 1) + " of conference " + std::to_string(conference) + ".")
+          << "conference " << conference << ", message " << i;
+      ASSERT_EQ(work.program().MessageConference, conference);
+    }
+  }
+}
+
+// The two conference bytes name every number a board uses: the high byte
+// counts whole for a listed conference, also when its bit 5 is set.
+TEST(ReadMessageTest, ConferenceBytesOfTodaysNumbers) {
+  TestRig rig;
+  Program& program = rig.program;
+  AllocateConferenceTable(program);
+  for (int listed : {0, 4001, 8197, 65535}) program.ConferenceTable[listed].listed = true;
+  program.ConferenceLimit = 65535 + 3;
+  struct Case {
+    std::uint8_t low, high;
+    int conference;
+  } cases[] = {
+      {0xA1, 0x0F, 4001},
+      {0x05, 0x20, 8197},  // 8197 is listed: its high byte is 20h itself
+      {0x06, 0x20, 6},     // 8198 is not: the blank high byte of conference 6
+      {0xFF, 0xFF, 65535},
+      {0x00, 0x20, 0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ConferenceOfHeader(program, c.low, c.high), c.conference) << c.conference;
+  }
+}
+
+// Long values come from QWKE kludge lines at the top of the text (which
+// are not shown as text) or from HEADERS.DAT when the header's own fields
+// begin them; vote messages read like any other.
+TEST(ReadMessageTest, ExtendedValuesFromKludgesAndHeadersDat) {
+  TestRig rig;
+  Program& program = rig.program;
+  AllocateConferenceTable(program);
+  qwkgen::Message message;
+  message.status = 'V';
+  message.subject = "A subject longer than twe";
+  std::string text = std::string("Subject: A subject longer than twenty-five\xE3\xE3") + "Vote text" + E3;
+  std::string file = MessageFile(text, BlockField(2), message);
+  Read read = ReadFrom(program, file);
+  EXPECT_EQ(read.lines, (std::vector<std::string>{"Vote text"}));
+  EXPECT_EQ(program.CurrentExtended.subject, "A subject longer than twenty-five");
+
+  program.ExtendedHeaders = ParseHeadersDat("[80]\nSubject: A subject longer than twenty-six\nUtf8: true\n");
+  file = MessageFile("K\xC3\xB6ln\n", BlockField(2), message);
+  read = ReadFrom(program, file);
+  EXPECT_EQ(program.CurrentExtended.subject, "A subject longer than twenty-six");
+  EXPECT_EQ(read.lines, (std::vector<std::string>{"K\x94ln"}));
+
+  // A section that does not fit the header at its offset is not used.
+  program.ExtendedHeaders = ParseHeadersDat("[80]\nSubject: Something else entirely, and long\n");
+  read = ReadFrom(program, file);
+  EXPECT_EQ(program.CurrentExtended.subject, "");
 }
 
 }  // namespace

@@ -2,7 +2,8 @@
 // the bookmarked one) without asking, then offers the conference list with
 // the next conference that has mail highlighted, until the user leaves the
 // list. The slot opened last is kept in "BOOKMARK" (two bytes, little-
-// endian) so the next opening of the packet starts there.
+// endian; four for a packet numbering conferences from 2500 up) so the next
+// opening of the packet starts there.
 //
 // A conference without messages takes the user to message entry for a new
 // message there, again after every message saved, until he cancels.
@@ -22,20 +23,46 @@ constexpr char kBookmarkFile[] = "BOOKMARK";
 
 int MessageCountOf(const Program& program, int slot) { return ConferenceRecordOf(program, slot).message_count; }
 
+// The two-byte bookmark names Personal and Replies by the slots the classic
+// table gave them; a packet numbering a conference at or above that limit
+// gets a four-byte bookmark holding the slot itself, so nothing is ambiguous.
+constexpr int kClassicPersonalSlot = kClassicConferenceLimit;
+constexpr int kClassicRepliesSlot = kClassicConferenceLimit + 1;
+
+bool ClassicNumbering(const Program& program) { return program.ConferenceLimit - 2 <= kClassicConferenceLimit; }
+
+int LittleEndianByte(const std::string& bytes, int i) { return static_cast<std::uint8_t>(bytes[i]) << (8 * i); }
+
 // The slot kept in BOOKMARK; Personal when there is none or it holds no
 // byte at all (nothing read), and conference 0 when the file is damaged
-// (a single byte, or a negative slot).
+// (a single byte, or a slot that cannot be).
 int ReadBookmark(Program& program) {
   std::string bytes;
   if (!ReadWholeFile(ResolveFileName(kBookmarkFile), bytes) || bytes.empty()) return program.PersonalConference;
   if (bytes.size() < 2) return 0;
-  auto slot = static_cast<std::int16_t>(static_cast<std::uint8_t>(bytes[0]) | static_cast<std::uint8_t>(bytes[1]) << 8);
+  if (bytes.size() >= 4) {
+    const std::int64_t slot = static_cast<std::uint32_t>(LittleEndianByte(bytes, 0) | LittleEndianByte(bytes, 1) |
+                                                         LittleEndianByte(bytes, 2)) |
+                              static_cast<std::uint32_t>(static_cast<std::uint8_t>(bytes[3])) << 24;
+    return slot > kRepliesSlot ? 0 : static_cast<int>(slot);
+  }
+  const auto slot = static_cast<std::int16_t>(LittleEndianByte(bytes, 0) | LittleEndianByte(bytes, 1));
+  if (slot == kClassicPersonalSlot) return program.PersonalConference;
+  if (slot == kClassicRepliesSlot) return program.RepliesConference;
   return slot < 0 ? 0 : slot;
 }
 
-void WriteBookmark(int slot) {
-  char bytes[2] = {static_cast<char>(slot & 0xFF), static_cast<char>((slot >> 8) & 0xFF)};
-  WriteFileAtomically(ResolveFileName(kBookmarkFile), std::string_view(bytes, 2));
+void WriteBookmark(const Program& program, int slot) {
+  if (ClassicNumbering(program)) {
+    if (slot == program.PersonalConference) slot = kClassicPersonalSlot;
+    if (slot == program.RepliesConference) slot = kClassicRepliesSlot;
+    char bytes[2] = {static_cast<char>(slot & 0xFF), static_cast<char>((slot >> 8) & 0xFF)};
+    WriteFileAtomically(ResolveFileName(kBookmarkFile), std::string_view(bytes, 2));
+    return;
+  }
+  char bytes[4];
+  for (int i = 0; i < 4; ++i) bytes[i] = static_cast<char>((static_cast<std::uint32_t>(slot) >> (8 * i)) & 0xFF);
+  WriteFileAtomically(ResolveFileName(kBookmarkFile), std::string_view(bytes, 4));
 }
 
 // New messages for a conference that has none to read: entry again and
@@ -80,7 +107,7 @@ void ReadConferences(Program& program, const std::string& bbs_id) {
     program.CurrentConference = program.CurrentConference + 1;
     automatic = false;
   }
-  WriteBookmark(bookmark);
+  WriteBookmark(program, bookmark);
   Console& console = program.console;
   console.SetWindow(1, 1, console.Width(), console.Height() - 1);
   console.Clear();

@@ -168,3 +168,37 @@ TEST_F(ReadingLoopTest, BookmarkThatCannotBeWrittenIsSilent) {
 }
 
 }  // namespace
+
+namespace {
+
+// A packet numbering conferences past the classic table's 2500 slots keeps
+// its bookmark in four bytes (the slot itself), so conference 2500 and
+// Personal cannot be confused; a two-byte bookmark still reads as before.
+TEST(SparseReadingLoopTest, FourByteBookmarkForTodaysNumbers) {
+  ReadingWorkDir work;
+  work.OpenPacket(qwkgen::SparsePacket({2500, 4001}, 2));
+  work.program().config.SoundOn = 0;
+  struct Case {
+    std::string bookmark;
+    std::string first_shown;
+    std::string written;
+  } cases[] = {
+      {std::string("\xA1\x0F\x00\x00", 4), "5", std::string("\xA1\x0F\x00\x00", 4)},
+      {std::string("\xC4\x09\x00\x00", 4), "3", std::string("\xC4\x09\x00\x00", 4)},  // conference 2500
+      {std::string("\xC4\x09", 2), "1", std::string("\x00\x00\x00\x00", 4)},  // Personal, empty: from 0
+      {std::string("\x01\x00\x01\x00", 4), "1", std::string("\x00\x00\x00\x00", 4)},  // Replies
+      {std::string("\xFF\xFF\xFF\xFF", 4), "1", std::string("\x00\x00\x00\x00", 4)},  // damaged
+  };
+  for (const Case& c : cases) {
+    WriteFile(work.Path("BOOKMARK"), c.bookmark);
+    for (const char* flags : {"000.RD", "2500.RD", "4001.RD"}) WriteFile(work.Path(flags), std::string(2, '\0'));
+    work.terminal().screens_at_keys.clear();
+    work.terminal().Key('Q').Key(key::kEsc);
+    ReadConferences(work.program(), "DEMO");
+    ASSERT_FALSE(work.ShownNumbers().empty());
+    EXPECT_EQ(work.ShownNumbers().front(), c.first_shown) << c.first_shown;
+    EXPECT_EQ(ReadFile(work.Path("BOOKMARK")), c.written) << c.first_shown;
+  }
+}
+
+}  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <unordered_map>
 
 #include "core/program.h"
 #include "packet/indexes.h"
@@ -101,6 +102,25 @@ void RefuseThreadJump(Program& program, std::string_view note) {
   ShowStatus(program, note);
   Pause(program, 500);
 }
+
+// FindOrAddName's result, found by hashing: the first entry equal to the
+// name over 25 characters with letter case ignored keeps its group.
+class GroupIndex {
+ public:
+  explicit GroupIndex(std::vector<std::string>& list) : list_(list) {}
+  int FindOrAdd(std::string_view name) {
+    std::string field = Padded(name, kThreadNameWidth);
+    std::string key = field;
+    for (char& c : key) c = FoldCase(c);
+    auto [at, added] = groups_.try_emplace(std::move(key), static_cast<int>(list_.size()));
+    if (added) list_.push_back(std::move(field));
+    return at->second;
+  }
+
+ private:
+  std::vector<std::string>& list_;
+  std::unordered_map<std::string, int> groups_;
+};
 
 }  // namespace
 
@@ -204,6 +224,10 @@ bool LoadThreadFile(const std::string& path, int count, ThreadTables& tables) {
 ThreadTables BuildThreads(Program& program, int slot, const std::string& bbs_id) {
   ShowStatus(program, "Reading thread");
   std::fstream file;
+  // Every header is one seek and 128 bytes: a stream buffer would refill a
+  // whole buffer after each seek, which costs more than the headers in a
+  // conference of thousands.
+  file.rdbuf()->pubsetbuf(nullptr, 0);
   OpenMessageFile(program, slot, bbs_id, file, "\n");
 
   int count = ReaderMessageCount(program, slot);
@@ -211,6 +235,9 @@ ThreadTables BuildThreads(Program& program, int slot, const std::string& bbs_id)
   LoadIndexOffsets(IndexFileName(program, slot), count, offsets);
 
   ThreadTables tables;
+  // Thousands of messages in a conference: the groups are found through a
+  // table keyed by the folded name instead of a walk through every list.
+  GroupIndex to_groups(tables.to_names), from_groups(tables.from_names), subject_groups(tables.subjects);
   tables.records.reserve(static_cast<std::size_t>(count));
   tables.numbers.reserve(static_cast<std::size_t>(count));
   MessageHeader header;
@@ -220,11 +247,9 @@ ThreadTables BuildThreads(Program& program, int slot, const std::string& bbs_id)
       return std::string_view(reinterpret_cast<const char*>(header.data()) + offset, static_cast<std::size_t>(width));
     };
     ThreadRecord record;
-    record.to_group = static_cast<std::int16_t>(FindOrAddName(field(qwk::kTo, kThreadNameWidth), tables.to_names));
-    record.from_group =
-        static_cast<std::int16_t>(FindOrAddName(field(qwk::kFrom, kThreadNameWidth), tables.from_names));
-    record.subject_group =
-        static_cast<std::int16_t>(FindOrAddName(field(qwk::kSubject, kThreadNameWidth), tables.subjects));
+    record.to_group = static_cast<std::int16_t>(to_groups.FindOrAdd(field(qwk::kTo, kThreadNameWidth)));
+    record.from_group = static_cast<std::int16_t>(from_groups.FindOrAdd(field(qwk::kFrom, kThreadNameWidth)));
+    record.subject_group = static_cast<std::int16_t>(subject_groups.FindOrAdd(field(qwk::kSubject, kThreadNameWidth)));
     record.message_index = static_cast<std::int16_t>(i);
     tables.records.push_back(record);
     tables.numbers.emplace_back(field(qwk::kNumber, kMessageNumberWidth));

@@ -35,7 +35,10 @@ constexpr char kMailMark = '\xFE';
 class ConferenceList {
  public:
   ConferenceList(Program& program, int start, const std::string& bbs_id)
-      : program_(program), bbs_id_(bbs_id), n_(std::max(program.ConferenceLimit, 2)) {
+      : program_(program),
+        bbs_id_(bbs_id),
+        rows_(ConferenceRows(program)),
+        n_(static_cast<int>(rows_.size()) + 2) {
     SetPosition(StartingPosition(start));
   }
 
@@ -53,8 +56,11 @@ class ConferenceList {
   int SlotOf(int position) const {
     if (position == 0) return program_.PersonalConference;
     if (position == 1) return program_.RepliesConference;
-    return position - 2;
+    return rows_[position - 2];
   }
+  // The conference number of an entry as the bulletin screen takes it: -2
+  // for Personal, -1 for Replies.
+  int ConferenceNumberAt(int position) const { return position < 2 ? position - 2 : rows_[position - 2]; }
   ConferenceRecord RecordOf(int position) const { return ConferenceRecordOf(program_, SlotOf(position)); }
   int CountOf(int position) const { return RecordOf(position).message_count; }
 
@@ -83,7 +89,8 @@ class ConferenceList {
   std::optional<int> Act(int key, int& entry);
 
   Program& program_;
-  std::string bbs_id_;  // for saving marked messages
+  std::string bbs_id_;     // for saving marked messages
+  std::vector<int> rows_;  // the conference of each entry after the first two
   int n_;
   int page_ = 0;
   int bar_ = 0;
@@ -95,8 +102,8 @@ class ConferenceList {
 int ConferenceList::StartingPosition(int start) const {
   if (start == program_.PersonalConference && CountOf(0) > 0) return 0;
   if (start == program_.RepliesConference && CountOf(1) > 0) return 1;
-  for (int conference = std::max(start, 0); conference < n_ - 2; ++conference) {
-    if (CountOf(conference + 2) > 0) return conference + 2;
+  for (int row = 0; row < n_ - 2; ++row) {
+    if (rows_[row] >= start && CountOf(row + 2) > 0) return row + 2;
   }
   return 0;
 }
@@ -131,9 +138,18 @@ void ConferenceList::ShowPositionStatus() {
   } else if (position == 1) {
     std::snprintf(text, sizeof text, "Replies: %d", CountOf(1));
   } else {
-    std::snprintf(text, sizeof text, "Conference: %d   Num Msgs: %d", position - 2, CountOf(position));
+    std::snprintf(text, sizeof text, "Conference: %d   Num Msgs: %d", ConferenceNumberAt(position), CountOf(position));
   }
-  ShowStatus(program_, text);
+  std::string status = text;
+  // A name the list's column cuts is shown whole here, as far as the row goes.
+  const std::string& name = DisplayName(program_, SlotOf(position));
+  if (position >= 2 && name.size() > static_cast<std::size_t>(kConferenceNameWidth)) status += "   " + name;
+  // The board's name stands at the right end of the status line.
+  const int room = 79 - static_cast<int>(program_.BoardName.size()) - 3;
+  if (status.size() > static_cast<std::size_t>(std::max(room, 0)) && status.size() > std::string(text).size()) {
+    status.resize(std::max(static_cast<std::size_t>(std::max(room, 0)), std::string(text).size()));
+  }
+  ShowStatus(program_, status);
 }
 
 void ConferenceList::BringIntoRange() {
@@ -201,7 +217,7 @@ void ConferenceList::InformationScreen(int letter) {
   std::optional<std::vector<Cell>> saved = console.SaveRect(console.Screen());
   switch (letter) {
     case 'B':
-      ShowBulletins(program_, Position() - 2);
+      ShowBulletins(program_, ConferenceNumberAt(Position()));
       break;
     case 'F':
       ShowNewFiles(program_);

@@ -16,7 +16,10 @@ class ConferenceListTest : public testing::Test {
   void Packet(int highest, const std::vector<int>& with_mail, int personal = 0, int replies = 0) {
     program.ConferenceTable.assign(kConferenceSlots, ConferenceRecord{});
     program.ConferenceLimit = highest + 3;
-    for (int n = 0; n <= highest; ++n) program.ConferenceTable[n].name = "Conf " + std::to_string(n);
+    for (int n = 0; n <= highest; ++n) {
+      program.ConferenceTable[n].name = "Conf " + std::to_string(n);
+      program.ConferenceTable[n].listed = true;
+    }
     for (int n : with_mail) program.ConferenceTable[n].message_count = static_cast<std::int16_t>(n + 1);
     program.ConferenceTable[kPersonalSlot] = {"Personal", static_cast<std::int16_t>(personal), 0};
     program.ConferenceTable[kRepliesSlot] = {"Replies", static_cast<std::int16_t>(replies), 0};

@@ -38,7 +38,7 @@ void ReadingWorkDir::WriteIndex(int slot, const std::vector<std::uint32_t>& offs
   std::string index;
   for (std::uint32_t offset : offsets) index += qwkgen::ConvertedIndexRecord(offset, slot & 0xFF);
   WriteFile(Path(IndexFileName(program, slot)), index);
-  program.ConferenceTable[slot].message_count = static_cast<std::int16_t>(offsets.size());
+  program.ConferenceTable[slot].message_count = static_cast<int>(offsets.size());
   if (program.ConferenceLimit < slot + 3 && slot < kPersonalSlot) program.ConferenceLimit = slot + 3;
 }
 

@@ -43,9 +43,20 @@ void WriteBytes(const fs::path& path, const std::string& bytes) {
   if (!out) throw std::runtime_error("qwkgen: cannot write " + path.string());
 }
 
-std::string IndexName(int conference) {
+std::string IndexName(const PacketSpec& contents, int conference) {
   char name[24];
-  std::snprintf(name, sizeof name, "%03d.NDX", conference);
+  if (contents.index_naming == IndexNaming::kFourDigitsLower) {
+    std::snprintf(name, sizeof name, "%04d.ndx", conference);
+  } else {
+    std::snprintf(name, sizeof name, "%03d.NDX", conference);
+  }
+  return name;
+}
+
+std::string FileName(const PacketSpec& contents, std::string name) {
+  if (contents.lower_case_names) {
+    for (char& c : name) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+  }
   return name;
 }
 
@@ -116,7 +127,67 @@ std::string TextBlocks(const std::vector<std::string>& lines) {
   return Padded(text, blocks * kBlock);
 }
 
-int BlockCount(const Message& message) { return 1 + static_cast<int>(TextBlocks(message.lines).size() / kBlock); }
+int BlockCount(const Message& message) { return 1 + static_cast<int>(MessageText({}, message).size() / kBlock); }
+
+namespace {
+
+int BlockCountIn(const PacketSpec& contents, const Message& message) {
+  return 1 + static_cast<int>(MessageText(contents, message).size() / kBlock);
+}
+
+bool HasLongValues(const Message& message) {
+  return !message.long_to.empty() || !message.long_from.empty() || !message.long_subject.empty() || message.utf8;
+}
+
+// "Key: value" lines for the long values of a message.
+std::string LongValueLines(const Message& message, const std::string& line_end) {
+  std::string lines;
+  if (!message.long_to.empty()) lines += "To: " + message.long_to + line_end;
+  if (!message.long_from.empty()) lines += "From: " + message.long_from + line_end;
+  if (!message.long_subject.empty()) lines += "Subject: " + message.long_subject + line_end;
+  return lines;
+}
+
+// The value the 25-character header field holds.
+std::string FieldValue(const std::string& long_value, const std::string& short_value) {
+  return long_value.empty() ? short_value : long_value.substr(0, 25);
+}
+
+}  // namespace
+
+std::string MessageText(const PacketSpec& contents, const Message& message) {
+  std::string text;
+  if (contents.long_headers == LongHeaders::kQwkeKludges && HasLongValues(message)) {
+    text = LongValueLines(message, std::string(1, kLineEnd)) + kLineEnd;
+  }
+  if (!message.body.empty()) {
+    text += message.body;
+  } else {
+    for (const std::string& line : message.lines) text += line + kLineEnd;
+  }
+  const std::size_t blocks = (text.size() + kBlock - 1) / kBlock;
+  return Padded(text, blocks * kBlock);
+}
+
+std::string HeadersDatText(const PacketSpec& contents) {
+  if (contents.long_headers != LongHeaders::kHeadersDat) return {};
+  std::string text;
+  std::vector<MessagePlace> places;
+  MessagesFile(contents, &places);
+  std::size_t at = 0;
+  for (const Conference& conference : contents.conferences) {
+    for (const Message& message : conference.messages) {
+      const MessagePlace& place = places[at++];
+      if (!HasLongValues(message)) continue;
+      char section[32];
+      std::snprintf(section, sizeof section, "[%x]\r\n", static_cast<unsigned>(place.offset));
+      text += section;
+      if (message.utf8) text += "Utf8: true\r\n";
+      text += LongValueLines(message, "\r\n");
+    }
+  }
+  return text;
+}
 
 std::string HeaderBytes(const Message& message, int conference, long number, int blocks) {
   std::string header(kBlock, ' ');
@@ -126,9 +197,9 @@ std::string HeaderBytes(const Message& message, int conference, long number, int
   PutField(header, 1, 7, field);
   PutField(header, 8, 8, message.date);
   PutField(header, 16, 5, message.time);
-  PutField(header, 21, 25, message.to);
-  PutField(header, 46, 25, message.from);
-  PutField(header, 71, 25, message.subject);
+  PutField(header, 21, 25, FieldValue(message.long_to, message.to));
+  PutField(header, 46, 25, FieldValue(message.long_from, message.from));
+  PutField(header, 71, 25, FieldValue(message.long_subject, message.subject));
   if (message.reference != 0) {
     std::snprintf(field, sizeof field, "%-8ld", message.reference);
     PutField(header, 108, 8, field);
@@ -148,13 +219,13 @@ std::string MessagesFile(const PacketSpec& contents, std::vector<MessagePlace>* 
     for (const Message& message : conference.messages) {
       const long number = message.number != 0 ? message.number : next_number;
       next_number = number + 1;
-      const int blocks = BlockCount(message);
+      const int blocks = BlockCountIn(contents, message);
       if (places) {
         places->push_back({conference.number, static_cast<long>(file.size() / kBlock) + 1,
                            static_cast<std::uint32_t>(file.size()), blocks});
       }
       file += HeaderBytes(message, conference.number, number, blocks);
-      file += TextBlocks(message.lines);
+      file += MessageText(contents, message);
     }
   }
   return file;
@@ -181,7 +252,7 @@ std::string ReplyFileBytes(const std::string& bbs_id, const std::vector<Reply>& 
     std::string header = HeaderBytes(reply.message, reply.conference, reply.conference, blocks);
     if (reply.conference < 256) header[124] = ' ';  // the high byte of a small number is written blank
     file += header;
-    file += TextBlocks(reply.message.lines);
+    file += MessageText({}, reply.message);
   }
   return file;
 }
@@ -199,9 +270,12 @@ std::vector<std::string> WriteUnpacked(const PacketSpec& contents, const std::st
     written.push_back(name);
   };
 
-  write("CONTROL.DAT", ControlFileText(contents));
+  write(FileName(contents, "CONTROL.DAT"), ControlFileText(contents));
   std::vector<MessagePlace> places;
-  write("MESSAGES.DAT", MessagesFile(contents, &places));
+  write(FileName(contents, "MESSAGES.DAT"), MessagesFile(contents, &places));
+  const std::string headers = HeadersDatText(contents);
+  if (!headers.empty()) write(FileName(contents, "HEADERS.DAT"), headers);
+  const bool indexes = contents.index_naming != IndexNaming::kNone;
 
   // The door's indexes: one per conference with mail, and the personal one.
   std::string personal;
@@ -213,9 +287,9 @@ std::vector<std::string> WriteUnpacked(const PacketSpec& contents, const std::st
       index += DoorIndexRecord(place.header_block, conference.number);
       if (IsPersonal(contents, message)) personal += DoorIndexRecord(place.header_block, conference.number);
     }
-    if (!index.empty()) write(IndexName(conference.number), index);
+    if (indexes && !index.empty()) write(IndexName(contents, conference.number), index);
   }
-  if (contents.personal_index && !personal.empty()) write("PERSONAL.NDX", personal);
+  if (indexes && contents.personal_index && !personal.empty()) write(FileName(contents, "PERSONAL.NDX"), personal);
 
   for (const Bulletin& bulletin : contents.bulletins) {
     write("BLT-" + std::to_string(bulletin.conference) + "." + std::to_string(bulletin.sequence), bulletin.text);
@@ -257,6 +331,51 @@ bool WritePacket(const PacketSpec& contents, const std::string& dir, const std::
   std::error_code ignored;
   fs::remove_all(scratch, ignored);
   return packed;
+}
+
+PacketSpec SparsePacket(const std::vector<int>& numbers, int messages_each) {
+  PacketSpec contents = SimplePacket(1 + static_cast<int>(numbers.size()), messages_each);
+  contents.conferences[0].name = "Private mail for you and nobody else";
+  for (std::size_t i = 0; i < numbers.size(); ++i) {
+    Conference& conference = contents.conferences[i + 1];
+    conference.number = numbers[i];
+    conference.name = "Conference number " + std::to_string(numbers[i]) + " of a board of today";
+    for (std::size_t m = 0; m < conference.messages.size(); ++m) {
+      conference.messages[m].lines[0] =
+          "Message " + std::to_string(m + 1) + " of conference " + std::to_string(numbers[i]) + ".";
+    }
+  }
+  return contents;
+}
+
+PacketSpec TodaysBoardPacket(int big) {
+  PacketSpec contents = SparsePacket({1001, 4001, 4017}, 3);
+  contents.board = "A Board Of Today";
+  contents.index_naming = IndexNaming::kFourDigitsLower;
+  contents.lower_case_names = true;
+  contents.personal_index = false;
+  std::vector<Message>& main = contents.conferences[0].messages;
+  main[0].to = contents.user;
+  main[0].long_subject = "A subject far longer than the twenty-five characters of the header";
+  main[1].utf8 = true;
+  main[1].subject = "Gr\xC3\xBC\xC3\x9F" "e";
+  main[1].body = "Gr\xC3\xBC\xC3\x9F" "e aus K\xC3\xB6ln!\nPrices in \xE2\x82\xAC, lines ended by line feeds.\n";
+  main[2].body = "\x01hBright\x01n and plain: Ctrl-A colour codes.\xE3";
+  Message vote;
+  vote.status = 'V';
+  vote.subject = "Poll: which editor?";
+  vote.lines = {"A vote message reads like any other."};
+  main.push_back(vote);
+  std::vector<Message>& many = contents.conferences[2].messages;
+  many.clear();
+  for (int m = 0; m < big; ++m) {
+    Message message;
+    message.to = m % 50 == 7 ? contents.user : "ALL";
+    message.subject = "Topic " + std::to_string(m % 97);
+    message.lines = {"Message " + std::to_string(m + 1) + " of conference 4001.", "A second line of text."};
+    many.push_back(std::move(message));
+  }
+  return contents;
 }
 
 PacketSpec SimplePacket(int conferences, int messages_each) {

@@ -30,6 +30,15 @@ struct Message {
   std::string time = "12:00";      // HH:MM
   bool active = true;              // false writes the killed flag E2h
   bool personal = false;           // listed in PERSONAL.NDX even when not to the user
+  // The text as raw bytes instead of `lines` (line feeds, UTF-8, Ctrl-A
+  // codes: whatever a board of today writes); padded with blanks to whole
+  // blocks.
+  std::string body{};
+  // Values longer than the header's 25 characters, written to HEADERS.DAT
+  // or as QWKE kludge lines at the top of the text (PacketSpec says which);
+  // the header fields hold their first 25 characters.
+  std::string long_to{}, long_from{}, long_subject{};
+  bool utf8 = false;  // "Utf8: true" in HEADERS.DAT
 };
 
 struct Conference {
@@ -44,6 +53,16 @@ struct Bulletin {
   int sequence = 1;
   std::string text;  // written as is (use CR LF line ends)
 };
+
+// How the door names its index files.
+enum class IndexNaming {
+  kThreeDigits,     // "001.NDX", as the classic doors do
+  kFourDigitsLower,  // "0001.ndx"
+  kNone,            // no NDX files at all (PERSONAL.NDX neither)
+};
+
+// Where long To, From and Subject values go.
+enum class LongHeaders { kHeadersDat, kQwkeKludges };
 
 struct PacketSpec {
   std::string board = "Quillpost Demo BBS";
@@ -67,6 +86,9 @@ struct PacketSpec {
   std::string new_files{};                  // NEWFILES.DAT when not empty
   bool personal_index = true;              // write PERSONAL.NDX (when it has records)
   std::string first_block = "Produced by qwkgen";
+  IndexNaming index_naming = IndexNaming::kThreeDigits;
+  LongHeaders long_headers = LongHeaders::kHeadersDat;
+  bool lower_case_names = false;           // "control.dat", "messages.dat"
 };
 
 enum class ArchiveMethod { kZip, kArc };
@@ -87,6 +109,11 @@ std::string ControlFileText(const PacketSpec& contents);
 std::string HeaderBytes(const Message& message, int conference, long number, int blocks);
 // The text blocks of a message: lines ended by E3h, blank-padded.
 std::string TextBlocks(const std::vector<std::string>& lines);
+// The text blocks of a message as written: its body, or its lines, after
+// the QWKE kludge lines when the packet carries long values that way.
+std::string MessageText(const PacketSpec& contents, const Message& message);
+// HEADERS.DAT for the messages with long values (empty when none has one).
+std::string HeadersDatText(const PacketSpec& contents);
 // A message's block count: its header and its text blocks.
 int BlockCount(const Message& message);
 // MESSAGES.DAT; places (when given) receives where each message went, in
@@ -126,6 +153,16 @@ bool PackFiles(const std::string& source_dir, const std::vector<std::string>& na
 // conferences x messages_each plain messages; every 5th message of a
 // conference is to the user.
 PacketSpec SimplePacket(int conferences, int messages_each);
+// A packet as today's boards send them: conferences numbered sparsely
+// (0, then the given numbers), names longer than 19 characters,
+// messages_each plain messages in each (every 5th to the user).
+PacketSpec SparsePacket(const std::vector<int>& numbers, int messages_each);
+// A packet with every trait of today's boards: conferences 0, 1001, 4001
+// and 4017 with long names, `big` messages in 4001, four-digit lower-case
+// index names, no PERSONAL.NDX (the user's mail is found by walking the
+// message file), a long subject in HEADERS.DAT, a UTF-8 body with line
+// feeds, a body with Ctrl-A colour codes and a vote message.
+PacketSpec TodaysBoardPacket(int big);
 // Several conferences, personal mail, bulletins, ANSI welcome/news/goodbye
 // screens, new files, user information and a long thread.
 PacketSpec DemoPacket();

@@ -3,6 +3,7 @@
 //   qwkgen --demo --out DIR            the demo packet as DIR/DEMO.QWK
 //   qwkgen --conferences 5 --messages 40 --name TEST --arc --out DIR
 //   qwkgen --demo --unpacked --out DIR the packet's files, not packed
+//   qwkgen --today --messages 10000    as today's boards send packets
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -15,13 +16,16 @@ namespace {
 
 constexpr char kUsage[] =
     "usage: qwkgen [--demo] [--out DIR] [--name NAME] [--conferences N] [--messages N]\n"
-    "              [--zip | --arc] [--unpacked]\n"
+    "              [--today] [--zip | --arc] [--unpacked]\n"
     "  --demo           several conferences, personal mail, bulletins, ANSI screens,\n"
     "                   new files and a long thread (the default without --conferences)\n"
     "  --out DIR        where the packet goes (default: the current directory)\n"
     "  --name NAME      the packet's name, NAME.QWK (default: DEMO)\n"
     "  --conferences N  a plain packet of N conferences ...\n"
-    "  --messages N     ... with N messages each (default 10)\n"
+    "  --messages N     ... with N messages each (default 10; up to 10000)\n"
+    "  --today          as today's boards send them: conferences 0, 1001, 4001 and\n"
+    "                   4017 with long names, N messages in 4001, \"0001.ndx\" index\n"
+    "                   names, no PERSONAL.NDX, HEADERS.DAT, UTF-8 and Ctrl-A bodies\n"
     "  --zip, --arc     the archiver (default: zip)\n"
     "  --unpacked       write the packet's files into DIR instead of an archive\n";
 
@@ -33,6 +37,7 @@ struct Options {
   int messages = 10;
   qwkgen::ArchiveMethod method = qwkgen::ArchiveMethod::kZip;
   bool unpacked = false;
+  bool today = false;
 };
 
 bool ParseCount(const char* text, int low, int high, int& value) {
@@ -54,6 +59,8 @@ bool ParseOptions(int argc, char** argv, Options& options) {
       options.method = qwkgen::ArchiveMethod::kZip;
     } else if (arg == "--arc") {
       options.method = qwkgen::ArchiveMethod::kArc;
+    } else if (arg == "--today") {
+      options.today = true;
     } else if (arg == "--unpacked") {
       options.unpacked = true;
     } else if (arg == "--out" && has_value) {
@@ -63,7 +70,7 @@ bool ParseOptions(int argc, char** argv, Options& options) {
     } else if (arg == "--conferences" && has_value) {
       if (!ParseCount(argv[++i], 1, 2500, options.conferences)) return false;
     } else if (arg == "--messages" && has_value) {
-      if (!ParseCount(argv[++i], 0, 400, options.messages)) return false;
+      if (!ParseCount(argv[++i], 0, 10000, options.messages)) return false;
     } else {
       return false;
     }
@@ -81,7 +88,8 @@ int main(int argc, char** argv) {
   }
   const bool demo = options.demo || options.conferences == 0;
   const qwkgen::PacketSpec contents =
-      demo ? qwkgen::DemoPacket() : qwkgen::SimplePacket(options.conferences, options.messages);
+      options.today ? qwkgen::TodaysBoardPacket(options.messages)
+                    : demo ? qwkgen::DemoPacket() : qwkgen::SimplePacket(options.conferences, options.messages);
   try {
     if (options.unpacked) {
       qwkgen::WriteUnpacked(contents, options.out);

@@ -1,0 +1,45 @@
+// Extended message headers of today's boards: values longer than the QWK
+// header's 25-character To, From and Subject fields, and the mark of a
+// UTF-8 message. They come from HEADERS.DAT (sections keyed by the
+// hexadecimal offset of a message header in MESSAGES.DAT, each holding
+// "Key: value" lines) or from QWKE kludge lines ("To:", "From:",
+// "Subject:") at the top of a message's text. Plain readers of outside
+// input, from bytes to values: the index scan loads HEADERS.DAT, the
+// message text access applies both; fuzz targets call them directly.
+//
+// What they make of damaged input: unknown keys are ignored; a section
+// whose heading has no closing bracket or no hexadecimal number is skipped
+// with its lines; a value is cut to kMaxExtendedValue characters; a kludge
+// line without a value gives nothing. A section for an offset where no
+// header starts is simply never asked for, and a value is used only when
+// the header's own field is its beginning (see ExtendedValueFits).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+
+inline constexpr std::size_t kMaxExtendedValue = 255;
+
+struct ExtendedHeader {
+  std::string to, from, subject;  // empty when not given
+  bool utf8 = false;              // the text (and these values) are UTF-8
+  bool operator==(const ExtendedHeader&) const = default;
+};
+
+// HEADERS.DAT by header offset.
+std::map<std::uint32_t, ExtendedHeader> ParseHeadersDat(std::string_view bytes);
+
+// The QWKE kludge lines at the start of a message text (lines ended by E3h
+// or a line feed): fills the values found and returns the number of bytes
+// they take, with the one empty line that may follow them; 0 when the text
+// starts with none.
+std::size_t ParseQwkeKludges(std::string_view text, ExtendedHeader& header);
+
+// True when a long value may stand for a header field: the field (its 25
+// characters, trailing blanks removed) is the value's beginning, letter
+// case ignored. An empty field fits any value; an empty value (none
+// given) fits any field.
+bool ExtendedValueFits(std::string_view value, std::string_view field);

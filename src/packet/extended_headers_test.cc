@@ -1,0 +1,82 @@
+#include "packet/extended_headers.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+TEST(HeadersDat, SectionsByHexOffsetWithTheirValues) {
+  const std::string text =
+      "[80]\r\nMessage-ID: <4.1@testbbs>\r\nSubject: This is a very long subject!!!\r\nTo: All\r\n"
+      "From: Felonius\r\n[1a00]\r\nUtf8: true\r\nSubject: Gr\xC3\xBC\xC3\x9F" "e\r\n";
+  const auto headers = ParseHeadersDat(text);
+  ASSERT_EQ(headers.size(), 2u);
+  EXPECT_EQ(headers.at(0x80), (ExtendedHeader{"All", "Felonius", "This is a very long subject!!!", false}));
+  EXPECT_EQ(headers.at(0x1A00), (ExtendedHeader{"", "", "Gr\xC3\xBC\xC3\x9F" "e", true}));
+}
+
+// Damaged input: each case keeps what can be read and never more.
+TEST(HeadersDat, DamagedInputGivesWhatCanBeRead) {
+  struct Case {
+    const char* what;
+    std::string text;
+    std::size_t sections;
+    std::string subject_at_80;
+  } cases[] = {
+      {"unknown keys", "[80]\nX-Foo: bar\nSubject: Kept\nGarbage line\n", 1, "Kept"},
+      {"no closing bracket", "[80\nSubject: Lost\n[100]\nSubject: Other\n", 1, ""},
+      {"not hexadecimal", "[zz]\nSubject: Lost\n", 0, ""},
+      {"too many digits", "[123456789]\nSubject: Lost\n", 0, ""},
+      {"values before any section", "Subject: Lost\n[80]\n", 1, ""},
+      {"a huge value", "[80]\nSubject: " + std::string(100000, 'x') + "\n", 1, std::string(kMaxExtendedValue, 'x')},
+      {"no line end at all", "[80]\nSubject: Last", 1, "Last"},
+      {"empty", "", 0, ""},
+  };
+  for (const Case& c : cases) {
+    const auto headers = ParseHeadersDat(c.text);
+    EXPECT_EQ(headers.size(), c.sections) << c.what;
+    const auto at = headers.find(0x80);
+    EXPECT_EQ(at == headers.end() ? std::string() : at->second.subject, c.subject_at_80) << c.what;
+  }
+}
+
+TEST(QwkeKludges, LinesAtTheTopOfTheTextGiveTheLongValues) {
+  const std::string text = "To: Somebody With A Very Long Name Indeed\xE3" "Subject: A long subject line here\xE3\xE3" "Body\xE3";
+  ExtendedHeader header;
+  const std::size_t used = ParseQwkeKludges(text, header);
+  EXPECT_EQ(text.substr(used), "Body\xE3");
+  EXPECT_EQ(header.to, "Somebody With A Very Long Name Indeed");
+  EXPECT_EQ(header.subject, "A long subject line here");
+  EXPECT_EQ(header.from, "");
+}
+
+TEST(QwkeKludges, OnlyKludgesAtTheVeryTopCount) {
+  struct Case {
+    std::string text;
+    std::size_t used;
+    std::string to;
+  } cases[] = {
+      {"Hello\xE3To: Later\xE3", 0, ""},                    // not at the top
+      {"To:\xE3" "Body\xE3", 4, ""},                         // a kludge without a value
+      {"From: Line feed ended\nBody\n", 22, ""},           // line feeds end them too
+      {"To: Unended", 0, ""},                               // no line end: not a kludge line
+      {"Todo: not a kludge\xE3", 0, ""},
+      {"TO: Upper Case\xE3", 15, "Upper Case"},
+  };
+  for (const Case& c : cases) {
+    ExtendedHeader header;
+    EXPECT_EQ(ParseQwkeKludges(c.text, header), c.used) << c.text;
+    EXPECT_EQ(header.to, c.to) << c.text;
+  }
+}
+
+TEST(ExtendedValues, FitOnlyWhereTheHeaderFieldBeginsThem) {
+  EXPECT_TRUE(ExtendedValueFits("This is a very long subject!!!", "This is a very long subje"));
+  EXPECT_TRUE(ExtendedValueFits("All", "ALL                      "));
+  EXPECT_TRUE(ExtendedValueFits("", "Anything"));
+  EXPECT_FALSE(ExtendedValueFits("Another subject entirely", "This is a very long subje"));
+  EXPECT_FALSE(ExtendedValueFits("Short", "Shorter than the field"));
+}
+
+}  // namespace

@@ -1,0 +1,93 @@
+#include "packet/message_body.h"
+
+#include <cstdint>
+#include <optional>
+
+#include "platform/cp437.h"
+
+namespace {
+
+constexpr char kLineEnd = '\xE3';
+constexpr char kCtrlA = '\x01';
+
+bool IsContinuation(std::uint8_t byte) { return (byte & 0xC0) == 0x80; }
+
+// The code point of a valid multi-byte UTF-8 sequence at `at` and its
+// length; nothing when none starts there.
+std::optional<char32_t> DecodeSequence(std::string_view bytes, std::size_t at, std::size_t& length) {
+  const auto lead = static_cast<std::uint8_t>(bytes[at]);
+  char32_t code_point = 0;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+    code_point = lead & 0x1F;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    code_point = lead & 0x0F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    code_point = lead & 0x07;
+  } else {
+    return std::nullopt;
+  }
+  if (at + length > bytes.size()) return std::nullopt;
+  for (std::size_t i = 1; i < length; ++i) {
+    const auto byte = static_cast<std::uint8_t>(bytes[at + i]);
+    if (!IsContinuation(byte)) return std::nullopt;
+    code_point = (code_point << 6) | (byte & 0x3F);
+  }
+  // Overlong forms, surrogates and values past Unicode are not UTF-8.
+  static constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (code_point < kSmallest[length] || code_point > 0x10FFFF || (code_point >= 0xD800 && code_point <= 0xDFFF)) {
+    return std::nullopt;
+  }
+  return code_point;
+}
+
+}  // namespace
+
+bool LooksLikeUtf8(std::string_view bytes) {
+  bool multi_byte = false;
+  for (std::size_t at = 0; at < bytes.size();) {
+    if (static_cast<std::uint8_t>(bytes[at]) < 0x80) {
+      ++at;
+      continue;
+    }
+    std::size_t length = 0;
+    if (!DecodeSequence(bytes, at, length)) return false;
+    multi_byte = true;
+    at += length;
+  }
+  return multi_byte;
+}
+
+std::string NormalizeMessageBody(std::string_view bytes, bool utf8) {
+  // A body without a single E3h ends its lines in line feeds; in a UTF-8
+  // body E3h is the lead byte of many characters, so only line feeds count.
+  const bool line_feeds = utf8 || bytes.find(kLineEnd) == std::string_view::npos;
+  std::string text;
+  text.reserve(bytes.size());
+  for (std::size_t at = 0; at < bytes.size();) {
+    const char c = bytes[at];
+    std::size_t length = 0;
+    if (utf8 && static_cast<std::uint8_t>(c) >= 0x80) {
+      if (std::optional<char32_t> code_point = DecodeSequence(bytes, at, length)) {
+        const std::optional<std::uint8_t> glyph = UnicodeToCp437(*code_point);
+        // Code page 437's pi is the QWK line end: it cannot stand in a line.
+        text.push_back(glyph && *glyph != static_cast<std::uint8_t>(kLineEnd) ? static_cast<char>(*glyph) : '?');
+        at += length;
+        continue;
+      }
+    }
+    if (c == kCtrlA && at + 1 < bytes.size() && bytes[at + 1] > ' ' && bytes[at + 1] < '\x7F') {
+      at += 2;  // a colour or control code: the code letter goes too
+      continue;
+    }
+    if (line_feeds && c == '\r' && at + 1 < bytes.size() && bytes[at + 1] == '\n') {
+      ++at;
+      continue;
+    }
+    text.push_back(line_feeds && c == '\n' ? kLineEnd : c);
+    ++at;
+  }
+  return text;
+}
