@@ -397,12 +397,11 @@ void WriteZipWithoutControlFile(const std::string& packet_dir) {
 INSTANTIATE_TEST_SUITE_P(
     WholeRuns, BrokenPacketCases,
     testing::Values(BrokenCase{"neither_arc_nor_zip", WriteNonArchive, 9, "Unknown archiving method.", true, nullptr},
-                    // Only an ARC archiver that cannot be started counts as failing;
-                    // what it did not unpack shows as the missing control file.
-                    BrokenCase{"arc_the_archiver_rejects", WriteGarbageAfterArcMark, 2,
-                               "Could not find the file CONTROL.DAT.", false, nullptr},
-                    BrokenCase{"zip_the_unzipper_rejects", WriteGarbageAfterPk, 7, "Unknown error code from PKUNZIP",
-                               true, nullptr},
+                    // ARC's failure status ends the run as a packet that cannot be
+                    // unpacked, with the work directory kept.
+                    BrokenCase{"arc_the_archiver_rejects", WriteGarbageAfterArcMark, 8,
+                               "Unable to Archive/Unarchive the file.", true, nullptr},
+                    BrokenCase{"zip_the_unzipper_rejects", WriteGarbageAfterPk, 7, "Not a ZIP File", true, nullptr},
                     BrokenCase{"zip_with_damaged_messages", WriteDamagedZip, 7, "Error in ZIP File", true,
                                "CONTROL.DAT"},
                     BrokenCase{"zip_without_control_file", WriteZipWithoutControlFile, 2,
