@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <algorithm>
 #include <cctype>
 #include <functional>
 #include <map>
@@ -18,6 +19,7 @@
 #include "core/program_entry.h"
 #include "external/command_runner.h"
 #include "external/default_config.h"
+#include "platform/dos_files.h"
 #include "qwkgen/packet_writer.h"
 #include "testing/recording_terminal.h"
 #include "testing/test_support.h"
@@ -28,12 +30,13 @@ namespace fs = std::filesystem;
 namespace {
 
 // Every entry below a directory, as (kind and content or link target) by
-// path, leaving out one subtree and one file.
-std::map<std::string, std::string> TreeOf(const fs::path& root, const fs::path& skip_dir, const fs::path& skip_file) {
+// path, leaving out some subtrees and one file.
+std::map<std::string, std::string> TreeOf(const fs::path& root, const std::vector<fs::path>& skip_dirs,
+                                          const fs::path& skip_file) {
   std::map<std::string, std::string> tree;
   for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator(); ++it) {
     const fs::path& path = it->path();
-    if (path == skip_dir) {
+    if (std::find(skip_dirs.begin(), skip_dirs.end(), path) != skip_dirs.end()) {
       it.disable_recursion_pending();
       continue;
     }
@@ -127,9 +130,14 @@ class HostilePacketRunTest : public testing::TestWithParam<HostileCase> {
 TEST_P(HostilePacketRunTest, EndsAsExpectedAndTouchesNothingOutsideTheWorkDirectory) {
   const HostileCase& test = GetParam();
   MakePacket(test);
+  // The run may rewrite the mail packet (the place kept) and write a reply
+  // packet: those two directories are looked at by name below.
   const fs::path work = root.path() / "start" / "WORK";
   const fs::path config = root.path() / "prog" / kConfigFileName;
-  const std::map<std::string, std::string> before = TreeOf(root.path(), work, config);
+  const fs::path packets = fs::path(stored.PacketDir).parent_path();
+  const fs::path replies = fs::path(stored.ReplyDir).parent_path();
+  const std::vector<fs::path> skipped = {work, packets, replies};
+  const std::map<std::string, std::string> before = TreeOf(root.path(), skipped, config);
 
   terminal.Key(key::kF10).Key(key::kEnter);  // start screen, the only packet
   if (test.exit_code == 0) {
@@ -149,7 +157,16 @@ TEST_P(HostilePacketRunTest, EndsAsExpectedAndTouchesNothingOutsideTheWorkDirect
   for (const char* sequence : {"\x1B]", "\x1BP", "\x1B[6n"}) {
     EXPECT_EQ(terminal.raw_output.find(sequence), std::string::npos);
   }
-  EXPECT_EQ(TreeOf(root.path(), work, config), before);
+  EXPECT_EQ(TreeOf(root.path(), skipped, config), before);
+  // Only the packet itself in its directory, and in the reply directory
+  // only plain files with plain names (never one the board chose).
+  std::vector<std::string> packet_names;
+  for (const auto& entry : fs::directory_iterator(packets)) packet_names.push_back(entry.path().filename());
+  EXPECT_EQ(packet_names, std::vector<std::string>{"HOSTILE.QWK"});
+  for (const auto& entry : fs::directory_iterator(replies)) {
+    EXPECT_TRUE(entry.is_regular_file() && !entry.is_symlink()) << entry.path();
+    EXPECT_TRUE(IsPlainFileName(entry.path().stem().string())) << entry.path();
+  }
 }
 
 const HostileCase kCases[] = {

@@ -269,7 +269,9 @@ TEST_P(OpenPacketCases, CountsConvertsReadsAndLeavesTheWorkDirectoryAsTheSetting
       break;
     case WorkAfterwards::kKeptWithPacket:
       EXPECT_TRUE(fs::exists(InWork("CONTROL.DAT")));
-      EXPECT_TRUE(fs::exists(InWork("MESSAGES.DAT")));
+      // The end of a packet deletes the message file (the mail packet
+      // keeps it); switch P ends before that.
+      EXPECT_EQ(fs::exists(InWork("MESSAGES.DAT")), UsesWorkAsIs());
       EXPECT_TRUE(fs::exists(InWork("BLT-0.1")));
       EXPECT_EQ(ReadFile(InWork("003.NDX")), files.at("003.NDX"));
       break;

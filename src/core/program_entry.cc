@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "compose/reply_file.h"
+#include "compose/save_marked.h"
 #include "core/fatal_exit.h"
 #include "core/program.h"
 #include "core/startup.h"
@@ -17,6 +18,7 @@
 #include "packet/indexes.h"
 #include "packet/message_count.h"
 #include "packet/packet_list.h"
+#include "packet/reply_packet.h"
 #include "packet/work_dir.h"
 #include "platform/dos_files.h"
 #include "reading/reading_loop.h"
@@ -34,6 +36,8 @@ constexpr int kNormalEnd = 0;
 constexpr int kNoMailCode = 1;
 constexpr int kNoMemoryCode = 99;
 constexpr int kFirstMenuState = 3;
+constexpr int kReadingState = 3;
+constexpr int kSaveMarkedState = 5;
 constexpr int kLeavePacket = -1;
 constexpr int kExitAndSaveItem = 1;
 constexpr int kSaveMarkedQuestion = 2;
@@ -199,11 +203,14 @@ void OpenPacket(Program& program) {
 
 void RunMenuState(Program& program, int state) {
   switch (state) {
-    case 3:
+    case kReadingState:
       ReadConferences(program, program.BbsId);
       break;
-    // Bulletins (0), new files (2), news (4), saving marked messages (5)
-    // and the user statistics (6) are screens still to come.
+    case kSaveMarkedState:
+      SaveMarked(program, program.BbsId);
+      break;
+    // Bulletins (0), new files (2), news (4) and the user statistics (6)
+    // are screens still to come.
     default:
       break;
   }
@@ -229,15 +236,13 @@ void DeleteLastThreadFile(Program& program) {
 void ClosePacket(Program& program) {
   ShowGoodbye(program);
   if (program.MarkedCount >= 1) {
-    // Saving the marked messages is a screen still to come; the question
-    // is asked and the answer has no effect yet.
-    AskQuestion(program, kSaveMarkedQuestion);
+    if (AskQuestion(program, kSaveMarkedQuestion) == 1) SaveMarked(program, program.BbsId);
     program.console.SetAttribute(program.screen_info.start_attribute);
   }
   CopyCompanionFilesBack(program);
   DeleteLastThreadFile(program);
   if (program.UseWorkAsIs) FatalExit(program, kNormalEnd);
-  // The reply packet is built here once its builder exists.
+  BuildReplyPacket(program, program.PacketList[program.CurrentPacket].name, program.BbsId);
 }
 
 [[noreturn]] void PacketLoop(Program& program, int packet_count) {

@@ -171,24 +171,34 @@ std::string FillConferenceMacro(const Program& program, std::string name) {
   return name;
 }
 
-void SaveMessageDialog(Program& program, const MessageHeader& header) {
-  std::string name = FillConferenceMacro(program, program.config.SaveDir);
+bool AskSaveFileName(Program& program, const SaveNameDialog& dialog, std::string& name) {
+  name = FillConferenceMacro(program, program.config.SaveDir);
   bool opened = OpenWindow(program, 3, 8, 79, 13, 0, " Save Message ", program.Colour(20), program.Colour(21),
                            program.Colour(22)) >= 0;
   Console& console = program.console;
   console.WriteAt(2, 2, "Filename: " + name);
   console.SetAttribute(program.Colour(22));
-  console.WriteAt(2, 4, "<Esc> - Cancel                                              <F9> - Accept");
+  console.WriteAt(2, 4, dialog.footer);
 
   int key = 0;
   do {
-    // A path on Linux is case-sensitive: the name stays as typed.
-    key = EditField(program, 12, 2, name, kSaveNameLength, program.Colour(20), false, program.config.SoundOn != 0);
-  } while (key != key::kEnter && key != key::kF9 && key != key::kEsc);
+    key = EditField(program, 12, 2, name, kSaveNameLength, program.Colour(20), dialog.upcase,
+                    program.config.SoundOn != 0);
+  } while (key != key::kEnter && key != key::kEsc && !(dialog.accept_f9 && key == key::kF9));
   if (opened) CloseWindow(program);
-  if (key == key::kEsc) return;
+  if (key == key::kEsc) return false;
 
+  // The user may have typed the macro himself.
   name = FillConferenceMacro(program, name);
+  return true;
+}
+
+void SaveMessageDialog(Program& program, const MessageHeader& header) {
+  // A path on Linux is case-sensitive: the name stays as typed.
+  static constexpr SaveNameDialog kDialog{
+      "<Esc> - Cancel                                              <F9> - Accept", true, false};
+  std::string name;
+  if (!AskSaveFileName(program, kDialog, name)) return;
   if (WriteFormattedMessage(program, header, kQuoteNone, program.MessageLineCount, name, true, true) !=
       FormatOutcome::kWritten) {
     ShowWarning(program, 2, kSaveFailedWidth, kSaveFailed);

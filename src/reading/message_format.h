@@ -57,6 +57,16 @@ std::string SafeConferenceName(std::string_view name);
 // 0, otherwise by the safe form of the name of conference MessageConference.
 std::string FillConferenceMacro(const Program& program, std::string name);
 
+// The " Save Message " window: the name offered from SaveDir (its "@CONF@"
+// filled in) is edited until Enter, Esc or (when accepted) F9; false for
+// Esc. `name` gets the name with a typed "@CONF@" filled in too.
+struct SaveNameDialog {
+  const char* footer;  // the key help on the window's fourth row
+  bool accept_f9;
+  bool upcase;  // typed letters turned to upper case
+};
+bool AskSaveFileName(Program& program, const SaveNameDialog& dialog, std::string& name);
+
 // The S command: the " Save Message " window with the name from SaveDir,
 // edited as typed (case kept); Enter or F9 saves, Esc cancels. A file that
 // cannot be written is reported in the WARNING box.

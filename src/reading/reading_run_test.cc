@@ -16,6 +16,7 @@
 
 #include "core/config.h"
 #include "core/program_entry.h"
+#include "external/command_runner.h"
 #include "external/default_config.h"
 #include "qwkgen/packet_writer.h"
 #include "testing/reading_fixture.h"
@@ -215,8 +216,13 @@ TEST_F(ReadingRunTest, ReadsThroughTheKeysAndTheBookmarkBringsSwitchPBackToTheCo
 
   // Switch P takes the work directory as it is: reading starts in the
   // bookmarked conference at its first unread message.
-  // A new process starts in the start directory again.
+  // A new process starts in the start directory again. The end of the
+  // packet deleted the message file from the kept work directory (the mail
+  // packet holds it): the user unpacks it again.
   fs::current_path(root.path() / "start");
+  ASSERT_EQ(system.RunShell("unzip -qq -o -j " + ShellQuote(stored.PacketDir + "DEMO.QWK") + " MESSAGES.DAT -d " +
+                            ShellQuote(WorkDir())),
+            0);
   RecordingTerminal second;
   second.Key(key::kF10);           // start screen (the packet was counted before)
   second.Type("Q");                // conference 3: message 32

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "compose/save_marked.h"
 #include "core/program.h"
 #include "reading/message_text.h"
 #include "ui/boxes.h"
@@ -30,7 +31,8 @@ constexpr char kMailMark = '\xFE';
 // The list's state: the page shown and the bar's index within it.
 class ConferenceList {
  public:
-  ConferenceList(Program& program, int start) : program_(program), n_(std::max(program.ConferenceLimit, 2)) {
+  ConferenceList(Program& program, int start, const std::string& bbs_id)
+      : program_(program), bbs_id_(bbs_id), n_(std::max(program.ConferenceLimit, 2)) {
     SetPosition(StartingPosition(start));
   }
 
@@ -75,6 +77,7 @@ class ConferenceList {
   std::optional<int> Act(int key, int& entry);
 
   Program& program_;
+  std::string bbs_id_;  // for saving marked messages
   int n_;
   int page_ = 0;
   int bar_ = 0;
@@ -237,11 +240,14 @@ std::optional<int> ConferenceList::Act(int key, int& entry) {
     case 'R':
       ConferenceCommand(letter);
       break;
+    case 'S':
+      SaveMarked(program_, bbs_id_);
+      break;
     case key::kF1:
       ShowHelpBox(program_, ConferenceListHelp());
       break;
     default:
-      // S (save marked messages) and B, F, N, U (bulletins, new files,
+      // B, F, N, U (bulletins, new files,
       // news, user statistics) open screens this list does not have yet.
       break;
   }
@@ -303,14 +309,13 @@ const std::vector<std::string>& ConferenceListHelp() {
 }
 
 int ShowConferenceList(Program& program, int start, const std::string& bbs_id) {
-  (void)bbs_id;  // for the conference commands and saving marked messages
   Console& console = program.console;
   console.SetAttribute(program.Colour(20));
   console.Clear();
   bool opened = OpenWindow(program, kWindowLeft, kWindowTop, kWindowRight, kWindowBottom, 1, " Conferences ",
                            program.Colour(20), program.Colour(21), program.Colour(22)) >= 0;
   ShowStatus(program, "Use cursor keys and PgUp/PgDn to move highlight bar");
-  ConferenceList list(program, start);
+  ConferenceList list(program, start, bbs_id);
   int slot = list.Run();
   if (opened) CloseWindow(program);
   return slot;

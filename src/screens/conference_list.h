@@ -5,10 +5,11 @@
 // the status line, and one-key commands. The reading loop calls it and
 // reads the conference it returns.
 //
-// Adding, dropping and resetting conferences, saving marked messages and
-// the bulletin, new-files, news and user statistics screens are not part
-// of this screen's code yet: their keys do nothing for now, except that
-// A, D and R still refuse the Personal and Replies entries with a WARNING.
+// S saves the marked messages. Adding, dropping and resetting conferences
+// and the bulletin, new-files, news and user statistics screens are not
+// part of this screen's code yet: their keys do nothing for now, except
+// that A, D and R still refuse the Personal and Replies entries with a
+// WARNING.
 #pragma once
 
 #include <string>

@@ -193,7 +193,14 @@ TEST_F(ConferenceListTest, PseudoConferencesRefuseConferenceCommands) {
 
 TEST_F(ConferenceListTest, OtherCommandsWaitForTheirScreens) {
   Packet(30, {4});
-  EXPECT_EQ(Run(4, {'a', 'd', 'r', 's', 'b', 'f', 'n', 'u', key::kEnter}), 4);
+  EXPECT_EQ(Run(4, {'a', 'd', 'r', 'b', 'f', 'n', 'u', key::kEnter}), 4);
+}
+
+// S opens the " Save Message " window: its Esc closes that window, not the
+// list.
+TEST_F(ConferenceListTest, SOffersToSaveTheMarkedMessages) {
+  Packet(30, {4});
+  EXPECT_EQ(Run(4, {'s', key::kEsc, key::kEnter}), 4);
 }
 
 TEST_F(ConferenceListTest, HelpBox) {

@@ -1,0 +1,134 @@
+#include "compose/save_marked.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <fstream>
+#include <string_view>
+
+#include "compose/reply_file.h"
+#include "core/program.h"
+#include "packet/indexes.h"
+#include "platform/dos_files.h"
+#include "reading/message_format.h"
+#include "reading/message_text.h"
+#include "ui/boxes.h"
+
+namespace {
+
+enum class SlotOutcome { kDone, kCannotOpen, kCannotWrite };
+
+// The file name keeps the case the user types: file names here are
+// case-sensitive.
+constexpr SaveNameDialog kSaveMarkedDialog{"<Esc> - Cancel", false, false};
+
+std::uint32_t OffsetOf(const std::string& index, std::size_t record) {
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(index.data()) + record * kIndexRecordSize;
+  return static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8 |
+         static_cast<std::uint32_t>(bytes[2]) << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
+}
+
+class MarkedSaver {
+ public:
+  MarkedSaver(Program& program, std::string file_name) : program_(program), file_name_(std::move(file_name)) {}
+
+  // Appends the marked messages of one slot, read from `messages` at the
+  // offsets of its index, and turns their marks into the saved flag.
+  SlotOutcome SaveSlot(int slot, std::istream& messages) {
+    failed_name_ = IndexFileName(program_, slot);
+    std::string index;
+    if (!ReadWholeFile(ResolveFileName(failed_name_), index)) return SlotOutcome::kCannotOpen;
+    failed_name_ = FlagFileName(program_, slot);
+    const std::string flag_path = ResolveFileName(failed_name_);
+    std::string flags;
+    if (!ReadWholeFile(flag_path, flags)) return SlotOutcome::kCannotOpen;
+
+    const std::size_t count = std::min({static_cast<std::size_t>(std::max<int>(ConferenceRecordOf(program_, slot).message_count, 0)),
+                                        index.size() / kIndexRecordSize, flags.size()});
+    SlotOutcome outcome = SlotOutcome::kDone;
+    bool changed = false;
+    for (std::size_t i = 0; i < count && outcome == SlotOutcome::kDone; ++i) {
+      auto flag = static_cast<std::uint8_t>(flags[i]);
+      if ((flag & kFlagMarked) == 0) continue;
+      MessageHeader header;
+      const int lines = ReadMessage(program_, messages, OffsetOf(index, i), header);
+      if (lines < 0) continue;  // a record that names no place keeps its mark
+      if (FormatMessage(program_, header, kQuoteNone, lines, file_name_, true, true) == 0) {
+        failed_name_ = file_name_;
+        outcome = SlotOutcome::kCannotWrite;
+        break;
+      }
+      flags[i] = static_cast<char>((flag & ~kFlagMarked) | kFlagSaved);
+      changed = true;
+    }
+    if (changed && !WriteFileAtomically(flag_path, flags)) {
+      failed_name_ = FlagFileName(program_, slot);
+      return SlotOutcome::kCannotWrite;
+    }
+    return outcome;
+  }
+
+  // Says which file failed.
+  void Report(SlotOutcome outcome) const {
+    const std::string text = outcome == SlotOutcome::kCannotOpen
+                                 ? "\r\n Error openning the file " + failed_name_ + ". "
+                                 : "\r\n Unable to write to the file " + failed_name_ + ". ";
+    ShowWarning(program_, 2, std::min(static_cast<int>(text.size()) - 2, 76), text);
+  }
+
+ private:
+  Program& program_;
+  std::string file_name_;
+  std::string failed_name_;
+};
+
+bool HasMessages(const Program& program, int slot) { return ConferenceRecordOf(program, slot).message_count > 0; }
+
+// Every real conference, then Personal; false (after telling the user)
+// when a conference's files failed.
+bool SaveFromMessageFile(Program& program, MarkedSaver& saver) {
+  std::ifstream messages(ResolveFileName("MESSAGES.DAT"), std::ios::binary);
+  if (!messages) {
+    const std::string text = "\r\n Error openning the file MESSAGES.DAT. ";
+    ShowWarning(program, 2, static_cast<int>(text.size()) - 2, text);
+    return false;
+  }
+  const int highest = std::min(program.ConferenceLimit - 3, static_cast<int>(program.ConferenceTable.size()) - 1);
+  for (int slot = 0; slot <= highest; ++slot) {
+    if (slot == program.PersonalConference || slot == program.RepliesConference || !HasMessages(program, slot)) {
+      continue;
+    }
+    const SlotOutcome outcome = saver.SaveSlot(slot, messages);
+    if (outcome != SlotOutcome::kDone) {
+      saver.Report(outcome);
+      return false;
+    }
+  }
+  // The Personal conference's index may be missing: then it is skipped.
+  if (HasMessages(program, program.PersonalConference)) {
+    const SlotOutcome outcome = saver.SaveSlot(program.PersonalConference, messages);
+    if (outcome == SlotOutcome::kCannotWrite) {
+      saver.Report(outcome);
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+void SaveMarked(Program& program, const std::string& bbs_id) {
+  std::string file_name;
+  if (!AskSaveFileName(program, kSaveMarkedDialog, file_name)) return;
+  MarkedSaver saver(program, file_name);
+  if (!SaveFromMessageFile(program, saver)) return;
+
+  std::ifstream replies(ResolveFileName(ReplyFileName(bbs_id)), std::ios::binary);
+  if (replies && HasMessages(program, program.RepliesConference)) {
+    const SlotOutcome outcome = saver.SaveSlot(program.RepliesConference, replies);
+    if (outcome == SlotOutcome::kCannotWrite) {
+      saver.Report(outcome);
+      return;
+    }
+  }
+  program.MarkedCount = 0;
+}

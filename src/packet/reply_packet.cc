@@ -1,0 +1,231 @@
+// Building the reply packet and bringing the mail packet up to date. Every
+// archiver command gets the names of existing files of the work directory
+// (matched without regard to case, each shell-quoted), never a pattern for
+// the shell to expand: a packet's files may be named in lower case, and a
+// pattern that matches nothing would make the archiver fail.
+#include "packet/reply_packet.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <initializer_list>
+#include <string_view>
+#include <vector>
+
+#include "compose/reply_file.h"
+#include "core/fatal_exit.h"
+#include "core/program.h"
+#include "external/command_runner.h"
+#include "external/swap_kit.h"
+#include "packet/indexes.h"
+#include "packet/qwk_header.h"
+#include "packet/reply_squeeze.h"
+#include "platform/dos_files.h"
+#include "ui/boxes.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kZipFailedCode = 7;
+constexpr int kArchiveFailedCode = 8;
+constexpr int kAddRepliesQuestion = 4;
+constexpr int kSavePlaceQuestion = 7;
+constexpr int kUnknownZipCode = -1;  // the packer said 0 but left no archive
+constexpr int kWarningMaxWidth = 76;
+
+std::string AddPrefix(const Program& program) {
+  return program.ArchiveType == kArchiveArc ? program.config.ArcAdd : program.config.ZipAdd;
+}
+
+// The files of the work directory that match the patterns, as named on
+// disk, each once, in the order of the patterns.
+std::vector<std::string> WorkFilesMatching(std::initializer_list<std::string_view> patterns) {
+  std::vector<std::string> names;
+  for (std::string_view pattern : patterns) {
+    std::vector<DosFileEntry> found = FindFiles(pattern);
+    std::sort(found.begin(), found.end(), [](const DosFileEntry& a, const DosFileEntry& b) { return a.name < b.name; });
+    for (const DosFileEntry& entry : found) {
+      if (std::find(names.begin(), names.end(), entry.name) == names.end()) names.push_back(entry.name);
+    }
+  }
+  return names;
+}
+
+bool IsNonEmptyFile(const std::string& path) {
+  std::error_code error;
+  return fs::is_regular_file(path, error) && fs::file_size(path, error) > 0 && !error;
+}
+
+// The archiver's result: 0 only when it said so and the archive is there.
+int AddToArchive(Program& program, const std::string& archive, const std::vector<std::string>& names) {
+  std::string command = AddPrefix(program) + " " + ShellQuote(archive);
+  for (const std::string& name : names) command += " " + ShellQuote(name);
+  // The archiver's output stays off the screen; when it fails, what it
+  // said is shown after the run.
+  std::string output;
+  const int result = RunArchiverCommand(program, command, output);
+  if (result != 0) {
+    KeepArchiverOutput(program, output);
+    return result;
+  }
+  return IsNonEmptyFile(archive) ? 0 : kUnknownZipCode;
+}
+
+// The archiver's own message (the packer's table for ZIP), then the end of
+// the run with the code that keeps the work directory.
+[[noreturn]] void EndForArchiver(Program& program, int result) {
+  if (program.ArchiveType == kArchiveArc) FatalExit(program, kArchiveFailedCode);
+  ArchiverMessage message = ZipAddMessage(result == 0 ? kUnknownZipCode : result);
+  ShowWarning(program, 2, message.width, message.text);
+  FatalExit(program, kZipFailedCode);
+}
+
+// Adds files of the work directory to the mail packet; nothing to add runs
+// nothing. A failure ends the run (the reply packet is already safe).
+void UpdateMailPacket(Program& program, const std::string& packet, const std::vector<std::string>& names) {
+  if (names.empty()) return;
+  const int result = AddToArchive(program, packet, names);
+  if (result != 0) EndForArchiver(program, result);
+}
+
+// A copy of the reply file outside the work directory, which the next
+// start would empty: beside the reply packet, else in the start directory.
+// Returns where it went, or an empty text when it could not be written.
+std::string KeepUnsentReplies(const Program& program, const std::string& bbs_id) {
+  std::string bytes;
+  if (!ReadWholeFile(ResolveFileName(ReplyFileName(bbs_id)), bytes)) return "";
+  for (const std::string& dir : {program.config.ReplyDir, program.StartDir + "/"}) {
+    const std::string path = (dir.empty() ? std::string("./") : dir) + UnsentRepliesName(bbs_id);
+    if (WriteFileAtomically(path, bytes)) return path;
+  }
+  return "";
+}
+
+void TellWhereRepliesAre(Program& program, const std::string& kept, const std::string& bbs_id) {
+  std::string where = kept.empty() ? program.WorkDir + "/" + ReplyFileName(bbs_id) : kept;
+  const std::size_t room = kWarningMaxWidth - 2;
+  if (where.size() > room) where = "..." + where.substr(where.size() - (room - 3));
+  const std::string first = " Reply packet not built. Your replies are kept in";
+  const std::string text = "\r\n" + first + "\r\n " + where + " ";
+  const int width = static_cast<int>(std::max(first.size() + 1, where.size() + 2));
+  ShowWarning(program, 3, std::min(width, kWarningMaxWidth), text);
+}
+
+// The reply packet could not be built: the old one and the reply file are
+// as they were; the user learns where his replies are, and the run ends
+// with a code that keeps the work directory.
+[[noreturn]] void EndKeepingReplies(Program& program, const std::string& bbs_id, int result) {
+  TellWhereRepliesAre(program, KeepUnsentReplies(program, bbs_id), bbs_id);
+  EndForArchiver(program, result);
+}
+
+// The old reply packet goes to the backup name, replacing an older backup.
+void CopyToBackup(const Program& program, const std::string& bbs_id, const std::string& old_packet) {
+  std::error_code error;
+  fs::copy_file(old_packet, ReplyPacketBackupPath(program, bbs_id), fs::copy_options::overwrite_existing, error);
+}
+
+// Steps 6 and 7 of the end of a packet: the reply file and the pointer
+// file into a new reply packet that replaces the old one.
+void WriteReplyPacket(Program& program, const std::string& bbs_id, const SqueezedReplies& squeezed) {
+  const bool has_replies = squeezed.bytes.size() > static_cast<std::size_t>(kBlockSize);
+  const bool withdraw = !has_replies && squeezed.killed > 0;
+  const std::string packet = ReplyPacketPath(program, bbs_id);
+  std::error_code error;
+  const bool old_exists = fs::is_regular_file(packet, error);
+
+  std::vector<std::string> pointer_file;
+  if (program.PointerFileWritten) pointer_file = WorkFilesMatching({bbs_id + ".PNT"});
+  program.PointerFileWritten = false;
+
+  if (!has_replies && pointer_file.empty()) {
+    if (withdraw && old_exists) {
+      // Every reply it carried was killed: it must not travel again.
+      CopyToBackup(program, bbs_id, packet);
+      fs::remove(packet, error);
+    }
+    return;
+  }
+
+  const std::string temp = program.config.ReplyDir + bbs_id + ".$$$";
+  fs::remove(temp, error);
+  // Without a reply to pack, the pointer file joins what the old packet
+  // carries (unless that was withdrawn).
+  if (!has_replies && !withdraw && old_exists) fs::copy_file(packet, temp, error);
+
+  int result = 0;
+  if (has_replies) result = AddToArchive(program, temp, WorkFilesMatching({ReplyFileName(bbs_id)}));
+  if (result == 0 && !pointer_file.empty()) result = AddToArchive(program, temp, pointer_file);
+  if (result != 0) {
+    fs::remove(temp, error);
+    EndKeepingReplies(program, bbs_id, result);
+  }
+  if (old_exists) CopyToBackup(program, bbs_id, packet);
+  fs::rename(temp, packet, error);
+  if (error) {
+    fs::remove(temp, error);
+    EndKeepingReplies(program, bbs_id, kUnknownZipCode);
+  }
+}
+
+std::string MailPacketPath(const Program& program, const std::string& packet_name) {
+  return ResolveFileName(program.config.PacketDir + packet_name + ".QWK");
+}
+
+bool Wanted(Program& program, int setting, int question) {
+  return setting == 1 || (setting == 2 && AskQuestion(program, question) == 1);
+}
+
+void DeleteWorkFile(const std::string& name) {
+  std::error_code ignored;
+  fs::remove(ResolveFileName(name), ignored);
+}
+
+}  // namespace
+
+std::string ReplyPacketPath(const Program& program, const std::string& bbs_id) {
+  return ResolveFileName(program.config.ReplyDir + bbs_id + ".REP");
+}
+
+std::string ReplyPacketBackupPath(const Program& program, const std::string& bbs_id) {
+  return ReplyPacketPath(program, bbs_id) + ".BAK";
+}
+
+std::string UnsentRepliesName(const std::string& bbs_id) { return bbs_id + ".MSG.UNSENT"; }
+
+void BuildReplyPacket(Program& program, const std::string& packet_name, const std::string& bbs_id) {
+  // The board's identifier names files here; one that is not a plain name
+  // never reaches a path (the control file reader only lets plain ones in).
+  if (!IsPlainFileName(bbs_id)) return;
+  ShowStatus(program, "Squeezing out killed replies");
+  SqueezedReplies squeezed;
+  switch (SqueezeReplyFile(ResolveFileName(ReplyFileName(bbs_id)), squeezed)) {
+    case SqueezeStatus::kNoReplyFile:
+      return;
+    case SqueezeStatus::kNotRewritten:
+      EndKeepingReplies(program, bbs_id, kUnknownZipCode);
+    case SqueezeStatus::kSqueezed:
+      break;
+  }
+  WriteReplyPacket(program, bbs_id, squeezed);
+
+  const std::string messages = ResolveFileName("MESSAGES.DAT");
+  const bool have_packet = !packet_name.empty();
+  if (have_packet && program.archive_attributes.IsSet(messages)) {
+    UpdateMailPacket(program, MailPacketPath(program, packet_name), WorkFilesMatching({"MESSAGES.DAT"}));
+  }
+  DeleteWorkFile("MESSAGES.DAT");
+  if (!have_packet) return;
+
+  const int replies = program.RepliesConference;
+  for (const std::string& name : {IndexFileName(program, replies), FlagFileName(program, replies),
+                                  ThreadFileName(program, replies)}) {
+    DeleteWorkFile(name);
+  }
+  if (Wanted(program, program.config.SavePlace, kSavePlaceQuestion)) {
+    UpdateMailPacket(program, MailPacketPath(program, packet_name), WorkFilesMatching({"*.RD", "*.NDX", "BOOKMARK."}));
+  }
+  if (Wanted(program, program.config.RepliesInPacket, kAddRepliesQuestion)) {
+    UpdateMailPacket(program, MailPacketPath(program, packet_name), WorkFilesMatching({bbs_id + ".*"}));
+  }
+}

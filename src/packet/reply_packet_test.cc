@@ -1,0 +1,350 @@
+// The reply packet at the end of a packet: built with the real zip and arc,
+// unpacked again with the real unzip and arc and read back with the
+// program's own reply index and message reader; what the mail packet gets
+// back; and what an archiver that fails leaves of the user's replies.
+#include "packet/reply_packet.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "compose/reply_file.h"
+#include "external/command_runner.h"
+#include "packet/conference_table.h"
+#include "packet/indexes.h"
+#include "packet/qwk_header.h"
+#include "reading/message_text.h"
+#include "testing/recording_terminal.h"
+#include "testing/reply_file_fixture.h"
+#include "testing/test_support.h"
+#include "ui/keys.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using testing_replies::FixtureReply;
+using testing_replies::ReplyFileBytes;
+
+constexpr char kBbsId[] = "MYBBS";
+
+FixtureReply Reply(int conference, const std::string& subject, bool killed = false) {
+  FixtureReply reply;
+  reply.conference = conference;
+  reply.to = "SAM SYSOP";
+  reply.subject = subject;
+  reply.lines = {"About " + subject + ".", "Second line."};
+  reply.reference = conference == 0 ? "" : "4711";
+  reply.killed = killed;
+  return reply;
+}
+
+// A work directory (the current one) with a reply directory and a packet
+// directory beside it, and a program set up as the packet loop leaves it
+// at the end of a packet.
+class ReplyPacketTest : public testing::Test {
+ protected:
+  ReplyPacketTest() {
+    for (const char* dir : {"WORK", "replies", "packets", "out"}) fs::create_directories(root.path() / dir);
+    fs::current_path(root.path() / "WORK");
+    program.config.ProgramDir = root.dir();
+    program.config.ReplyDir = root.dir() + "replies/";
+    program.config.PacketDir = root.dir() + "packets/";
+    program.config.ZipAdd = "zip -j -q";
+    program.config.ArcAdd = "arc a";
+    program.config.SavePlace = 0;
+    program.config.RepliesInPacket = 0;
+    program.StartDir = root.path().string();
+    program.WorkDir = (root.path() / "WORK").string();
+    program.ArchiveType = kArchiveZip;
+    program.BbsId = kBbsId;
+    AllocateConferenceTable(program);
+    program.ConferenceLimit = 302;  // conferences 0 to 299
+  }
+
+  std::string ReplyPacket() const { return program.config.ReplyDir + "MYBBS.REP"; }
+  std::string MailPacket() const { return program.config.PacketDir + "MYBBS.QWK"; }
+
+  void WriteReplies(const std::vector<FixtureReply>& replies) {
+    WriteFile("MYBBS.MSG", ReplyFileBytes(kBbsId, replies));
+  }
+
+  int Build(const std::string& packet_name = "MYBBS") {
+    return ExitCodeOf([&] { BuildReplyPacket(program, packet_name, kBbsId); });
+  }
+
+  // Unpacks an archive with the real unzip or arc into a fresh directory;
+  // returns that directory.
+  std::string Unpack(const std::string& archive) {
+    const std::string dir = (root.path() / "out" / std::to_string(++unpacked)).string();
+    fs::create_directories(dir);
+    const std::string command = program.ArchiveType == kArchiveArc
+                                    ? "cd " + ShellQuote(dir) + " && arc xo " + ShellQuote(archive) + " >/dev/null"
+                                    : "unzip -qq -o " + ShellQuote(archive) + " -d " + ShellQuote(dir);
+    EXPECT_EQ(system.RunShell(command), 0) << command;
+    return dir;
+  }
+
+  std::vector<std::string> NamesIn(const std::string& dir) const {
+    std::vector<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  // A mail packet of one conference's files, as the door sent it.
+  void WriteMailPacket() {
+    const std::string scratch = (root.path() / "out" / "mail").string();
+    fs::create_directories(scratch);
+    WriteFile(scratch + "/MESSAGES.DAT", std::string(256, ' '));
+    WriteFile(scratch + "/CONTROL.DAT", "Board\r\n");
+    const std::string packer = program.ArchiveType == kArchiveArc ? "arc a" : "zip -j -q";
+    ASSERT_EQ(system.RunShell("cd " + ShellQuote(scratch) + " && " + packer + " " + ShellQuote(MailPacket()) +
+                              " MESSAGES.DAT CONTROL.DAT >/dev/null"),
+              0);
+  }
+
+  TempDir root;
+  CurrentDirGuard keep_directory;
+  System system;
+  RecordingTerminal terminal;
+  Program program{system, terminal};
+  int unpacked = 0;
+};
+
+// ---------------------------------------------------------------------------
+// What travels to the board.
+
+class ReplyPacketArchivers : public ReplyPacketTest, public testing::WithParamInterface<int> {};
+
+TEST_P(ReplyPacketArchivers, HoldsExactlyTheKeptRepliesInAFormOtherReadersAccept) {
+  program.ArchiveType = GetParam();
+  WriteReplies({Reply(5, "Kept in five"), Reply(7, "Killed one", true), Reply(300, "Kept in three hundred")});
+  program.ConferenceTable[program.RepliesConference].message_count = 3;
+
+  ASSERT_EQ(Build(), -1);
+  const std::string packed = ReplyPacket();
+  ASSERT_TRUE(fs::exists(packed));
+  EXPECT_EQ(static_cast<unsigned char>(ReadFile(packed)[0]), GetParam() == kArchiveArc ? 0x1A : 0x50);
+  EXPECT_FALSE(fs::exists(program.config.ReplyDir + "MYBBS.$$$"));
+
+  const std::string dir = Unpack(packed);
+  ASSERT_EQ(NamesIn(dir), std::vector<std::string>{"MYBBS.MSG"});
+  const std::string bytes = ReadFile(dir + "/MYBBS.MSG");
+  EXPECT_EQ(bytes, ReplyFileBytes(kBbsId, {Reply(5, "Kept in five"), Reply(300, "Kept in three hundred")}));
+  // The first block names the board.
+  EXPECT_EQ(bytes.substr(0, 128), "MYBBS" + std::string(123, ' '));
+
+  // The program's own reader walks it: two messages, where they belong.
+  fs::current_path(dir);
+  ReplyIndexBuild(program, kBbsId);
+  ASSERT_EQ(program.ConferenceTable[program.RepliesConference].message_count, 2);
+  const std::string index = ReadFile(dir + "/REPLY.NDX");
+  std::ifstream file(dir + "/MYBBS.MSG", std::ios::binary);
+  struct Expected {
+    int conference;
+    const char* number_field;
+    std::uint8_t high_byte;
+    const char* subject;
+  };
+  const Expected expected[] = {{5, "5      ", 0x20, "Kept in five"}, {300, "300    ", 0x01, "Kept in three hundred"}};
+  for (int i = 0; i < 2; ++i) {
+    const auto* record = reinterpret_cast<const std::uint8_t*>(index.data()) + i * kIndexRecordSize;
+    const std::uint32_t offset = record[0] | record[1] << 8 | record[2] << 16 | static_cast<std::uint32_t>(record[3]) << 24;
+    MessageHeader header;
+    ASSERT_EQ(ReadMessage(program, file, offset, header), 2) << i;
+    EXPECT_EQ(HeaderField(header.data(), qwk::kSubject, 25), expected[i].subject);
+    EXPECT_EQ(program.TextLines[0], std::string("About ") + expected[i].subject + ".");
+    EXPECT_EQ(RawField(header, qwk::kNumber, 7), expected[i].number_field);
+    EXPECT_EQ(HeaderBlockCount(header.data()), 2);
+    EXPECT_EQ(header[qwk::kActive], qwk::kActiveFlag);
+    EXPECT_EQ(header[qwk::kConference], expected[i].conference & 0xFF);
+    EXPECT_EQ(header[qwk::kConference + 1], expected[i].high_byte);
+    EXPECT_EQ(ConferenceOfHeader(program, header[qwk::kConference], header[qwk::kConference + 1]),
+              expected[i].conference);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Archivers, ReplyPacketArchivers, testing::Values(kArchiveZip, kArchiveArc),
+                         [](const testing::TestParamInfo<int>& info) {
+                           return std::string(info.param == kArchiveArc ? "arc" : "zip");
+                         });
+
+TEST_F(ReplyPacketTest, ANewReplyPacketReplacesTheOldOneWhichStaysAsABackup) {
+  WriteFile(ReplyPacket(), "PK the old reply packet");
+  WriteReplies({Reply(1, "New")});
+  ASSERT_EQ(Build(), -1);
+  EXPECT_EQ(ReadFile(program.config.ReplyDir + "MYBBS.REP.BAK"), "PK the old reply packet");
+  EXPECT_EQ(ReadFile(Unpack(ReplyPacket()) + "/MYBBS.MSG"), ReplyFileBytes(kBbsId, {Reply(1, "New")}));
+}
+
+TEST_F(ReplyPacketTest, WhenEveryReplyWasKilledTheOldPacketIsWithdrawnToItsBackup) {
+  WriteFile(ReplyPacket(), "PK carrying the replies now killed");
+  WriteReplies({Reply(1, "Gone", true), Reply(2, "Gone too", true)});
+  ASSERT_EQ(Build(), -1);
+  EXPECT_FALSE(fs::exists(ReplyPacket()));
+  EXPECT_EQ(ReadFile(program.config.ReplyDir + "MYBBS.REP.BAK"), "PK carrying the replies now killed");
+  EXPECT_EQ(ReadFile("MYBBS.MSG"), ReplyFileBytes(kBbsId, {}));
+}
+
+TEST_F(ReplyPacketTest, WithoutAnyReplyWrittenTheOldPacketStaysAsItIs) {
+  WriteFile(ReplyPacket(), "PK replies from an earlier call");
+  WriteReplies({});
+  ASSERT_EQ(Build(), -1);
+  EXPECT_EQ(ReadFile(ReplyPacket()), "PK replies from an earlier call");
+  EXPECT_FALSE(fs::exists(program.config.ReplyDir + "MYBBS.REP.BAK"));
+}
+
+TEST_F(ReplyPacketTest, APointerFileJoinsTheOldPacketWhenNoReplyIsLeft) {
+  WriteReplies({Reply(1, "Earlier")});
+  ASSERT_EQ(Build(), -1);  // an earlier call's reply packet
+  WriteReplies({});
+  WriteFile("MYBBS.PNT", std::string(12, '\x01'));
+  program.PointerFileWritten = true;
+
+  ASSERT_EQ(Build(), -1);
+  EXPECT_FALSE(program.PointerFileWritten);
+  const std::string dir = Unpack(ReplyPacket());
+  EXPECT_EQ(NamesIn(dir), (std::vector<std::string>{"MYBBS.MSG", "MYBBS.PNT"}));
+  EXPECT_EQ(ReadFile(dir + "/MYBBS.MSG"), ReplyFileBytes(kBbsId, {Reply(1, "Earlier")}));
+}
+
+// ---------------------------------------------------------------------------
+// Never lose a reply.
+
+struct FailingArchiver {
+  const char* name;
+  int archive_type;
+  const char* command;  // the add command prefix
+  int exit_code;
+  const char* warning;
+};
+
+class FailingArchivers : public ReplyPacketTest, public testing::WithParamInterface<FailingArchiver> {};
+
+TEST_P(FailingArchivers, LeaveTheOldPacketAndTheRepliesWholeAndEndKeepingTheWorkDirectory) {
+  const FailingArchiver& c = GetParam();
+  program.ArchiveType = c.archive_type;
+  (c.archive_type == kArchiveArc ? program.config.ArcAdd : program.config.ZipAdd) = c.command;
+  WriteFile(ReplyPacket(), "PK the old reply packet");
+  const std::string replies = ReplyFileBytes(kBbsId, {Reply(1, "Precious"), Reply(2, "Also precious")});
+  WriteFile("MYBBS.MSG", replies);
+  terminal.Key(key::kEnter).Key(key::kEnter);
+
+  EXPECT_EQ(Build(), c.exit_code);
+  EXPECT_EQ(ReadFile(ReplyPacket()), "PK the old reply packet");
+  EXPECT_EQ(ReadFile((root.path() / "WORK" / "MYBBS.MSG").string()), replies);
+  EXPECT_EQ(ReadFile(program.config.ReplyDir + "MYBBS.MSG.UNSENT"), replies);
+  EXPECT_FALSE(fs::exists(program.config.ReplyDir + "MYBBS.$$$"));
+  EXPECT_TRUE(terminal.SawText("Your replies are kept in"));
+  EXPECT_TRUE(terminal.SawText(c.warning));
+  EXPECT_EQ(program.EraseWork, 0) << "the work directory would be erased";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, FailingArchivers,
+    testing::Values(
+        FailingArchiver{"zip_missing", kArchiveZip, "no-such-zip-program", 7, "Unknown error code from PKUNZIP"},
+        FailingArchiver{"zip_disk_full", kArchiveZip, "sh -c 'exit 14' --", 7, "Work Disk is full"},
+        FailingArchiver{"zip_killed", kArchiveZip, "sh -c 'kill -KILL $$' --", 7, "Unknown error code"},
+        FailingArchiver{"zip_half_written_then_killed", kArchiveZip, "sh -c 'echo PK > \"$0\"; kill -TERM $$'", 7,
+                        "Unknown error code"},
+        FailingArchiver{"zip_says_done_but_writes_nothing", kArchiveZip, "true", 7, "Unknown error code"},
+        FailingArchiver{"arc_missing", kArchiveArc, "no-such-arc-program", 8, "Unable to Archive/Unarchive"},
+        FailingArchiver{"arc_failing", kArchiveArc, "false", 8, "Unable to Archive/Unarchive"}),
+    [](const testing::TestParamInfo<FailingArchiver>& info) { return std::string(info.param.name); });
+
+// The terminal hangs up (SIGHUP) while the user is being told: the run
+// ends in order at that key wait, and the replies are already safe.
+TEST_F(ReplyPacketTest, AHangUpWhileTheFailureIsShownStillKeepsEveryReply) {
+  program.config.ZipAdd = "sh -c 'kill -HUP $$' --";
+  WriteFile(ReplyPacket(), "PK the old reply packet");
+  const std::string replies = ReplyFileBytes(kBbsId, {Reply(1, "Precious")});
+  WriteFile("MYBBS.MSG", replies);
+  terminal.HangUp();
+
+  EXPECT_NE(Build(), -1);
+  EXPECT_EQ(ReadFile(ReplyPacket()), "PK the old reply packet");
+  EXPECT_EQ(ReadFile(program.config.ReplyDir + "MYBBS.MSG.UNSENT"), replies);
+  EXPECT_EQ(ReadFile((root.path() / "WORK" / "MYBBS.MSG").string()), replies);
+}
+
+// ---------------------------------------------------------------------------
+// The mail packet.
+
+TEST_F(ReplyPacketTest, KeepingThePlaceStoresFlagsIndexesAndBookmarkButNotTheReplyIndex) {
+  WriteMailPacket();
+  program.config.SavePlace = 1;
+  WriteReplies({});
+  for (const char* name : {"000.NDX", "000.RD", "PERSONAL.NDX", "personal.rd", "BOOKMARK", "REPLY.NDX", "REPLY.RD",
+                           "REPLY.THD", "MESSAGES.DAT"}) {
+    WriteFile(name, std::string("contents of ") + name);
+  }
+  program.archive_attributes.Clear(ResolveFileName("MESSAGES.DAT"));
+
+  ASSERT_EQ(Build(), -1);
+  const std::string dir = Unpack(MailPacket());
+  EXPECT_EQ(NamesIn(dir), (std::vector<std::string>{"000.NDX", "000.RD", "BOOKMARK", "CONTROL.DAT", "MESSAGES.DAT",
+                                                    "PERSONAL.NDX", "personal.rd"}));
+  EXPECT_EQ(ReadFile(dir + "/MESSAGES.DAT"), std::string(256, ' ')) << "an unchanged MESSAGES.DAT went back";
+  EXPECT_EQ(ReadFile(dir + "/BOOKMARK"), "contents of BOOKMARK");
+  for (const char* gone : {"MESSAGES.DAT", "REPLY.NDX", "REPLY.RD", "REPLY.THD"}) EXPECT_FALSE(fs::exists(gone)) << gone;
+}
+
+TEST_F(ReplyPacketTest, AChangedMessageFileAndTheRepliesGoBackIntoTheMailPacket) {
+  program.ArchiveType = kArchiveArc;
+  WriteMailPacket();
+  program.config.RepliesInPacket = 1;
+  WriteFile("MESSAGES.DAT", std::string(256, ' '));
+  program.archive_attributes.Clear(ResolveFileName("MESSAGES.DAT"));
+  WriteFile("MESSAGES.DAT", std::string(384, 'c'));
+  WriteReplies({Reply(3, "Along")});
+
+  ASSERT_EQ(Build(), -1);
+  const std::string dir = Unpack(MailPacket());
+  EXPECT_EQ(ReadFile(dir + "/MESSAGES.DAT"), std::string(384, 'c'));
+  EXPECT_EQ(ReadFile(dir + "/MYBBS.MSG"), ReplyFileBytes(kBbsId, {Reply(3, "Along")}));
+}
+
+TEST_F(ReplyPacketTest, AnsweringNoToBothQuestionsLeavesTheMailPacketAlone) {
+  WriteMailPacket();
+  const std::string before = ReadFile(MailPacket());
+  program.config.SavePlace = 2;
+  program.config.RepliesInPacket = 2;
+  WriteReplies({Reply(3, "Only in the reply packet")});
+  WriteFile("000.RD", "flags");
+  terminal.Type("N").Type("N");
+
+  ASSERT_EQ(Build(), -1);
+  EXPECT_TRUE(terminal.SawText("Do you want to save your place? [Y/N]"));
+  EXPECT_TRUE(terminal.SawText("Do you want to add Replies to the mail packet? [Y/N]"));
+  EXPECT_EQ(ReadFile(MailPacket()), before);
+  EXPECT_TRUE(fs::exists(ReplyPacket()));
+}
+
+// Quick entry has no mail packet: nothing but the reply packet is written.
+TEST_F(ReplyPacketTest, WithoutAPacketNameNoMailPacketIsTouched) {
+  program.config.SavePlace = 1;
+  program.config.RepliesInPacket = 1;
+  WriteReplies({Reply(3, "Quick")});
+  WriteFile("MESSAGES.DAT", "changed");
+  WriteFile("000.RD", "flags");
+
+  ASSERT_EQ(Build(""), -1);
+  EXPECT_TRUE(fs::exists(ReplyPacket()));
+  EXPECT_EQ(NamesIn(program.config.PacketDir), std::vector<std::string>{});
+  EXPECT_FALSE(fs::exists("MESSAGES.DAT"));
+}
+
+TEST_F(ReplyPacketTest, WithoutAReplyFileNothingIsBuilt) {
+  WriteFile(ReplyPacket(), "PK old");
+  WriteFile("MESSAGES.DAT", "kept");
+  ASSERT_EQ(Build(), -1);
+  EXPECT_EQ(ReadFile(ReplyPacket()), "PK old");
+  EXPECT_TRUE(fs::exists("MESSAGES.DAT"));
+}
+
+}  // namespace

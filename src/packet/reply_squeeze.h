@@ -1,0 +1,34 @@
+// Squeezing killed replies out of the reply file before it is packed: a
+// reply whose header carries the killed flag (E2h) goes with its text
+// blocks; everything else stays byte for byte. Used by the reply packet
+// builder; the pure form is what its benchmark and a fuzz target call.
+//
+// The walk follows the block counts from offset 128 to the end of the file,
+// not the Replies conference's message count, so replies beyond what the
+// reply index holds are never dropped. Where the walk cannot go on (a block
+// count below 1, or a message cut short by the end of the file) the rest
+// of the file is kept as it stands: a damaged reply file loses nothing.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+struct SqueezedReplies {
+  std::string bytes;  // the reply file without its killed replies
+  int kept = 0;       // replies kept whole
+  int killed = 0;     // killed replies taken out
+};
+
+SqueezedReplies SqueezeKilledReplies(std::string_view reply_file);
+
+enum class SqueezeStatus {
+  kSqueezed,      // the file now holds no killed reply (rewritten when one was)
+  kNoReplyFile,   // the reply file cannot be read: nothing else is done
+  kNotRewritten,  // the new file could not be written: the old one is whole
+};
+
+// Squeezes the reply file at `path` in place through a temporary file in
+// the same directory and a rename, so an interruption at any point leaves
+// either the old file or the new one whole. `result` receives the counts
+// (and the bytes now in the file).
+SqueezeStatus SqueezeReplyFile(const std::string& path, SqueezedReplies& result);
