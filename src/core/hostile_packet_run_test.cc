@@ -18,11 +18,11 @@
 #include "core/config.h"
 #include "core/program_entry.h"
 #include "external/command_runner.h"
-#include "external/default_config.h"
 #include "platform/dos_files.h"
 #include "qwkgen/packet_writer.h"
 #include "testing/recording_terminal.h"
 #include "testing/test_support.h"
+#include "testing/whole_run.h"
 #include "ui/keys.h"
 
 namespace fs = std::filesystem;
@@ -85,13 +85,7 @@ qwkgen::Message Plain(const std::string& subject) {
 class HostilePacketRunTest : public testing::TestWithParam<HostileCase> {
  protected:
   HostilePacketRunTest() {
-    fs::create_directories(root.path() / "prog");
-    fs::create_directories(root.path() / "start");
-    fs::current_path(root.path() / "start");
-    system.SetEnv("QPRDR", root.dir() + "prog/");
-    stored = MakeDefaultConfig(system, root.dir() + "prog/");
-    std::string failed_dir;
-    if (!CreateConfiguredDirectories(stored, failed_dir)) ADD_FAILURE() << "cannot create " << failed_dir;
+    stored = PrepareWholeRun(root, system);
     WriteFile(root / "prog/" + std::string(kConfigFileName), SerializeConfig(stored));
     // Files a hostile name could reach from the work directory.
     WriteFile(root / "start/START.TXT", "start");

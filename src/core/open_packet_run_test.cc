@@ -17,11 +17,11 @@
 #include "core/config.h"
 #include "core/program_entry.h"
 #include "external/command_runner.h"
-#include "external/default_config.h"
 #include "qwkgen/packet_writer.h"
 #include "testing/recording_terminal.h"
 #include "testing/screen_asserts.h"
 #include "testing/test_support.h"
+#include "testing/whole_run.h"
 #include "ui/keys.h"
 
 namespace fs = std::filesystem;
@@ -115,15 +115,7 @@ class CountScreenTerminal : public RecordingTerminal {
 // packets.
 class OpenPacketRunTest : public testing::Test {
  protected:
-  OpenPacketRunTest() : terminal(WorkDir()) {
-    fs::create_directories(root.path() / "prog");
-    fs::create_directories(root.path() / "start");
-    fs::current_path(root.path() / "start");
-    system.SetEnv("QPRDR", ProgDir());
-    stored = MakeDefaultConfig(system, ProgDir());
-    std::string failed_dir;
-    if (!CreateConfiguredDirectories(stored, failed_dir)) ADD_FAILURE() << "cannot create " << failed_dir;
-  }
+  OpenPacketRunTest() : terminal(WorkDir()) { stored = PrepareWholeRun(root, system); }
 
   std::string ProgDir() const { return root.dir() + "prog/"; }
   std::string PacketDir() const { return stored.PacketDir; }
