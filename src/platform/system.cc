@@ -109,7 +109,7 @@ int SpawnAndWait(const std::string& file, std::vector<std::string> argv, std::ve
     signal(SIGPIPE, SIG_DFL);
     close(report[0]);
     if (captured != nullptr) {
-      int null_input = open("/dev/null", O_RDONLY);
+      int null_input = open("/dev/null", O_RDONLY | O_CLOEXEC);
       if (null_input >= 0) dup2(null_input, STDIN_FILENO);
       dup2(output[1], STDOUT_FILENO);
       dup2(output[1], STDERR_FILENO);
