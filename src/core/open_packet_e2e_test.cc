@@ -63,11 +63,11 @@ TEST_F(OpenPacketEndToEndTest, FirstRunWithoutConfigurationRunsTheSetupProgramAn
   ASSERT_FALSE(fs::exists(ConfigPath()));
   TmuxSession& session = Start();
 
-  // qpconfig, found beside the reader, writes the defaults and offers to
-  // change them on the terminal the reader handed over; Enter declines.
-  ASSERT_TRUE(session.WaitForText("Change settings? [y/N]")) << Screen();
-  EXPECT_TRUE(Shows("wrote")) << Screen();
-  session.SendKeys({"Enter"});
+  // qpconfig, found beside the reader, writes the defaults and opens its
+  // screens on the terminal the reader handed over; Q leaves them.
+  ASSERT_TRUE(session.WaitForText("Quit without saving")) << Screen();
+  EXPECT_TRUE(Shows("Quillpost Setup: QP-RDR.CFG")) << Screen();
+  session.SendText("Q");
   ASSERT_TRUE(session.WaitForText(kStartScreen)) << Screen();
 
   ASSERT_TRUE(fs::exists(ConfigPath()));

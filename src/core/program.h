@@ -117,6 +117,10 @@ class Program {
   // key waits (Ctrl-C answered Y, a hang-up) cannot start it over again.
   bool exit_in_progress = false;
 
+  // True in the setup program, which shares the screens: ReadKey gives
+  // Ctrl-C to its caller and only F3 of the global keys acts there.
+  bool SetupMode = false;
+
   // Shorthands.
   std::uint8_t Colour(int slot) const { return config.Colour(slot); }
   std::string& UserName() { return config.UserName; }

@@ -22,7 +22,9 @@
 #include "packet/work_dir.h"
 #include "platform/dos_files.h"
 #include "reading/reading_loop.h"
+#include "screens/bulletins.h"
 #include "screens/main_menu.h"
+#include "screens/user_stats.h"
 #include "ui/boxes.h"
 
 namespace {
@@ -36,8 +38,13 @@ constexpr int kNormalEnd = 0;
 constexpr int kNoMailCode = 1;
 constexpr int kNoMemoryCode = 99;
 constexpr int kFirstMenuState = 3;
+// The main menu's items, each the state it runs.
+constexpr int kBulletinsState = 0;
+constexpr int kNewFilesState = 2;
 constexpr int kReadingState = 3;
+constexpr int kNewsState = 4;
 constexpr int kSaveMarkedState = 5;
+constexpr int kUserStatsState = 6;
 constexpr int kLeavePacket = -1;
 constexpr int kExitAndSaveItem = 1;
 constexpr int kSaveMarkedQuestion = 2;
@@ -203,14 +210,24 @@ void OpenPacket(Program& program) {
 
 void RunMenuState(Program& program, int state) {
   switch (state) {
+    case kBulletinsState:
+      ShowBulletins(program, -1);
+      break;
+    case kNewFilesState:
+      ShowNewFiles(program);
+      break;
     case kReadingState:
       ReadConferences(program, program.BbsId);
+      break;
+    case kNewsState:
+      ShowNews(program);
       break;
     case kSaveMarkedState:
       SaveMarked(program, program.BbsId);
       break;
-    // Bulletins (0), new files (2), news (4) and the user statistics (6)
-    // are screens still to come.
+    case kUserStatsState:
+      ShowUserStatistics(program);
+      break;
     default:
       break;
   }

@@ -1,10 +1,9 @@
-// The setup program's side of the configuration: the settings a new
+// The setup program's side of the configuration file: the settings a new
 // "QP-RDR.CFG" gets on Linux (archivers, editor, work-file names,
 // directories below the program directory, a readable colour scheme), the
-// directories it needs, the summary it prints, and the line-by-line
-// dialogue that changes the settings of an existing file. Used by
-// qpconfig's entry (RunSetup) and by tests; the reader itself only starts
-// qpconfig.
+// directories it needs, what it finds in an existing file, and the report
+// it prints (control bytes made visible). Used by qpconfig's entry, its
+// screens and tests; the reader itself only starts qpconfig.
 #pragma once
 
 #include <array>
@@ -32,25 +31,41 @@ bool CreateConfiguredDirectories(const ConfigRecord& config, std::string& failed
 // Settings whose text does not fit its field in the file, by name.
 std::vector<std::string> SettingsTooLong(const ConfigRecord& config);
 
-// The main settings as lines of text for the user, none wider than 79
-// columns unless a single value is.
+// Every setting as lines of text for the user, none wider than 79 columns
+// unless a single value is; bytes a terminal would act on are shown as
+// \xNN.
 std::string DescribeConfig(const ConfigRecord& config);
 
-enum class EditOutcome { kSave, kDiscard, kEndOfInput };
+// What qpconfig found in the program directory.
+enum class ConfigFileState {
+  kMissing,
+  kGood,          // this version, the length its tagline count calls for
+  kDamaged,       // this version, but short, long or with an absurd count
+  kOtherVersion,  // not a configuration of this version
+  kUnreadable,
+};
 
-// Asks for the editable settings one by one on `in`/`out` (Enter keeps a
-// value; values too long for the file or out of range are asked again;
-// missing directories are created when the user agrees), then whether to
-// save. Changes only `config`; at end of input it may be partly edited and
-// is to be thrown away.
-EditOutcome EditSettings(ConfigRecord& config, std::istream& in, std::ostream& out);
+struct ConfigFile {
+  ConfigFileState state = ConfigFileState::kMissing;
+  // What was read: the fields a damaged file holds over the defaults of
+  // the record; defaults for a file of another version.
+  ConfigRecord record;
+  std::string problem;  // for the user: "is damaged: ..." and so on
+};
 
-// The setup program: in the current directory (the program directory),
-// writes a new "QP-RDR.CFG" when there is none and reports it, or reports
-// the settings of the existing file. When `interactive` (a user at a
-// terminal on `in` and `out`) it then offers to change the settings and
-// saves them when asked; otherwise the file is left as it is. A file that
-// cannot be read as this version's configuration is never replaced.
-// Returns the process's exit status.
-int RunSetup(const System& system, std::istream& in, std::ostream& out, std::ostream& err,
-             bool interactive);
+ConfigFile LoadConfigFile(const std::string& path);
+
+// "QP-RDR.CFG" in the current directory (the program directory), in any
+// case; empty when the current directory cannot be told.
+std::string ProgramDirConfigPath();
+
+// Writes the defaults (and their directories) when there is no file at
+// path, reporting on out; 0 when there is a file now, 1 on failure.
+int EnsureConfigFile(const System& system, const std::string& path, std::ostream& out, std::ostream& err);
+
+// The setup program without a terminal (scripts, tests): writes a new
+// "QP-RDR.CFG" in the current directory when there is none and reports
+// it, or reports the settings of the existing file. A file that cannot be
+// read as this version's configuration, or that is damaged, is never
+// replaced. Returns the process's exit status.
+int RunSetup(const System& system, std::ostream& out, std::ostream& err);

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <map>
 #include <set>
 #include <sstream>
 
@@ -69,25 +68,6 @@ TEST(DefaultConfig, TooLongPathsAreNamed) {
   EXPECT_TRUE(SettingsTooLong(MakeDefaultConfig(system, "/short/")).empty());
 }
 
-// The settings the dialogue asks for, in its order.
-constexpr const char* kPromptOrder[] = {
-    "UserName",      "ArcExtract",    "ArcAdd",          "ZipExtract",      "ZipAdd",
-    "EditorCommand", "EditorOptions", "QuoteToEditor",   "QuoteFileName",   "MessageFileName",
-    "PacketDir",     "ReplyDir",      "SaveDir",         "AddressBookFile", "SoundOn",
-    "SavePlace",     "ReadDirection", "QuoteStyle",      "QuotePrefix",     "UnpackReplies",
-    "RepliesInPacket", "WipeWork"};
-
-// Input for a whole dialogue: Enter for every setting not named, the given
-// lines (one or more, each ending with '\n') for those named.
-std::string Answers(const std::map<std::string, std::string>& lines) {
-  std::string input;
-  for (const char* name : kPromptOrder) {
-    auto found = lines.find(name);
-    input += found == lines.end() ? "\n" : found->second;
-  }
-  return input;
-}
-
 // A configuration that is not the defaults, with taglines and hot keys.
 ConfigRecord OwnSettings(const std::string& dir) {
   ConfigRecord mine;
@@ -112,20 +92,16 @@ class QpconfigTest : public ::testing::Test {
     system_.SetEnv("EDITOR", "ed");
     system_.UnsetEnv("VISUAL");
   }
-  int Run(bool interactive = false, const std::string& input = "") {
-    std::istringstream in(input);
-    return RunSetup(system_, in, out_, err_, interactive);
+  int Run() {
+    out_.str("");
+    err_.str("");
+    return RunSetup(system_, out_, err_);
   }
   // Writes `config` as the existing file and returns its bytes.
   std::string WriteExisting(const ConfigRecord& config) {
     std::string bytes = SerializeConfig(config);
     WriteFile(ConfigPath(), bytes);
     return bytes;
-  }
-  ConfigRecord ReadBack() const {
-    ConfigRecord read;
-    EXPECT_TRUE(ParseConfig(ReadFile(ConfigPath()), read));
-    return read;
   }
   std::string ConfigPath() const { return dir_ / "QP-RDR.CFG"; }
 
@@ -154,14 +130,14 @@ TEST_F(QpconfigTest, WritesADefaultFileThatReadsBack) {
   EXPECT_NE(out_.str().find(dir_.dir() + "packets/"), std::string::npos);
 }
 
-TEST_F(QpconfigTest, ExistingFileIsReportedAndLeftAsItIsWithoutATerminal) {
+TEST_F(QpconfigTest, ExistingFileIsReportedAndLeftAsItIs) {
   std::string bytes = WriteExisting(OwnSettings(dir_.dir()));
-  // Input is there, but nobody is at a terminal: nothing is asked.
-  EXPECT_EQ(Run(false, "y\n" + Answers({{"ZipExtract", "other\n"}})), 0);
+  EXPECT_EQ(Run(), 0);
   EXPECT_EQ(ReadFile(ConfigPath()), bytes);
   EXPECT_NE(out_.str().find("my-unzip"), std::string::npos);
+  EXPECT_NE(out_.str().find("Tagline 2: second tagline"), std::string::npos);
+  EXPECT_NE(out_.str().find("Hot key 3: ls -l"), std::string::npos);
   EXPECT_NE(out_.str().find("left as it is"), std::string::npos);
-  EXPECT_EQ(out_.str().find("Change settings?"), std::string::npos);
   EXPECT_FALSE(fs::exists(dir_ / "packets"));
 }
 
@@ -173,153 +149,45 @@ TEST_F(QpconfigTest, ExistingFileInAnyCaseIsLeftAlone) {
   EXPECT_EQ(ReadFile(dir_ / "qp-rdr.cfg"), bytes);
 }
 
-TEST_F(QpconfigTest, ForeignFileIsNotOverwritten) {
-  for (bool interactive : {false, true}) {
-    SCOPED_TRACE(interactive);
-    WriteFile(ConfigPath(), "V9.99 something else");
-    EXPECT_EQ(Run(interactive, "y\n" + Answers({}) + "y\n"), 1);
-    EXPECT_EQ(ReadFile(ConfigPath()), "V9.99 something else");
-    EXPECT_NE(err_.str().find("left as it is"), std::string::npos);
-    EXPECT_EQ(out_.str().find("Change settings?"), std::string::npos);
-  }
-}
-
-TEST_F(QpconfigTest, EditingChangesOnlyTheBytesOfTheEditedFields) {
-  const ConfigRecord mine = OwnSettings(dir_.dir());
-  const std::string before = WriteExisting(mine);
-  const std::string input = "y\n" + Answers({{"EditorCommand", "  nano -r 72  \n"},
-                                             {"SavePlace", "2\n"},
-                                             {"QuotePrefix", " > \n"}}) +
-                            "\n";  // Save: Enter is yes
-  ASSERT_EQ(Run(true, input), 0) << err_.str();
-
-  ConfigRecord expected = mine;
-  expected.EditorCommand = "nano -r 72";
-  expected.SavePlace = 2;
-  expected.QuotePrefix = " > ";
-  const std::string after = ReadFile(ConfigPath());
-  EXPECT_EQ(after, SerializeConfig(expected));
-  ASSERT_EQ(after.size(), before.size());
-  // EditorCommand at 295 (64 bytes), SavePlace at 821, QuotePrefix at 847.
-  auto in_edited_field = [](std::size_t offset) {
-    return (offset >= 295 && offset < 359) || (offset >= 821 && offset < 823) || (offset >= 847 && offset < 851);
-  };
-  int changed = 0;
-  for (std::size_t offset = 0; offset < after.size(); ++offset) {
-    if (after[offset] == before[offset]) continue;
-    ++changed;
-    EXPECT_TRUE(in_edited_field(offset)) << "byte " << offset << " changed";
-  }
-  EXPECT_GT(changed, 0);
-  EXPECT_NE(out_.str().find("  EditorCommand [ed]: "), std::string::npos);
-  EXPECT_NE(out_.str().find("Save these settings? [Y/n] "), std::string::npos);
-}
-
-TEST_F(QpconfigTest, EnterEverywhereKeepsTheFileAsItWas) {
-  const std::string before = WriteExisting(OwnSettings(dir_.dir()));
-  ASSERT_EQ(Run(true, "y\n" + Answers({}) + "y\n"), 0) << err_.str();
-  EXPECT_EQ(ReadFile(ConfigPath()), before);
-}
-
-TEST_F(QpconfigTest, FileIsUnchangedUnlessTheUserSaves) {
-  const std::string edits = Answers({{"UserName", "ZED\n"}, {"WipeWork", "0\n"}});
+TEST_F(QpconfigTest, ForeignShortAndLongFilesAreNamedAndNeverOverwritten) {
+  const std::string good = SerializeConfig(OwnSettings(dir_.dir()));
   const struct {
     const char* what;
-    std::string input;
+    std::string bytes;
+    const char* problem;
   } cases[] = {
-      {"change declined", "n\n"},
-      {"change declined by Enter", "\n"},
-      {"end of input at the first question", ""},
-      {"end of input after the first setting", "y\nZED\n"},
-      {"end of input while asked again", "y\n" + std::string(26, 'X') + "\n"},
-      {"end of input at the save question", "y\n" + edits},
-      {"save declined", "y\n" + edits + "n\n"},
-      {"end of input at the directory question", "y\n" + Answers({}).substr(0, 10) + dir_.dir() + "new\n"},
+      {"another version", "V9.99 something else", "not a configuration of version V1.20"},
+      {"short", good.substr(0, 300), "is 300 bytes long where 5673 were expected"},
+      {"long", good + "extra", "bytes long where 5765 were expected"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    const std::string before = WriteExisting(OwnSettings(dir_.dir()));
-    EXPECT_EQ(Run(true, c.input), 0) << err_.str();
-    EXPECT_EQ(ReadFile(ConfigPath()), before);
+    WriteFile(ConfigPath(), c.bytes);
+    EXPECT_EQ(Run(), 1);
+    EXPECT_EQ(ReadFile(ConfigPath()), c.bytes);
+    EXPECT_NE(err_.str().find(c.problem), std::string::npos) << err_.str();
+    EXPECT_NE(err_.str().find("left as it is"), std::string::npos);
+    EXPECT_EQ(LoadConfigFile(ConfigPath()).state,
+              std::string(c.what) == "another version" ? ConfigFileState::kOtherVersion : ConfigFileState::kDamaged);
   }
-  EXPECT_NE(out_.str().find("end of input"), std::string::npos);
-  EXPECT_NE(out_.str().find("nothing saved"), std::string::npos);
 }
 
-TEST_F(QpconfigTest, UnfitAnswersAreAskedAgain) {
-  const std::string long_dir = "/" + std::string(62, 'd');  // 64 characters with its '/'
-  const struct {
-    const char* setting;
-    std::string refused;
-    const char* refusal;
-  } cases[] = {
-      {"UserName", std::string(26, 'N'), "at most 25 characters"},
-      {"EditorOptions", std::string(46, 'o'), "at most 45 characters"},
-      {"MessageFileName", "MESSAGE.TEXT1", "at most 12 characters"},
-      {"ZipAdd", std::string(64, 'z'), "at most 63 characters"},
-      {"QuotePrefix", "abcd", "at most 3 characters"},
-      {"PacketDir", long_dir, "at most 63 characters"},
-      {"ReplyDir", "replies", "full path"},
-      {"QuoteToEditor", "maybe", "Y or N"},
-      {"SavePlace", "3", "from 0 to 2"},
-      {"UnpackReplies", "4", "from 0 to 3"},
-      {"RepliesInPacket", "-1", "from 0 to 2"},
-      {"ReadDirection", "1", "from 2 to 3"},
-      {"SoundOn", "on", "from 0 to 1"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.setting);
-    const std::string before = WriteExisting(OwnSettings(dir_.dir()));
-    out_.str("");
-    // The unfit answer, then Enter: the setting keeps its value.
-    ASSERT_EQ(Run(true, "y\n" + Answers({{c.setting, c.refused + "\n\n"}}) + "y\n"), 0) << err_.str();
-    EXPECT_NE(out_.str().find(c.refusal), std::string::npos) << out_.str();
-    EXPECT_EQ(ReadFile(ConfigPath()), before);
+TEST_F(QpconfigTest, ControlBytesInTheFileAreShownNeverSent) {
+  ConfigRecord hostile = OwnSettings(dir_.dir());
+  hostile.EditorCommand = "vi\x1B]0;owned\x07";
+  hostile.TaglineTable[0] = "tag\x1B[2J\x9B" "31m";
+  hostile.HotKeyTable[5] = "echo \r\n";
+  WriteExisting(hostile);
+  ASSERT_EQ(Run(), 0);
+  const std::string text = out_.str();
+  for (char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    EXPECT_TRUE(byte == '\n' || (byte >= 0x20 && byte != 0x7F && !(byte >= 0x80 && byte < 0xA0)))
+        << "byte " << static_cast<int>(byte) << " reached the output";
   }
-  // The longest fitting values are taken.
-  WriteExisting(OwnSettings(dir_.dir()));
-  ASSERT_EQ(Run(true, "y\n" +
-                          Answers({{"UserName", std::string(26, 'N') + "\n" + std::string(25, 'N') + "\n"},
-                                   {"QuotePrefix", "abcd\nabc\n"},
-                                   {"UnpackReplies", "4\n3\n"}}) +
-                          "y\n"),
-            0);
-  ConfigRecord read = ReadBack();
-  EXPECT_EQ(read.UserName, std::string(25, 'N'));
-  EXPECT_EQ(read.QuotePrefix, "abc");
-  EXPECT_EQ(read.UnpackReplies, 3);
-}
-
-TEST_F(QpconfigTest, DirectoriesGetTheirSlashAndAreCreatedWhenWanted) {
-  WriteExisting(OwnSettings(dir_.dir()));
-  fs::create_directory(dir_ / "mail");
-  const std::string input =
-      "y\n" + Answers({{"PacketDir", dir_.dir() + "new/packets\n" + "y\n"},
-                       // Declining to create asks again; Enter keeps the old one.
-                       {"ReplyDir", dir_.dir() + "typo\n" + "n\n\n"},
-                       {"SaveDir", dir_.dir() + "mail\n"}}) +
-      "y\n";
-  ASSERT_EQ(Run(true, input), 0) << err_.str();
-  ConfigRecord read = ReadBack();
-  EXPECT_EQ(read.PacketDir, dir_.dir() + "new/packets/");
-  EXPECT_TRUE(fs::is_directory(dir_ / "new/packets"));
-  EXPECT_EQ(read.ReplyDir, dir_.dir() + "out/");
-  EXPECT_FALSE(fs::exists(dir_ / "typo"));
-  // The save setting is a file name: a directory gets the name per conference.
-  EXPECT_EQ(read.SaveDir, dir_.dir() + "mail/@CONF@.TXT");
-  EXPECT_NE(out_.str().find("does not exist"), std::string::npos);
-}
-
-TEST_F(QpconfigTest, EmptiedOptionsAndAFirstRunEditedAtOnce) {
-  // No file yet: the defaults are written, then edited in the same run.
-  ASSERT_EQ(Run(true, "y\n" + Answers({{"EditorOptions", "+set tw=72\n"}, {"ArcAdd", "-\n"}}) + "\n"), 0)
-      << err_.str();
-  ConfigRecord read = ReadBack();
-  EXPECT_EQ(read.EditorOptions, "+set tw=72");
-  EXPECT_EQ(read.ArcAdd, "");
-  EXPECT_EQ(read.ArcExtract, "arc xon");
-  EXPECT_EQ(read.UserName, "BOB");
-  EXPECT_EQ(read.ColourTable, DefaultColourTable());
+  EXPECT_NE(text.find("vi\\x1B]0;owned\\x07"), std::string::npos) << text;
+  EXPECT_NE(text.find("tag\\x1B[2J\\x9B31m"), std::string::npos);
+  EXPECT_NE(text.find("echo \\x0D\\x0A"), std::string::npos);
 }
 
 TEST_F(QpconfigTest, PrintedLinesFitAnEightyColumnTerminal) {
@@ -327,22 +195,14 @@ TEST_F(QpconfigTest, PrintedLinesFitAnEightyColumnTerminal) {
   wide.AddressBookFile = "/" + std::string(62, 'a');
   wide.EditorOptions = std::string(45, 'o');
   WriteExisting(wide);
-  ASSERT_EQ(Run(false), 0);
-  ASSERT_EQ(Run(true, "y\n" + Answers({{"SoundOn", "7\n\n"}}) + "n\n"), 0);
-  // Prompts end without a line end (the user's answer ends the line).
-  std::string text = out_.str();
-  for (const std::string end_of_prompt : {"]: ", "] "}) {
-    for (std::size_t at = 0; (at = text.find(end_of_prompt, at)) != std::string::npos;) {
-      text.insert(at += end_of_prompt.size(), "\n");
-    }
-  }
-  std::istringstream lines(text);
+  ASSERT_EQ(Run(), 0);
+  std::istringstream lines(out_.str());
   for (std::string line; std::getline(lines, line);) {
     if (line.find(dir_.dir()) == std::string::npos) {
       EXPECT_LE(line.size(), 79u) << line;
     }
   }
-  EXPECT_NE(text.find("  AddressBookFile\n    [/aaaa"), std::string::npos);
+  EXPECT_NE(out_.str().find("  AddressBookFile\n      /aaaa"), std::string::npos);
 }
 
 }  // namespace

@@ -1,17 +1,131 @@
 // qpconfig, the setup program. The reader starts it with the program
-// directory as the current directory and no arguments: it writes a new
-// "QP-RDR.CFG" with working defaults when there is none, and reports the
-// settings. Run from a terminal, it offers to change them line by line;
-// otherwise (scripts, tests) it leaves an existing file as it is.
+// directory as the current directory and no arguments. Without a
+// "QP-RDR.CFG" there it writes one with working defaults. At a terminal it
+// then opens its full-screen editor of every setting; without one
+// (scripts, tests) it reports the settings and leaves the file as it is.
 #include <unistd.h>
 
+#include <cstdio>
+#include <exception>
 #include <iostream>
+#include <optional>
+#include <string>
+#include <vector>
 
+#include "core/fatal_exit.h"
+#include "core/program.h"
 #include "external/default_config.h"
+#include "external/settings_table.h"
+#include "external/setup_screens.h"
 #include "platform/system.h"
+#include "platform/terminal_curses.h"
 
-int main() {
+namespace {
+
+constexpr int kUsageStatus = 2;
+constexpr int kScreenColumns = 80;
+constexpr int kScreenRows = 25;
+
+constexpr char kUsage[] =
+    "Usage: qpconfig [--report]\n"
+    "       qpconfig --help | --version\n"
+    "\n"
+    "The setup program of the Quillpost QWK mail reader. It works on the file\n"
+    "QP-RDR.CFG in the current directory, the reader's program directory (the\n"
+    "reader starts it there when F2 is pressed, and at start-up when the file\n"
+    "is missing).\n"
+    "\n"
+    "Without the file, qpconfig writes one with working defaults and creates the\n"
+    "packet, reply and save directories it names. Then, at a terminal, it opens\n"
+    "a full-screen editor of every setting: files and names, archivers and\n"
+    "editor, options, the 32 colours, the 66 hot keys and the taglines. The file\n"
+    "is written only when you choose Save; a damaged file or one of another\n"
+    "version is replaced only when you agree. Without a terminal it prints the\n"
+    "settings and leaves the file as it is.\n"
+    "\n"
+    "Options:\n"
+    "  --report    print the settings and leave, even at a terminal\n"
+    "  --help      print this text and leave\n"
+    "  --version   print the version and leave\n"
+    "\n"
+    "Environment:\n"
+    "  VISUAL, EDITOR  the editor a new configuration gets (VISUAL first)\n"
+    "  USER, LOGNAME   the user name a new configuration gets\n"
+    "  TERM            the terminal the full-screen editor draws on\n";
+
+struct Options {
+  bool report = false;
+};
+
+// The options, or the exit status when the command line itself has been
+// answered (help, version, a mistake).
+std::optional<int> ParseOptions(const std::vector<std::string>& args, Options& options) {
+  for (const std::string& arg : args) {
+    if (arg == "--help" || arg == "-h") {
+      std::cout << kUsage;
+      return 0;
+    }
+    if (arg == "--version" || arg == "-V") {
+      std::cout << "qpconfig (Quillpost) " << kProductVersion << "\n";
+      return 0;
+    }
+    if (arg == "--report") {
+      options.report = true;
+      continue;
+    }
+    std::cerr << "qpconfig: unknown option '" << VisibleText(arg) << "'\n"
+              << "Try 'qpconfig --help' for the options.\n";
+    return kUsageStatus;
+  }
+  return std::nullopt;
+}
+
+int RunScreens(System& system, const std::string& path) {
+  std::optional<CursesTerminal> terminal;
+  try {
+    terminal.emplace();
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "qpconfig: %s\n", error.what());
+    return 1;
+  }
+  if (terminal->Columns() < kScreenColumns || terminal->Rows() < kScreenRows) {
+    terminal->Restore();
+    std::fprintf(stderr, "qpconfig: the terminal has to be at least 80 x 25; %s is left as it is.\n",
+                 kConfigFileName);
+    return 1;
+  }
+  Program program(system, *terminal);
+  int status = 1;
+  try {
+    status = RunSetupScreens(program, path, LoadConfigFile(path));
+  } catch (const ProgramExit& exit) {
+    // The terminal went away: nothing is saved.
+    status = exit.code;
+  } catch (const std::exception& error) {
+    terminal->Restore();
+    std::fprintf(stderr, "qpconfig: %s\n", error.what());
+    return 1;
+  }
+  terminal->Restore();
+  return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+  Options options;
+  if (std::optional<int> answered = ParseOptions(args, options)) return *answered;
+
   System system;
-  const bool interactive = isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
-  return RunSetup(system, std::cin, std::cout, std::cerr, interactive);
+  const bool interactive = !options.report && isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
+  if (!interactive) return RunSetup(system, std::cout, std::cerr);
+
+  const std::string path = ProgramDirConfigPath();
+  if (path.empty()) {
+    std::cerr << "qpconfig: cannot tell the current directory\n";
+    return 1;
+  }
+  if (EnsureConfigFile(system, path, std::cout, std::cerr) != 0) return 1;
+  return RunScreens(system, path);
 }

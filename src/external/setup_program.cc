@@ -85,10 +85,7 @@ int RunSetupProgram(Program& program) {
 
 void DosShell(Program& program) {
   Console& console = program.console;
-  const Rect window = console.Window();
-  const std::uint8_t colour = console.Attribute();
-  const int cursor_x = console.WhereX();
-  const int cursor_y = console.WhereY();
+  const ConsolePlace place = console.Place();
   const CursorShape cursor_shape = console.GetCursorShape();
 
   console.SetWholeScreenWindow();
@@ -111,7 +108,5 @@ void DosShell(Program& program) {
   }
 
   if (saved) console.RestoreRect(console.Screen(), *saved);
-  console.SetWindow(window.left, window.top, window.right, window.bottom);
-  console.GotoXY(cursor_x, cursor_y);
-  console.SetAttribute(colour);
+  console.ReturnTo(place);
 }

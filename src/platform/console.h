@@ -37,6 +37,15 @@ struct Rect {
 
 enum class CursorShape { kHidden, kNormal, kBlock, kHalf };
 
+// Where a screen that borrows the console (a shell, the hot keys window)
+// found it: the text window, the cursor in it and the attribute.
+struct ConsolePlace {
+  Rect window;
+  int cursor_x = 1;
+  int cursor_y = 1;
+  std::uint8_t attribute = 7;
+};
+
 class Console {
  public:
   explicit Console(int width = 80, int height = 25);
@@ -98,6 +107,13 @@ class Console {
   void SetCellColour(int column, int row, std::uint8_t attribute);
   Cell GetCell(int column, int row) const;
   void SetCell(int column, int row, Cell cell);
+
+  ConsolePlace Place() const { return {window_, cursor_x_, cursor_y_, attribute_}; }
+  void ReturnTo(const ConsolePlace& place) {
+    SetWindow(place.window.left, place.window.top, place.window.right, place.window.bottom);
+    GotoXY(place.cursor_x, place.cursor_y);
+    attribute_ = place.attribute;
+  }
 
   void SetCursorShape(CursorShape shape) { cursor_shape_ = shape; }
   CursorShape GetCursorShape() const { return cursor_shape_; }

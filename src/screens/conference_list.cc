@@ -5,10 +5,13 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "compose/save_marked.h"
 #include "core/program.h"
 #include "reading/message_text.h"
+#include "screens/bulletins.h"
+#include "screens/user_stats.h"
 #include "ui/boxes.h"
 #include "ui/keyboard.h"
 #include "ui/keys.h"
@@ -70,6 +73,9 @@ class ConferenceList {
   // A, D and R: the Personal and Replies entries are refused with a
   // WARNING; the commands themselves are not part of this list yet.
   void ConferenceCommand(int letter);
+  // B, F, N and U: an information screen over the whole screen, which is
+  // put back as it was afterwards.
+  void InformationScreen(int letter);
   // Carries out a key: the slot to leave with, or nothing to stay. `entry`
   // is the entry under the bar when the key was read; a key that moves the
   // bar to another entry (Tab, Shift-Tab, Left, Right) makes it -1, so that
@@ -189,6 +195,29 @@ void ConferenceList::ConferenceCommand(int letter) {
   if (letter == 'R') program_.console.SetAttribute(program_.Colour(20));
 }
 
+void ConferenceList::InformationScreen(int letter) {
+  Console& console = program_.console;
+  const Rect inside = console.Window();
+  std::optional<std::vector<Cell>> saved = console.SaveRect(console.Screen());
+  switch (letter) {
+    case 'B':
+      ShowBulletins(program_, Position() - 2);
+      break;
+    case 'F':
+      ShowNewFiles(program_);
+      break;
+    case 'N':
+      ShowNews(program_);
+      break;
+    default:
+      ShowUserStatistics(program_);
+      break;
+  }
+  if (saved) console.RestoreRect(console.Screen(), *saved);
+  console.SetAttribute(program_.Colour(20));
+  console.SetWindow(inside.left, inside.top, inside.right, inside.bottom);
+}
+
 std::optional<int> ConferenceList::Act(int key, int& entry) {
   int letter = key < 256 ? std::toupper(key) : key;
   switch (letter) {
@@ -243,12 +272,16 @@ std::optional<int> ConferenceList::Act(int key, int& entry) {
     case 'S':
       SaveMarked(program_, bbs_id_);
       break;
+    case 'B':
+    case 'F':
+    case 'N':
+    case 'U':
+      InformationScreen(letter);
+      break;
     case key::kF1:
       ShowHelpBox(program_, ConferenceListHelp());
       break;
     default:
-      // B, F, N, U (bulletins, new files,
-      // news, user statistics) open screens this list does not have yet.
       break;
   }
   return std::nullopt;

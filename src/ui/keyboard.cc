@@ -8,6 +8,7 @@
 #include "core/startup.h"
 #include "external/command_runner.h"
 #include "external/setup_program.h"
+#include "screens/hot_keys_screen.h"
 #include "ui/keys.h"
 #include "ui/multitasker.h"
 
@@ -28,8 +29,12 @@ bool IsExtendedScan(int scan) {
   return std::find(kExtendedScans.begin(), kExtendedScans.end(), scan) != kExtendedScans.end();
 }
 
-// The terminal went away: the run ends in order.
-[[noreturn]] void LeaveProgram(Program& program) { FatalExit(program, kExitCode); }
+// The terminal went away: the run ends in order. The setup program ends
+// without writing anything: only its own save writes the configuration.
+[[noreturn]] void LeaveProgram(Program& program) {
+  if (program.SetupMode) throw ProgramExit{kExitCode, /*orderly=*/false};
+  FatalExit(program, kExitCode);
+}
 
 PcKey WaitForKey(Program& program) {
   YieldToMultitasker(program);
@@ -41,13 +46,16 @@ PcKey WaitForKey(Program& program) {
 
 // Runs a global key's action; false when the scan code is not a global key.
 bool RunGlobalKey(Program& program, int scan) {
+  if (scan == key::kScanF3) {
+    ShowHotKeys(program);
+    return true;
+  }
+  // In the setup program the other global keys do nothing: it is itself
+  // what F2 starts, and it runs no commands.
+  if (program.SetupMode) return scan == key::kScanF2 || scan == key::kScanF4 || HotKeyEntryForScan(scan) >= 0;
   switch (scan) {
     case key::kScanF2:
       RunSetupProgram(program);
-      return true;
-    case key::kScanF3:
-      // The hot keys screen is not part of this build yet; F3 is swallowed
-      // like every other global key until it lands.
       return true;
     case key::kScanF4:
       DosShell(program);
@@ -81,7 +89,7 @@ void RunHotKey(Program& program, int entry) {
 int ReadKey(Program& program) {
   for (;;) {
     PcKey key = WaitForKey(program);
-    if (key.character == kCtrlC) {
+    if (key.character == kCtrlC && !program.SetupMode) {
       // Ctrl-C typed and an interrupt from outside (the PC's Ctrl-Break)
       // both arrive here and ask the same question.
       CtrlBreakHandler(program);

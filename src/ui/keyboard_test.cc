@@ -103,9 +103,24 @@ TEST_F(KeyboardTest, EmptyHotKeyDoesNothing) {
   EXPECT_EQ(rig.terminal.suspensions, 0);
 }
 
-TEST_F(KeyboardTest, HotKeysScreenKeyIsSwallowed) {
-  rig.terminal.Scan(key::kScanF3).Key(key::kF1);
+TEST_F(KeyboardTest, HotKeysScreenKeyOpensTheWindowAndIsNeverReturned) {
+  rig.terminal.Scan(key::kScanF3).Key(key::kF1).Key(key::kEsc).Key(key::kF1);
   EXPECT_EQ(Read(), key::kF1);
+  EXPECT_EQ(rig.terminal.PendingKeys(), 0u);
+  EXPECT_EQ(rig.program.windows.Count(), 0);
+}
+
+TEST_F(KeyboardTest, InTheSetupProgramOnlyF3ActsAndCtrlCReachesTheCaller) {
+  rig.program.SetupMode = true;
+  WriteFile(dir / "qpconfig", "#!/bin/sh\necho ran > setup-ran\n");
+  std::filesystem::permissions(dir / "qpconfig", std::filesystem::perms::owner_all);
+  rig.program.config.HotKeyTable[40] = "echo hot > '" + dir / "hot-ran" + "'";
+  rig.system.SetEnv("COMSPEC", "/bin/true");
+  rig.terminal.Scan(key::kScanF2).Scan(key::kScanF4).Scan(30).Type("\x03");
+  EXPECT_EQ(Read(), 3);
+  EXPECT_FALSE(std::filesystem::exists(dir / "setup-ran"));
+  EXPECT_FALSE(std::filesystem::exists(dir / "hot-ran"));
+  EXPECT_EQ(rig.terminal.suspensions, 0);
 }
 
 TEST_F(KeyboardTest, SetupKeyRunsTheSetupProgramAndIsNeverReturned) {

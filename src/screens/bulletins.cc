@@ -1,0 +1,211 @@
+#include "screens/bulletins.h"
+
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/program.h"
+#include "packet/macros.h"
+#include "platform/dos_files.h"
+#include "platform/text_file.h"
+#include "screens/main_menu.h"
+#include "ui/ansi.h"
+#include "ui/boxes.h"
+#include "ui/keyboard.h"
+#include "ui/keys.h"
+#include "ui/pick_list.h"
+#include "ui/text_viewer.h"
+
+namespace {
+
+constexpr int kTextSlot = 12;
+constexpr int kTitleColumn = 35;
+constexpr int kNamesPerColumn = 13;
+constexpr int kColumnStep = 15;
+constexpr int kFirstNameRow = 12;
+constexpr std::uint8_t kWhiteOnBlue = 0x1F;
+constexpr std::size_t kViewerReadChars = 80;
+constexpr std::size_t kViewerLineChars = 79;
+constexpr std::size_t kNewsReadChars = 1024;
+constexpr std::size_t kNewsMacroLimit = 1025;
+constexpr char kBulletinExitKeys[] = "N+=P-_Q \r";
+constexpr char kMorePrompt[] = "-more (y/n)-";
+constexpr char kListStatus[] = "Use cursor keys to move highlight bar";
+
+const std::vector<std::string>& BulletinHelp() {
+  static const std::vector<std::string> help = {" Bulletins Help ", " \r\n", " Home - Go to the first line    \r\n",
+                                                " End  - Go to the last line\r\n", " <Esc> to exit this help screen"};
+  return help;
+}
+
+const std::vector<std::string>& NewFilesHelp() {
+  static const std::vector<std::string> help = {" New Files Help ", " \r\n", " Home - Go to the first line   \r\n",
+                                                " End  - Go to the last line\r\n", " \r\n",
+                                                " <Esc> to exit this help screen"};
+  return help;
+}
+
+void WholeScreenWindow(Program& program) {
+  program.console.SetWindow(1, 1, program.screen_info.width, program.screen_info.height);
+}
+
+void RemoveLineEnd(std::string& line) {
+  if (!line.empty() && line.back() == '\n') line.pop_back();
+}
+
+// The bulletin files of a conference (-1: of all), as the directory lists
+// them; every file counts, the caller lists at most kMaxBulletins.
+std::vector<std::string> FindBulletins(int conference) {
+  const std::string pattern = conference == -1 ? "BLT-*.*" : "BLT-" + std::to_string(conference) + ".*";
+  std::vector<std::string> names;
+  for (const DosFileEntry& entry : FindFiles(pattern)) names.push_back(entry.name);
+  return names;
+}
+
+// Bulletins and new files: the whole screen in the text colour, the text
+// in the viewer above the status line.
+int ViewBoardText(Program& program, std::string_view exit_keys, const std::vector<std::string>& help, int total) {
+  WholeScreenWindow(program);
+  program.console.SetAttribute(program.Colour(kTextSlot));
+  return ViewText(program, exit_keys, help, 0, total, program.screen_info.height - 1);
+}
+
+class BulletinList {
+ public:
+  BulletinList(Program& program, std::vector<std::string> names) : program_(program), names_(std::move(names)) {
+    const int listed = std::min<int>(static_cast<int>(names_.size()), kMaxBulletins);
+    for (int i = 0; i < listed; ++i) {
+      columns_.push_back((i / kNamesPerColumn) * kColumnStep + 1);
+      rows_.push_back(i % kNamesPerColumn + kFirstNameRow);
+    }
+  }
+
+  void Run() {
+    DrawListScreen();
+    int current = 0;
+    for (;;) {
+      program_.console.RestoreRect(program_.console.Screen(), list_screen_);
+      const int choice = PickFromList(program_, columns_, rows_, kBulletinNameWidth, Listed(), current, "",
+                                      kNamesPerColumn);
+      const int total = choice < 0 ? -1 : ReadBoardTextLines(program_, names_[choice]);
+      if (total < 0) break;
+      ViewBoardText(program_, kBulletinExitKeys, BulletinHelp(), total);
+      current = (choice + 1) % Listed();
+    }
+    program_.console.RestoreRect(program_.console.Screen(), list_screen_);
+  }
+
+ private:
+  int Listed() const { return static_cast<int>(columns_.size()); }
+
+  void DrawListScreen() {
+    Console& console = program_.console;
+    ShowBackground(program_);
+    ShowListArea(program_, kTitleColumn, "Bulletins");
+    std::string status = kListStatus;
+    if (static_cast<int>(names_.size()) > Listed()) {
+      status += " (" + std::to_string(Listed()) + " of " + std::to_string(names_.size()) + " listed)";
+    }
+    ShowStatus(program_, status);
+    console.SetAttribute(kWhiteOnBlue);
+    for (int i = 0; i < Listed(); ++i) {
+      console.WriteAt(columns_[i], rows_[i], std::string_view(names_[i]).substr(0, kBulletinNameWidth));
+    }
+    list_screen_ = console.SaveRect(console.Screen()).value_or(std::vector<Cell>{});
+  }
+
+  Program& program_;
+  std::vector<std::string> names_;
+  std::vector<int> columns_;
+  std::vector<int> rows_;
+  std::vector<Cell> list_screen_;
+};
+
+// Writes the news pause at the cursor and waits; false when the answer
+// is N.
+bool AskForMore(Program& program) {
+  program.console.Put(kMorePrompt);
+  return key::ToUpper(ReadKey(program)) != 'N';
+}
+
+// How often the line holds an escape character followed, two characters
+// on, by "2J" (the sequence that clears the screen).
+std::size_t ClearScreenSequences(const std::string& line) {
+  std::size_t count = 0;
+  for (std::size_t i = 0; i + 3 < line.size(); ++i) {
+    if (line[i] == '\x1B' && line[i + 2] == '2' && line[i + 3] == 'J') ++count;
+  }
+  return count;
+}
+
+}  // namespace
+
+int ReadBoardTextLines(Program& program, const std::string& path) {
+  TextFileReader reader(ResolveFileName(path));
+  if (!reader.IsOpen()) return -1;
+  int count = 0;
+  std::string line;
+  while (count < kTextLineCount && reader.ReadLine(line, kViewerReadChars)) {
+    RemoveLineEnd(line);
+    if (line.size() > kViewerLineChars) line.resize(kViewerLineChars);
+    ExpandMacros(program, line, kViewerLineChars);
+    program.TextLines[count++] = line;
+  }
+  return count;
+}
+
+void ShowBulletins(Program& program, int conference) {
+  WholeScreenWindow(program);
+  std::vector<std::string> names = FindBulletins(conference);
+  if (names.empty()) {
+    ShowWarning(program, 2, 25, "\r\n There are no bulletins. ");
+    return;
+  }
+  BulletinList(program, std::move(names)).Run();
+}
+
+void ShowNewFiles(Program& program) {
+  const int count = FileExists("NEWFILES.DAT") ? ReadBoardTextLines(program, "NEWFILES.DAT") : -1;
+  if (count < 0) {
+    ShowWarning(program, 2, 25, "\r\n There are no new files. ");
+    return;
+  }
+  ViewBoardText(program, "", NewFilesHelp(), count);
+}
+
+void ShowNews(Program& program) {
+  // Only a plain name in the work directory: the control file never
+  // steers the reader to a file elsewhere.
+  std::optional<TextFileReader> reader;
+  if (IsPlainFileName(program.NewsFile) && FileExists(program.NewsFile)) reader.emplace(ResolveFileName(program.NewsFile));
+  if (!reader || !reader->IsOpen()) {
+    ShowWarning(program, 2, 19, "\r\n There is no News. ");
+    return;
+  }
+  Console& console = program.console;
+  WholeScreenWindow(program);
+  console.SetAttribute(program.screen_info.start_attribute);
+  console.Clear();
+
+  bool more = true;
+  std::string line;
+  while (more && !reader->AtEnd()) {
+    for (int counter = 1; counter <= program.screen_info.height - 2; ++counter) {
+      if (!reader->ReadLine(line, kNewsReadChars)) continue;
+      ExpandMacros(program, line, kNewsMacroLimit);
+      for (std::size_t n = ClearScreenSequences(line); n > 0; --n) {
+        if (!AskForMore(program)) {
+          console.Clear();
+          return;
+        }
+        console.Clear();
+      }
+      RenderAnsi(program, line, true);
+    }
+    more = AskForMore(program);
+    console.Clear();
+  }
+  console.Clear();
+}

@@ -1,0 +1,112 @@
+#include "screens/hot_keys_screen.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <string_view>
+
+#include "core/program.h"
+#include "ui/keyboard.h"
+#include "ui/keys.h"
+#include "ui/window.h"
+
+namespace {
+
+constexpr int kEntriesPerPage = 10;
+constexpr int kCommandColumn = 6;
+constexpr int kFirstEntryRow = 3;
+constexpr int kKeyLineRow = 14;
+
+struct Page {
+  const char* label;
+  const char* prefix;  // for HotKeyName
+  std::array<const char*, kEntriesPerPage> keys;
+  int entries;
+};
+
+constexpr std::array<Page, kHotKeyPages> kPages = {{
+    {" <Shift>", "Shift-", {"F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8", "F9", "F10"}, 10},
+    {" <Ctrl>", "Ctrl-", {"F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8", "F9", "F10"}, 10},
+    {" <Alt>", "Alt-", {"F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8", "F9", "F10"}, 10},
+    {" <Alt>", "Alt-", {"1", "2", "3", "4", "5", "6", "7", "8", "9", "0"}, 10},
+    {" <Alt>", "Alt-", {"A", "B", "C", "D", "E", "F", "G", "H", "I", "J"}, 10},
+    {" <Alt>", "Alt-", {"K", "L", "M", "N", "O", "P", "Q", "R", "S", "T"}, 10},
+    {" <Alt>", "Alt-", {"U", "V", "W", "X", "Y", "Z", "", "", "", ""}, 6},
+}};
+
+// The label column: the group on row 1, an empty row, then the key names
+// right-aligned in four columns.
+void WriteLabelColumn(Console& console, const Page& page) {
+  console.WriteAt(1, 1, page.label);
+  for (int k = 0; k < page.entries; ++k) {
+    char name[8];
+    std::snprintf(name, sizeof name, "%4s", page.keys[k]);
+    console.WriteAt(1, kFirstEntryRow + k, name);
+  }
+}
+
+// A command line runs on into the next rows when it is wider than the
+// rest of its row, as written text wraps; every byte is a glyph.
+void WriteCommand(Console& console, int row, std::string_view command) {
+  const int width = console.Window().Width();
+  int column = kCommandColumn;
+  while (!command.empty() && row <= console.Window().Height()) {
+    const std::size_t room = static_cast<std::size_t>(std::max(width - column + 1, 1));
+    console.WriteAt(column, row, command.substr(0, room));
+    command.remove_prefix(std::min(room, command.size()));
+    column = 1;
+    ++row;
+  }
+}
+
+void DrawPage(Program& program, int page_number) {
+  Console& console = program.console;
+  const Page& page = kPages[page_number];
+  console.SetAttribute(program.Colour(20));
+  console.Clear();
+  WriteLabelColumn(console, page);
+  for (int k = 0; k < page.entries; ++k) {
+    const std::string& command = program.config.HotKeyTable[page_number * kEntriesPerPage + k];
+    if (!command.empty()) WriteCommand(console, kFirstEntryRow + k, command);
+  }
+  console.SetAttribute(program.Colour(22));
+  console.WriteAt(2, kKeyLineRow, "<PgUp> - Previous Page                                       <Esc> - Exit");
+  console.WriteAt(2, kKeyLineRow + 1, "<PgDn> - Next Page");
+}
+
+// Reads keys until one that the screen acts on: the next page to show, or
+// -1 for Esc.
+int NextPage(Program& program, int page) {
+  for (;;) {
+    switch (ReadKey(program)) {
+      case key::kEsc:
+        return -1;
+      case key::kPgUp:
+        return (page + kHotKeyPages - 1) % kHotKeyPages;
+      case key::kPgDn:
+        return (page + 1) % kHotKeyPages;
+      default:
+        break;
+    }
+  }
+}
+
+}  // namespace
+
+std::string HotKeyName(int entry) {
+  if (entry < 0 || entry >= kHotKeyCount) return "";
+  const Page& page = kPages[entry / kEntriesPerPage];
+  return std::string(page.prefix) + page.keys[entry % kEntriesPerPage];
+}
+
+void ShowHotKeys(Program& program) {
+  const ConsolePlace place = program.console.Place();
+
+  const bool opened = OpenWindow(program, 3, 5, 79, 21, 0, " HOT KEYS ", program.Colour(20), program.Colour(21),
+                                 program.Colour(22)) >= 0;
+  if (opened) {
+    for (int page = 0; page >= 0; page = NextPage(program, page)) DrawPage(program, page);
+    CloseWindow(program);
+  }
+  program.console.ReturnTo(place);
+}
