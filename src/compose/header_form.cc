@@ -7,6 +7,7 @@
 #include "compose/reply_file.h"
 #include "compose/taglines.h"
 #include "core/program.h"
+#include "packet/conference_table.h"
 #include "packet/qwk_header.h"
 #include "ui/boxes.h"
 #include "ui/field_editor.h"
@@ -70,7 +71,10 @@ bool IsRealConference(const Program& program, int conference) {
   if (conference < 0 || conference > kHighestConferenceNumber) return false;
   if (conference >= static_cast<int>(program.ConferenceTable.size())) return false;
   if (conference == program.PersonalConference || conference == program.RepliesConference) return false;
-  return program.ConferenceTable[conference].name.rfind("-empty-", 0) != 0;
+  if (IsListedConference(program, conference)) return true;
+  // A number the packet does not carry: "-empty-", or no name at all.
+  const std::string& name = program.ConferenceTable[conference].name;
+  return !name.empty() && name.rfind("-empty-", 0) != 0;
 }
 
 std::string ConferenceName(const Program& program, int conference) {
