@@ -17,11 +17,11 @@
 #include "core/config.h"
 #include "core/program_entry.h"
 #include "external/command_runner.h"
-#include "external/default_config.h"
 #include "qwkgen/packet_writer.h"
 #include "testing/recording_terminal.h"
 #include "testing/screen_asserts.h"
 #include "testing/test_support.h"
+#include "testing/whole_run.h"
 #include "ui/keys.h"
 
 namespace fs = std::filesystem;
@@ -115,15 +115,7 @@ class CountScreenTerminal : public RecordingTerminal {
 // packets.
 class OpenPacketRunTest : public testing::Test {
  protected:
-  OpenPacketRunTest() : terminal(WorkDir()) {
-    fs::create_directories(root.path() / "prog");
-    fs::create_directories(root.path() / "start");
-    fs::current_path(root.path() / "start");
-    system.SetEnv("QPRDR", ProgDir());
-    stored = MakeDefaultConfig(system, ProgDir());
-    std::string failed_dir;
-    if (!CreateConfiguredDirectories(stored, failed_dir)) ADD_FAILURE() << "cannot create " << failed_dir;
-  }
+  OpenPacketRunTest() : terminal(WorkDir()) { stored = PrepareWholeRun(root, system); }
 
   std::string ProgDir() const { return root.dir() + "prog/"; }
   std::string PacketDir() const { return stored.PacketDir; }
@@ -399,12 +391,11 @@ void WriteZipWithoutControlFile(const std::string& packet_dir) {
 INSTANTIATE_TEST_SUITE_P(
     WholeRuns, BrokenPacketCases,
     testing::Values(BrokenCase{"neither_arc_nor_zip", WriteNonArchive, 9, "Unknown archiving method.", true, nullptr},
-                    // Only an ARC archiver that cannot be started counts as failing;
-                    // what it did not unpack shows as the missing control file.
-                    BrokenCase{"arc_the_archiver_rejects", WriteGarbageAfterArcMark, 2,
-                               "Could not find the file CONTROL.DAT.", false, nullptr},
-                    BrokenCase{"zip_the_unzipper_rejects", WriteGarbageAfterPk, 7, "Unknown error code from PKUNZIP",
-                               true, nullptr},
+                    // ARC's failure status ends the run as a packet that cannot be
+                    // unpacked, with the work directory kept.
+                    BrokenCase{"arc_the_archiver_rejects", WriteGarbageAfterArcMark, 8,
+                               "Unable to Archive/Unarchive the file.", true, nullptr},
+                    BrokenCase{"zip_the_unzipper_rejects", WriteGarbageAfterPk, 7, "Not a ZIP File", true, nullptr},
                     BrokenCase{"zip_with_damaged_messages", WriteDamagedZip, 7, "Error in ZIP File", true,
                                "CONTROL.DAT"},
                     BrokenCase{"zip_without_control_file", WriteZipWithoutControlFile, 2,

@@ -9,6 +9,7 @@
 
 #include "core/fatal_exit.h"
 #include "core/program_entry.h"
+#include "core/reader_options.h"
 #include "platform/system.h"
 #include "platform/terminal_curses.h"
 
@@ -29,6 +30,22 @@ int RunOnTerminal(const std::vector<std::string>& args, System& system, CursesTe
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+  // Help, version and words that are no switches are answered before the
+  // terminal, the configuration or the work directory are touched.
+  const ReaderCommandLine command_line = ParseReaderCommandLine(args);
+  switch (command_line.request) {
+    case ReaderRequest::kHelp:
+      std::fputs(ReaderUsage().c_str(), stdout);
+      return 0;
+    case ReaderRequest::kVersion:
+      std::fputs(ReaderVersion().c_str(), stdout);
+      return 0;
+    case ReaderRequest::kUnknown:
+      std::fputs(ReaderUnknownOption(command_line.word).c_str(), stderr);
+      return kUsageErrorStatus;
+    case ReaderRequest::kRun:
+      break;
+  }
   System system;
   std::optional<CursesTerminal> terminal;
   try {

@@ -14,11 +14,11 @@
 
 #include "core/config.h"
 #include "core/program_entry.h"
-#include "external/default_config.h"
 #include "qwkgen/packet_writer.h"
 #include "testing/recording_terminal.h"
 #include "testing/reply_file_fixture.h"
 #include "testing/test_support.h"
+#include "testing/whole_run.h"
 #include "ui/keys.h"
 
 namespace fs = std::filesystem;
@@ -57,13 +57,7 @@ FixtureReply Reply(const std::string& subject) {
 class RoundTrip : public testing::TestWithParam<qwkgen::ArchiveMethod> {
  protected:
   RoundTrip() {
-    fs::create_directories(root.path() / "prog");
-    fs::create_directories(root.path() / "start");
-    fs::current_path(root.path() / "start");
-    system.SetEnv("QPRDR", root.dir() + "prog/");
-    stored = MakeDefaultConfig(system, root.dir() + "prog/");
-    std::string failed_dir;
-    if (!CreateConfiguredDirectories(stored, failed_dir)) ADD_FAILURE() << "cannot create " << failed_dir;
+    stored = PrepareWholeRun(root, system);
     stored.SavePlace = 1;
     stored.RepliesInPacket = 0;
     stored.UnpackReplies = 1;

@@ -70,8 +70,10 @@ std::string InterruptMessage(int interrupt) {
 }
 
 int RunArchiver(Program& program, const std::string& command, ArchiverMessage (*message_for)(int)) {
-  int result = RunCommand(program, command);
+  std::string output;
+  int result = RunArchiverCommand(program, command, output);
   if (result == 0) return 0;
+  KeepArchiverOutput(program, output);
   ArchiverMessage message = message_for(result);
   ShowWarning(program, 2, message.width, message.text);
   FatalExit(program, 7);
@@ -127,6 +129,28 @@ int RunCommand(Program& program, std::string command) {
   console.SetCursorShape(CursorShape::kHidden);
   if (saved) console.RestoreRect(console.Screen(), *saved);
   return result;
+}
+
+int RunArchiverCommand(Program& program, std::string command, std::string& output) {
+  output.clear();
+  if (!command.empty() && command[0] == '!') return RunCommand(program, command);
+  command = FillCommandMacros(program, command);
+  int result = program.system.RunShellCaptured(command, output);
+  ReturnToWorkDir(program);
+  return result;
+}
+
+void KeepArchiverOutput(Program& program, const std::string& output) {
+  if (output.empty()) return;
+  // The archiver repeats names from the archive, which the board chose:
+  // only printable ASCII and line ends go to the user's terminal.
+  std::string shown;
+  for (char c : output) {
+    const auto byte = static_cast<unsigned char>(c);
+    shown += (c == '\n' || c == '\t' || (byte >= 0x20 && byte < 0x7F)) ? c : '?';
+  }
+  if (shown.back() != '\n') shown += '\n';
+  program.terminal.KeepAfterExit("The archiver said:\n" + shown);
 }
 
 int ShellSwapKit::Execute(const std::string& /*swap_dir*/, int /*option_word*/, const std::string& command) {
@@ -210,15 +234,18 @@ ArchiverMessage ZipAddMessage(int code) {
 }
 
 // The unzip extractor's exit codes line up with this table: 2 and 3 a
-// damaged archive, 50 disk full, 51 unexpected end of the archive. Its 1
-// ("warnings": entries skipped, for example for an unsupported method or
-// an unknown password) counts as a failure too, since the packet would be
-// read incomplete; everything else (9 no archive, 11 nothing matched, 80+
-// interrupted or refused, a signal, -1 not started) is an unknown error.
+// damaged archive, 9 not a zip file at all, 50 disk full, 51 unexpected
+// end of the archive. Its 1 is a warning, not a CRC failure: the archive
+// was read, but something was skipped or changed on the way (an entry
+// with an unsupported method or an unknown password, a path stripped of
+// its "/" or ".."); the packet may be incomplete, so the run still ends.
+// Everything else (11 nothing matched, 80+ interrupted or refused, a
+// signal, -1 not started) is an unknown error.
 ArchiverMessage ZipExtractMessage(int code) {
   if (code == 0) return {"", 0};
-  if (code == 1) return {"\r\n ZIP File fails CRC ", 20};
+  if (code == 1) return {"\r\n Unzip warned: the packet may be incomplete ", 44};
   if (code == 2 || code == 3) return {"\r\n Error in ZIP File ", 19};
+  if (code == 9) return {"\r\n Not a ZIP File ", 16};
   if (code == 50) return {"\r\n Work Disk is full ", 19};
   if (code == 51) return {"\r\n Unexpected EOF in ZIP File ", 28};
   return {"\r\n Unknown error code from PKUNZIP ", 33};

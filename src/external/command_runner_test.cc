@@ -257,10 +257,11 @@ INSTANTIATE_TEST_SUITE_P(
     Codes, ArchiverTables,
     ::testing::Values(
         ArchiverCase{0, "", ""},
-        ArchiverCase{1, "\r\n Unknown error code from PKUNZIP ", "\r\n ZIP File fails CRC "},
+        ArchiverCase{1, "\r\n Unknown error code from PKUNZIP ", "\r\n Unzip warned: the packet may be incomplete "},
         ArchiverCase{2, "\r\n Error in Reply Packet ", "\r\n Error in ZIP File "},
         ArchiverCase{3, "\r\n Error in Reply Packet ", "\r\n Error in ZIP File "},
         ArchiverCase{4, "\r\n Not enough memory to load PKZIP ", "\r\n Unknown error code from PKUNZIP "},
+        ArchiverCase{9, "\r\n Not enough memory to load PKZIP ", "\r\n Not a ZIP File "},
         ArchiverCase{11, "\r\n Not enough memory to load PKZIP ", "\r\n Unknown error code from PKUNZIP "},
         ArchiverCase{12, "\r\n No File(s) found to add to packet ", "\r\n Unknown error code from PKUNZIP "},
         ArchiverCase{14, "\r\n Work Disk is full ", "\r\n Unknown error code from PKUNZIP "},
@@ -287,6 +288,56 @@ TEST_F(CommandRunnerTest, DamagedZipShowsTheMessageAndEndsWithCode7) {
   terminal_.Type("\r");
   EXPECT_EQ(ExitCodeOf([&] { RunZipExtract(program(), "unzip -o -j -qq " + ShellQuote(work_ / "P.ZIP")); }), 7);
   EXPECT_NE(terminal_.shown.find("Error in ZIP File"), std::string::npos);
+}
+
+// What unzip says for the packets a board may send: each failure gets its
+// own message and code 7, and unzip's own words never reach the screen;
+// they are kept for after the run.
+TEST_F(CommandRunnerTest, UnzipResultsSayWhatHappened) {
+  struct Case {
+    const char* name;
+    std::string archive;
+    const char* message;
+    const char* archiver_said;
+  };
+  WriteFile(InWork("A.TXT"), "hello");
+  ASSERT_EQ(RunZipAdd(program(), "zip -j -q " + ShellQuote(work_ / "GOOD.ZIP") + " A.TXT"), 0);
+  std::string absolute = ReadFile(work_ / "GOOD.ZIP");
+  // The same archive with its entry named by an absolute path (the names
+  // in the local and the central header have the same length).
+  for (std::size_t at = absolute.find("A.TXT"); at != std::string::npos; at = absolute.find("A.TXT", at)) {
+    absolute.replace(at, 5, "/a.tx");
+  }
+  const Case cases[] = {
+      {"absolute path stripped", absolute, "Unzip warned: the packet may be incomplete", "stripped absolute path"},
+      {"not a zip file", "PK\x03\x04 but nothing more", "Not a ZIP File", "End-of-central-directory"},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    WriteFile(work_ / "P.ZIP", test.archive);
+    RecordingTerminal& terminal = terminal_;
+    terminal.shown.clear();
+    terminal.kept_after_exit.clear();
+    terminal.Type("\r");
+    EXPECT_EQ(ExitCodeOf([&] { RunZipExtract(program(), "unzip -o -j -qq " + ShellQuote(work_ / "P.ZIP")); }), 7);
+    EXPECT_NE(terminal.shown.find(test.message), std::string::npos);
+    EXPECT_EQ(terminal.shown.find(test.archiver_said), std::string::npos);
+    EXPECT_NE(terminal.kept_after_exit.find(test.archiver_said), std::string::npos);
+  }
+}
+
+TEST_F(CommandRunnerTest, ArchiverOutputKeptForAfterTheRunHasNoControlBytes) {
+  KeepArchiverOutput(program(), "warning: stripped absolute path spec from /\x1B]52;c;eA==\x07x\r\n\xC3\xA9");
+  EXPECT_EQ(terminal_.kept_after_exit,
+            "The archiver said:\nwarning: stripped absolute path spec from /?]52;c;eA==?x?\n??\n");
+}
+
+TEST_F(CommandRunnerTest, ArchiverCommandsGetNoTerminal) {
+  std::string output;
+  EXPECT_EQ(RunArchiverCommand(program(), "echo out; echo err >&2; read line || echo no input; exit 3", output), 3);
+  EXPECT_EQ(output, "out\nerr\nno input\n");
+  EXPECT_EQ(terminal_.suspensions, 0);
+  EXPECT_TRUE(SameDir(fs::current_path(), program().WorkDir));
 }
 
 TEST_F(CommandRunnerTest, ZipWithNothingToAddShowsTheMessageAndEndsWithCode7) {

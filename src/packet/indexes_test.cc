@@ -369,6 +369,11 @@ TEST_F(IndexTest, HugeIndexFilesAreReadOnlyAsFarAsTheCount) {
   ASSERT_EQ(Slot(1).message_count, kMaxMessages);
   ASSERT_EQ(Slot(kPersonalSlot).message_count, kMaxMessages);
 
+#ifdef QP_SANITIZER_BUILD
+  // AddressSanitizer reserves terabytes of address space for its shadow
+  // memory: under a 1 GB cap it cannot even start.
+  GTEST_SKIP() << "the address-space cap starves the sanitizers";
+#endif
   EXPECT_EXIT(ConvertWithAddressSpaceOf(std::uintmax_t{1} << 30), ::testing::ExitedWithCode(0), "");
 }
 

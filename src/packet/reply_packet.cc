@@ -60,8 +60,14 @@ bool IsNonEmptyFile(const std::string& path) {
 int AddToArchive(Program& program, const std::string& archive, const std::vector<std::string>& names) {
   std::string command = AddPrefix(program) + " " + ShellQuote(archive);
   for (const std::string& name : names) command += " " + ShellQuote(name);
-  const int result = RunCommand(program, command);
-  if (result != 0) return result;
+  // The archiver's output stays off the screen; when it fails, what it
+  // said is shown after the run.
+  std::string output;
+  const int result = RunArchiverCommand(program, command, output);
+  if (result != 0) {
+    KeepArchiverOutput(program, output);
+    return result;
+  }
   return IsNonEmptyFile(archive) ? 0 : kUnknownZipCode;
 }
 

@@ -124,12 +124,20 @@ class ExtractedLinkSweep {
   std::map<fs::path, fs::path> before_;
 };
 
-// Runs an extract command with the archiver the method calls for: ARC
-// only fails when it cannot be started; ZIP errors end the run.
+// Runs an extract command with the archiver the method calls for; its
+// output never reaches the screen. ARC says nothing but its status about
+// what went wrong (a damaged or truncated archive, one not found), so any
+// failure ends the run as a packet that cannot be unpacked (code 8), with
+// ARC's own words kept for after the run. ZIP errors end the run with
+// their own messages.
 void RunExtract(Program& program, int archive_type, const std::string& command) {
   ExtractedLinkSweep sweep;
   if (archive_type == kArchiveArc) {
-    if (RunCommand(program, command) == -1) FatalExit(program, 8);
+    std::string output;
+    if (RunArchiverCommand(program, command, output) != 0) {
+      KeepArchiverOutput(program, output);
+      FatalExit(program, 8);
+    }
   } else {
     RunZipExtract(program, command);
   }

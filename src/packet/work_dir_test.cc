@@ -187,7 +187,7 @@ TEST_F(WorkDirTest, ZipPacketIsUnpackedFlatIntoTheWorkDir) {
   EXPECT_EQ(program().ArchiveType, 2);
   EXPECT_EQ(WorkFiles(), (std::vector<std::string>{"BLT-1.0", "CONTROL.DAT", "MESSAGES.DAT"}));
   EXPECT_EQ(ReadFile(Work("CONTROL.DAT")), "control");
-  EXPECT_EQ(rig_.terminal.suspensions, 1);
+  EXPECT_EQ(rig_.terminal.suspensions, 0);  // the archiver runs without the terminal
 }
 
 // zip keeps "../" in a stored name and stores a link as a link (-y); the
@@ -254,6 +254,51 @@ TEST_F(WorkDirTest, DamagedZipPacketEndsWithCode7) {
   rig_.terminal.Type("\r");
   EXPECT_EQ(ExitCodeOf([&] { UnpackPacket(program(), 0); }), 7);
   EXPECT_EQ(program().ArchiveType, 2);
+}
+
+// A link the user keeps in the work directory stays as long as it points
+// where it did; one the packet re-points (an entry of the same name stored
+// as a link to somewhere else) goes, so that no write of the program
+// follows the packet's link.
+TEST_F(WorkDirTest, PacketThatRePointsAnExistingLinkLosesIt) {
+  WriteFile(Source("MINE.TXT"), "mine");
+  WriteFile(Source("SECRET.TXT"), "secret");
+  fs::create_symlink(Source("MINE.TXT"), Work("KEPT.LNK"));
+  fs::create_symlink(Source("MINE.TXT"), Work("NOTES.LNK"));
+  fs::create_directory(Source("in"));
+  WriteFile(Source("in/CONTROL.DAT"), "control");
+  fs::create_symlink(Source("SECRET.TXT"), Source("in/NOTES.LNK"));
+  const std::string packet = program().config.PacketDir + "REPOINT.QWK";
+  ASSERT_EQ(rig_.system.RunShell("cd " + ShellQuote(Source("in")) + " && zip -q -y " + ShellQuote(packet) +
+                                 " CONTROL.DAT NOTES.LNK"),
+            0);
+  AddPacket("REPOINT", "REPOINT.QWK", rig_.system.Now());
+
+  UnpackPacket(program(), 0);
+  EXPECT_EQ(fs::read_symlink(Work("KEPT.LNK")), Source("MINE.TXT"));
+  EXPECT_FALSE(fs::is_symlink(fs::symlink_status(Work("NOTES.LNK"))));
+  EXPECT_FALSE(fs::exists(fs::symlink_status(Work("NOTES.LNK"))));
+  EXPECT_EQ(ReadFile(Source("MINE.TXT")), "mine");
+  EXPECT_EQ(ReadFile(Source("SECRET.TXT")), "secret");
+}
+
+// ARC tells of a damaged or truncated archive only by its status: the run
+// ends as a packet that cannot be unpacked (code 8, work directory kept),
+// with ARC's words kept for after the run instead of on the screen.
+TEST_F(WorkDirTest, DamagedArcPacketEndsWithCode8AndArcStaysOffTheScreen) {
+  Pack("arc a", Source("GOOD.ARC"), {{"CONTROL.DAT", "control"}, {"MESSAGES.DAT", "messages"}});
+  const std::string good = ReadFile(Source("GOOD.ARC"));
+  // The first entry's 29-byte header and part of its data: ARC extracts
+  // what there is and reports the CRC failure.
+  WriteFile(program().config.PacketDir + "CUT.QWK", good.substr(0, 32));
+  AddPacket("CUT", "CUT.QWK", rig_.system.Now());
+  rig_.terminal.Type("\r");
+  EXPECT_EQ(ExitCodeOf([&] { UnpackPacket(program(), 0); }), 8);
+  EXPECT_EQ(program().EraseWork, 0);
+  EXPECT_NE(rig_.terminal.kept_after_exit.find("The archiver said:\nWARNING: File CONTROL.DAT fails CRC check"),
+            std::string::npos);
+  EXPECT_EQ(rig_.terminal.ScreenText().find("fails CRC"), std::string::npos);
+  EXPECT_EQ(rig_.terminal.suspensions, 0);
 }
 
 class OldRepliesTest : public WorkDirTest {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string_view>
 
 namespace {
 
@@ -86,6 +87,25 @@ TEST(Cp437Test, FallbackDrawsFramesWithLineGraphics) {
     EXPECT_EQ(glyph.ch, test.ch) << "byte " << int(test.byte);
     EXPECT_EQ(glyph.line_drawing, test.line_drawing) << "byte " << int(test.byte);
   }
+}
+
+// Without Unicode the frames are drawn with the terminal's line-drawing
+// set, and only they: exactly the box and block bytes B0h to DFh switch
+// to it (a byte just outside, such as the Greek alpha E0h or the »
+// AFh, drawn in that set would show as a stray checkerboard or corner),
+// and each of them names a character that set has.
+TEST(Cp437Test, LineDrawingCoversExactlyTheBoxAndBlockRange) {
+  constexpr std::string_view kVt100Graphics = "`abcdefghijklmnopqrstuvwxyz{|}~0";
+  for (int byte = 0; byte <= 255; ++byte) {
+    const FallbackGlyph glyph = Cp437Fallback(static_cast<std::uint8_t>(byte));
+    EXPECT_EQ(glyph.line_drawing, byte >= 0xB0 && byte <= 0xDF) << "byte " << byte;
+    if (glyph.line_drawing) {
+      EXPECT_NE(kVt100Graphics.find(glyph.ch), std::string_view::npos) << "byte " << byte;
+    }
+  }
+  EXPECT_EQ(Cp437Fallback(0xAF).ch, '>');
+  EXPECT_EQ(Cp437Fallback(0xE0).ch, 'a');
+  EXPECT_FALSE(Cp437Fallback(0xE0).line_drawing);
 }
 
 TEST(Cp437Test, FallbackIsAlwaysPrintableAscii) {

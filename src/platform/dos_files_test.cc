@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -169,6 +173,38 @@ TEST_F(DosFilesTest, WriteFileAtomicallyReplacesWholeFileAndLeavesNoTemp) {
   struct stat info;
   ASSERT_EQ(stat(path.c_str(), &info), 0);
   EXPECT_NE(info.st_mode & S_IRUSR, 0u);
+}
+
+// The configuration and the flag files are written this way. A run ended
+// by a signal in the middle of a write (a hang-up, a kill, the machine's
+// shutdown) leaves the old file or the new one, never a mixture or a
+// piece: a child process rewrites the file with two versions in turn and
+// is killed at a random moment.
+TEST_F(DosFilesTest, WriteFileAtomicallyInterruptedLeavesAWholeVersion) {
+  const std::string path = dir_ / "QP-RDR.CFG";
+  const std::string first(5673, 'a');
+  const std::string second(5673 + 46 * 50, 'b');
+  ASSERT_TRUE(WriteFileAtomically(path, first));
+  unsigned seed = 12;
+  for (int signal_number : {SIGKILL, SIGTERM, SIGHUP}) {
+    for (int round = 0; round < 10; ++round) {
+      const pid_t child = fork();
+      ASSERT_GE(child, 0);
+      if (child == 0) {
+        for (;;) {
+          WriteFileAtomically(path, second);
+          WriteFileAtomically(path, first);
+        }
+      }
+      usleep(static_cast<useconds_t>(rand_r(&seed) % 20000));
+      kill(child, signal_number);
+      int status = 0;
+      ASSERT_EQ(waitpid(child, &status, 0), child);
+      ASSERT_TRUE(WIFSIGNALED(status));
+      const std::string left = ReadFile(path);
+      EXPECT_TRUE(left == first || left == second) << "signal " << signal_number << ": " << left.size() << " bytes";
+    }
+  }
 }
 
 TEST_F(DosFilesTest, WriteFileAtomicallyFailsInMissingDirectory) {

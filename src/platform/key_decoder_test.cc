@@ -253,6 +253,20 @@ TEST(KeyDecoderTest, Utf8BecomesCp437) {
   for (const auto& [bytes, keys] : cases) EXPECT_EQ(Decode(bytes), keys) << Printable(bytes);
 }
 
+// Text typed on a Cyrillic keyboard layout: code page 437 has none of
+// these letters, so every one is dropped. None may come out as a command
+// letter or a control key (a Cyrillic "К" must never act as K), and the
+// keys around them arrive untouched.
+TEST(KeyDecoderTest, CyrillicLettersAreDroppedNeverTurnedIntoKeys) {
+  for (char32_t code_point = 0x400; code_point <= 0x4FF; ++code_point) {
+    std::string typed = "y";
+    typed += static_cast<char>(0xC0 | (code_point >> 6));
+    typed += static_cast<char>(0x80 | (code_point & 0x3F));
+    typed += "n";
+    EXPECT_EQ(Decode(typed), (std::vector<PcKey>{Ch('y'), Ch('n')})) << "U+" << std::hex << int(code_point);
+  }
+}
+
 TEST(KeyDecoderTest, SequencesWithoutAKeyAreDropped) {
   const std::vector<std::pair<std::string, std::vector<PcKey>>> cases = {
       {"\e[200~a", {Ch('a')}},   // bracketed paste mark

@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <fstream>
@@ -56,20 +57,49 @@ std::string SearchPath(const std::string& program, const std::string& path_value
   return "";
 }
 
+// The most of a child's captured output that is kept; the rest is read
+// and dropped so that the child never blocks on a full pipe.
+constexpr std::size_t kMaxCapturedOutput = 64 * 1024;
+
+// Reads a child's output until it closes its end.
+void ReadAllOutput(int fd, std::string& output) {
+  char buffer[4096];
+  for (;;) {
+    ssize_t got = read(fd, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return;
+    std::size_t room = kMaxCapturedOutput - std::min(output.size(), kMaxCapturedOutput);
+    output.append(buffer, std::min(room, static_cast<std::size_t>(got)));
+  }
+}
+
+void ClosePair(int fds[2]) {
+  if (fds[0] >= 0) close(fds[0]);
+  if (fds[1] >= 0) close(fds[1]);
+}
+
 // Forks and runs the program file `file` with `argv` and the environment
 // `env`, and waits. A close-on-exec pipe tells the parent whether exec
-// succeeded: the child writes its errno into it when exec failed.
-int SpawnAndWait(const std::string& file, std::vector<std::string> argv, std::vector<std::string> env) {
+// succeeded: the child writes its errno into it when exec failed. With
+// `captured`, the child reads from /dev/null and its standard output and
+// error go into `captured` instead of the terminal.
+int SpawnAndWait(const std::string& file, std::vector<std::string> argv, std::vector<std::string> env,
+                 std::string* captured = nullptr) {
   std::vector<char*> arg_pointers = PointerArray(argv);
   std::vector<char*> env_pointers = PointerArray(env);
 
   int report[2];
   if (pipe2(report, O_CLOEXEC) != 0) return -1;
+  int output[2] = {-1, -1};
+  if (captured != nullptr && pipe2(output, O_CLOEXEC) != 0) {
+    ClosePair(report);
+    return -1;
+  }
 
   pid_t pid = fork();
   if (pid < 0) {
-    close(report[0]);
-    close(report[1]);
+    ClosePair(report);
+    ClosePair(output);
     return -1;
   }
   if (pid == 0) {
@@ -78,6 +108,12 @@ int SpawnAndWait(const std::string& file, std::vector<std::string> argv, std::ve
     signal(SIGQUIT, SIG_DFL);
     signal(SIGPIPE, SIG_DFL);
     close(report[0]);
+    if (captured != nullptr) {
+      int null_input = open("/dev/null", O_RDONLY | O_CLOEXEC);
+      if (null_input >= 0) dup2(null_input, STDIN_FILENO);
+      dup2(output[1], STDOUT_FILENO);
+      dup2(output[1], STDERR_FILENO);
+    }
     execve(file.c_str(), arg_pointers.data(), env_pointers.data());
     int error = errno;
     ssize_t ignored = write(report[1], &error, sizeof error);
@@ -86,12 +122,17 @@ int SpawnAndWait(const std::string& file, std::vector<std::string> argv, std::ve
   }
 
   close(report[1]);
+  if (output[1] >= 0) close(output[1]);
   int child_errno = 0;
   ssize_t got;
   do {
     got = read(report[0], &child_errno, sizeof child_errno);
   } while (got < 0 && errno == EINTR);
   close(report[0]);
+  if (output[0] >= 0) {
+    ReadAllOutput(output[0], *captured);
+    close(output[0]);
+  }
 
   int status = 0;
   pid_t waited;
@@ -135,6 +176,11 @@ std::vector<std::string> System::ChildEnvironment() const {
 
 int System::RunShell(const std::string& command_line) const {
   return SpawnAndWait("/bin/sh", {"/bin/sh", "-c", command_line}, ChildEnvironment());
+}
+
+int System::RunShellCaptured(const std::string& command_line, std::string& output) const {
+  output.clear();
+  return SpawnAndWait("/bin/sh", {"/bin/sh", "-c", command_line}, ChildEnvironment(), &output);
 }
 
 int System::RunProgram(const std::string& program, const std::vector<std::string>& args) const {

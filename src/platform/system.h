@@ -28,6 +28,10 @@ class System {
   // signal ended it, and -1 when it could not be started. The child sees
   // the environment above. The caller suspends the terminal around it.
   int RunShell(const std::string& command_line) const;
+  // The same for a command that needs no terminal (an archiver): it reads
+  // from /dev/null, and what it writes on its standard output and error
+  // lands in `output` (the first 64 KB) instead of on the screen.
+  int RunShellCaptured(const std::string& command_line, std::string& output) const;
   // Runs a program (searched along PATH) with arguments and waits; the
   // same results as RunShell.
   int RunProgram(const std::string& program, const std::vector<std::string>& args) const;

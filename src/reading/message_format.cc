@@ -21,6 +21,10 @@ constexpr int kSaveNameLength = 63;
 constexpr int kPrinterQuestion = 3;
 constexpr char kFormFeed = '\x0C';
 constexpr char kLineEnd[] = "\r\n";
+constexpr char kSaveFailed[] = "\r\n Unable to write the file. The message was not saved. ";
+constexpr int kSaveFailedWidth = sizeof kSaveFailed - 1 - 2;
+constexpr char kPrintFailed[] = "\r\n The print command failed. The message was not printed. ";
+constexpr int kPrintFailedWidth = sizeof kPrintFailed - 1 - 2;
 
 bool IsCapital(char c) { return c >= 'A' && c <= 'Z'; }
 
@@ -102,15 +106,15 @@ std::string QuotePrefixFor(const Program& program, const MessageHeader& header, 
   return prefix;
 }
 
-int FormatMessage(Program& program, MessageHeader header, int quote_style, int line_count, const std::string& file_name,
-                  bool with_header, bool all_lines) {
+FormatOutcome WriteFormattedMessage(Program& program, const MessageHeader& header, int quote_style, int line_count,
+                                    const std::string& file_name, bool with_header, bool all_lines) {
   bool printer = IsPrinter(file_name);
   std::ofstream file;
   if (!printer) {
     file.open(file_name, std::ios::binary | std::ios::app);
-    if (!file) return 0;
+    if (!file) return FormatOutcome::kFailed;
   } else if (!WaitForPrinter(program)) {
-    return 0;
+    return FormatOutcome::kGaveUp;
   }
 
   std::string prefix = QuotePrefixFor(program, header, quote_style);
@@ -126,11 +130,26 @@ int FormatMessage(Program& program, MessageHeader header, int quote_style, int l
     output += kFormFeed;
     PrintJob job(program.system);
     job.Write(output);
-    job.Close();
-  } else {
-    file.write(output.data(), static_cast<std::streamsize>(output.size()));
+    return job.Close() == 0 ? FormatOutcome::kWritten : FormatOutcome::kFailed;
   }
-  return 1;
+  // A full disk shows only when the buffered text goes out.
+  file.write(output.data(), static_cast<std::streamsize>(output.size()));
+  file.close();
+  return file.fail() ? FormatOutcome::kFailed : FormatOutcome::kWritten;
+}
+
+int FormatMessage(Program& program, MessageHeader header, int quote_style, int line_count, const std::string& file_name,
+                  bool with_header, bool all_lines) {
+  return WriteFormattedMessage(program, header, quote_style, line_count, file_name, with_header, all_lines) ==
+                 FormatOutcome::kWritten
+             ? 1
+             : 0;
+}
+
+bool PrintMessage(Program& program, const MessageHeader& header, int line_count) {
+  const FormatOutcome outcome = WriteFormattedMessage(program, header, kQuoteNone, line_count, kPrinterName, true, true);
+  if (outcome == FormatOutcome::kFailed) ShowWarning(program, 2, kPrintFailedWidth, kPrintFailed);
+  return outcome == FormatOutcome::kWritten;
 }
 
 std::string SafeConferenceName(std::string_view name) {
@@ -175,9 +194,13 @@ bool AskSaveFileName(Program& program, const SaveNameDialog& dialog, std::string
 }
 
 void SaveMessageDialog(Program& program, const MessageHeader& header) {
+  // A path on Linux is case-sensitive: the name stays as typed.
   static constexpr SaveNameDialog kDialog{
-      "<Esc> - Cancel                                              <F9> - Accept", true, true};
+      "<Esc> - Cancel                                              <F9> - Accept", true, false};
   std::string name;
   if (!AskSaveFileName(program, kDialog, name)) return;
-  FormatMessage(program, header, kQuoteNone, program.MessageLineCount, name, true, true);
+  if (WriteFormattedMessage(program, header, kQuoteNone, program.MessageLineCount, name, true, true) !=
+      FormatOutcome::kWritten) {
+    ShowWarning(program, 2, kSaveFailedWidth, kSaveFailed);
+  }
 }

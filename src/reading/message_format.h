@@ -21,13 +21,26 @@ inline constexpr int kQuoteInitials = 2;
 
 inline constexpr char kPrinterName[] = "LPT1";
 
-// Writes the message: 1 when written, 0 when the output could not be opened
-// or the user gave up on a printer that is not ready. Unless all_lines is
+// How writing a message went: written, failed (the file could not be
+// opened or written, for example on a full disk, or the print command
+// failed), or given up by the user at the printer question.
+enum class FormatOutcome { kWritten, kFailed, kGaveUp };
+
+// Writes the message: 1 when written, 0 when it was not (see FormatOutcome;
+// nothing is shown, the caller tells the user). Unless all_lines is
 // set, the text stops before the program's own tagline block (a line
 // beginning with "---" followed by one beginning with the first five
 // characters of the tagline mark).
 int FormatMessage(Program& program, MessageHeader header, int quote_style, int line_count, const std::string& file_name,
                   bool with_header, bool all_lines);
+// The same with the outcome told apart.
+FormatOutcome WriteFormattedMessage(Program& program, const MessageHeader& header, int quote_style, int line_count,
+                                    const std::string& file_name, bool with_header, bool all_lines);
+
+// The reader's P command: the message with its header block and a form
+// feed to the printer. A print command that fails is reported in the
+// WARNING box; true when printed.
+bool PrintMessage(Program& program, const MessageHeader& header, int line_count);
 
 // The quote prefix of a style: the From name's initials and the quote
 // character (style 2), the configured prefix (style 1), or nothing. A From
@@ -54,6 +67,7 @@ struct SaveNameDialog {
 };
 bool AskSaveFileName(Program& program, const SaveNameDialog& dialog, std::string& name);
 
-// The S command: the " Save Message " window with the name from SaveDir;
-// Enter or F9 saves, Esc cancels.
+// The S command: the " Save Message " window with the name from SaveDir,
+// edited as typed (case kept); Enter or F9 saves, Esc cancels. A file that
+// cannot be written is reported in the WARNING box.
 void SaveMessageDialog(Program& program, const MessageHeader& header);

@@ -135,6 +135,28 @@ TEST_F(MessageFormatTest, PrintingEndsWithAFormFeed) {
   EXPECT_FALSE(std::filesystem::exists("LPT1"));
 }
 
+TEST_F(MessageFormatTest, WriteThatFailsGivesZero) {
+  // /dev/full opens, but every write to it fails as on a full disk.
+  EXPECT_EQ(FormatMessage(program, Header(), kQuoteNone, 3, "/dev/full", true, true), 0);
+  UsePrinterScript();
+  rig.system.SetEnv("QPRDR_PRINTER", "cat > /dev/null; exit 1");
+  EXPECT_EQ(FormatMessage(program, Header(), kQuoteNone, 3, "LPT1", true, true), 0);
+}
+
+TEST_F(MessageFormatTest, PrintThatFailsIsReported) {
+  rig.system.SetEnv("QPRDR_PRINTER", "cat > /dev/null; exit 1");
+  rig.terminal.Type("\r");
+  EXPECT_FALSE(PrintMessage(program, Header(), 3));
+  EXPECT_EQ(rig.terminal.PendingKeys(), 0u);  // the WARNING box waited for its key
+  EXPECT_NE(rig.terminal.ScreenText().find("The print command failed."), std::string::npos);
+
+  TestRig printed;
+  printed.program.ConferenceTable.resize(kConferenceSlots);
+  printed.system.SetEnv("QPRDR_PRINTER", "cat > /dev/null");
+  EXPECT_TRUE(PrintMessage(printed.program, Header(), 3));
+  EXPECT_EQ(printed.terminal.ScreenText().find("WARNING"), std::string::npos);
+}
+
 TEST_F(MessageFormatTest, PrinterNotReadyAsksUntilTheUserGivesUp) {
   rig.system.SetEnv("QPRDR_PRINTER", dir / "switched-off");
   rig.terminal.Type("xYN");
@@ -187,9 +209,9 @@ TEST_F(SaveDialogTest, ConferenceNameWithASlashStaysInTheChosenDirectory) {
 TEST_F(SaveDialogTest, WindowTypedNameAndRestartAfterOtherKeys) {
   program.config.SaveDir = dir.dir();
   program.MessageConference = 0;
-  rig.terminal.Key(key::kEnd).Type("@conf@.txt").Key(key::kTab).Key(key::kUp).Key(key::kEnter);
+  rig.terminal.Key(key::kEnd).Type("@CONF@.txt").Key(key::kTab).Key(key::kUp).Key(key::kEnter);
   SaveMessageDialog(program, Header());
-  EXPECT_TRUE(std::filesystem::exists(dir / "MAIN.TXT"));
+  EXPECT_TRUE(std::filesystem::exists(dir / "MAIN.txt"));
   // The window: the name at (2,2) and the footer at (2,4) of the inside.
   const Console& screen = rig.terminal.Screen();
   EXPECT_EQ(screen.RowText(10).substr(4, 10), "Filename: ");
@@ -204,6 +226,37 @@ TEST_F(SaveDialogTest, EscSavesNothing) {
   rig.terminal.Type("Q").Key(key::kEsc);
   SaveMessageDialog(program, Header());
   EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+}
+
+// Paths on Linux are case-sensitive: the name is saved as typed.
+TEST_F(SaveDialogTest, TypedNameKeepsItsCase) {
+  program.config.SaveDir = "";
+  rig.terminal.Type(dir.dir() + "Saved/Lunch.txt").Key(key::kEnter);
+  std::filesystem::create_directory(dir / "Saved");
+  SaveMessageDialog(program, Header());
+  EXPECT_EQ(ReadFile(dir / "Saved/Lunch.txt"), kHeaderBlock + "Hello there.\r\n\r\nBye.\r\n");
+}
+
+TEST_F(SaveDialogTest, SaveThatFailsIsReported) {
+  const struct Case {
+    const char* name;
+    std::string file;
+  } cases[] = {
+      {"no such directory", dir / "missing/x.txt"},
+      {"disk full", "/dev/full"},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    TestRig failing;
+    failing.program.ConferenceTable.resize(kConferenceSlots);
+    failing.program.config.SaveDir = test.file;
+    failing.terminal.Key(key::kEnter).Type("\r");
+    SaveMessageDialog(failing.program, Header());
+    EXPECT_EQ(failing.terminal.PendingKeys(), 0u);
+    EXPECT_NE(failing.terminal.ScreenText().find("Unable to write the file. The message was not saved."),
+              std::string::npos);
+    EXPECT_EQ(failing.program.windows.Count(), 0);
+  }
 }
 
 }  // namespace

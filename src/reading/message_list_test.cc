@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "packet/indexes.h"
 #include "reading/reader_state.h"
 #include "testing/test_support.h"
@@ -62,6 +64,25 @@ TEST_F(MessageListTest, RowLayoutAndTitle) {
   EXPECT_EQ(Screen().GetCellColour(4, 3), 0x70);
   EXPECT_EQ(Screen().GetCellColour(79, 3), 0x70);
   EXPECT_EQ(state.position, 1);
+}
+
+// The three flag columns of a row: read, marked and replied, each from its
+// own bit of the message's flags, the message found through the thread
+// record (the list runs in thread order, the flags in index order).
+TEST_F(MessageListTest, FlagColumnsShowReadMarkedAndReplied) {
+  Conference(6);
+  std::reverse(state.threads.records.begin(), state.threads.records.end());
+  const std::uint8_t flags[6] = {kFlagReplied, kFlagRead | kFlagReplied, 0, kFlagSaved, kFlagMarked,
+                                 kFlagRead | kFlagMarked | kFlagReplied};
+  for (int i = 0; i < 6; ++i) state.flags[i] = flags[i];
+  rig.terminal.Key(key::kEsc);
+  ShowMessageList(rig.program, state);
+  // Row 2 is the first position, message index 5; row 7 is index 0.
+  const char* expected[6] = {"\xFBM*", " M ", "   ", "   ", "\xFB *", "  *"};
+  for (int row = 2; row <= 7; ++row) {
+    EXPECT_EQ(Screen().RowText(row).substr(3, 3), expected[row - 2]) << "row " << row;
+    EXPECT_EQ(Screen().RowText(row).substr(7, 6), std::to_string(1000 + 7 - row) + "  ") << "row " << row;
+  }
 }
 
 TEST_F(MessageListTest, SmallConferenceGetsASmallWindowAndOnePage) {

@@ -217,7 +217,7 @@ Outcome Execute(Program& program, ReaderState& state, int key) {
       ToggleMark(program, state);
       return Outcome::kStay;
     case 'P':
-      FormatMessage(program, state.header, kQuoteNone, state.line_count, kPrinterName, true, true);
+      PrintMessage(program, state.header, state.line_count);
       return Outcome::kStay;
     case 'S':
       SaveMessageDialog(program, state.header);

@@ -94,6 +94,29 @@ TEST_F(MessageReaderTest, ReverseStartsAtTheEndAndPlusMovesBack) {
   EXPECT_NE(terminal().screens_at_keys.back().RowText(2).find("REVERSE -\xAF"), std::string::npos);
 }
 
+// In reverse the reader starts at the last message in thread order and
+// steps back over read ones to the first unread it meets; thread order
+// here is 100 102 101 104 103, the flags are by index (100 to 104).
+TEST_F(MessageReaderTest, ReverseStartsOnTheLastUnreadInThreadOrder) {
+  const struct Case {
+    const char* flags;
+    const char* shown;
+  } cases[] = {
+      {"\x01\x01\x00\x01\x01", "102"},  // only 102 unread: three steps back
+      {"\x00\x01\x00\x01\x00", "104"},  // the last in index order is not the start
+      {"\x00\x01\x01\x01\x01", "100"},  // only the first in thread order is unread
+      {"\x01\x01\x01\x00\x01", "103"},  // the last in thread order itself
+  };
+  program().config.ReadDirection = 0;
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.shown);
+    terminal().screens_at_keys.clear();
+    WriteFile(work.Path("001.RD"), std::string(test.flags, 5));
+    Read(1, {'Q'});
+    EXPECT_EQ(work.ShownNumbers(), (Numbers{test.shown}));
+  }
+}
+
 TEST_F(MessageReaderTest, PreviousOnTheFirstMessageEndsTheConference) {
   Read(1, {'-'});
   EXPECT_EQ(Flags(), std::string("\x01\x00\x00\x00\x00", 5));

@@ -62,6 +62,34 @@ TEST_F(ReadingLoopTest, NextConferenceWithMailAutomatic) {
   EXPECT_EQ(NextConferenceWithMail(program, kPersonalSlot, true, "DEMO"), 1);
 }
 
+// The walk for the next conference with mail covers the packet's
+// conferences up to the highest one and no further, whatever the slots
+// beyond it hold.
+TEST_F(ReadingLoopTest, NextConferenceWalksUpToTheHighestConferenceOnly) {
+  Open();
+  Program& program = work.program();
+  const int n = program.ConferenceLimit - 2;  // the highest conference number + 1
+  ASSERT_EQ(n, 6);
+  struct Case {
+    const char* name;
+    int start;
+    std::vector<int> with_mail;
+    int slot;
+  };
+  const Case cases[] = {
+      {"the highest conference is reached", 0, {n - 1}, n - 1},
+      {"a start at the limit walks from 0", n, {n - 1}, n - 1},
+      {"a slot past the limit is never offered", 0, {n + 1}, 0},
+      {"nor from just below the limit", n - 1, {n + 1, 2}, 0},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    for (int slot = 0; slot < kPersonalSlot; ++slot) program.ConferenceTable[slot].message_count = 0;
+    for (int slot : test.with_mail) program.ConferenceTable[slot].message_count = 1;
+    EXPECT_EQ(NextConferenceWithMail(program, test.start, true, "DEMO"), test.slot);
+  }
+}
+
 TEST_F(ReadingLoopTest, PersonalFirstThenTheListAndTheBookmark) {
   Open();
   Run({'Q', key::kEsc});

@@ -68,10 +68,11 @@ std::uint8_t ApplyColourParameter(std::uint8_t attribute, int value) {
 // the escape state that outlives the call.
 class AnsiWriter {
  public:
-  AnsiWriter(Program& program, bool wrap)
+  AnsiWriter(Program& program, bool wrap, bool scroll_screen)
       : console_(program.console),
         state_(program.ansi),
         wrap_(wrap),
+        scroll_screen_(scroll_screen),
         column_(console_.WhereX()),
         row_(console_.WhereY()),
         attribute_(console_.Attribute()) {
@@ -122,10 +123,11 @@ class AnsiWriter {
 
   // A row below the window scrolls the whole screen up until it is back on
   // the window's bottom row. After a screenful of scrolls every further one
-  // changes nothing, so no more are made.
+  // changes nothing, so no more are made. Text kept inside its window never
+  // scrolls: what would fall below the window is not drawn.
   void KeepRowOnScreen() {
     const int bottom = console_.Window().Height();
-    if (row_ <= bottom) return;
+    if (row_ <= bottom || !scroll_screen_) return;
     const Rect screen{1, 1, std::min(kScrollWidth, console_.Width()), std::min(kScrollHeight, console_.Height())};
     for (int scrolls = 0; row_ > bottom; --row_) {
       if (scrolls++ < screen.Height()) console_.ScrollUp(screen, attribute_);
@@ -241,6 +243,7 @@ class AnsiWriter {
   Console& console_;
   AnsiState& state_;
   const bool wrap_;
+  const bool scroll_screen_;
   int column_;
   int row_;
   std::uint8_t attribute_;
@@ -251,7 +254,13 @@ constexpr const char* kForegroundCodes[8] = {"30", "34", "32", "36", "31", "35",
 
 }  // namespace
 
-void RenderAnsi(Program& program, std::string_view text, bool wrap) { AnsiWriter(program, wrap).Write(text); }
+void RenderAnsi(Program& program, std::string_view text, bool wrap) {
+  AnsiWriter(program, wrap, /*scroll_screen=*/true).Write(text);
+}
+
+void RenderAnsiInWindow(Program& program, std::string_view text) {
+  AnsiWriter(program, /*wrap=*/false, /*scroll_screen=*/false).Write(text);
+}
 
 std::string AnsiColourText(std::uint8_t attribute) {
   std::string foreground = kForegroundCodes[attribute & 0x07];

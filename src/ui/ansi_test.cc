@@ -212,4 +212,27 @@ TEST(AnsiColourTest, SequenceForAnAttribute) {
   EXPECT_EQ(rig.program.console.Attribute(), 0x1E);
 }
 
+// The board's own screens may scroll the whole screen; a message line
+// drawn with RenderAnsiInWindow never does, and writes nothing outside its
+// window.
+TEST_F(AnsiTest, InWindowNeverScrollsOrLeavesTheWindow) {
+  for (int row = 1; row <= 25; ++row) console().WriteAt(1, row, "row " + std::to_string(row));
+  console().SetWindow(1, 6, 80, 24);
+  console().GotoXY(1, 19);
+  RenderAnsiInWindow(rig.program, "\x1B[5Bbelow\nnext\x1B[1;1H\x1B[2Ainside");
+  EXPECT_EQ(TextAt(console(), 1, 1, 5), "row 1");
+  EXPECT_EQ(TextAt(console(), 1, 5, 5), "row 5");
+  EXPECT_EQ(TextAt(console(), 1, 6, 6), "inside");  // row 1 of the window, not above it
+  EXPECT_EQ(TextAt(console(), 1, 24, 6), "row 24");  // nothing of "below" landed
+  EXPECT_EQ(TextAt(console(), 1, 25, 6), "row 25");
+
+  // The same sequence through the board-screen renderer scrolls.
+  TestRig board;
+  for (int row = 1; row <= 25; ++row) board.program.console.WriteAt(1, row, "row " + std::to_string(row));
+  board.program.console.SetWindow(1, 6, 80, 24);
+  board.program.console.GotoXY(1, 19);
+  RenderAnsi(board.program, "\x1B[5Bbelow", false);
+  EXPECT_EQ(TextAt(board.program.console, 1, 1, 5), "row 6");
+}
+
 }  // namespace

@@ -121,13 +121,18 @@ class Viewer {
   }
 
   // On a full page, lines that begin with an apostrophe carry the board's
-  // ANSI colours and are rendered without wrapping.
+  // ANSI colours and are rendered without wrapping, kept inside the rows of
+  // text: the header above and the status row below stay the program's.
   void WritePageLine(int index, int row) {
     const std::string* line = Line(index);
     if (line == nullptr) return;
     if (!line->empty() && (*line)[0] == '\'') {
-      program_.console.GotoXY(1, row);
-      RenderAnsi(program_, *line, false);
+      Console& console = program_.console;
+      const Rect window = console.Window();
+      console.SetWindow(region_.left, region_.top, region_.right, region_.bottom);
+      console.GotoXY(1, row);
+      RenderAnsiInWindow(program_, *line);
+      console.SetWindow(window.left, window.top, window.right, window.bottom);
     } else {
       program_.console.WriteAt(1, row, *line);
     }

@@ -207,4 +207,40 @@ TEST(TextViewerWindowTest, ViewsInsideTheReadersWindow) {
   EXPECT_EQ(Status(shown), kMore);
 }
 
+// A message line that carries escape sequences draws only into the rows
+// of text: it cannot scroll the screen, move above them to paint over the
+// header (a fake "From:" or subject), or reach the status row below.
+TEST(TextViewerWindowTest, MessageLinesStayInsideTheTextRows) {
+  const struct Case {
+    const char* name;
+    const char* line;
+    int fake_row;  // the screen row the fake text may show on, 0 for none
+  } cases[] = {
+      {"many rows down", "'\x1B[30BFrom: SYSOP", 0},
+      {"home and up", "'\x1B[H\x1B[9AFrom: SYSOP", 6},
+      {"absolute row past the bottom", "'\x1B[99;1HFrom: SYSOP", 0},
+      {"row below then text", "'\x1B[19;1H\x1B[BFrom: SYSOP\x1B[K", 0},
+      {"clear screen", "'\x1B[2JFrom: SYSOP", 6},
+      {"far right then erase", "'\x1B[200C\x1B[KFrom: SYSOP", 10},  // wraps to the next row, still text
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    TestRig reader;
+    Console& console = reader.program.console;
+    for (int row = 1; row <= 5; ++row) console.WriteAt(1, row, "Header row " + std::to_string(row));
+    for (int i = 0; i < 40; ++i) reader.program.TextLines[i] = "Line " + std::to_string(i);
+    reader.program.TextLines[3] = test.line;
+    console.SetWindow(1, 6, 80, 25);
+    EXPECT_THROW(ViewText(reader.program, "", kHelp, 0, 40, 19), ScriptExhausted);
+    const Console& shown = reader.terminal.Screen();
+    for (int row = 1; row <= 5; ++row) EXPECT_EQ(Row(shown, row), "Header row " + std::to_string(row));
+    EXPECT_EQ(Status(shown), kMore);
+    for (int row = 6; row <= 24; ++row) {
+      const bool fake_shown = shown.RowText(row).find("SYSOP") != std::string::npos;
+      EXPECT_EQ(fake_shown, row == test.fake_row) << "row " << row;
+    }
+    EXPECT_EQ(console.Window(), (Rect{1, 6, 80, 25}));  // the viewer's window is back
+  }
+}
+
 }  // namespace

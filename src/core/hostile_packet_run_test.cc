@@ -1,0 +1,225 @@
+// Whole runs, in-process, on packets made to attack the reader: archive
+// entries that point out of the work directory, a board identifier and
+// screen-file names that would steer a path, and message text that would
+// talk to the terminal. Each run must end with a clear outcome and the
+// expected exit code, and nothing outside the work directory may be
+// created, changed or removed (the configuration, which every run writes
+// back, aside).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <algorithm>
+#include <cctype>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "core/config.h"
+#include "core/program_entry.h"
+#include "external/command_runner.h"
+#include "platform/dos_files.h"
+#include "qwkgen/packet_writer.h"
+#include "testing/recording_terminal.h"
+#include "testing/test_support.h"
+#include "testing/whole_run.h"
+#include "ui/keys.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Every entry below a directory, as (kind and content or link target) by
+// path, leaving out some subtrees and one file.
+std::map<std::string, std::string> TreeOf(const fs::path& root, const std::vector<fs::path>& skip_dirs,
+                                          const fs::path& skip_file) {
+  std::map<std::string, std::string> tree;
+  for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator(); ++it) {
+    const fs::path& path = it->path();
+    if (std::find(skip_dirs.begin(), skip_dirs.end(), path) != skip_dirs.end()) {
+      it.disable_recursion_pending();
+      continue;
+    }
+    if (path == skip_file) continue;
+    if (it->is_symlink()) {
+      tree[path.string()] = "link " + fs::read_symlink(path).string();
+    } else if (it->is_directory()) {
+      tree[path.string()] = "dir";
+    } else {
+      tree[path.string()] = "file " + ReadFile(path.string());
+    }
+  }
+  return tree;
+}
+
+// The message text of an attack on the terminal: a clipboard write, a
+// title change, a device control string and a cursor-position request.
+const std::vector<std::string> kTerminalAttacks = {
+    "\x1B]52;c;cm0gLXJmIH4=\x07",
+    "\x1B]0;pwned title\x07",
+    "\x1BP+q544e\x1B\\",
+    "\x1B[6n",
+};
+
+struct HostileCase {
+  const char* name;
+  // Changes the packet before it is packed.
+  std::function<void(qwkgen::PacketSpec&, const fs::path& root)> shape;
+  // Files added to the archive beside the packet's own, made by this in
+  // the directory the packet is packed from (its parent is scratch space
+  // too); returns their names as the archiver is to store them.
+  std::function<std::vector<std::string>(const fs::path& scratch, const fs::path& root)> extra;
+  // Rewrites the packed archive's bytes.
+  std::function<void(std::string& archive, const fs::path& root)> patch;
+  int exit_code;
+  const char* seen;  // a text some screen must have shown
+};
+
+qwkgen::Message Plain(const std::string& subject) {
+  qwkgen::Message message;
+  message.subject = subject;
+  message.lines = {"Text of " + subject + "."};
+  return message;
+}
+
+class HostilePacketRunTest : public testing::TestWithParam<HostileCase> {
+ protected:
+  HostilePacketRunTest() {
+    stored = PrepareWholeRun(root, system);
+    WriteFile(root / "prog/" + std::string(kConfigFileName), SerializeConfig(stored));
+    // Files a hostile name could reach from the work directory.
+    WriteFile(root / "start/START.TXT", "start");
+    WriteFile(root / "R.TXT", "root");
+    WriteFile(root / "TARGET", "keep");
+  }
+
+  void MakePacket(const HostileCase& test) {
+    qwkgen::PacketSpec contents;
+    contents.conferences = {{0, "Main", {Plain("First"), Plain("Second")}}, {1, "Other", {Plain("Third")}}};
+    if (test.shape) test.shape(contents, root.path());
+    TempDir scratch;
+    const fs::path in = scratch.path() / "in";
+    std::vector<std::string> names = qwkgen::WriteUnpacked(contents, in.string());
+    if (test.extra) {
+      for (const std::string& name : test.extra(in, root.path())) names.push_back(name);
+    }
+    const std::string packet = stored.PacketDir + "HOSTILE.QWK";
+    std::string command = "cd " + ShellQuote(in.string()) + " && zip -q -y " + ShellQuote(packet);
+    for (const std::string& name : names) command += " " + ShellQuote(name);
+    ASSERT_EQ(system.RunShell(command + " > /dev/null"), 0) << command;
+    if (test.patch) {
+      std::string bytes = ReadFile(packet);
+      test.patch(bytes, root.path());
+      WriteFile(packet, bytes);
+    }
+  }
+
+  TempDir root;
+  CurrentDirGuard keep_directory;
+  System system;
+  RecordingTerminal terminal;
+  ConfigRecord stored;
+};
+
+TEST_P(HostilePacketRunTest, EndsAsExpectedAndTouchesNothingOutsideTheWorkDirectory) {
+  const HostileCase& test = GetParam();
+  MakePacket(test);
+  // The run may rewrite the mail packet (the place kept) and write a reply
+  // packet: those two directories are looked at by name below.
+  const fs::path work = root.path() / "start" / "WORK";
+  const fs::path config = root.path() / "prog" / kConfigFileName;
+  const fs::path packets = fs::path(stored.PacketDir).parent_path();
+  const fs::path replies = fs::path(stored.ReplyDir).parent_path();
+  const std::vector<fs::path> skipped = {work, packets, replies};
+  const std::map<std::string, std::string> before = TreeOf(root.path(), skipped, config);
+
+  terminal.Key(key::kF10).Key(key::kEnter);  // start screen, the only packet
+  if (test.exit_code == 0) {
+    terminal.Key(' ');            // message count screen
+    terminal.Key(key::kEsc);      // reader: to the conference list
+    terminal.Key(key::kEsc);      // conference list: to the main menu
+    terminal.Type("E");           // main menu: leave the packet
+    terminal.Key(key::kEsc);      // packet list: end the run
+  } else {
+    terminal.Type("\r");          // the WARNING box
+  }
+  EXPECT_EQ(RunProgram({}, system, terminal), test.exit_code);
+  EXPECT_EQ(terminal.PendingKeys(), 0u);
+  EXPECT_TRUE(terminal.SawText(test.seen)) << test.seen;
+
+  // Nothing of the terminal attacks went out as bytes.
+  for (const char* sequence : {"\x1B]", "\x1BP", "\x1B[6n"}) {
+    EXPECT_EQ(terminal.raw_output.find(sequence), std::string::npos);
+  }
+  EXPECT_EQ(TreeOf(root.path(), skipped, config), before);
+  // Only the packet itself in its directory, and in the reply directory
+  // only plain files with plain names (never one the board chose).
+  std::vector<std::string> packet_names;
+  for (const auto& entry : fs::directory_iterator(packets)) packet_names.push_back(entry.path().filename());
+  EXPECT_EQ(packet_names, std::vector<std::string>{"HOSTILE.QWK"});
+  for (const auto& entry : fs::directory_iterator(replies)) {
+    EXPECT_TRUE(entry.is_regular_file() && !entry.is_symlink()) << entry.path();
+    EXPECT_TRUE(IsPlainFileName(entry.path().stem().string())) << entry.path();
+  }
+}
+
+const HostileCase kCases[] = {
+    {"zip entry ../x lands flat in the work directory", nullptr,
+     [](const fs::path& scratch, const fs::path&) {
+       WriteFile(scratch.parent_path() / "ESCAPED", "escaped");
+       return std::vector<std::string>{"../ESCAPED"};
+     },
+     nullptr, 0, "Main"},
+    {"zip entry with an absolute path: unzip warns, the run ends", nullptr,
+     [](const fs::path& scratch, const fs::path& root) {
+       // A name as long as the absolute path it is turned into below.
+       const std::string name(((root / "ABS").string()).size(), 'Q');
+       WriteFile(scratch / name, "absolute");
+       return std::vector<std::string>{name};
+     },
+     [](std::string& archive, const fs::path& root) {
+       const std::string absolute = (root / "ABS").string();
+       const std::string name(absolute.size(), 'Q');
+       for (std::size_t at = archive.find(name); at != std::string::npos; at = archive.find(name, at)) {
+         archive.replace(at, name.size(), absolute);
+       }
+     },
+     7, "Unzip warned: the packet may be incomplete"},
+    {"zip entry that is a link to a file outside", nullptr,
+     [](const fs::path& scratch, const fs::path& root) {
+       fs::create_symlink(root / "TARGET", scratch / "000.RD");
+       fs::create_symlink(root / "TARGET", scratch / "DEMO.MSG");
+       return std::vector<std::string>{"000.RD", "DEMO.MSG"};
+     },
+     nullptr, 0, "Main"},
+    {"board id with a semicolon", [](qwkgen::PacketSpec& p, const fs::path&) { p.bbs_id = "A;touch X"; }, nullptr,
+     nullptr, 0, "Main"},
+    {"board id with a slash and dots", [](qwkgen::PacketSpec& p, const fs::path&) { p.bbs_id = "../../R"; },
+     nullptr, nullptr, 0, "Main"},
+    {"board id that is a path", [](qwkgen::PacketSpec& p, const fs::path&) { p.bbs_id = "/tmp/X"; }, nullptr,
+     nullptr, 0, "Main"},
+    {"screen files named outside the work directory",
+     [](qwkgen::PacketSpec& p, const fs::path&) {
+       p.welcome_file = "../START.TXT";
+       p.news_file = "../../R.TXT";
+       p.goodbye_file = "/etc/passwd";
+     },
+     nullptr, nullptr, 0, "Main"},
+    {"terminal attacks in a message and a bulletin",
+     [](qwkgen::PacketSpec& p, const fs::path&) {
+       p.conferences[0].messages[0].lines = kTerminalAttacks;
+       std::string bulletin;
+       for (const std::string& attack : kTerminalAttacks) bulletin += attack + "\r\n";
+       p.bulletins = {{0, 1, bulletin}};
+     },
+     nullptr, nullptr, 0, "]52;c;cm0gLXJmIH4="},
+};
+
+INSTANTIATE_TEST_SUITE_P(Packets, HostilePacketRunTest, testing::ValuesIn(kCases),
+                         [](const testing::TestParamInfo<HostileCase>& info) {
+                           std::string name;
+                           for (char c : std::string(info.param.name)) name += std::isalnum(c) ? c : '_';
+                           return name;
+                         });
+
+}  // namespace

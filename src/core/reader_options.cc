@@ -1,0 +1,72 @@
+#include "core/reader_options.h"
+
+#include "core/program.h"
+
+ReaderCommandLine ParseReaderCommandLine(const std::vector<std::string>& args) {
+  for (const std::string& word : args) {
+    if (word.empty() || word[0] != '-') break;
+    if (word == "--help") return {ReaderRequest::kHelp, word};
+    if (word == "--version") return {ReaderRequest::kVersion, word};
+    if (word.rfind("--", 0) == 0) return {ReaderRequest::kUnknown, word};
+  }
+  return {};
+}
+
+std::string ReaderUsage() {
+  return "usage: qprdr [-SWITCHES]...\n"
+         "       qprdr --help | --version\n"
+         "\n"
+         "Quillpost, an offline reader for QWK mail packets. Switches are single\n"
+         "letters after a dash (\"qprdr -bm\" is \"qprdr -b -m\"); reading stops at the\n"
+         "first word without a dash. A toggle turns a setting off when it is on and\n"
+         "on when it is off; settings marked * are kept in QP-RDR.CFG afterwards.\n"
+         "\n"
+         "  -a  toggle moving on to the next tagline after each message saved *\n"
+         "  -A  show the message header form after the editor *\n"
+         "  -B  show the message header form before the editor *\n"
+         "  -b  toggle sounds *\n"
+         "  -d  toggle reading forward or in reverse *\n"
+         "  -e  toggle erasing the work directory when a packet starts and at exit\n"
+         "  -F  write the tagline mark with '*' in place of its squares\n"
+         "  -h  toggle putting the message header ahead of quoted text *\n"
+         "  -i  toggle the message counts screen (recomputed for every packet) *\n"
+         "  -m  toggle keeping your place in the packet *\n"
+         "  -n  toggle the sound for mail addressed to you *\n"
+         "  -p  toggle adding your replies to the mail packet *\n"
+         "  -P  read the work directory as it is: no erasing, no unpacking, no reply\n"
+         "      packet, one packet only\n"
+         "  -q  toggle quick entry of replies before packets are looked for\n"
+         "  -r  toggle starting each conference at its first message, read or not *\n"
+         "  -S  act as the board's sysop\n"
+         "  -u  toggle unpacking an existing reply packet *\n"
+         "  -v  toggle direct video (colours the last cell of the status line) *\n"
+         "  -w  toggle removing the whole work directory at exit *\n"
+         "  --help     print this text and exit\n"
+         "  --version  print the version and exit\n"
+         "\n"
+         "Environment:\n"
+         "  QPRDR          the program directory, where QP-RDR.CFG is kept (default:\n"
+         "                 the current directory)\n"
+         "  QPRDR_PRINTER  the print command that receives printed messages (default:\n"
+         "                 lpr)\n"
+         "  COMSPEC, SHELL the shell F4 opens (COMSPEC first)\n"
+         "  PATH           where the archivers, the editor and qpconfig are found\n"
+         "  TERM           the terminal's kind (the Linux console's keys differ)\n"
+         "  VISUAL, EDITOR read by qpconfig for the editor when it writes a new\n"
+         "                 configuration\n"
+         "\n"
+         "Files: QP-RDR.CFG in the program directory; packets are unpacked into WORK\n"
+         "below the current directory. See man qprdr (man -l man/qprdr.1).\n"
+         "\n"
+         "Exit status: 0 normal end, 1 no mail packet found, 2 no CONTROL.DAT in the\n"
+         "packet, 4 the work directory could not be entered, 6 the reply file could\n"
+         "not be created, 7 stopped by the user or an archiver error, 8 a packet could\n"
+         "not be opened or archived, 9 unknown archive method, 10 the command swapper\n"
+         "failed, 64 a command line not understood, 99 out of memory.\n";
+}
+
+std::string ReaderVersion() { return std::string("qprdr (Quillpost) ") + kProductVersion + "\n"; }
+
+std::string ReaderUnknownOption(const std::string& word) {
+  return "qprdr: unknown option '" + word + "'\nTry 'qprdr --help' for the switches it knows.\n";
+}

@@ -1,0 +1,34 @@
+// The reader's own command-line words, apart from its switches: "--help"
+// and "--version" print their text and end the program before anything
+// else happens (no terminal, no configuration, no work directory), and
+// any other word that begins with "--" is refused with a message instead
+// of being read as a row of switch letters. The program's main calls
+// this first; the switches themselves are the program entry's.
+#pragma once
+
+#include <string>
+#include <vector>
+
+enum class ReaderRequest {
+  kRun,      // start the reader with these words as switches
+  kHelp,     // print ReaderUsage() and end with status 0
+  kVersion,  // print ReaderVersion() and end with status 0
+  kUnknown,  // print ReaderUnknownOption() and end with kUsageErrorStatus
+};
+
+struct ReaderCommandLine {
+  ReaderRequest request = ReaderRequest::kRun;
+  std::string word;  // the word that was not understood
+};
+
+// Looks at the words after the program name, in order, as the switch
+// reading does: the first word without a leading "-" ends the look.
+ReaderCommandLine ParseReaderCommandLine(const std::vector<std::string>& args);
+
+std::string ReaderUsage();
+std::string ReaderVersion();
+std::string ReaderUnknownOption(const std::string& word);
+
+// The exit status of a command line that is not understood; the run's own
+// exit codes (0 to 10, 99) keep their meanings.
+inline constexpr int kUsageErrorStatus = 64;

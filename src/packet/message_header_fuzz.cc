@@ -1,0 +1,62 @@
+// Fuzz target: the fields of a QWK message header and the message behind
+// it, as MESSAGES.DAT and the door's indexes hold them: the block number
+// of an index record in Microsoft Binary Format, the header's number
+// fields, its conference bytes, and the text read from the header on.
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <sstream>
+#include <string>
+#include <string_view>
+
+#include "core/program.h"
+#include "packet/conference_table.h"
+#include "packet/mbf.h"
+#include "packet/qwk_header.h"
+#include "platform/scripted_terminal.h"
+#include "platform/system.h"
+#include "reading/message_text.h"
+
+namespace {
+
+// An MBF value read back from its own encoding is the same value.
+void CheckMbf(const std::uint8_t* bytes) {
+  const double value = MbfToDouble(bytes);
+  if (!std::isfinite(value)) __builtin_trap();
+  const std::array<std::uint8_t, 4> encoded = DoubleToMbf(value);
+  if (MbfToDouble(encoded.data()) != value) __builtin_trap();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  for (std::size_t at = 0; at + 4 <= size && at < 64; at += 4) CheckMbf(data + at);
+
+  const std::string bytes(reinterpret_cast<const char*>(data), size);
+  LeadingNumber(std::string_view(bytes).substr(0, 16));
+
+  System system;
+  ScriptedTerminal terminal;
+  Program program(system, terminal);
+  AllocateConferenceTable(program);
+  program.ConferenceLimit = size > 0 && (data[0] & 1) ? 2000 : 200;
+
+  MessageHeader header{};
+  std::memcpy(header.data(), bytes.data(), std::min<std::size_t>(bytes.size(), header.size()));
+  HeaderBlockCount(header.data());
+  HeaderField(header.data(), qwk::kFrom, qwk::kNameWidth);
+  const int conference = ConferenceOfHeader(program, header[qwk::kConference], header[qwk::kConference + 1]);
+  if (conference < 0 || conference > 0xFFFF) __builtin_trap();
+  ConferenceRecordOf(program, conference);
+
+  // The message file as given, read from its first block on.
+  std::istringstream file(bytes);
+  MessageHeader read{};
+  const int lines = ReadMessage(program, file, 0, read);
+  if (lines < 0 || lines > kTextLineCount) __builtin_trap();
+  for (int i = 0; i < lines; ++i) {
+    if (program.TextLines[i].size() > static_cast<std::size_t>(kMaxLineLength)) __builtin_trap();
+  }
+  return 0;
+}
