@@ -159,4 +159,80 @@ TEST_F(ComposeRunTest, ReplyNewMessageKillAndReEditThroughTheKeys) {
   EXPECT_EQ(ReadFile(InWork("000.RD")), "\x09");
 }
 
+// A reply to a message whose From and Subject are longer than the header's
+// 25 characters, and a new message with a subject typed longer: a board
+// that says it takes QWKE kludge lines (TOREADER.EXT, or CONTROLTYPE = QWKE
+// in DOOR.ID) gets the whole values as kludge lines before the text, with
+// the 25-character fields cut from them; any other board gets the fields
+// only, the text as it always was. The long values come the same way from
+// HEADERS.DAT and from the message's own kludge lines.
+TEST_F(ComposeRunTest, LongValuesOfAReplyGoWhereTheBoardTakesThem) {
+  const std::string long_from = "JOHN Q SMITH OF THE VERY LONG NAMES CLUB";
+  const std::string long_subject = "A subject far longer than the twenty-five characters of the header";
+  const std::string typed_subject = "New topic typed longer than the field";  // 37 characters
+  struct Case {
+    const char* name;
+    qwkgen::LongHeaders form;
+    std::vector<std::pair<std::string, std::string>> door_files;
+    bool takes_them;
+  };
+  const std::string classic_door_id = "DOOR = Demo door\r\nCONTROLNAME = DEMO\r\nCONTROLTYPE = ADD\r\n";
+  const std::vector<Case> cases = {
+      {"HEADERS.DAT, TOREADER.EXT", qwkgen::LongHeaders::kHeadersDat, {{"TOREADER.EXT", "ALIAS NONE\r\n"}}, true},
+      {"kludges, DOOR.ID naming QWKE", qwkgen::LongHeaders::kQwkeKludges,
+       {{"DOOR.ID", classic_door_id + "controltype = qwke\r\n"}}, true},
+      {"HEADERS.DAT, classic DOOR.ID", qwkgen::LongHeaders::kHeadersDat, {{"DOOR.ID", classic_door_id}}, false},
+      {"kludges, nothing said", qwkgen::LongHeaders::kQwkeKludges, {}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(stored.PacketDir);
+    fs::remove_all(stored.ReplyDir);
+    fs::create_directories(stored.PacketDir);
+    fs::create_directories(stored.ReplyDir);
+    qwkgen::PacketSpec packet;
+    packet.long_headers = c.form;
+    packet.door_files = c.door_files;
+    qwkgen::Message message;
+    message.number = 7;
+    message.long_from = long_from;
+    message.long_subject = long_subject;
+    message.lines = {"Hello."};
+    packet.conferences = {{0, "Main Board", {message}}};
+    ASSERT_TRUE(qwkgen::WritePacket(packet, stored.PacketDir, "DEMO", qwkgen::ArchiveMethod::kZip));
+
+    RecordingTerminal terminal;
+    terminal.Key(key::kF10).Key(key::kEnter).Key(' ');
+    terminal.Type("R").Key(key::kF9);                        // the reply as the form shows it
+    terminal.Type("E").Key(key::kF9).Type(typed_subject).Key(key::kF9);
+    terminal.Type("Q").Key(key::kEsc).Type("E").Key(key::kEsc);
+    ASSERT_EQ(Run(terminal, {"-e"}), 0);
+    EXPECT_EQ(terminal.PendingKeys(), 0u);
+    // The form shows as much of the long subject as its row has room for.
+    EXPECT_EQ(terminal.SawText("Subj: " + long_subject.substr(0, 39)), c.takes_them);
+
+    std::string file = Unpacked(stored.ReplyDir + "DEMO.REP", "DEMO.MSG");
+    ASSERT_GE(file.size(), 128u * 5) << file;
+    std::string reply = file.substr(128, 128);
+    EXPECT_EQ(reply.substr(21, 75), long_from.substr(0, 25) + Padded("TEST USER") + long_subject.substr(0, 25));
+    const std::string kludges =
+        "To: " + long_from + "\xE3" + "Subject: " + long_subject + "\xE3\xE3";
+    const std::string quote_start = "JQ>Hello.\xE3";
+    std::string text = file.substr(256, 256);
+    EXPECT_EQ(text.substr(0, c.takes_them ? kludges.size() + quote_start.size() : quote_start.size()),
+              (c.takes_them ? kludges : "") + quote_start);
+
+    const std::size_t second = 128 * (1 + std::stoul(reply.substr(116, 6)));
+    ASSERT_GE(file.size(), second + 256);
+    std::string fresh = file.substr(second, 256);
+    // The 25-character field: the value cut (a full field takes further
+    // typing on its last character), never running into the password.
+    EXPECT_EQ(fresh.substr(71, c.takes_them ? 25 : 24), typed_subject.substr(0, c.takes_them ? 25 : 24));
+    EXPECT_EQ(fresh.substr(96, 12), std::string(12, ' '));
+    const std::string fresh_text =
+        (c.takes_them ? "Subject: " + typed_subject + "\xE3\xE3" : std::string()) + "My answer.\xE3";
+    EXPECT_EQ(fresh.substr(128, fresh_text.size()), fresh_text);
+  }
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "compose/address_book.h"
+#include "compose/long_headers.h"
 #include "compose/reply_file.h"
 #include "compose/taglines.h"
 #include "core/program.h"
@@ -22,6 +23,8 @@ constexpr int kTextSlot = 20;
 constexpr int kFrameSlot = 21;
 constexpr int kTitleSlot = 22;
 constexpr int kNameWidth = 25;
+// A long subject's field runs to the last column but one of the window.
+constexpr int kLongSubjectWidth = 39;
 constexpr int kTaglineRow = 13;
 constexpr int kPickPage = 22;
 constexpr std::uint8_t kHighlight = 0x70;
@@ -87,11 +90,14 @@ std::string ConferenceName(const Program& program, int conference) {
 
 class Form {
  public:
-  Form(Program& program, MessageHeader& header, CarbonCopyList& copies)
-      : program_(program), header_(header), copies_(copies) {
+  Form(Program& program, MessageHeader& header, CarbonCopyList& copies, ExtendedHeader* long_values)
+      : program_(program), header_(header), copies_(copies), long_values_(long_values) {
     from_ = HeaderField(header.data(), qwk::kFrom, kNameWidth);
     to_ = HeaderField(header.data(), qwk::kTo, kNameWidth);
     subject_ = HeaderField(header.data(), qwk::kSubject, kNameWidth);
+    if (long_values_ != nullptr && !long_values_->subject.empty()) {
+      subject_ = long_values_->subject.substr(0, kLongSubjectWidth);
+    }
     conference_ = ConferenceOfHeader(program, header[qwk::kConference], header[qwk::kConference + 1]);
     private_ = IsPrivateStatus(header[qwk::kStatus]) ? "Y" : "N";
     lowest_ = program.SysopMode ? kFromField : kToField;
@@ -123,6 +129,7 @@ class Form {
   std::uint8_t Colour(int slot) const { return program_.Colour(slot); }
   bool Sound() const { return program_.config.SoundOn != 0; }
   int ConferenceWidth() const { return ConferenceCount(program_) > 10000 ? 5 : 4; }
+  int SubjectWidth() const { return long_values_ != nullptr ? kLongSubjectWidth : kNameWidth; }
 
   void Write(int column, int row, const std::string& text) { program_.console.WriteAt(column, row, text); }
 
@@ -131,7 +138,7 @@ class Form {
     console.SetAttribute(Colour(kTextSlot));
     Write(2, 2, Format("From: %-25s", from_.c_str()));
     Write(2, 4, Format("  To: %-25s", to_.c_str()));
-    Write(2, 6, Format("Subj: %-25s", subject_.c_str()));
+    Write(2, 6, Format("Subj: %-*s", SubjectWidth(), subject_.c_str()));
     Write(2, 8, Format("Conf: %-4d ", conference_));
     WriteConferenceName();
     Write(2, 10, Format("Private: %1s        Send Copies: %1s", private_.c_str(), send_copies_.c_str()));
@@ -170,7 +177,7 @@ class Form {
         return key;
       }
       case kSubjectField:
-        return EditField(program_, 8, 6, subject_, kNameWidth, colour, false, beep);
+        return EditField(program_, 8, 6, subject_, SubjectWidth(), colour, false, beep);
       case kConferenceField: {
         std::int32_t number = conference_;
         int key = EditField(program_, 8, 8, number, ConferenceWidth(), colour, kFieldNumber32, beep);
@@ -295,6 +302,10 @@ class Form {
     program_.MessageConference = conference_;
     header_[qwk::kStatus] = private_ == "Y" ? '*' : ' ';
     header_[qwk::kActive] = qwk::kActiveFlag;
+    if (long_values_ != nullptr) {
+      long_values_->to = KeptLongValue(long_values_->to, to_, kNameWidth);
+      long_values_->subject = KeptLongValue(long_values_->subject, subject_, kLongSubjectWidth);
+    }
     if (send_copies_ != "Y") {
       copies_.fill("");
       copies_[0] = to_.substr(0, kNameWidth);
@@ -304,6 +315,7 @@ class Form {
   Program& program_;
   MessageHeader& header_;
   CarbonCopyList& copies_;
+  ExtendedHeader* long_values_;
   std::string from_, to_, subject_;
   int conference_ = 0;
   std::string private_;
@@ -381,8 +393,8 @@ class Picker {
 
 }  // namespace
 
-int HeaderForm(Program& program, MessageHeader& header, CarbonCopyList& copies) {
-  Form form(program, header, copies);
+int HeaderForm(Program& program, MessageHeader& header, CarbonCopyList& copies, ExtendedHeader* long_values) {
+  Form form(program, header, copies, long_values);
   return form.Run();
 }
 

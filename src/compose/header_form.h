@@ -8,6 +8,7 @@
 #include <array>
 #include <string>
 
+#include "packet/extended_headers.h"
 #include "reading/message_text.h"
 
 class Program;
@@ -20,7 +21,14 @@ using CarbonCopyList = std::array<std::string, kCarbonCopyCount>;
 // An accepted form completes the header (From in sysop mode, To, Subject,
 // the conference fields, status and the active flag) and sets
 // MessageConference; entry 0 of the list holds To.
-int HeaderForm(Program& program, MessageHeader& header, CarbonCopyList& copies);
+//
+// `long_values`, given when the board takes values longer than the
+// header's 25 characters: the Subject field widens to the room the window
+// has and shows the long subject; an accepted form leaves there the long
+// To and Subject the message still carries (a long value whose beginning
+// the user left as it was, or a subject typed longer than 25 characters).
+int HeaderForm(Program& program, MessageHeader& header, CarbonCopyList& copies,
+               ExtendedHeader* long_values = nullptr);
 
 // The conference list window: returns the conference chosen, or `number`
 // when the user leaves with Esc.

@@ -6,6 +6,7 @@
 
 #include "compose/editor_text.h"
 #include "compose/header_form.h"
+#include "compose/long_headers.h"
 #include "compose/replies_threads.h"
 #include "compose/reply_file.h"
 #include "compose/taglines.h"
@@ -78,14 +79,15 @@ enum class Edited { kText, kCancelled, kNothing, kEditorFailed };
 class Entry {
  public:
   Entry(Program& program, int key, const MessageHeader& given, const std::string& bbs_id)
-      : program_(program), reply_(key == kReplyKey), bbs_id_(bbs_id) {
+      : program_(program), reply_(key == kReplyKey), bbs_id_(bbs_id), long_headers_(BoardAcceptsLongHeaders()) {
     header_ = PrepareEntryHeader(program, key, given, program.system.Now());
+    if (long_headers_ && reply_) long_values_ = ReplyLongValues(program, given);
   }
 
   int Run() {
     int when = program_.config.HeaderFormWhen;
     if (when == 0 || when == 2) {
-      recipients_ = HeaderForm(program_, header_, copies_);
+      recipients_ = HeaderForm(program_, header_, copies_, long_headers_ ? &long_values_ : nullptr);
       if (recipients_ == 0) {
         if (reply_) RemoveWorkFiles(program_);
         return 0;
@@ -115,7 +117,7 @@ class Entry {
       Edited editor = RunEditor();
       if (editor != Edited::kText) return editor;
       if (when == 1 || when == 2) {
-        recipients_ = HeaderForm(program_, header_, copies_);
+        recipients_ = HeaderForm(program_, header_, copies_, long_headers_ ? &long_values_ : nullptr);
         if (recipients_ == 0) {
           if (reply_) RemoveWorkFiles(program_);
           return Edited::kCancelled;
@@ -193,10 +195,9 @@ class Entry {
   }
 
   bool WritePart(const std::vector<std::string>& part, RepliesThreads& threads) {
-    std::string text;
-    for (const std::string& line : part) text += line + kLineEnd;
-    text += BuildTagBlock(program_);
-    SetEntryBlockCount(header_, text.size());
+    std::string body;
+    for (const std::string& line : part) body += line + kLineEnd;
+    body += BuildTagBlock(program_);
     header_[qwk::kActive] = qwk::kActiveFlag;
 
     ReplyAppender appender(program_, bbs_id_);
@@ -204,6 +205,8 @@ class Entry {
     for (int r = 0; r < recipients_; ++r) {
       for (const std::string& to : RecipientsOf(copies_[r])) {
         SetHeaderField(header_, qwk::kTo, qwk::kNameWidth, to);
+        const std::string text = LongHeaderLines(LongValuesFor(to)) + body;
+        SetEntryBlockCount(header_, text.size());
         int index = appender.Append(header_, text);
         if (index < 0) return Failed(appender);
         threads.Add(header_, index);
@@ -216,6 +219,17 @@ class Entry {
     Warn(program_, appender.error() + ". Nothing more was saved; the text stays in " +
                        program_.config.MessageFileName + ".");
     return false;
+  }
+
+  // The long values one copy carries: the long To only for the recipient
+  // whose field it begins, the user's name when it is longer than the From
+  // field; none for a board that does not take them.
+  ExtendedHeader LongValuesFor(const std::string& to) const {
+    if (!long_headers_) return {};
+    ExtendedHeader values = long_values_;
+    if (!ExtendedValueFits(values.to, to) || Trimmed(to).empty()) values.to.clear();
+    values.from = program_.config.UserName;
+    return values;
   }
 
   // The names an entry stands for: itself, or for "#name" every line of
@@ -243,6 +257,8 @@ class Entry {
   Program& program_;
   const bool reply_;
   const std::string bbs_id_;
+  const bool long_headers_;  // the board takes values longer than 25 characters
+  ExtendedHeader long_values_;
   MessageHeader header_{};
   CarbonCopyList copies_{};
   int recipients_ = 0;

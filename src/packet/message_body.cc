@@ -91,3 +91,58 @@ std::string NormalizeMessageBody(std::string_view bytes, bool utf8) {
   }
   return text;
 }
+
+namespace {
+
+// Valid UTF-8 up to a last sequence the field's end may have cut.
+bool IsUtf8UpToCut(std::string_view bytes) {
+  for (std::size_t at = 0; at < bytes.size();) {
+    const auto lead = static_cast<std::uint8_t>(bytes[at]);
+    if (lead < 0x80) {
+      ++at;
+      continue;
+    }
+    std::size_t length = 0;
+    if (DecodeSequence(bytes, at, length)) {
+      at += length;
+      continue;
+    }
+    // A lead byte whose continuation bytes all stand but run past the end.
+    const std::size_t needed = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 ? 2 : 0;
+    if (needed == 0 || at + needed <= bytes.size()) return false;
+    for (std::size_t i = at + 1; i < bytes.size(); ++i) {
+      if (!IsContinuation(static_cast<std::uint8_t>(bytes[i]))) return false;
+    }
+    return true;
+  }
+  return true;
+}
+
+char Glyph(char32_t code_point) {
+  const std::optional<std::uint8_t> glyph = UnicodeToCp437(code_point);
+  return glyph && *glyph != static_cast<std::uint8_t>(kLineEnd) ? static_cast<char>(*glyph) : '?';
+}
+
+}  // namespace
+
+std::string HeaderValueText(std::string_view bytes, bool utf8) {
+  const bool latin1 = utf8 && !IsUtf8UpToCut(bytes);
+  std::string text;
+  for (std::size_t at = 0; at < bytes.size();) {
+    const auto byte = static_cast<std::uint8_t>(bytes[at]);
+    std::size_t length = 1;
+    if (byte < 0x20 || byte == 0x7F) {
+      text.push_back('?');
+    } else if (byte < 0x80 || !utf8) {
+      text.push_back(static_cast<char>(byte));
+    } else if (latin1) {
+      text.push_back(Glyph(byte));
+    } else if (std::optional<char32_t> code_point = DecodeSequence(bytes, at, length)) {
+      text.push_back(Glyph(*code_point));
+    } else {
+      break;  // the sequence the field's end cut
+    }
+    at += length;
+  }
+  return text;
+}

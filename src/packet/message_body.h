@@ -18,3 +18,12 @@ bool LooksLikeUtf8(std::string_view bytes);
 // The body with every line ended by E3h and nothing else that ends lines:
 // `utf8` says the board marked the body UTF-8.
 std::string NormalizeMessageBody(std::string_view bytes, bool utf8);
+
+// A To, From or Subject value of a message in code page 437, on one line.
+// In a message the board marked UTF-8 (or whose text is UTF-8) the value
+// is converted from UTF-8; a value there that is not UTF-8 (boards keep
+// some names in Latin-1 although the text is UTF-8) is read as Latin-1. A
+// sequence cut by the end of a 25-character field does not make a value
+// Latin-1. Elsewhere the bytes are code page 437 already and stay. Control
+// bytes (line feeds among them) become "?", so the value stays one line.
+std::string HeaderValueText(std::string_view bytes, bool utf8);

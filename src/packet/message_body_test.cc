@@ -6,6 +6,14 @@
 
 namespace {
 
+// Bytes in, whether the board marked them UTF-8, what comes out.
+struct Case {
+  const char* what;
+  std::string in;
+  bool utf8;
+  std::string out;
+};
+
 TEST(MessageBody, Utf8IsRecognisedOnlyWithMultiByteSequences) {
   EXPECT_TRUE(LooksLikeUtf8("K\xC3\xB6ln"));
   EXPECT_TRUE(LooksLikeUtf8("\xE3\x81\x82"));        // a character whose lead byte is E3h
@@ -18,12 +26,7 @@ TEST(MessageBody, Utf8IsRecognisedOnlyWithMultiByteSequences) {
 }
 
 TEST(MessageBody, NormalizesLineEndsEncodingsAndCodes) {
-  struct Case {
-    const char* what;
-    std::string in;
-    bool utf8;
-    std::string out;
-  } cases[] = {
+  const Case cases[] = {
       {"classic text is left as it is", "One\xE3Two \x94\xE3   ", false, "One\xE3Two \x94\xE3   "},
       {"line feeds without any E3h", "One\nTwo\r\nThree", false, "One\xE3Two\xE3Three"},
       {"line feeds beside E3h are text", "One\nTwo\xE3", false, "One\nTwo\xE3"},
@@ -35,6 +38,23 @@ TEST(MessageBody, NormalizesLineEndsEncodingsAndCodes) {
       {"a Ctrl-A at the end stays", "End\x01", false, "End\x01"},
   };
   for (const Case& c : cases) EXPECT_EQ(NormalizeMessageBody(c.in, c.utf8), c.out) << c.what;
+}
+
+// Header values of a UTF-8 message: UTF-8, or Latin-1 where they are not
+// UTF-8 (boards keep some names in Latin-1); values of other messages are
+// code page 437 already.
+TEST(MessageBody, HeaderValuesBecomeOneLineOfCodePage437) {
+  const Case cases[] = {
+      {"UTF-8 in a UTF-8 message", "K\xC3\xB6ln Stra\xC3\x9F" "e", true, "K\x94ln Stra\xE1" "e"},
+      {"Latin-1 in a UTF-8 message", "J\xFCrgen M\xFCller", true, "J\x81rgen M\x81ller"},
+      {"a character cut by the field's end is dropped", "Gr\xC3\xBC\xC3", true, "Gr\x81"},
+      {"a cut lead byte followed by another is Latin-1", "\xE9t\xE9", true, "\x82t\x82"},
+      {"pi cannot stand in a line", "\xCF\x80", true, "?"},
+      {"a classic message keeps its bytes", "K\x94ln \xFC \xE3", false, "K\x94ln \xFC \xE3"},
+      {"control bytes become ?", "one\ntwo\x01", false, "one?two?"},
+      {"control bytes of a UTF-8 message too", "one\r\n", true, "one??"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(HeaderValueText(c.in, c.utf8), c.out) << c.what;
 }
 
 }  // namespace

@@ -47,14 +47,15 @@ std::string_view DirectionArrow(bool forward, int last_command) {
 // labels of the middle column; the header's own 25 characters otherwise.
 constexpr int kLongValueWidth = 28;
 
-// A UTF-8 message's header fields are UTF-8 too: shown as code page 437.
+// A UTF-8 message's header fields are UTF-8 too (or Latin-1 where they are
+// not UTF-8): shown as code page 437.
 std::string NameField(const Program& program, const MessageHeader& header, int offset, const std::string& long_value) {
   const bool utf8 = program.CurrentExtended.utf8;
   if (long_value.size() > static_cast<std::size_t>(qwk::kNameWidth)) {
-    return LeftAligned(NormalizeMessageBody(long_value, utf8), kLongValueWidth);
+    return LeftAligned(HeaderValueText(long_value, utf8), kLongValueWidth);
   }
   if (!utf8) return Fixed(header, offset, qwk::kNameWidth);
-  return LeftAligned(NormalizeMessageBody(RawField(header, offset, qwk::kNameWidth), true), qwk::kNameWidth);
+  return LeftAligned(HeaderValueText(RawField(header, offset, qwk::kNameWidth), true), qwk::kNameWidth);
 }
 
 }  // namespace

@@ -299,6 +299,7 @@ std::vector<std::string> WriteUnpacked(const PacketSpec& contents, const std::st
   if (!contents.news_file.empty() && !contents.news_text.empty()) write(contents.news_file, contents.news_text);
   if (!contents.goodbye_file.empty() && !contents.goodbye_text.empty()) write(contents.goodbye_file, contents.goodbye_text);
   if (!contents.menu_file.empty()) write(contents.menu_file, "The door's menu.\r\n");
+  for (const auto& [name, text] : contents.door_files) write(name, text);
   return written;
 }
 

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace qwkgen {
@@ -89,6 +90,8 @@ struct PacketSpec {
   IndexNaming index_naming = IndexNaming::kThreeDigits;
   LongHeaders long_headers = LongHeaders::kHeadersDat;
   bool lower_case_names = false;           // "control.dat", "messages.dat"
+  // Further files of the door as they stand ("DOOR.ID", "TOREADER.EXT").
+  std::vector<std::pair<std::string, std::string>> door_files{};
 };
 
 enum class ArchiveMethod { kZip, kArc };

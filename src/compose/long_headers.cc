@@ -1,0 +1,97 @@
+#include "compose/long_headers.h"
+
+#include <algorithm>
+#include <array>
+
+#include "core/program.h"
+#include "packet/message_body.h"
+#include "packet/qwk_header.h"
+#include "platform/dos_files.h"
+
+namespace {
+
+constexpr std::size_t kFieldWidth = qwk::kNameWidth;
+constexpr char kLineEnd = '\xE3';
+
+char Folded(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+std::string FoldedText(std::string_view text) {
+  std::string folded(text);
+  std::transform(folded.begin(), folded.end(), folded.begin(), Folded);
+  return folded;
+}
+
+std::string_view Trimmed(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(" \t\r");
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
+}
+
+std::string TrimmedRight(std::string text) {
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
+}
+
+// A value of the message in view as a reply carries it: code page 437, one
+// line, no QWK line end inside; nothing unless it is long and the header's
+// field begins it.
+std::string LongValue(const std::string& value, bool utf8, const MessageHeader& header, int offset) {
+  std::string text = TrimmedRight(HeaderValueText(value, utf8));
+  std::replace(text.begin(), text.end(), kLineEnd, '?');
+  if (text.size() <= kFieldWidth) return "";
+  const std::string field(reinterpret_cast<const char*>(header.data()) + offset, kFieldWidth);
+  const std::string shown = HeaderValueText(field, utf8);
+  return ExtendedValueFits(text, shown) ? text : "";
+}
+
+}  // namespace
+
+bool DoorIdAcceptsLongHeaders(std::string_view door_id) {
+  std::size_t at = 0;
+  while (at < door_id.size()) {
+    std::size_t end = door_id.find('\n', at);
+    if (end == std::string_view::npos) end = door_id.size();
+    const std::string_view line = door_id.substr(at, end - at);
+    at = end + 1;
+    const std::size_t equals = line.find('=');
+    if (equals == std::string_view::npos) continue;
+    if (FoldedText(Trimmed(line.substr(0, equals))) == "CONTROLTYPE" &&
+        FoldedText(Trimmed(line.substr(equals + 1))) == "QWKE") {
+      return true;
+    }
+  }
+  return false;
+}
+
+bool BoardAcceptsLongHeaders() {
+  if (FileExists("TOREADER.EXT")) return true;
+  std::string door_id;
+  return ReadWholeFile(ResolveFileName("DOOR.ID"), door_id) && DoorIdAcceptsLongHeaders(door_id);
+}
+
+ExtendedHeader ReplyLongValues(const Program& program, const MessageHeader& given) {
+  const ExtendedHeader& shown = program.CurrentExtended;
+  const bool own_reply = program.CurrentConference == program.RepliesConference;
+  ExtendedHeader values;
+  values.to = own_reply ? LongValue(shown.to, shown.utf8, given, qwk::kTo)
+                        : LongValue(shown.from, shown.utf8, given, qwk::kFrom);
+  values.subject = LongValue(shown.subject, shown.utf8, given, qwk::kSubject);
+  return values;
+}
+
+std::string KeptLongValue(const std::string& long_value, const std::string& shown, std::size_t field_width) {
+  const std::string field = TrimmedRight(shown);
+  const std::string beginning = TrimmedRight(long_value.substr(0, field_width));
+  if (!long_value.empty() && FoldedText(field) == FoldedText(beginning)) return long_value;
+  return field.size() > kFieldWidth ? field : "";
+}
+
+std::string LongHeaderLines(const ExtendedHeader& values) {
+  std::string lines;
+  const std::array<std::pair<const char*, const std::string*>, 3> kludges = {
+      {{"To: ", &values.to}, {"From: ", &values.from}, {"Subject: ", &values.subject}}};
+  for (const auto& [key, value] : kludges) {
+    if (value->size() > kFieldWidth) lines += key + value->substr(0, kMaxExtendedValue) + kLineEnd;
+  }
+  return lines.empty() ? lines : lines + kLineEnd;
+}
