@@ -72,6 +72,9 @@ bool IsRealConference(const Program& program, int conference) {
   if (conference >= static_cast<int>(program.ConferenceTable.size())) return false;
   if (conference == program.PersonalConference || conference == program.RepliesConference) return false;
   if (IsListedConference(program, conference)) return true;
+  // No board's control file read yet (quick entry, before any packet): any
+  // number a header can carry may be written to.
+  if (program.BbsId.empty()) return true;
   // A number the packet does not carry: "-empty-", or no name at all.
   const std::string& name = program.ConferenceTable[conference].name;
   return !name.empty() && name.rfind("-empty-", 0) != 0;

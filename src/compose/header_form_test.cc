@@ -25,6 +25,7 @@ class HeaderFormTest : public testing::Test {
     Program& program = rig.program;
     program.config.SoundOn = 1;
     program.config.UserName = "TEST USER";
+    program.BbsId = "DEMO";        // a packet is open
     program.ConferenceLimit = 30;  // conferences 0..27
     AllocateConferenceTable(program);
     for (int i = 0; i < 28; ++i) program.ConferenceTable[i].name = "Conf " + std::to_string(i);

@@ -8,6 +8,7 @@
 #include <system_error>
 #include <vector>
 
+#include "compose/quick_entry.h"
 #include "compose/reply_file.h"
 #include "compose/save_marked.h"
 #include "core/fatal_exit.h"
@@ -288,7 +289,7 @@ void ClosePacket(Program& program) {
 
   program.EraseWork = 1;
   ApplySwitches(program, args);
-  // Quick entry of replies (switch q) is a screen still to come.
+  if (program.QuickEntry) RunQuickEntry(program);
 
   const int packet_count = FindPackets(program);
   if (packet_count <= 0) FatalExit(program, kNoMailCode);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "compose/conference_commands.h"
 #include "compose/save_marked.h"
 #include "core/program.h"
 #include "reading/message_text.h"
@@ -89,7 +90,7 @@ class ConferenceList {
   std::optional<int> Act(int key, int& entry);
 
   Program& program_;
-  std::string bbs_id_;     // for saving marked messages
+  std::string bbs_id_;     // for saving marked messages and the conference commands
   std::vector<int> rows_;  // the conference of each entry after the first two
   int n_;
   int page_ = 0;
@@ -204,8 +205,16 @@ void ConferenceList::ConferenceCommand(int letter) {
   static constexpr Refusal kRefusals[] = {{'A', 28, "\n\r Cannot Add this conference "},
                                           {'D', 29, "\n\r Cannot Drop this conference "},
                                           {'R', 30, "\n\r Cannot Reset this conference "}};
-  for (const Refusal& refusal : kRefusals) {
-    if (refusal.letter == letter && Position() < 2) ShowWarning(program_, 2, refusal.width, refusal.text);
+  if (Position() < 2) {
+    for (const Refusal& refusal : kRefusals) {
+      if (refusal.letter == letter) ShowWarning(program_, 2, refusal.width, refusal.text);
+    }
+  } else if (letter == 'A') {
+    AddConference(program_, ConferenceNumberAt(Position()), bbs_id_);
+  } else if (letter == 'D') {
+    DropConference(program_, ConferenceNumberAt(Position()), bbs_id_);
+  } else {
+    ResetConference(program_, ConferenceNumberAt(Position()), bbs_id_);
   }
   redraw_ = true;
   if (letter == 'R') program_.console.SetAttribute(program_.Colour(20));

@@ -196,7 +196,8 @@ TEST_F(ConferenceListTest, PseudoConferencesRefuseConferenceCommands) {
 
 TEST_F(ConferenceListTest, OtherCommandsWaitForTheirScreens) {
   Packet(30, {4});
-  EXPECT_EQ(Run(4, {'a', 'd', 'r', 'b', 'f', 'n', 'u', key::kEnter}), 4);
+  // R opens the Reset Pointer window; Esc there writes nothing.
+  EXPECT_EQ(Run(4, {'r', key::kEsc, 'b', 'f', 'n', 'u', key::kEnter}), 4);
 }
 
 // S opens the " Save Message " window: its Esc closes that window, not the

@@ -1,0 +1,158 @@
+#include "compose/quick_entry.h"
+
+#include <fstream>
+#include <string>
+
+#include "compose/message_entry.h"
+#include "compose/reply_file.h"
+#include "core/fatal_exit.h"
+#include "core/program.h"
+#include "external/command_runner.h"
+#include "packet/indexes.h"
+#include "packet/reply_packet.h"
+#include "platform/dos_files.h"
+#include "ui/boxes.h"
+#include "ui/field_editor.h"
+#include "ui/keyboard.h"
+#include "ui/keys.h"
+#include "ui/window.h"
+
+namespace {
+
+constexpr int kFormTextSlot = 26;
+constexpr int kFormFrameSlot = 27;
+constexpr int kFormFooterSlot = 28;
+constexpr int kChoiceTextSlot = 17;
+constexpr int kChoiceFrameSlot = 18;
+constexpr int kChoiceTitleSlot = 19;
+constexpr std::uint8_t kChoiceAttribute = 0x70;
+constexpr int kPacketNameWidth = 8;
+constexpr int kUserNameWidth = 25;
+constexpr int kUnopenableCode = 8;
+constexpr int kUnknownMethodCode = 9;
+
+// The form: packet name and user name. False when the user cancelled.
+bool AskNames(Program& program, std::string& packet_name) {
+  OpenWindow(program, 20, 13, 61, 20, 1, " QUICK ENTRY ", program.Colour(kFormTextSlot),
+             program.Colour(kFormFrameSlot), program.Colour(kFormFooterSlot));
+  Console& console = program.console;
+  console.SetAttribute(program.Colour(kFormTextSlot));
+  console.WriteAt(2, 2, "Packet Name: " + packet_name);
+  console.WriteAt(2, 4, "  Your Name: " + program.UserName());
+  console.SetAttribute(program.Colour(kFormFooterSlot));
+  console.WriteAt(2, 6, "<Esc> - Cancel           <F9> - Accept");
+  const bool beep = program.config.SoundOn != 0;
+  const std::uint8_t colour = program.Colour(kFormTextSlot);
+  int field = 0;
+  int key = 0;
+  for (;;) {
+    console.SetAttribute(colour);
+    key = field == 0 ? EditField(program, 15, 2, packet_name, kPacketNameWidth, colour, true, beep)
+                     : EditField(program, 15, 4, program.UserName(), kUserNameWidth, colour, true, beep);
+    if (key == key::kEsc || key == key::kF9) break;
+    if (key == key::kTab || key == key::kEnter || key == key::kDown || key == key::kShiftTab || key == key::kUp) {
+      field = 1 - field;  // two fields: forward and back both reach the other
+    }
+  }
+  CloseWindow(program);
+  return key == key::kF9;
+}
+
+// 1 for ARC, 2 for ZIP, 0 for anything else; -1 when the file cannot be
+// opened.
+int ArchiveMethodOf(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return -1;
+  int byte = in.get();
+  if (byte == 0x1A) return kArchiveArc;
+  if (byte == 0x50) return kArchiveZip;
+  return 0;
+}
+
+// The board's files on disk: a reply packet (whose replies are unpacked
+// into the work directory), a mail packet, an old mail packet. True when
+// one of them told the archive method.
+bool FindArchiveMethod(Program& program, const std::string& name) {
+  struct Place {
+    const std::string& dir;
+    const char* extension;
+  };
+  // The reply packet is where this program writes it; the mail packets
+  // where they arrive.
+  const Place places[] = {{program.config.ReplyDir, "REP"}, {program.config.PacketDir, "QWK"},
+                          {program.config.PacketDir, "OLD"}};
+  for (const Place& place : places) {
+    std::string path = ResolveFileName(place.dir + name + "." + place.extension);
+    if (!FileExists(path)) continue;
+    int method = ArchiveMethodOf(path);
+    if (method < 0) FatalExit(program, kUnopenableCode);
+    if (method > 0) program.ArchiveType = method;
+    if (std::string_view(place.extension) != "REP") return method > 0;
+    if (method == 0) FatalExit(program, kUnknownMethodCode);
+    const std::string& prefix = method == kArchiveArc ? program.config.ArcExtract : program.config.ZipExtract;
+    RunCommand(program, prefix + " " + ShellQuote(path));
+    ReplyIndexBuild(program, name);
+    return true;
+  }
+  return false;
+}
+
+void AskArchiveMethod(Program& program) {
+  OpenWindow(program, 20, 13, 61, 20, 0, " Archive Format ", program.Colour(kChoiceTextSlot),
+             program.Colour(kChoiceFrameSlot), program.Colour(kChoiceTitleSlot));
+  Console& console = program.console;
+  console.SetAttribute(program.Colour(kChoiceTextSlot));
+  console.WriteAt(2, 2, "      Use ARC or ZIP? ARC");
+  console.WriteAt(3, 4, "Use the <SPACE BAR> to toggle options");
+  console.WriteAt(3, 5, "    Press <Esc> or <F9> to accept    ");
+  for (;;) {
+    int key = ToggleField(program, 24, 2, program.ArchiveType, kArchiveArc, kArchiveZip, "ARC", "ZIP",
+                          program.Colour(kChoiceTextSlot));
+    if (key == key::kEsc || key == key::kF9) break;
+  }
+  CloseWindow(program);
+  if (program.ArchiveType != kArchiveArc) program.ArchiveType = kArchiveZip;
+}
+
+}  // namespace
+
+int ToggleField(Program& program, int column, int row, int& variable, int value1, int value2,
+                std::string_view text1, std::string_view text2, std::uint8_t leave_colour) {
+  Console& console = program.console;
+  auto show = [&](std::uint8_t attribute) {
+    console.SetAttribute(attribute);
+    console.WriteAt(column, row, variable == value1 ? text1 : text2);
+  };
+  show(kChoiceAttribute);
+  int key = 0;
+  for (;;) {
+    key = ReadKey(program);
+    if (key == ' ') {
+      variable = variable == value1 ? value2 : value1;
+      show(kChoiceAttribute);
+    } else if (key == key::kF9 || key == key::kEnter || key == key::kEsc || key == key::kUp || key == key::kDown) {
+      break;
+    }
+  }
+  show(leave_colour);
+  return key;
+}
+
+void RunQuickEntry(Program& program) {
+  std::string name;
+  if (!AskNames(program, name)) return;
+  // A name that is not a plain file name would make the packet paths
+  // point elsewhere.
+  if (!name.empty() && !IsPlainFileName(name)) {
+    ShowWarning(program, 2, 32, "\r\n That is not a packet's name. ");
+    return;
+  }
+  if (!FindArchiveMethod(program, name)) AskArchiveMethod(program);
+  CreateReplyFile(program, name);
+  program.CurrentConference = 0;
+  MessageHeader blank;
+  blank.fill(' ');
+  while (EditMessage(program, kNewMessageKey, blank, name) != 0) {
+  }
+  BuildReplyPacket(program, "", name);
+}

@@ -1,0 +1,172 @@
+// Quick entry: whole runs with switch q. A board with no mail packet gets a
+// reply packet of the archive format the user chose; a board with an old
+// reply packet keeps its replies and the new one is added; the choice
+// field switches between its two values.
+#include "compose/quick_entry.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <ctime>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/config.h"
+#include "core/program.h"
+#include "core/program_entry.h"
+#include "external/command_runner.h"
+#include "external/default_config.h"
+#include "qwkgen/packet_writer.h"
+#include "testing/recording_terminal.h"
+#include "testing/test_support.h"
+#include "ui/keys.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Padded(std::string text, std::size_t width = 25) {
+  text.resize(width, ' ');
+  return text;
+}
+
+TEST(ToggleFieldTest, SpaceSwitchesAndTheEndingKeyIsReturned) {
+  System system;
+  RecordingTerminal terminal;
+  Program program(system, terminal);
+  int variable = 0;
+  terminal.Type(" ").Type("x").Key(key::kF9);
+  EXPECT_EQ(ToggleField(program, 5, 2, variable, 1, 2, "ARC", "ZIP", 0x07), key::kF9);
+  EXPECT_EQ(variable, 1);
+  EXPECT_EQ(program.console.RowText(2).substr(4, 3), "ARC");
+  EXPECT_EQ(program.console.GetCellColour(5, 2), 0x07);
+  terminal.Type(" ").Key(key::kEsc);
+  EXPECT_EQ(ToggleField(program, 5, 2, variable, 1, 2, "ARC", "ZIP", 0x07), key::kEsc);
+  EXPECT_EQ(variable, 2);
+  EXPECT_EQ(program.console.RowText(2).substr(4, 3), "ZIP");
+}
+
+class QuickEntryRunTest : public testing::Test {
+ protected:
+  QuickEntryRunTest() {
+    fs::create_directories(root.path() / "prog");
+    fs::create_directories(root.path() / "start");
+    fs::current_path(root.path() / "start");
+    system.SetEnv("QPRDR", ProgDir());
+    std::tm when{};
+    when.tm_year = 94;
+    when.tm_mon = 5;
+    when.tm_mday = 15;
+    when.tm_hour = 12;
+    when.tm_isdst = -1;
+    system.FixClock(std::mktime(&when));
+    stored = MakeDefaultConfig(system, ProgDir());
+    stored.SoundOn = 0;
+    stored.HeaderFormWhen = 0;
+    stored.TaglineOn = 0;
+    stored.UserName = "TEST USER";
+    std::string failed_dir;
+    if (!CreateConfiguredDirectories(stored, failed_dir)) ADD_FAILURE() << "cannot create " << failed_dir;
+    std::string script = root / "editor.sh";
+    WriteFile(script, "#!/bin/sh\necho 'Quick text.' >> \"$1\"\n");
+    chmod(script.c_str(), 0755);
+    stored.EditorCommand = script;
+  }
+
+  std::string ProgDir() const { return root.dir() + "prog/"; }
+
+  int Run(RecordingTerminal& terminal) {
+    WriteFile(ProgDir() + kConfigFileName, SerializeConfig(stored));
+    return RunProgram({"-q"}, system, terminal);
+  }
+
+  // The names of a reply packet, unpacked with the real archiver.
+  std::string Unpacked(const std::string& archive, const std::string& name, bool arc = false) {
+    TempDir out;
+    std::string command = arc ? "cd " + ShellQuote(out.path().string()) + " && arc x " + ShellQuote(archive) +
+                                    " >/dev/null"
+                              : "unzip -qq -o " + ShellQuote(archive) + " -d " + ShellQuote(out.path().string());
+    EXPECT_EQ(system.RunShell(command), 0);
+    return fs::exists(out / name) ? ReadFile(out / name) : "missing";
+  }
+
+  // The quick entry form, one message with the subject given, then a
+  // second entry cancelled at its form.
+  static void WriteOneMessage(RecordingTerminal& terminal, const std::string& subject) {
+    terminal.Key(key::kF9);  // the form: the subject is missing
+    terminal.Type(subject).Key(key::kF9);
+    terminal.Key(key::kEsc);  // the next entry: cancelled
+  }
+
+  TempDir root;
+  CurrentDirGuard keep_directory;
+  System system;
+  ConfigRecord stored;
+};
+
+TEST_F(QuickEntryRunTest, BoardWithoutMailPacketGetsAReplyPacketInTheChosenFormat) {
+  for (bool arc : {false, true}) {
+    SCOPED_TRACE(arc ? "ARC" : "ZIP");
+    fs::remove(stored.ReplyDir + "NEWBBS.REP");
+    RecordingTerminal terminal;
+    terminal.Key(key::kF10);                       // start screen
+    terminal.Type("newbbs").Key(key::kF9);         // quick entry: the board's identifier
+    if (arc) terminal.Type(" ");                   // Archive Format: ZIP to ARC
+    terminal.Key(key::kF9);
+    WriteOneMessage(terminal, "Hello board");
+    terminal.Key(key::kEnter);                     // no mail packet: the warning
+    EXPECT_EQ(Run(terminal), 1);
+    EXPECT_EQ(terminal.PendingKeys(), 0u);
+    EXPECT_TRUE(terminal.SawText(" QUICK ENTRY "));
+    EXPECT_TRUE(terminal.SawText("Use ARC or ZIP?"));
+
+    std::string archive = stored.ReplyDir + "NEWBBS.REP";
+    ASSERT_TRUE(fs::exists(archive));
+    EXPECT_EQ(ReadFile(archive).substr(0, 1), arc ? "\x1A" : "P");
+    std::string file = Unpacked(archive, "NEWBBS.MSG", arc);
+    ASSERT_EQ(file.size(), 3u * 128) << file;
+    EXPECT_EQ(file.substr(0, 128), Padded("NEWBBS", 128));
+    std::string header = file.substr(128, 128);
+    EXPECT_EQ(header.substr(21, 75), Padded("ALL") + Padded("TEST USER") + Padded("Hello board"));
+    EXPECT_EQ(static_cast<std::uint8_t>(header[122]), 0xE1);
+    EXPECT_EQ(file.substr(256, 12), "Quick text.\xE3");
+  }
+}
+
+TEST_F(QuickEntryRunTest, OldReplyPacketKeepsItsRepliesAndTellsTheFormat) {
+  TempDir old;
+  qwkgen::Reply reply;
+  reply.conference = 3;
+  reply.message.to = "SYSOP";
+  reply.message.from = "TEST USER";
+  reply.message.subject = "Earlier";
+  reply.message.lines = {"Written before."};
+  WriteFile(old.dir() + "OLDBBS.MSG", qwkgen::ReplyFileBytes("OLDBBS", {reply}));
+  ASSERT_TRUE(qwkgen::PackFiles(old.dir(), {"OLDBBS.MSG"}, stored.ReplyDir + "OLDBBS.REP",
+                                qwkgen::ArchiveMethod::kArc));
+
+  RecordingTerminal terminal;
+  terminal.Key(key::kF10).Type("OLDBBS").Key(key::kF9);  // no Archive Format question: the old packet is ARC
+  WriteOneMessage(terminal, "Later");
+  terminal.Key(key::kEnter);
+  EXPECT_EQ(Run(terminal), 1);
+  EXPECT_EQ(terminal.PendingKeys(), 0u);
+  EXPECT_FALSE(terminal.SawText("Use ARC or ZIP?"));
+
+  std::string file = Unpacked(stored.ReplyDir + "OLDBBS.REP", "OLDBBS.MSG", true);
+  ASSERT_EQ(file.size(), 5u * 128) << file;
+  EXPECT_EQ(file.substr(128 + 71, 25), Padded("Earlier"));
+  EXPECT_EQ(file.substr(384 + 71, 25), Padded("Later"));
+}
+
+TEST_F(QuickEntryRunTest, EscInTheFormBuildsNothing) {
+  RecordingTerminal terminal;
+  terminal.Key(key::kF10).Type("NEWBBS").Key(key::kEsc).Key(key::kEnter);
+  EXPECT_EQ(Run(terminal), 1);
+  EXPECT_EQ(terminal.PendingKeys(), 0u);
+  EXPECT_FALSE(fs::exists(stored.ReplyDir + "NEWBBS.REP"));
+}
+
+}  // namespace
