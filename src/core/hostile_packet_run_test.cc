@@ -6,6 +6,7 @@
 // created, changed or removed (the configuration, which every run writes
 // back, aside).
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <filesystem>
 #include <algorithm>
@@ -75,6 +76,49 @@ struct HostileCase {
   const char* seen;  // a text some screen must have shown
 };
 
+// The header of the n-th message (0-based) in an unpacked MESSAGES.DAT,
+// found by walking the block counts the generator wrote.
+std::size_t HeaderOffset(const std::string& messages, int n) {
+  std::size_t offset = 128;
+  for (int i = 0; i < n; ++i) offset += 128 * std::stoul(messages.substr(offset + 116, 6));
+  return offset;
+}
+
+// Makes a row's `extra`: rewrites the unpacked MESSAGES.DAT, adds nothing.
+std::function<std::vector<std::string>(const fs::path&, const fs::path&)> RewriteMessages(
+    std::function<void(std::string&)> rewrite) {
+  return [rewrite](const fs::path& scratch, const fs::path&) {
+    std::string bytes = ReadFile(scratch / "MESSAGES.DAT");
+    rewrite(bytes);
+    WriteFile(scratch / "MESSAGES.DAT", bytes);
+    return std::vector<std::string>{};
+  };
+}
+
+// A row whose second message's header says it spans `blocks` (six
+// characters); the board sent no index, so the walk through the message
+// file builds them and stops there. The first message still reads.
+std::function<std::vector<std::string>(const fs::path&, const fs::path&)> SecondBlockCount(const char* blocks) {
+  return RewriteMessages([blocks](std::string& bytes) { bytes.replace(HeaderOffset(bytes, 1) + 116, 6, blocks); });
+}
+
+void NoIndexes(qwkgen::PacketSpec& p, const fs::path&) { p.index_naming = qwkgen::IndexNaming::kNone; }
+
+// Adds a record to the board's index of conference 0.
+std::function<std::vector<std::string>(const fs::path&, const fs::path&)> AppendIndexRecord(std::string record) {
+  return [record](const fs::path& scratch, const fs::path&) {
+    WriteFile(scratch / "000.NDX", ReadFile(scratch / "000.NDX") + record);
+    return std::vector<std::string>{};
+  };
+}
+
+// The process's peak resident memory so far.
+long PeakMemoryKb() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
+}
+
 qwkgen::Message Plain(const std::string& subject) {
   qwkgen::Message message;
   message.subject = subject;
@@ -114,6 +158,48 @@ class HostilePacketRunTest : public testing::TestWithParam<HostileCase> {
     }
   }
 
+  // Runs the program on the packet a row makes and checks its outcome.
+  void RunAndCheck(const HostileCase& test) {
+    MakePacket(test);
+    // The run may rewrite the mail packet (the place kept) and write a reply
+    // packet: those two directories are looked at by name below.
+    const fs::path work = root.path() / "start" / "WORK";
+    const fs::path config = root.path() / "prog" / kConfigFileName;
+    const fs::path packets = fs::path(stored.PacketDir).parent_path();
+    const fs::path replies = fs::path(stored.ReplyDir).parent_path();
+    const std::vector<fs::path> skipped = {work, packets, replies};
+    const std::map<std::string, std::string> before = TreeOf(root.path(), skipped, config);
+
+    terminal.Key(key::kF10).Key(key::kEnter);  // start screen, the only packet
+    if (test.exit_code == 0) {
+      terminal.Key(' ');            // message count screen
+      terminal.Key(key::kEsc);      // reader: to the conference list
+      terminal.Key(key::kEsc);      // conference list: to the main menu
+      terminal.Type("E");           // main menu: leave the packet
+      terminal.Key(key::kEsc);      // packet list: end the run
+    } else {
+      terminal.Type("\r");          // the WARNING box
+    }
+    EXPECT_EQ(RunProgram({}, system, terminal), test.exit_code);
+    EXPECT_EQ(terminal.PendingKeys(), 0u);
+    EXPECT_TRUE(terminal.SawText(test.seen)) << test.seen;
+
+    // Nothing of the terminal attacks went out as bytes.
+    for (const char* sequence : {"\x1B]", "\x1BP", "\x1B[6n"}) {
+      EXPECT_EQ(terminal.raw_output.find(sequence), std::string::npos);
+    }
+    EXPECT_EQ(TreeOf(root.path(), skipped, config), before);
+    // Only the packet itself in its directory, and in the reply directory
+    // only plain files with plain names (never one the board chose).
+    std::vector<std::string> packet_names;
+    for (const auto& entry : fs::directory_iterator(packets)) packet_names.push_back(entry.path().filename());
+    EXPECT_EQ(packet_names, std::vector<std::string>{"HOSTILE.QWK"});
+    for (const auto& entry : fs::directory_iterator(replies)) {
+      EXPECT_TRUE(entry.is_regular_file() && !entry.is_symlink()) << entry.path();
+      EXPECT_TRUE(IsPlainFileName(entry.path().stem().string())) << entry.path();
+    }
+  }
+
   TempDir root;
   CurrentDirGuard keep_directory;
   System system;
@@ -121,46 +207,22 @@ class HostilePacketRunTest : public testing::TestWithParam<HostileCase> {
   ConfigRecord stored;
 };
 
-TEST_P(HostilePacketRunTest, EndsAsExpectedAndTouchesNothingOutsideTheWorkDirectory) {
-  const HostileCase& test = GetParam();
-  MakePacket(test);
-  // The run may rewrite the mail packet (the place kept) and write a reply
-  // packet: those two directories are looked at by name below.
-  const fs::path work = root.path() / "start" / "WORK";
-  const fs::path config = root.path() / "prog" / kConfigFileName;
-  const fs::path packets = fs::path(stored.PacketDir).parent_path();
-  const fs::path replies = fs::path(stored.ReplyDir).parent_path();
-  const std::vector<fs::path> skipped = {work, packets, replies};
-  const std::map<std::string, std::string> before = TreeOf(root.path(), skipped, config);
+TEST_P(HostilePacketRunTest, EndsAsExpectedAndTouchesNothingOutsideTheWorkDirectory) { RunAndCheck(GetParam()); }
 
-  terminal.Key(key::kF10).Key(key::kEnter);  // start screen, the only packet
-  if (test.exit_code == 0) {
-    terminal.Key(' ');            // message count screen
-    terminal.Key(key::kEsc);      // reader: to the conference list
-    terminal.Key(key::kEsc);      // conference list: to the main menu
-    terminal.Type("E");           // main menu: leave the packet
-    terminal.Key(key::kEsc);      // packet list: end the run
-  } else {
-    terminal.Type("\r");          // the WARNING box
-  }
-  EXPECT_EQ(RunProgram({}, system, terminal), test.exit_code);
-  EXPECT_EQ(terminal.PendingKeys(), 0u);
-  EXPECT_TRUE(terminal.SawText(test.seen)) << test.seen;
-
-  // Nothing of the terminal attacks went out as bytes.
-  for (const char* sequence : {"\x1B]", "\x1BP", "\x1B[6n"}) {
-    EXPECT_EQ(terminal.raw_output.find(sequence), std::string::npos);
-  }
-  EXPECT_EQ(TreeOf(root.path(), skipped, config), before);
-  // Only the packet itself in its directory, and in the reply directory
-  // only plain files with plain names (never one the board chose).
-  std::vector<std::string> packet_names;
-  for (const auto& entry : fs::directory_iterator(packets)) packet_names.push_back(entry.path().filename());
-  EXPECT_EQ(packet_names, std::vector<std::string>{"HOSTILE.QWK"});
-  for (const auto& entry : fs::directory_iterator(replies)) {
-    EXPECT_TRUE(entry.is_regular_file() && !entry.is_symlink()) << entry.path();
-    EXPECT_TRUE(IsPlainFileName(entry.path().stem().string())) << entry.path();
-  }
+// A message file of 200 MB (the packet's messages, then a hole) opens as
+// a packet and is never held in memory whole.
+TEST_F(HostilePacketRunTest, AHugeSparseMessageFileKeepsMemoryBounded) {
+  const HostileCase huge = {"200 MB message file", nullptr,
+                            [](const fs::path& scratch, const fs::path&) {
+                              fs::resize_file(scratch / "MESSAGES.DAT", std::uintmax_t{200} << 20);
+                              return std::vector<std::string>{};
+                            },
+                            nullptr, 0, "First"};
+  const long before_kb = PeakMemoryKb();
+  RunAndCheck(huge);
+#ifndef QP_SANITIZER_BUILD  // the sanitizers' own memory would drown the figure
+  EXPECT_LT(PeakMemoryKb() - before_kb, 64L * 1024) << "peak memory grew by more than 64 MB";
+#endif
 }
 
 const HostileCase kCases[] = {
@@ -213,6 +275,25 @@ const HostileCase kCases[] = {
        p.bulletins = {{0, 1, bulletin}};
      },
      nullptr, nullptr, 0, "]52;c;cm0gLXJmIH4="},
+    // The message file and its indexes.
+    {"block count 0", NoIndexes, SecondBlockCount("0     "), nullptr, 0, "First"},
+    {"block count negative", NoIndexes, SecondBlockCount("-3    "), nullptr, 0, "First"},
+    {"block count huge", NoIndexes, SecondBlockCount("999999"), nullptr, 0, "First"},
+    {"block count not a number", NoIndexes, SecondBlockCount("ABC!?x"), nullptr, 0, "First"},
+    {"block count 0 with the boards indexes", nullptr, SecondBlockCount("0     "), nullptr, 0, "First"},
+    {"index record past the end of the message file", nullptr, AppendIndexRecord(qwkgen::DoorIndexRecord(99999, 0)),
+     nullptr, 0, "First"},
+    {"index record into the middle of a block", nullptr,
+     AppendIndexRecord(qwkgen::ConvertedIndexRecord(128 + 64, 0)), nullptr, 0, "First"},
+    {"empty message file", nullptr, RewriteMessages([](std::string& bytes) { bytes.clear(); }), nullptr, 0,
+     "Main"},
+    {"truncated last block", nullptr, RewriteMessages([](std::string& bytes) { bytes.resize(bytes.size() - 50); }),
+     nullptr, 0, "First"},
+    {"thousands of conferences",
+     [](qwkgen::PacketSpec& p, const fs::path&) {
+       for (int number = 2; number < 5000; ++number) p.conferences.push_back({number, "Conf " + std::to_string(number), {}});
+     },
+     nullptr, nullptr, 0, "First"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Packets, HostilePacketRunTest, testing::ValuesIn(kCases),

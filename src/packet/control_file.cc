@@ -161,13 +161,11 @@ void ForgetConferenceNames(Program& program) {
   }
 }
 
-// The conference pairs; returns the highest conference number stored.
+// The conference pairs; sets the highest conference number stored.
 // A name line is read whole however long it is: cutting it would shift
 // every pair after it. Numbers outside 0 to 65535 (no header can name
-// them) are skipped, their names still read; a number listed twice keeps
-// the later name.
-int ReadConferencePairs(Program& program, ControlFileReader& reader, long pairs) {
-  int highest = 0;
+// them) are skipped, their names still read.
+void ReadConferencePairs(ControlFileReader& reader, long pairs, ControlFileContents& contents) {
   for (long i = 0; i < pairs; ++i) {
     const std::optional<long> number = reader.ReadNumber();
     if (!number) break;
@@ -177,16 +175,22 @@ int ReadConferencePairs(Program& program, ControlFileReader& reader, long pairs)
       continue;
     }
     const int conference = static_cast<int>(*number);
-    highest = std::max(highest, conference);
+    contents.highest_conference = std::max(contents.highest_conference, conference);
     if (!name) break;
-    ConferenceRecord& record = program.ConferenceTable[conference];
-    record.full_name = *name;
+    contents.conferences.push_back({conference, *name});
+  }
+}
+
+// A number listed twice keeps the later name.
+void TakeConferences(Program& program, const ControlFileContents& contents) {
+  for (const ControlConference& conference : contents.conferences) {
+    ConferenceRecord& record = program.ConferenceTable[conference.number];
+    record.full_name = conference.line;
     TrimTrailingBlanks(record.full_name);
-    record.name = *name;
+    record.name = conference.line;
     CutTo(record.name, kConferenceNameWidth);
     record.listed = true;
   }
-  return highest;
 }
 
 // A screen file named by the packet is used only when it is a plain name.
@@ -195,8 +199,7 @@ void TakeScreenName(std::string& field, const std::optional<std::string>& line) 
   field = IsPlainFileName(*line) ? *line : std::string();
 }
 
-void ReadUserInformation(Program& program, ControlFileReader& reader) {
-  ResetUserInfo(program);
+void ReadUserInformation(ControlFileReader& reader, ControlFileContents& contents) {
   std::optional<std::string> count_line = reader.ReadLine(39);
   if (!count_line) return;
   long count = LeadingNumber(*count_line);
@@ -210,45 +213,68 @@ void ReadUserInformation(Program& program, ControlFileReader& reader) {
   for (long i = 0; i < stored; ++i) {
     const std::optional<std::string> value = reader.ReadLine(39);
     if (!value) return;
-    program.UserInfoTable[i] = *value;
+    contents.user_info.push_back(*value);
   }
 }
 
+void TakeUserInformation(Program& program, const ControlFileContents& contents) {
+  ResetUserInfo(program);
+  for (std::size_t i = 0; i < contents.user_info.size(); ++i) program.UserInfoTable[i] = contents.user_info[i];
+}
+
 }  // namespace
+
+ControlFileContents ParseControlFile(std::string bytes) {
+  ControlFileReader reader(std::move(bytes));
+  ControlFileContents contents;
+  contents.board_line = reader.ReadLine(80);
+  reader.ReadLine(79);  // place
+  reader.ReadLine(79);  // telephone
+  contents.sysop_line = reader.ReadLine(79);
+  contents.registration_line = reader.ReadLine(79);
+  reader.ReadLine(79);  // packet date and time
+  contents.user_line = reader.ReadLine(40);
+  contents.menu_file_line = reader.ReadLine(79);
+  reader.ReadLine(79);  // door data
+  reader.ReadLine(79);
+
+  const std::optional<long> highest_index = reader.ReadNumber();
+  // The pairs end with the file at the latest, whatever the count says.
+  const long pairs = highest_index ? *highest_index + 1 : 0;
+  ReadConferencePairs(reader, pairs, contents);
+
+  contents.welcome_line = reader.ReadLine(12);
+  contents.news_line = reader.ReadLine(12);
+  contents.goodbye_line = reader.ReadLine(12);
+  reader.ReadLine(39);
+  ReadUserInformation(reader, contents);
+  return contents;
+}
 
 void ReadControlFile(Program& program) {
   std::string bytes;
   if (!ReadWholeFile(ResolveFileName("CONTROL.DAT"), bytes)) FatalExit(program, 2);
   if (static_cast<int>(program.ConferenceTable.size()) != kConferenceSlots) AllocateConferenceTable(program);
-  ControlFileReader reader(std::move(bytes));
+  const ControlFileContents contents = ParseControlFile(std::move(bytes));
 
-  if (auto line = reader.ReadLine(80)) {
-    program.BoardName = *line;
+  if (contents.board_line) {
+    program.BoardName = *contents.board_line;
     CutTo(program.BoardName, kBoardNameWidth);
   }
-  reader.ReadLine(79);  // place
-  reader.ReadLine(79);  // telephone
-  if (auto line = reader.ReadLine(79)) TakeSysopLine(program, *line);
-  if (auto line = reader.ReadLine(79)) TakeRegistrationLine(program, *line);
-  reader.ReadLine(79);  // packet date and time
-  if (auto line = reader.ReadLine(40)) TakeUserLine(program, *line);
-  if (auto line = reader.ReadLine(79)) DeleteMenuFile(*line);
-  reader.ReadLine(79);  // door data
-  reader.ReadLine(79);
+  if (contents.sysop_line) TakeSysopLine(program, *contents.sysop_line);
+  if (contents.registration_line) TakeRegistrationLine(program, *contents.registration_line);
+  if (contents.user_line) TakeUserLine(program, *contents.user_line);
+  if (contents.menu_file_line) DeleteMenuFile(*contents.menu_file_line);
 
-  const std::optional<long> highest_index = reader.ReadNumber();
   ForgetConferenceNames(program);
-  // The pairs end with the file at the latest, whatever the count says.
-  const long pairs = highest_index ? *highest_index + 1 : 0;
-  const int highest = ReadConferencePairs(program, reader, pairs);
+  TakeConferences(program, contents);
 
-  TakeScreenName(program.WelcomeFile, reader.ReadLine(12));
-  TakeScreenName(program.NewsFile, reader.ReadLine(12));
-  TakeScreenName(program.GoodbyeFile, reader.ReadLine(12));
-  reader.ReadLine(39);
-  ReadUserInformation(program, reader);
+  TakeScreenName(program.WelcomeFile, contents.welcome_line);
+  TakeScreenName(program.NewsFile, contents.news_line);
+  TakeScreenName(program.GoodbyeFile, contents.goodbye_line);
+  TakeUserInformation(program, contents);
 
-  program.ConferenceLimit = highest + 3;
+  program.ConferenceLimit = contents.highest_conference + 3;
   program.PersonalConference = kPersonalSlot;
   program.RepliesConference = kRepliesSlot;
   program.ConferenceTable[kPersonalSlot].name = "Personal";

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 
 #include <algorithm>
 #include <cstdlib>
@@ -352,6 +356,50 @@ TEST_F(IndexTest, OnlyTheCountedRecordsAreConverted) {
   conversion.Prepare();
   conversion.ConvertConference(0);
   EXPECT_EQ(Read("000.NDX"), Offset(128, 0) + Offset(256, 0));
+}
+
+// A run killed while it converts the door's index (a hang-up, a kill, the
+// machine's shutdown) leaves each record old or new; the next opening
+// finds door-form records still there and finishes the conversion, so the
+// index and its flags come out as one uninterrupted run makes them.
+TEST_F(IndexTest, ConversionInterruptedByASignalIsFinishedByTheNextOpening) {
+  constexpr int kRecords = 20000;
+  MessagesOfBlocks(kRecords + 2);
+  std::string door, converted;
+  for (int i = 0; i < kRecords; ++i) {
+    door += DoorRecord(i + 2, 1);
+    converted += Offset(static_cast<std::uint32_t>(i + 1) * 128, 1);
+  }
+  const auto open_packet = [this] {
+    ScanIndexes(program());
+    if (!program().config.ShowCounts) return;
+    IndexConversion conversion(program());
+    conversion.Prepare();
+    conversion.ConvertConference(1);
+    conversion.ConvertPersonal({});
+  };
+  unsigned seed = 5;
+  for (int signal_number : {SIGKILL, SIGTERM, SIGHUP}) {
+    for (int round = 0; round < 6; ++round) {
+      Write("001.NDX", door);
+      fs::remove(work / "001.RD");
+      const pid_t child = fork();
+      ASSERT_GE(child, 0);
+      if (child == 0) {
+        open_packet();
+        _exit(0);
+      }
+      usleep(static_cast<useconds_t>(rand_r(&seed) % 4000));
+      kill(child, signal_number);
+      int status = 0;
+      ASSERT_EQ(waitpid(child, &status, 0), child);
+
+      open_packet();
+      EXPECT_EQ(Slot(1).message_count, kRecords) << "signal " << signal_number;
+      EXPECT_TRUE(Read("001.NDX") == converted) << "signal " << signal_number << ", round " << round;
+      EXPECT_EQ(Read("001.RD"), std::string(kRecords, '\0'));
+    }
+  }
 }
 
 // A packet's long run of zeros unpacks to an index far beyond the 400
