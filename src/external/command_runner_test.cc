@@ -327,9 +327,9 @@ TEST_F(CommandRunnerTest, UnzipResultsSayWhatHappened) {
 }
 
 TEST_F(CommandRunnerTest, ArchiverOutputKeptForAfterTheRunHasNoControlBytes) {
-  KeepArchiverOutput(program(), "warning: stripped absolute path spec from /\x1B]52;c;eA==\x07x\r\n\xC3\xA9");
+  KeepArchiverOutput(program(), "warning: stripped absolute path from /\x1B]52;c;eA==\x07x\r\n\xC3\xA9");
   EXPECT_EQ(terminal_.kept_after_exit,
-            "The archiver said:\nwarning: stripped absolute path spec from /?]52;c;eA==?x?\n??\n");
+            "The archiver said:\nwarning: stripped absolute path from /?]52;c;eA==?x?\n??\n");
 }
 
 TEST_F(CommandRunnerTest, ArchiverCommandsGetNoTerminal) {
