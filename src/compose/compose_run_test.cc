@@ -39,13 +39,7 @@ class ComposeRunTest : public testing::Test {
     fs::create_directories(root.path() / "start");
     fs::current_path(root.path() / "start");
     system.SetEnv("QPRDR", ProgDir());
-    std::tm when{};
-    when.tm_year = 94;
-    when.tm_mon = 5;
-    when.tm_mday = 15;
-    when.tm_hour = 12;
-    when.tm_isdst = -1;
-    system.FixClock(std::mktime(&when));
+    system.FixClock(TestDayNoon());
     system.SetEnv("LANG", "C.UTF-8");
     system.UnsetEnv("LC_ALL");
     system.UnsetEnv("LC_CTYPE");

@@ -34,15 +34,6 @@ std::string Padded(std::string text, std::size_t width = 25) {
   return text;
 }
 
-std::time_t June15() {
-  std::tm when{};
-  when.tm_year = 94;
-  when.tm_mon = 5;
-  when.tm_mday = 15;
-  when.tm_hour = 12;
-  when.tm_isdst = -1;
-  return std::mktime(&when);
-}
 
 // The whole 128-byte header a control message must have.
 std::string ExpectedControlHeader(const std::string& number, const std::string& to, const std::string& subject,
@@ -71,7 +62,7 @@ TEST(ControlMessageTest, HeaderBytesForEachDoorAndConferenceRange) {
   };
   for (const Case& c : cases) {
     program.DoorType = c.door;
-    MessageHeader header = ControlMessageHeader(program, c.conference, c.subject, June15());
+    MessageHeader header = ControlMessageHeader(program, c.conference, c.subject, TestDayNoon());
     EXPECT_EQ(std::string(header.begin(), header.end()), c.expected) << c.conference << " " << c.subject;
   }
   EXPECT_EQ(ControlMessageText(), Padded("Add, Drop, or Reset this conference.", 128));
@@ -99,7 +90,7 @@ class ConferenceCommandRunTest : public testing::Test {
     fs::create_directories(root.path() / "start");
     fs::current_path(root.path() / "start");
     system.SetEnv("QPRDR", ProgDir());
-    system.FixClock(June15());
+    system.FixClock(TestDayNoon());
     stored = MakeDefaultConfig(system, ProgDir());
     stored.SoundOn = 0;
     std::string failed_dir;

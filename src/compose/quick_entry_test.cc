@@ -55,13 +55,7 @@ class QuickEntryRunTest : public testing::Test {
     fs::create_directories(root.path() / "start");
     fs::current_path(root.path() / "start");
     system.SetEnv("QPRDR", ProgDir());
-    std::tm when{};
-    when.tm_year = 94;
-    when.tm_mon = 5;
-    when.tm_mday = 15;
-    when.tm_hour = 12;
-    when.tm_isdst = -1;
-    system.FixClock(std::mktime(&when));
+    system.FixClock(TestDayNoon());
     stored = MakeDefaultConfig(system, ProgDir());
     stored.SoundOn = 0;
     stored.HeaderFormWhen = 0;

@@ -17,15 +17,17 @@ TempDir::~TempDir() {
   std::filesystem::remove_all(path_, ignored);
 }
 
-TestRig::TestRig() {
+std::time_t TestDayNoon() {
   std::tm when{};
   when.tm_year = 94;
   when.tm_mon = 5;
   when.tm_mday = 15;
   when.tm_hour = 12;
   when.tm_isdst = -1;
-  system.FixClock(std::mktime(&when));
+  return std::mktime(&when);
 }
+
+TestRig::TestRig() { system.FixClock(TestDayNoon()); }
 
 void WriteFile(const std::string& path, std::string_view bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);

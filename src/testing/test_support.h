@@ -3,6 +3,7 @@
 // on a scripted terminal with a fixed clock.
 #pragma once
 
+#include <ctime>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -39,6 +40,9 @@ class CurrentDirGuard {
  private:
   std::filesystem::path saved_;
 };
+
+// 1994-06-15 12:00 local time: the day every test run's clock is fixed at.
+std::time_t TestDayNoon();
 
 // A program on a scripted terminal, its clock fixed at 1994-06-15 12:00.
 struct TestRig {
