@@ -382,6 +382,7 @@ TEST(ConfigVersion, WrongVersionWarnsEndsWithSevenAndKeepsTheFile) {
   system.SetEnv("QPRDR", dir.path().string());
   RecordingTerminal terminal;
   Program program(system, terminal);
+  InstallRunHooks(program);
   terminal.Key(13);  // dismisses the warning
 
   int code = -1;

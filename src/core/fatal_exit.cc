@@ -3,9 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "core/config.h"
 #include "core/program.h"
-#include "packet/work_dir.h"
 #include "ui/boxes.h"
 #include "ui/window.h"
 
@@ -59,9 +57,14 @@ void CloseAllWindows(Program& program) {
 // during start-up leaves the current directory and its files alone.
 void TidyWorkDir(Program& program) {
   const bool have_work_dir = !program.WorkDir.empty();
-  if (program.EraseWork == 1 && have_work_dir) RunExitStep([&] { EraseWorkDir(program); });
+  const RunHooks& hooks = program.hooks;
+  if (program.EraseWork == 1 && have_work_dir && hooks.erase_work_dir) {
+    RunExitStep([&] { hooks.erase_work_dir(program); });
+  }
 
-  if (!WriteConfig(program)) ShowExitWarning(program, kConfigNotSavedWidth, kConfigNotSaved);
+  if (hooks.save_config && !hooks.save_config(program)) {
+    ShowExitWarning(program, kConfigNotSavedWidth, kConfigNotSaved);
+  }
 
   std::error_code ignored;
   if ((program.EraseWork != 0 || program.UseWorkAsIs != 0) && InWorkDir(program)) {

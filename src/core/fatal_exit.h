@@ -1,6 +1,7 @@
 // The one way a run ends. FatalExit shows the message of its exit code,
 // closes every window, erases the work directory unless the code keeps it,
-// writes the configuration back and then throws ProgramExit, which the
+// writes the configuration back (both through the run's hooks, which the
+// program entry registers) and then throws ProgramExit, which the
 // program entry catches to restore the terminal and return the code as the
 // process's exit status. Library code never calls std::exit, so whole runs
 // can be driven in-process by tests.
@@ -8,14 +9,9 @@
 
 #include <string>
 
-class Program;
+#include "core/program_exit.h"
 
-struct ProgramExit {
-  int code = 0;
-  // False for the program's "end at once" paths (a message file that cannot
-  // be opened while reading): no clean-up, no configuration written.
-  bool orderly = true;
-};
+class Program;
 
 [[noreturn]] void FatalExit(Program& program, int code);
 

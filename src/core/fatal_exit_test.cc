@@ -29,6 +29,7 @@ class FatalExitTest : public testing::Test {
     program.StartDir = root / "start";
     program.WorkDir = root / "start/WORK";
     fs::current_path(program.WorkDir);
+    InstallRunHooks(program);
     for (const char* name : {"MESSAGES.DAT", "CONTROL.DAT", "001.NDX"}) WriteFile(program.WorkDir + "/" + name, "x");
   }
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/config.h"
+#include "core/run_hooks.h"
 #include "packet/conference_table.h"
 #include "packet/extended_headers.h"
 #include "platform/console.h"
@@ -121,6 +122,9 @@ class Program {
   std::string TaglineMark = " \xFE QP 1.38 \xFE";
 
   ArchiveAttributes archive_attributes;
+
+  // What the exit and the keyboard hand to the layers above.
+  RunHooks hooks;
 
   // Set while FatalExit runs, so that an exit asked for from inside its own
   // key waits (Ctrl-C answered Y, a hang-up) cannot start it over again.

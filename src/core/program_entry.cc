@@ -8,6 +8,7 @@
 #include <system_error>
 #include <vector>
 
+#include "app/hooks.h"
 #include "compose/quick_entry.h"
 #include "compose/reply_file.h"
 #include "compose/save_marked.h"
@@ -307,6 +308,7 @@ void ApplySwitches(Program& program, const std::vector<std::string>& args) {
 
 int RunProgram(const std::vector<std::string>& args, System& system, Terminal& terminal) {
   Program program(system, terminal);
+  InstallRunHooks(program);
   try {
     Run(program, args);
   } catch (const ProgramExit& exit) {

@@ -193,8 +193,8 @@ std::vector<Cell> StartScreenImage() {
 void StartUp(Program& program) {
   DetectMultitasker(program);
   ReserveScreenBuffer(program);
-  // Ctrl-C and Ctrl-Break reach the program as a key: ReadKey calls
-  // CtrlBreakHandler whenever one arrives.
+  // Ctrl-C and Ctrl-Break reach the program as a key: ReadKey hands them
+  // to CtrlBreakHandler through the hook the program entry registered.
   program.config.ColourTable.fill(kLightGreenOnBlack);
 
   if (ReadConfig(program) == 0) RunSetupProgram(program);

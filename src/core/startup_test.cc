@@ -87,6 +87,7 @@ class StartUpTest : public testing::Test {
     fs::create_directories(dir.path() / "prog");
     fs::current_path(dir.path());
     system.SetEnv("QPRDR", dir / "prog");
+    InstallRunHooks(program);
   }
   void WriteConfigFile(const ConfigRecord& config) { WriteFile(dir / "prog/QP-RDR.CFG", SerializeConfig(config)); }
 
@@ -185,7 +186,10 @@ TEST_F(StartUpTest, CtrlBreakHandlerAsksAndEndsWithSevenOnYes) {
 // The board's welcome and goodbye screens, opened in the current directory.
 class BoardScreenTest : public testing::Test {
  protected:
-  BoardScreenTest() { fs::current_path(dir.path()); }
+  BoardScreenTest() {
+    fs::current_path(dir.path());
+    InstallRunHooks(program);
+  }
   TempDir dir;
   CurrentDirGuard keep_directory;
   System system;

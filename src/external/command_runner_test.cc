@@ -29,6 +29,7 @@ class RecordingTerminal : public ScriptedTerminal {
 class CommandRunnerTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    InstallRunHooks(program());
     fs::create_directory(work_.path() / "WORK");
     program().WorkDir = (work_.path() / "WORK").string();
     program().config.ProgramDir = work_.dir();
@@ -150,6 +151,7 @@ class WatchingTerminal : public ScriptedTerminal {
 TEST_F(CommandRunnerTest, TerminalIsSuspendedAroundTheChild) {
   WatchingTerminal terminal(InWork("marker"));
   Program watched(system_, terminal);
+  InstallRunHooks(watched);
   watched.WorkDir = program().WorkDir;
   RunCommand(watched, "touch marker");
   EXPECT_EQ(terminal.suspensions, 1);

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/hooks.h"
 #include "core/fatal_exit.h"
 #include "core/program.h"
 #include "external/default_config.h"
@@ -95,6 +96,7 @@ int RunScreens(System& system, const std::string& path) {
     return 1;
   }
   Program program(system, *terminal);
+  InstallRunHooks(program);
   int status = 1;
   try {
     status = RunSetupScreens(program, path, LoadConfigFile(path));

@@ -50,6 +50,7 @@ class ReplyPacketTest : public testing::Test {
   ReplyPacketTest() {
     for (const char* dir : {"WORK", "replies", "packets", "out"}) fs::create_directories(root.path() / dir);
     fs::current_path(root.path() / "WORK");
+    InstallRunHooks(program);
     program.config.ProgramDir = root.dir();
     program.config.ReplyDir = root.dir() + "replies/";
     program.config.PacketDir = root.dir() + "packets/";

@@ -17,7 +17,10 @@ constexpr int kScanF3 = 61;
 
 class HotKeysScreenTest : public testing::Test {
  protected:
-  HotKeysScreenTest() : program(system, terminal) { program.config.SoundOn = 0; }
+  HotKeysScreenTest() : program(system, terminal) {
+    program.config.SoundOn = 0;
+    InstallRunHooks(program);
+  }
   // Inside of the window: columns 4-78, rows 6-20.
   std::string Inside(const Console& screen, int x, int y, int length) const {
     return TextAt(screen, 3 + x, 5 + y, length);

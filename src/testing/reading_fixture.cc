@@ -2,12 +2,14 @@
 
 #include <filesystem>
 
+#include "app/hooks.h"
 #include "compose/reply_file.h"
 #include "packet/conference_table.h"
 #include "packet/control_file.h"
 #include "packet/indexes.h"
 
 ReadingWorkDir::ReadingWorkDir() {
+  InstallRunHooks(program_);
   AllocateConferenceTable(program_);
   std::filesystem::current_path(dir_.path());
   program_.WorkDir = dir_.path().string();

@@ -27,7 +27,10 @@ std::time_t TestDayNoon() {
   return std::mktime(&when);
 }
 
-TestRig::TestRig() { system.FixClock(TestDayNoon()); }
+TestRig::TestRig() {
+  system.FixClock(TestDayNoon());
+  InstallRunHooks(program);
+}
 
 void WriteFile(const std::string& path, std::string_view bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/hooks.h"
 #include "core/fatal_exit.h"
 #include "core/program.h"
 #include "platform/scripted_terminal.h"
@@ -44,7 +45,8 @@ class CurrentDirGuard {
 // 1994-06-15 12:00 local time: the day every test run's clock is fixed at.
 std::time_t TestDayNoon();
 
-// A program on a scripted terminal, its clock fixed at 1994-06-15 12:00.
+// A program on a scripted terminal, its clock fixed at 1994-06-15 12:00,
+// with the hooks the program entry registers.
 struct TestRig {
   TestRig();
   System system;

@@ -3,13 +3,8 @@
 #include <algorithm>
 #include <array>
 
-#include "core/fatal_exit.h"
 #include "core/program.h"
-#include "core/startup.h"
-#include "external/command_runner.h"
-#include "external/setup_program.h"
-#include "screens/hot_keys_screen.h"
-#include "ui/keys.h"
+#include "core/program_exit.h"
 #include "ui/multitasker.h"
 
 namespace {
@@ -29,11 +24,12 @@ bool IsExtendedScan(int scan) {
   return std::find(kExtendedScans.begin(), kExtendedScans.end(), scan) != kExtendedScans.end();
 }
 
-// The terminal went away: the run ends in order. The setup program ends
-// without writing anything: only its own save writes the configuration.
+// The terminal went away: the run ends in order through the hook the
+// program entry registered. The setup program ends without writing
+// anything: only its own save writes the configuration.
 [[noreturn]] void LeaveProgram(Program& program) {
-  if (program.SetupMode) throw ProgramExit{kExitCode, /*orderly=*/false};
-  FatalExit(program, kExitCode);
+  if (!program.SetupMode && program.hooks.hang_up) program.hooks.hang_up(program);
+  throw ProgramExit{kExitCode, /*orderly=*/false};
 }
 
 PcKey WaitForKey(Program& program) {
@@ -42,31 +38,6 @@ PcKey WaitForKey(Program& program) {
   std::optional<PcKey> key = program.terminal.ReadKey();
   if (!key) LeaveProgram(program);
   return *key;
-}
-
-// Runs a global key's action; false when the scan code is not a global key.
-bool RunGlobalKey(Program& program, int scan) {
-  if (scan == key::kScanF3) {
-    ShowHotKeys(program);
-    return true;
-  }
-  // In the setup program the other global keys do nothing: it is itself
-  // what F2 starts, and it runs no commands.
-  if (program.SetupMode) return scan == key::kScanF2 || scan == key::kScanF4 || HotKeyEntryForScan(scan) >= 0;
-  switch (scan) {
-    case key::kScanF2:
-      RunSetupProgram(program);
-      return true;
-    case key::kScanF4:
-      DosShell(program);
-      return true;
-    default:
-      break;
-  }
-  int entry = HotKeyEntryForScan(scan);
-  if (entry < 0) return false;
-  RunHotKey(program, entry);
-  return true;
 }
 
 }  // namespace
@@ -79,24 +50,17 @@ int HotKeyEntryForScan(int scan) {
   return -1;
 }
 
-void RunHotKey(Program& program, int entry) {
-  if (entry < 0 || entry >= kHotKeyCount) return;
-  const std::string& command = program.config.HotKeyTable[entry];
-  if (command.empty()) return;
-  RunCommand(program, command);
-}
-
 int ReadKey(Program& program) {
   for (;;) {
     PcKey key = WaitForKey(program);
-    if (key.character == kCtrlC && !program.SetupMode) {
+    if (key.character == kCtrlC && !program.SetupMode && program.hooks.ctrl_break) {
       // Ctrl-C typed and an interrupt from outside (the PC's Ctrl-Break)
       // both arrive here and ask the same question.
-      CtrlBreakHandler(program);
+      program.hooks.ctrl_break(program);
       continue;
     }
     if (key.character != 0) return key.character;
-    if (RunGlobalKey(program, key.scan)) continue;
+    if (program.hooks.global_key && program.hooks.global_key(program, key.scan)) continue;
     if (IsExtendedScan(key.scan)) return 300 + key.scan;
     return key.scan;
   }

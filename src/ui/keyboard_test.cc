@@ -157,6 +157,7 @@ TEST(ShellKeyTest, TheScreenComesBackAsItWas) {
   System system;
   RecordingTerminal terminal;
   Program program(system, terminal);
+  InstallRunHooks(program);
   program.config.SoundOn = 0;
   program.WorkDir = dir.path().string();
   system.SetEnv("COMSPEC", "true");

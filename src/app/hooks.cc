@@ -1,0 +1,61 @@
+#include "app/hooks.h"
+
+#include <string>
+
+#include "core/config.h"
+#include "core/fatal_exit.h"
+#include "core/program.h"
+#include "core/startup.h"
+#include "external/command_runner.h"
+#include "external/setup_program.h"
+#include "packet/work_dir.h"
+#include "screens/hot_keys_screen.h"
+#include "ui/keyboard.h"
+#include "ui/keys.h"
+
+namespace {
+
+constexpr int kHangUpCode = 7;
+
+void RunHotKey(Program& program, int entry) {
+  if (entry < 0 || entry >= kHotKeyCount) return;
+  const std::string& command = program.config.HotKeyTable[entry];
+  if (command.empty()) return;
+  RunCommand(program, command);
+}
+
+// Runs a global key's action; false when the scan code is not a global key.
+bool RunGlobalKey(Program& program, int scan) {
+  if (scan == key::kScanF3) {
+    ShowHotKeys(program);
+    return true;
+  }
+  // In the setup program the other global keys do nothing: it is itself
+  // what F2 starts, and it runs no commands.
+  if (program.SetupMode) return scan == key::kScanF2 || scan == key::kScanF4 || HotKeyEntryForScan(scan) >= 0;
+  switch (scan) {
+    case key::kScanF2:
+      RunSetupProgram(program);
+      return true;
+    case key::kScanF4:
+      DosShell(program);
+      return true;
+    default:
+      break;
+  }
+  int entry = HotKeyEntryForScan(scan);
+  if (entry < 0) return false;
+  RunHotKey(program, entry);
+  return true;
+}
+
+}  // namespace
+
+void InstallRunHooks(Program& program) {
+  RunHooks& hooks = program.hooks;
+  hooks.erase_work_dir = [](Program& run) { EraseWorkDir(run); };
+  hooks.save_config = [](Program& run) { return WriteConfig(run) != 0; };
+  hooks.ctrl_break = [](Program& run) { CtrlBreakHandler(run); };
+  hooks.global_key = RunGlobalKey;
+  hooks.hang_up = [](Program& run) { FatalExit(run, kHangUpCode); };
+}
