@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/config.h"
+#include "core/config_file.h"
 #include "core/fatal_exit.h"
 #include "core/program.h"
 #include "core/startup.h"

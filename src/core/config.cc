@@ -2,22 +2,14 @@
 
 #include <algorithm>
 #include <cstring>
-#include <filesystem>
-#include <optional>
-#include <system_error>
 #include <utility>
 
-#include "core/fatal_exit.h"
-#include "core/program.h"
 #include "platform/dos_files.h"
-#include "ui/boxes.h"
 
 namespace {
 
 constexpr int kVersionWidth = 9;
 constexpr int kUserNameWidth = 26;
-constexpr char kWrongVersionText[] = "\n\r Configuration file is the wrong version.";
-constexpr int kWrongVersionCode = 7;
 
 // The bytes of one text field: at most width - 1 characters and zeros up to
 // the width, so the field always holds its terminator.
@@ -157,40 +149,6 @@ bool VersionMatches(const std::array<std::uint8_t, 9>& version) {
 
 int TaglinesToKeep(int count) { return std::clamp(count, 0, kTaglineCapacity); }
 
-// The directory the run started in: the current one until the run has
-// set up its work directory (StartDir is empty when that was "/").
-std::filesystem::path StartDirectory(const Program& program) {
-  std::error_code error;
-  if (program.WorkDir.empty()) return std::filesystem::current_path(error);
-  return program.StartDir.empty() ? std::filesystem::path("/") : std::filesystem::path(program.StartDir);
-}
-
-// "QPRDR" names the program directory; it is kept absolute and with exactly
-// one '/' at its end because file names are appended to it directly. A
-// relative value is taken from where the run started (the current
-// directory until the run has entered its work directory), so that the
-// configuration still goes back there once the run has moved into WORK.
-// Without "QPRDR" (or with it empty) the program directory is the
-// directory the file is read in.
-void SettleProgramDir(Program& program) {
-  const std::optional<std::string> value = program.system.GetEnv("QPRDR");
-  std::string& program_dir = program.config.ProgramDir;
-  std::error_code error;
-  if (!value || value->empty()) {
-    if (program_dir.empty()) program_dir = std::filesystem::current_path(error).string();
-    if (!program_dir.empty() && program_dir.back() != '/') program_dir += '/';
-    return;
-  }
-  std::string dir = *value;
-  if (dir.front() != '/') dir = (StartDirectory(program) / dir).lexically_normal().string();
-  while (!dir.empty() && dir.back() == '/') dir.pop_back();
-  program_dir = dir + "/";
-}
-
-std::string ConfigFilePath(const Program& program) {
-  return ResolveFileName(program.config.ProgramDir + kConfigFileName);
-}
-
 }  // namespace
 
 std::string SerializeConfig(const ConfigRecord& config) {
@@ -228,23 +186,11 @@ bool ParseConfig(std::string_view bytes, ConfigRecord& config) {
   return true;
 }
 
-int ReadConfig(Program& program) {
-  SettleProgramDir(program);
-  std::string bytes;
-  if (!ReadWholeFile(ConfigFilePath(program), bytes)) return 0;
-  if (!ParseConfig(bytes, program.config)) {
-    ShowWarning(program, 2, static_cast<int>(std::strlen(kWrongVersionText)) - 2, kWrongVersionText);
-    FatalExit(program, kWrongVersionCode);
-  }
-  SettleProgramDir(program);
-  program.console.direct_video = program.config.DirectVideo != 0;
-  return 1;
-}
+bool ConfigVersionMatches(const ConfigRecord& config) { return VersionMatches(config.Version); }
 
-int WriteConfig(Program& program) {
-  // After a version mismatch the record holds the foreign file's version
-  // bytes: that file belongs to another release of the setup program and
-  // is left as it is rather than overwritten with this run's settings.
-  if (!VersionMatches(program.config.Version)) return 1;
-  return WriteFileAtomically(ConfigFilePath(program), SerializeConfig(program.config)) ? 1 : 0;
+ReadStatus ReadConfigFile(const std::string& path, ConfigRecord& config) {
+  std::string bytes;
+  if (!ReadWholeFile(path, bytes)) return ReadStatus::Missing(path + " cannot be opened");
+  if (!ParseConfig(bytes, config)) return ReadStatus::WrongVersion(path + " is not a " + kConfigVersion + " file");
+  return ReadStatus::Ok();
 }

@@ -1,7 +1,6 @@
-// The configuration record and its binary file "QP-RDR.CFG" in the program
-// directory. The setup program writes the file, the reader reads it at
-// start and after the setup program, and writes it back at every exit and
-// before the setup program runs. The layout is fixed byte for byte (16-bit
+// The configuration record and the bytes of its binary file "QP-RDR.CFG":
+// pure, no run state (core/config_file reads and writes the run's file).
+// Everything that knows a setting may include it. The layout is fixed byte for byte (16-bit
 // little-endian words, zero-terminated texts in fixed widths, no padding):
 // 5673 bytes plus 46 for every tagline.
 #pragma once
@@ -12,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-class Program;
+#include "core/read_status.h"
 
 inline constexpr int kColourSlots = 32;
 inline constexpr int kTaglineCapacity = 50;
@@ -75,13 +74,6 @@ struct ConfigRecord {
   }
 };
 
-// Reads ProgramDir + "QP-RDR.CFG" into program.config: 1 when read, 0 when
-// the file could not be opened. A wrong version shows the warning and ends
-// the run with code 7.
-int ReadConfig(Program& program);
-// Writes program.config to ProgramDir + "QP-RDR.CFG": 1 written, 0 failed.
-int WriteConfig(Program& program);
-
 // The file's bytes for a record, and a record from bytes (what the two
 // calls above do around the file); SerializeConfig is byte-exact.
 std::string SerializeConfig(const ConfigRecord& config);
@@ -92,3 +84,11 @@ std::string SerializeConfig(const ConfigRecord& config);
 // not "V1.20". TaglineCount is kept within 0..50; the hot keys are still
 // taken from where the file's own count puts them.
 bool ParseConfig(std::string_view bytes, ConfigRecord& config);
+
+// True when the record carries this release's version ("V1.20").
+bool ConfigVersionMatches(const ConfigRecord& config);
+// Reads the file at `path` over the values already in config, as
+// ParseConfig does: kMissing when it cannot be opened (config untouched),
+// kWrongVersion when it belongs to another release (only its version
+// field read).
+ReadStatus ReadConfigFile(const std::string& path, ConfigRecord& config);

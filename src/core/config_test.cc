@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "core/config_file.h"
 #include "core/fatal_exit.h"
 #include "core/program.h"
 #include "testing/recording_terminal.h"

@@ -14,14 +14,14 @@
 
 #include "core/config.h"
 #include "core/run_hooks.h"
-#include "packet/conference_table.h"
+#include "packet/conference_record.h"
 #include "packet/extended_headers.h"
 #include "platform/console.h"
 #include "platform/dos_files.h"
 #include "platform/system.h"
 #include "platform/terminal.h"
-#include "ui/ansi.h"
-#include "ui/window.h"
+#include "ui/ansi_state.h"
+#include "ui/window_stack.h"
 
 inline constexpr int kMaxPackets = 64;
 // Messages per conference: the board decides how many it sends. The thread

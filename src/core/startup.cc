@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/config.h"
+#include "core/config_file.h"
 #include "core/fatal_exit.h"
 #include "core/program.h"
 #include "external/setup_program.h"

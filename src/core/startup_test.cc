@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/config.h"
+#include "core/config_file.h"
 #include "core/fatal_exit.h"
 #include "core/program.h"
 #include "testing/recording_terminal.h"

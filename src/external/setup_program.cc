@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "core/config.h"
+#include "core/config_file.h"
 #include "core/program.h"
 #include "packet/work_dir.h"
 #include "platform/dos_files.h"

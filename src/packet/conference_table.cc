@@ -27,9 +27,7 @@ void AllocateConferenceTable(Program& program) {
   }
 }
 
-void ResetUserInfo(Program& program) {
-  for (int i = 0; i < kUserInfoCount; ++i) program.UserInfoTable[i] = kUserInfoMacros[i];
-}
+void ResetUserInfo(Program& program) { program.UserInfoTable = MacroNamedUserInfo(); }
 
 bool IsListedConference(const Program& program, int number) {
   return number >= 0 && number <= kHighestConferenceNumber && number < static_cast<int>(program.ConferenceTable.size()) &&

@@ -8,40 +8,17 @@
 #pragma once
 
 #include <array>
-#include <cstdint>
 #include <string>
 #include <vector>
 
+#include "packet/conference_record.h"
+
 class Program;
 
-inline constexpr int kHighestConferenceNumber = 65535;
-inline constexpr int kPersonalSlot = kHighestConferenceNumber + 1;
-inline constexpr int kRepliesSlot = kHighestConferenceNumber + 2;
-inline constexpr int kConferenceSlots = kHighestConferenceNumber + 3;
 // Boards that numbered their conferences below this limit are the ones the
 // older stored files (the two-byte bookmark) were made for.
 inline constexpr int kClassicConferenceLimit = 2500;
 inline constexpr int kConferenceNameWidth = 10;
-inline constexpr int kUserInfoCount = 25;
-inline constexpr int kUserInfoWidth = 40;
-
-struct ConferenceRecord {
-  std::string name;  // up to 10 characters; "-empty-" when not listed
-  int message_count = 0;
-  std::uint16_t bulletin_flag = 0;
-  // The name as the control file gives it, however long; shown where the
-  // screen has room. Empty when not listed.
-  std::string full_name{};
-  bool listed = false;  // named by the control file
-};
-
-// The macro names of the user information values, in the order the control
-// file supplies them.
-inline constexpr std::array<const char*, kUserInfoCount> kUserInfoMacros = {
-    "@USER@",       "@FIRST@",    "@CITY@",     "@DATAPHONE@", "@HOMEPHONE@", "@SECURITY@", "@EXPDATE@",
-    "@LASTDATEON@", "@LASTTIMEON@", "@NUMTIMESON@", "@INCONF@", "@DLBYTES@",   "@DLFILES@",  "@UPBYTES@",
-    "@UPFILES@",    "@TIMELIMIT@", "@TIMELEFT@", "@TIMEUSED@", "@BYTELIMIT@", "@BYTESLEFT@", "@DAYBYTES@",
-    "@SYSTIME@",    "@SYSDATE@",  "@BOARDNAME@", "@NUMCALLS@"};
 
 // Zero-filled records for every slot.
 void AllocateConferenceTable(Program& program);

@@ -13,6 +13,7 @@
 
 #include "core/fatal_exit.h"
 #include "core/program.h"
+#include "packet/conference_table.h"
 #include "packet/mbf.h"
 #include "packet/message_scan.h"
 #include "packet/qwk_header.h"

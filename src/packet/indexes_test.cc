@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/fatal_exit.h"
+#include "packet/conference_table.h"
 #include "packet/control_file.h"
 #include "packet/mbf.h"
 #include "qwkgen/packet_writer.h"

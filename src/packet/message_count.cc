@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/program.h"
+#include "packet/conference_table.h"
 #include "packet/indexes.h"
 #include "platform/dos_files.h"
 #include "ui/ansi.h"

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/fatal_exit.h"
+#include "packet/conference_table.h"
 #include "packet/control_file.h"
 #include "packet/indexes.h"
 #include "qwkgen/packet_writer.h"

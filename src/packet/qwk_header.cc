@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "core/program.h"
+#include "packet/conference_table.h"
 
 long LeadingNumber(std::string_view text) {
   std::size_t i = 0;

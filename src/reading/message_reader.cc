@@ -16,6 +16,7 @@
 #include "reading/header_display.h"
 #include "reading/message_format.h"
 #include "reading/message_list.h"
+#include "reading/threads.h"
 #include "ui/boxes.h"
 #include "ui/keyboard.h"
 #include "ui/keys.h"

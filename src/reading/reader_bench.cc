@@ -12,6 +12,7 @@
 #include "packet/indexes.h"
 #include "qwkgen/packet_writer.h"
 #include "reading/message_reader.h"
+#include "reading/threads.h"
 #include "testing/test_support.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "reading/message_text.h"
-#include "reading/threads.h"
+#include "reading/thread_file.h"
 
 class Program;
 

@@ -10,6 +10,7 @@
 #include "compose/conference_commands.h"
 #include "compose/save_marked.h"
 #include "core/program.h"
+#include "packet/conference_table.h"
 #include "reading/message_text.h"
 #include "screens/bulletins.h"
 #include "screens/user_stats.h"

@@ -6,23 +6,10 @@
 
 #include <cstdint>
 #include <string_view>
-#include <vector>
 
-#include "platform/console.h"
+#include "ui/window_stack.h"
 
 class Program;
-
-inline constexpr int kMaxWindows = 6;
-
-struct SavedWindow {
-  Rect rect;  // the saved rectangle: the window and its shadow
-  std::vector<Cell> cells;
-};
-
-struct WindowStack {
-  std::vector<SavedWindow> entries;
-  int Count() const { return static_cast<int>(entries.size()); }
-};
 
 // Returns the new window's index (0 for the first) or -1.
 int OpenWindow(Program& program, int left, int top, int right, int bottom, int style, std::string_view title,

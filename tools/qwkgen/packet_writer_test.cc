@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "packet/conference_table.h"
 #include "packet/control_file.h"
 #include "packet/indexes.h"
 #include "packet/mbf.h"

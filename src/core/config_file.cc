@@ -1,0 +1,75 @@
+#include "core/config_file.h"
+
+#include <cstring>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <system_error>
+
+#include "core/config.h"
+#include "core/fatal_exit.h"
+#include "core/program.h"
+#include "platform/dos_files.h"
+#include "ui/boxes.h"
+
+namespace {
+
+constexpr char kWrongVersionText[] = "\n\r Configuration file is the wrong version.";
+constexpr int kWrongVersionCode = 7;
+
+// The directory the run started in: the current one until the run has
+// set up its work directory (StartDir is empty when that was "/").
+std::filesystem::path StartDirectory(const Program& program) {
+  std::error_code error;
+  if (program.WorkDir.empty()) return std::filesystem::current_path(error);
+  return program.StartDir.empty() ? std::filesystem::path("/") : std::filesystem::path(program.StartDir);
+}
+
+// "QPRDR" names the program directory; it is kept absolute and with exactly
+// one '/' at its end because file names are appended to it directly. A
+// relative value is taken from where the run started (the current
+// directory until the run has entered its work directory), so that the
+// configuration still goes back there once the run has moved into WORK.
+// Without "QPRDR" (or with it empty) the program directory is the
+// directory the file is read in.
+void SettleProgramDir(Program& program) {
+  const std::optional<std::string> value = program.system.GetEnv("QPRDR");
+  std::string& program_dir = program.config.ProgramDir;
+  std::error_code error;
+  if (!value || value->empty()) {
+    if (program_dir.empty()) program_dir = std::filesystem::current_path(error).string();
+    if (!program_dir.empty() && program_dir.back() != '/') program_dir += '/';
+    return;
+  }
+  std::string dir = *value;
+  if (dir.front() != '/') dir = (StartDirectory(program) / dir).lexically_normal().string();
+  while (!dir.empty() && dir.back() == '/') dir.pop_back();
+  program_dir = dir + "/";
+}
+
+std::string ConfigFilePath(const Program& program) {
+  return ResolveFileName(program.config.ProgramDir + kConfigFileName);
+}
+
+}  // namespace
+
+int ReadConfig(Program& program) {
+  SettleProgramDir(program);
+  const ReadStatus status = ReadConfigFile(ConfigFilePath(program), program.config);
+  if (status.code == ReadStatus::kMissing) return 0;
+  if (!status.ok()) {
+    ShowWarning(program, 2, static_cast<int>(std::strlen(kWrongVersionText)) - 2, kWrongVersionText);
+    FatalExit(program, kWrongVersionCode);
+  }
+  SettleProgramDir(program);
+  program.console.direct_video = program.config.DirectVideo != 0;
+  return 1;
+}
+
+int WriteConfig(Program& program) {
+  // After a version mismatch the record holds the foreign file's version
+  // bytes: that file belongs to another release of the setup program and
+  // is left as it is rather than overwritten with this run's settings.
+  if (!ConfigVersionMatches(program.config)) return 1;
+  return WriteFileAtomically(ConfigFilePath(program), SerializeConfig(program.config)) ? 1 : 0;
+}
