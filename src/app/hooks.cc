@@ -2,11 +2,11 @@
 
 #include <string>
 
+#include "app/startup.h"
 #include "core/config.h"
 #include "core/config_file.h"
 #include "core/fatal_exit.h"
 #include "core/program.h"
-#include "core/startup.h"
 #include "external/command_runner.h"
 #include "external/setup_program.h"
 #include "packet/work_dir.h"

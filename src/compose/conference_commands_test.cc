@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
+#include "app/program_entry.h"
 #include "core/config.h"
 #include "core/program.h"
-#include "core/program_entry.h"
 #include "external/command_runner.h"
 #include "external/default_config.h"
 #include "qwkgen/packet_writer.h"

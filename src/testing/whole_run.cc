@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <stdexcept>
 
-#include "core/program_entry.h"
+#include "app/program_entry.h"
 #include "external/default_config.h"
 
 namespace fs = std::filesystem;

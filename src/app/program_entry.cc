@@ -1,4 +1,4 @@
-#include "core/program_entry.h"
+#include "app/program_entry.h"
 
 #include <algorithm>
 #include <array>
@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "app/hooks.h"
+#include "app/startup.h"
 #include "compose/quick_entry.h"
 #include "compose/reply_file.h"
 #include "compose/save_marked.h"
 #include "core/fatal_exit.h"
 #include "core/program.h"
-#include "core/startup.h"
 #include "packet/conference_table.h"
 #include "packet/control_file.h"
 #include "packet/indexes.h"

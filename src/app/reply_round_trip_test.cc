@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "app/program_entry.h"
 #include "core/config.h"
-#include "core/program_entry.h"
 #include "qwkgen/packet_writer.h"
 #include "testing/recording_terminal.h"
 #include "testing/reply_file_fixture.h"

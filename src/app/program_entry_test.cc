@@ -1,4 +1,4 @@
-#include "core/program_entry.h"
+#include "app/program_entry.h"
 
 #include <gtest/gtest.h>
 
@@ -10,10 +10,10 @@
 #include "core/config.h"
 #include "core/program.h"
 #include "external/setup_program.h"
-#include "testing/recording_terminal.h"
-#include "testing/test_support.h"
 #include "qwkgen/packet_writer.h"
+#include "testing/recording_terminal.h"
 #include "testing/screen_asserts.h"
+#include "testing/test_support.h"
 #include "ui/keys.h"
 
 namespace fs = std::filesystem;

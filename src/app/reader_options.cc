@@ -1,4 +1,4 @@
-#include "core/reader_options.h"
+#include "app/reader_options.h"
 
 #include "core/program.h"
 

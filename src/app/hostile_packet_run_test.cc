@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "app/program_entry.h"
 #include "core/config.h"
-#include "core/program_entry.h"
 #include "external/command_runner.h"
 #include "platform/dos_files.h"
 #include "qwkgen/packet_writer.h"

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "app/program_entry.h"
+#include "app/reader_options.h"
 #include "core/fatal_exit.h"
-#include "core/program_entry.h"
-#include "core/reader_options.h"
 #include "platform/system.h"
 #include "platform/terminal_curses.h"
 

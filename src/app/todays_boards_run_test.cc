@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "app/program_entry.h"
 #include "core/config.h"
-#include "core/program_entry.h"
 #include "external/default_config.h"
 #include "qwkgen/packet_writer.h"
 #include "testing/reading_fixture.h"
