@@ -39,6 +39,7 @@ constexpr int kRowsAboveLists = 12;
 constexpr int kNormalEnd = 0;
 constexpr int kNoMailCode = 1;
 constexpr int kNoMemoryCode = 99;
+constexpr int kNoControlFileCode = 2;
 constexpr int kFirstMenuState = 3;
 // The main menu's items, each the state it runs.
 constexpr int kBulletinsState = 0;
@@ -201,7 +202,7 @@ void OpenPacket(Program& program) {
   program.archive_attributes.Clear(ResolveFileName("MESSAGES.DAT"));
   program.DoorType = FileExists("*.PNT") ? kDoorMarkMail : kDoorQMail;
 
-  ReadControlFile(program);
+  if (!ReadControlFile(program).ok()) FatalExit(program, kNoControlFileCode);
   if (!program.UseWorkAsIs) UnpackOldReplies(program, program.CurrentPacket);
   ShowWelcome(program);
   CreateReplyFile(program, program.BbsId);

@@ -6,7 +6,6 @@
 #include <string>
 #include <string_view>
 
-#include "core/fatal_exit.h"
 #include "core/program.h"
 #include "packet/conference_table.h"
 #include "packet/qwk_header.h"
@@ -251,11 +250,19 @@ ControlFileContents ParseControlFile(std::string bytes) {
   return contents;
 }
 
-void ReadControlFile(Program& program) {
+ReadStatus LoadControlFile(const std::string& dir, ControlFileContents& contents) {
+  const std::string path = ResolveFileName(dir + "CONTROL.DAT");
   std::string bytes;
-  if (!ReadWholeFile(ResolveFileName("CONTROL.DAT"), bytes)) FatalExit(program, 2);
+  if (!ReadWholeFile(path, bytes)) return ReadStatus::Missing(path + " cannot be opened");
+  contents = ParseControlFile(std::move(bytes));
+  return ReadStatus::Ok();
+}
+
+ReadStatus ReadControlFile(Program& program) {
+  ControlFileContents contents;
+  ReadStatus status = LoadControlFile("", contents);
+  if (!status.ok()) return status;
   if (static_cast<int>(program.ConferenceTable.size()) != kConferenceSlots) AllocateConferenceTable(program);
-  const ControlFileContents contents = ParseControlFile(std::move(bytes));
 
   if (contents.board_line) {
     program.BoardName = *contents.board_line;
@@ -279,4 +286,5 @@ void ReadControlFile(Program& program) {
   program.RepliesConference = kRepliesSlot;
   program.ConferenceTable[kPersonalSlot].name = "Personal";
   program.ConferenceTable[kRepliesSlot].name = "Replies";
+  return ReadStatus::Ok();
 }

@@ -1,6 +1,7 @@
 // Reads the packet's control file "CONTROL.DAT": ParseControlFile is a
 // plain function from the file's bytes to what they say (fuzz targets call
-// it directly); ReadControlFile applies that to the run-wide state: board
+// it directly), LoadControlFile the same from the directory's file, and
+// ReadControlFile applies that to the run-wide state: board
 // and sysop names, the board identifier, the user's name, the conference
 // table and the user information table. The packet loop calls it once per
 // packet, after unpacking and after the MarkMail test.
@@ -9,6 +10,8 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "core/read_status.h"
 
 class Program;
 
@@ -36,5 +39,12 @@ struct ControlFileContents {
 // names, and the pairs end with the file whatever the count says.
 ControlFileContents ParseControlFile(std::string bytes);
 
-// Ends the run with code 2 when there is no CONTROL.DAT.
-void ReadControlFile(Program& program);
+// The control file of `dir` (empty for the current directory, else ending
+// with '/'), found in any case and read by ParseControlFile: kMissing when
+// there is none.
+ReadStatus LoadControlFile(const std::string& dir, ControlFileContents& contents);
+
+// Applies the current directory's control file to the run state. Without
+// one the run state is left alone and kMissing returned: the packet loop
+// then ends the run with code 2.
+ReadStatus ReadControlFile(Program& program);

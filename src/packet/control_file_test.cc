@@ -294,14 +294,12 @@ TEST_F(ControlFileTest, TheFileIsFoundInAnyCase) {
   EXPECT_EQ(Name(0), "Lower");
 }
 
-TEST_F(ControlFileTest, NoControlFileEndsTheRunWithCodeTwo) {
-  rig.terminal.Type(" ");  // dismisses the WARNING box
-  try {
-    ReadControlFile(program());
-    FAIL() << "expected the run to end";
-  } catch (const ProgramExit& exit) {
-    EXPECT_EQ(exit.code, 2);
-  }
+TEST_F(ControlFileTest, NoControlFileIsReportedAndLeavesTheRunAlone) {
+  program().BoardName = "Kept";
+  const ReadStatus status = ReadControlFile(program());
+  EXPECT_EQ(status.code, ReadStatus::kMissing);
+  EXPECT_NE(status.what.find("CONTROL.DAT"), std::string::npos) << status.what;
+  EXPECT_EQ(program().BoardName, "Kept");
 }
 
 // Packets other software wrote.
