@@ -293,21 +293,27 @@ int ScanIndexes(Program& program) {
   return found;
 }
 
-void ReplyIndexBuild(Program& program, const std::string& bbs_id) {
-  std::ifstream reply(ResolveFileName(bbs_id + ".MSG"), std::ios::binary);
-  if (!reply) return;
-  const int slot = program.RepliesConference;
-  if (!ValidSlot(program, slot)) return;
-
+std::string ReplyIndexRecords(std::istream& reply_file) {
   std::string index;
   int count = 0;
-  ScanMessageFile(reply, [&](const ScannedHeader& header) {
+  ScanMessageFile(reply_file, [&](const ScannedHeader& header) {
     if (count >= kMaxMessages) return;
     std::uint8_t record[kIndexRecordSize] = {0, 0, 0, 0, 0};
     WriteLittleEndian32(record, header.offset);
     index.append(reinterpret_cast<const char*>(record), kIndexRecordSize);
     ++count;
   });
+  return index;
+}
+
+void ReplyIndexBuild(Program& program, const std::string& bbs_id) {
+  std::ifstream reply(ResolveFileName(bbs_id + ".MSG"), std::ios::binary);
+  if (!reply) return;
+  const int slot = program.RepliesConference;
+  if (!ValidSlot(program, slot)) return;
+
+  const std::string index = ReplyIndexRecords(reply);
+  const int count = static_cast<int>(index.size() / kIndexRecordSize);
   reply.close();
   program.ConferenceTable[slot].message_count = count;
   WriteFileAtomically(ResolveFileName(IndexFileName(program, slot)), index);

@@ -25,6 +25,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <istream>
 #include <map>
 #include <optional>
 #include <string>
@@ -61,9 +62,11 @@ std::optional<std::uint32_t> RecordOffset(const std::uint8_t* record, std::uint6
 // files found in the directory. An index named "REPLY" (the name the reply
 // index is written under) or "REPLIES" counts for the Replies slot.
 int ScanIndexes(Program& program);
-// Rebuilds REPLY.NDX and REPLY.RD from bbs_id + ".MSG" (at most
-// kMaxMessages messages; the walk stops at a header whose block count is
-// below 1).
+// The walk of a reply file: the converted index records (each its header's
+// offset) of its replies, at most kMaxMessages; the walk stops at a header
+// whose block count is below 1. Reads nothing but the stream.
+std::string ReplyIndexRecords(std::istream& reply_file);
+// Rebuilds REPLY.NDX and REPLY.RD from bbs_id + ".MSG" with that walk.
 void ReplyIndexBuild(Program& program, const std::string& bbs_id);
 
 // The conversion of the door's indexes, driven conference by conference by

@@ -47,6 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const int count = program.ConferenceTable[program.RepliesConference].message_count;
   if (count < 0 || count > kMaxMessages) __builtin_trap();
   if (index.size() != static_cast<std::size_t>(count) * kIndexRecordSize) __builtin_trap();
+  std::istringstream walked(reply);
+  if (ReplyIndexRecords(walked) != index) __builtin_trap();
   if (FuzzFileBytes(FlagFileName(program, program.RepliesConference)).size() != static_cast<std::size_t>(count)) {
     __builtin_trap();
   }
