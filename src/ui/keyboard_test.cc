@@ -224,6 +224,26 @@ class TypeAheadTerminal : public ScriptedTerminal {
   bool KeyWaiting() override { return PendingKeys() > 0; }
 };
 
+// A screen tested on its own has no hooks: the global keys are ordinary
+// keys for it, and a hang-up ends the run without any clean-up.
+TEST(KeyboardWithoutHooksTest, GlobalKeysReachTheCallerAndAHangUpEndsAtOnce) {
+  System system;
+  ScriptedTerminal terminal;
+  Program program(system, terminal);
+  program.config.HotKeyTable[40] = "echo never";
+  terminal.Key(3).Scan(key::kScanF2).Scan(key::kScanF3).Scan(key::kScanF4).Scan(30).HangUp();
+  EXPECT_EQ(ReadKey(program), 3);
+  EXPECT_EQ(ReadKey(program), key::kScanF2);
+  EXPECT_EQ(ReadKey(program), key::kScanF3);
+  EXPECT_EQ(ReadKey(program), key::kScanF4);
+  EXPECT_EQ(ReadKey(program), 30);
+  EXPECT_EQ(terminal.suspensions, 0);
+  std::optional<ProgramExit> exit = ExitOf([&] { ReadKey(program); });
+  ASSERT_TRUE(exit.has_value()) << "the run did not end";
+  EXPECT_EQ(exit->code, 7);
+  EXPECT_FALSE(exit->orderly);
+}
+
 TEST(DiscardWaitingKeysTest, TypedAheadKeysAreDropped) {
   System system;
   TypeAheadTerminal terminal;
