@@ -21,6 +21,7 @@
 #include "qwkgen/packet_writer.h"
 #include "testing/recording_terminal.h"
 #include "testing/test_support.h"
+#include "testing/whole_run.h"
 #include "ui/keys.h"
 
 namespace fs = std::filesystem;
@@ -32,18 +33,13 @@ std::string Padded(std::string text, std::size_t width = 25) {
   return text;
 }
 
-class ComposeRunTest : public testing::Test {
+class ComposeRunTest : public testing::Test, public WholeRun {
  protected:
   ComposeRunTest() {
-    fs::create_directories(root.path() / "prog");
-    fs::create_directories(root.path() / "start");
-    fs::current_path(root.path() / "start");
-    system.SetEnv("QPRDR", ProgDir());
     system.FixClock(TestDayNoon());
     system.SetEnv("LANG", "C.UTF-8");
     system.UnsetEnv("LC_ALL");
     system.UnsetEnv("LC_CTYPE");
-    stored = MakeDefaultConfig(system, ProgDir());
     stored.SoundOn = 0;
     stored.QuoteToEditor = "Y";
     stored.QuoteStyle = 2;
@@ -53,8 +49,6 @@ class ComposeRunTest : public testing::Test {
     stored.TaglineTable = {"Tag line"};
     stored.TaglineCount = 1;
     stored.CurrentTagline = 1;
-    std::string failed_dir;
-    if (!CreateConfiguredDirectories(stored, failed_dir)) ADD_FAILURE() << "cannot create " << failed_dir;
 
     // The editor: the quote (when there is one) and then the prepared text
     // go into the message file; what it was given is noted.
@@ -69,25 +63,6 @@ class ComposeRunTest : public testing::Test {
     WriteFile(root / "text", "My answer.\n");
   }
 
-  std::string ProgDir() const { return root.dir() + "prog/"; }
-  std::string InWork(const std::string& name) const { return (root.path() / "start" / "WORK" / name).string(); }
-
-  int Run(RecordingTerminal& terminal, const std::vector<std::string>& args) {
-    WriteFile(ProgDir() + kConfigFileName, SerializeConfig(stored));
-    return RunProgram(args, system, terminal);
-  }
-
-  // A file from a ZIP archive.
-  std::string Unpacked(const std::string& archive, const std::string& name) {
-    TempDir out;
-    EXPECT_EQ(system.RunShell("unzip -qq -o " + ShellQuote(archive) + " -d " + ShellQuote(out.path().string())), 0);
-    return fs::exists(out / name) ? ReadFile(out / name) : "missing";
-  }
-
-  TempDir root;
-  CurrentDirGuard keep_directory;
-  System system;
-  ConfigRecord stored;
 };
 
 TEST_F(ComposeRunTest, ReplyNewMessageKillAndReEditThroughTheKeys) {
@@ -117,7 +92,7 @@ TEST_F(ComposeRunTest, ReplyNewMessageKillAndReEditThroughTheKeys) {
   terminal.Type("E");                                 // Exit & save replies
   terminal.Key(key::kEsc);                            // packet list: end of the run
 
-  ASSERT_EQ(Run(terminal, {"-e"}), 0);
+  ASSERT_EQ(RunWith(terminal, {"-e"}), 0);
   EXPECT_EQ(terminal.PendingKeys(), 0u);
   EXPECT_TRUE(terminal.SawText("You can only kill replies"));
   EXPECT_TRUE(terminal.SawText("KILLED"));
@@ -200,7 +175,7 @@ TEST_F(ComposeRunTest, LongValuesOfAReplyGoWhereTheBoardTakesThem) {
     terminal.Type("R").Key(key::kF9);                        // the reply as the form shows it
     terminal.Type("E").Key(key::kF9).Type(typed_subject).Key(key::kF9);
     terminal.Type("Q").Key(key::kEsc).Type("E").Key(key::kEsc);
-    ASSERT_EQ(Run(terminal, {"-e"}), 0);
+    ASSERT_EQ(RunWith(terminal, {"-e"}), 0);
     EXPECT_EQ(terminal.PendingKeys(), 0u);
     // The form shows as much of the long subject as its row has room for.
     EXPECT_EQ(terminal.SawText("Subj: " + long_subject.substr(0, 39)), c.takes_them);
