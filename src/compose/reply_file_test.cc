@@ -16,7 +16,7 @@
 #include "packet/conference_table.h"
 #include "packet/indexes.h"
 #include "packet/qwk_header.h"
-#include "platform/fault_injection.h"
+#include "testing/file_faults.h"
 #include "testing/test_support.h"
 
 namespace fs = std::filesystem;
@@ -248,14 +248,9 @@ class SavingFaultsTest : public AppendReplyTest {
 // fails with a reason, the replies saved before stay whole, the message is
 // not counted, and the next save goes where it belongs.
 TEST_F(SavingFaultsTest, AFailedSaveLeavesTheSavedRepliesWholeAndTheNextSaveInStep) {
-  struct Case {
-    const char* name;
-    FileOperation operation;
-    int error;
-    std::uint64_t bytes_allowed;
-  };
+  using testing_faults::NamedFault;
   const std::size_t message = 128 * static_cast<std::size_t>(NumberedText(1).size() / 128 + 2);
-  const Case cases[] = {
+  const NamedFault cases[] = {
       {"disk full at once", FileOperation::kWrite, ENOSPC, 0},
       {"disk full in the header", FileOperation::kWrite, ENOSPC, 60},
       {"disk full in the text", FileOperation::kWrite, ENOSPC, 300},
@@ -264,13 +259,13 @@ TEST_F(SavingFaultsTest, AFailedSaveLeavesTheSavedRepliesWholeAndTheNextSaveInSt
       {"read-only directory", FileOperation::kOpen, EROFS, 0},
       {"no permission", FileOperation::kOpen, EACCES, 0},
   };
-  for (const Case& c : cases) {
+  for (const NamedFault& c : cases) {
     for (const char* name : {"DEMO.MSG", "REPLY.NDX", "REPLY.RD"}) fs::remove(dir / name);
     CreateReplyFile(rig.program, "DEMO");
     rig.program.ConferenceTable[kRepliesSlot].message_count = 0;
     ASSERT_EQ(Save(0), 0) << c.name;
     {
-      ScopedFileFault fault(FileFault{dir.dir(), c.operation, c.error, c.bytes_allowed});
+      ScopedFileFault fault(c.At(dir.dir()));
       ReplyAppender appender(rig.program, "DEMO");
       const int index = appender.Open() ? appender.Append(EntryHeader(5, NumberedText(1).size()), NumberedText(1)) : -1;
       EXPECT_EQ(index, -1) << c.name;

@@ -10,7 +10,7 @@
 
 #include "core/config.h"
 #include "core/program.h"
-#include "platform/fault_injection.h"
+#include "testing/file_faults.h"
 #include "testing/recording_terminal.h"
 #include "testing/test_support.h"
 #include "ui/window.h"
@@ -166,19 +166,8 @@ TEST_F(FatalExitTest, ConfigurationThatCannotBeWrittenIsReported) {
 // A full disk or a read-only program directory when the run ends: the
 // user is told, and the configuration file of the last run stays whole.
 TEST_F(FatalExitTest, AConfigurationWriteThatFailsLeavesTheOldFileWhole) {
-  struct Case {
-    const char* name;
-    FileOperation operation;
-    int error;
-    std::uint64_t bytes_allowed;
-  };
-  const Case cases[] = {
-      {"disk full half-way", FileOperation::kWrite, ENOSPC, 100},
-      {"read-only directory", FileOperation::kOpen, EROFS, 0},
-      {"rename refused", FileOperation::kRename, EACCES, 0},
-  };
   const std::string old_file = SerializeConfig(program.config);
-  for (const Case& c : cases) {
+  for (const testing_faults::NamedFault& c : testing_faults::RewriteFaults(100)) {
     WriteFile(program.config.ProgramDir + "QP-RDR.CFG", old_file);
     program.config.UserName = std::string("CHANGED BY ") + c.name;
     RecordingTerminal told;
@@ -187,7 +176,7 @@ TEST_F(FatalExitTest, AConfigurationWriteThatFailsLeavesTheOldFileWhole) {
     run.StartDir = program.StartDir;
     run.WorkDir = program.WorkDir;
     told.Key(13);
-    ScopedFileFault fault(FileFault{program.config.ProgramDir, c.operation, c.error, c.bytes_allowed});
+    ScopedFileFault fault(c.At(program.config.ProgramDir));
     try {
       FatalExit(run, 7);
       ADD_FAILURE() << c.name << ": FatalExit returned";

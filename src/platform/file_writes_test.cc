@@ -9,7 +9,7 @@
 #include <string>
 
 #include "platform/dos_files.h"
-#include "platform/fault_injection.h"
+#include "testing/file_faults.h"
 #include "testing/test_support.h"
 
 namespace fs = std::filesystem;
@@ -19,14 +19,9 @@ namespace {
 const std::string kOld = "the old contents, whole";
 const std::string kNew = std::string(5000, 'n');
 
-struct FaultCase {
-  const char* name;
-  FileOperation operation;
-  int error;
-  std::uint64_t bytes_allowed;
-};
+using testing_faults::NamedFault;
 
-const FaultCase kFaults[] = {
+const NamedFault kFaults[] = {
     {"disk full at once", FileOperation::kWrite, ENOSPC, 0},
     {"disk full half-way", FileOperation::kWrite, ENOSPC, 2500},
     {"read-only directory", FileOperation::kOpen, EROFS, 0},
@@ -38,9 +33,6 @@ const FaultCase kFaults[] = {
 class FileWritesTest : public testing::Test {
  protected:
   std::string Path(const std::string& name) const { return dir.dir() + name; }
-  ScopedFileFault Fault(const FaultCase& c) const {
-    return ScopedFileFault(FileFault{dir.dir(), c.operation, c.error, c.bytes_allowed});
-  }
   // Every name in the directory.
   std::vector<std::string> Names() const {
     std::vector<std::string> names;
@@ -52,11 +44,11 @@ class FileWritesTest : public testing::Test {
 };
 
 TEST_F(FileWritesTest, AFailedRewriteLeavesTheOldFileWholeAndNoTemporaryFile) {
-  for (const FaultCase& c : kFaults) {
+  for (const NamedFault& c : kFaults) {
     WriteFile(Path("CONFIG"), kOld);
     bool written = false;
     {
-      ScopedFileFault fault = Fault(c);
+      ScopedFileFault fault(c.At(dir.dir()));
       written = WriteFileAtomically(Path("CONFIG"), kNew);
     }
     const std::string now = ReadFile(Path("CONFIG"));
@@ -68,10 +60,10 @@ TEST_F(FileWritesTest, AFailedRewriteLeavesTheOldFileWholeAndNoTemporaryFile) {
 }
 
 TEST_F(FileWritesTest, AFailedAppendLeavesExactlyWhatWasThere) {
-  for (const FaultCase& c : kFaults) {
+  for (const NamedFault& c : kFaults) {
     if (c.operation == FileOperation::kTruncate || c.operation == FileOperation::kRename) continue;
     WriteFile(Path("SAVED.TXT"), kOld);
-    ScopedFileFault fault = Fault(c);
+    ScopedFileFault fault(c.At(dir.dir()));
     EXPECT_FALSE(AppendToFile(Path("SAVED.TXT"), kNew)) << c.name;
     EXPECT_NE(errno, 0) << c.name;
     EXPECT_EQ(ReadFile(Path("SAVED.TXT")), kOld) << c.name;
@@ -96,7 +88,7 @@ TEST_F(FileWritesTest, AFaultHitsOnlyItsDirectoryAndEndsWithItsGuard) {
 // The in-place rewrite of the door's index: a failure leaves the file
 // holding, record by record, old or new bytes, never more than before.
 TEST_F(FileWritesTest, AnInPlaceRewriteThatFailsSaysSo) {
-  for (const FaultCase& c : kFaults) {
+  for (const NamedFault& c : kFaults) {
     WriteFile(Path("001.NDX"), std::string(20, 'o'));
     ScopedFileFault fault(FileFault{dir.dir(), c.operation, c.error, 7});
     const bool written = OverwriteFileInPlace(Path("001.NDX"), std::string(10, 'n'));
