@@ -131,7 +131,7 @@ bool ReplyAppender::InStep() const {
   const std::uint64_t reply_size = SizeOf(reply_fd_);
   const std::uint64_t index_size = SizeOf(index_fd_);
   if (index_size % kIndexRecordSize != 0 || SizeOf(flag_fd_) != index_size / kIndexRecordSize) return false;
-  if (index_size == 0) return reply_size <= kBlock;
+  if (index_size == 0) return reply_size == kBlock;
   const std::uint64_t last = LastIndexedOffset(index_fd_, index_size);
   std::uint8_t header[kBlock];
   if (last < kBlock || pread(reply_fd_, header, kBlock, static_cast<off_t>(last)) != static_cast<ssize_t>(kBlock)) {

@@ -8,7 +8,7 @@
 #include "platform/file_writes.h"
 
 std::uint64_t WholeReplyFileLength(std::string_view bytes) {
-  if (bytes.size() <= kBlockSize) return bytes.size();
+  if (bytes.size() < kBlockSize) return 0;  // even block 0 is torn; it is written anew
   std::uint64_t at = kBlockSize;
   while (bytes.size() - at >= kBlockSize) {
     const long blocks = HeaderBlockCount(reinterpret_cast<const std::uint8_t*>(bytes.data() + at));

@@ -14,7 +14,10 @@
 // The length of the file's whole part: block 0 and every message whose
 // blocks all lie in the file, as the walk over the block counts finds them.
 // A walk that stops at a block count below 1 keeps what follows (it may
-// be a damaged header the user still wants to see packed).
+// be a damaged header the user still wants to see packed). A file shorter
+// than block 0 is torn as a whole: 0. Only a message that runs past the
+// end of the file goes, that is one the program was still writing when it
+// was stopped and never reported saved.
 std::uint64_t WholeReplyFileLength(std::string_view bytes);
 // Cuts a torn last message off the reply file at `path`. True when the
 // file was whole or has been cut; false when it could not be read or cut.
