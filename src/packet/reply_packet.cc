@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "compose/kept_copies.h"
 #include "compose/reply_file.h"
 #include "core/fatal_exit.h"
 #include "core/program.h"
@@ -95,13 +96,7 @@ void UpdateMailPacket(Program& program, const std::string& packet, const std::ve
 // start would empty: beside the reply packet, else in the start directory.
 // Returns where it went, or an empty text when it could not be written.
 std::string KeepUnsentReplies(const Program& program, const std::string& bbs_id) {
-  std::string bytes;
-  if (!ReadWholeFile(ResolveFileName(ReplyFileName(bbs_id)), bytes)) return "";
-  for (const std::string& dir : {program.config.ReplyDir, program.StartDir + "/"}) {
-    const std::string path = (dir.empty() ? std::string("./") : dir) + UnsentRepliesName(bbs_id);
-    if (WriteFileAtomically(path, bytes)) return path;
-  }
-  return "";
+  return KeepCopyOutsideWorkDir(program, ReplyFileName(bbs_id), UnsentRepliesName(bbs_id));
 }
 
 void TellWhereRepliesAre(Program& program, const std::string& kept, const std::string& bbs_id) {
