@@ -18,6 +18,7 @@
 #include "core/program_entry.h"
 #include "external/command_runner.h"
 #include "external/default_config.h"
+#include "platform/fault_injection.h"
 #include "qwkgen/packet_writer.h"
 #include "testing/recording_terminal.h"
 #include "testing/test_support.h"
@@ -201,6 +202,57 @@ TEST_F(ComposeRunTest, LongValuesOfAReplyGoWhereTheBoardTakesThem) {
     const std::string fresh_text =
         (c.takes_them ? "Subject: " + typed_subject + "\xE3\xE3" : std::string()) + "My answer.\xE3";
     EXPECT_EQ(fresh.substr(128, fresh_text.size()), fresh_text);
+  }
+}
+
+
+// A reply saved while the reply file cannot grow (its disk full, or its
+// directory turned read-only): the user is told why, nothing is counted or
+// packed, the text stays in the message file with a copy outside the work
+// directory, and the run ends normally.
+TEST_F(ComposeRunTest, AReplyThatCannotBeSavedIsReportedAndItsTextKept) {
+  struct Case {
+    const char* name;
+    FileOperation operation;
+    int error;
+    const char* told;
+  };
+  const Case cases[] = {
+      {"disk full", FileOperation::kWrite, ENOSPC, "No space left on device"},
+      {"read-only", FileOperation::kOpen, EROFS, "Read-only file system"},
+  };
+  qwkgen::PacketSpec packet;
+  qwkgen::Message message;
+  message.number = 7;
+  message.from = "JOHN Q SMITH";
+  message.subject = "Lunch";
+  message.lines = {"Hello."};
+  packet.conferences = {{0, "Main Board", {message}}};
+  for (const Case& c : cases) {
+    fs::current_path(root.path() / "start");  // a run ends in its work directory
+    fs::remove_all(root.path() / "start" / "WORK");
+    ASSERT_TRUE(qwkgen::WritePacket(packet, stored.PacketDir, "DEMO", qwkgen::ArchiveMethod::kZip));
+    RecordingTerminal terminal;
+    terminal.Key(key::kF10).Key(key::kEnter).Key(' ');
+    terminal.Type("R").Key(key::kF9);  // the form, then the editor; the save fails
+    terminal.Key(key::kEnter);         // the warning
+    terminal.Type("Q").Key(key::kEsc).Type("E").Key(key::kEsc);
+    int code = -1;
+    {
+      ScopedFileFault fault(FileFault{InWork("DEMO.MSG"), c.operation, c.error, 0});
+      code = Run(terminal, {"-e"});
+    }
+    EXPECT_EQ(code, 0) << c.name;
+    EXPECT_EQ(terminal.PendingKeys(), 0u) << c.name;
+    EXPECT_TRUE(terminal.SawText(c.told)) << c.name;
+    EXPECT_TRUE(terminal.SawText("the text stays in")) << c.name;
+    EXPECT_NE(ReadFile(InWork(stored.MessageFileName)).find("My answer."), std::string::npos) << c.name;
+    // The work directory is emptied at the end or the next start: a copy
+    // waits beside the reply packets.
+    EXPECT_EQ(ReadFile(stored.ReplyDir + "DEMO.TXT.UNSAVED"), ReadFile(InWork(stored.MessageFileName))) << c.name;
+    fs::remove(stored.ReplyDir + "DEMO.TXT.UNSAVED");
+    EXPECT_EQ(ReadFile(InWork("DEMO.MSG")), Padded("DEMO", 128)) << c.name;
+    EXPECT_FALSE(fs::exists(stored.ReplyDir + "DEMO.REP")) << c.name;
   }
 }
 
