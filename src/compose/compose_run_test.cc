@@ -240,7 +240,7 @@ TEST_F(ComposeRunTest, AReplyThatCannotBeSavedIsReportedAndItsTextKept) {
     int code = -1;
     {
       ScopedFileFault fault(FileFault{InWork("DEMO.MSG"), c.operation, c.error, 0});
-      code = Run(terminal, {"-e"});
+      code = RunWith(terminal, {"-e"});
     }
     EXPECT_EQ(code, 0) << c.name;
     EXPECT_EQ(terminal.PendingKeys(), 0u) << c.name;
