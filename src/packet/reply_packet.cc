@@ -122,10 +122,10 @@ void TellWhereRepliesAre(Program& program, const std::string& kept, const std::s
 // they were; the user learns why and where his replies are, and the run
 // ends with a code that keeps the work directory. Reads errno.
 [[noreturn]] void EndForFileError(Program& program, const std::string& bbs_id, const std::string& what) {
-  const std::string text = " " + what + ": " + std::strerror(errno) + " ";
+  const int cause = errno;
   TellWhereRepliesAre(program, KeepUnsentReplies(program, bbs_id), bbs_id);
-  const int width = std::min(static_cast<int>(text.size()), kWarningMaxWidth);
-  ShowWarning(program, 2, width, "\r\n" + text.substr(0, static_cast<std::size_t>(width)));
+  errno = cause;
+  ShowFileError(program, what);
   FatalExit(program, program.ArchiveType == kArchiveArc ? kArchiveFailedCode : kZipFailedCode);
 }
 

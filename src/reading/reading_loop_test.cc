@@ -105,7 +105,7 @@ TEST_F(ReadingLoopTest, PersonalFirstThenTheListAndTheBookmark) {
 // A full disk or a read-only work directory while the reader leaves a
 // conference: the read flags and the bookmark are never half-written; each
 // stays as it was, and the reading goes on.
-TEST_F(ReadingLoopTest, FlagsAndBookmarkThatCannotBeWrittenStayAsTheyWere) {
+TEST_F(ReadingLoopTest, FlagsAndBookmarkThatCannotBeWrittenAreToldAndStayAsTheyWere) {
   for (const testing_faults::NamedFault& c : testing_faults::RewriteFaults(0)) {
     Open();
     const std::string personal_flags = ReadFile(work.Path("PERSONAL.RD"));
@@ -114,8 +114,11 @@ TEST_F(ReadingLoopTest, FlagsAndBookmarkThatCannotBeWrittenStayAsTheyWere) {
                                             std::filesystem::directory_iterator());
     {
       ScopedFileFault fault(c.At(work.dir().dir()));
-      Run({'Q', key::kEsc});
+      // Leaving the reader and then the list: each file's warning.
+      Run({'Q', key::kEnter, key::kEsc, key::kEnter});
     }
+    EXPECT_TRUE(work.terminal().SawText("Unable to save the read and marked flags")) << c.name;
+    EXPECT_TRUE(work.terminal().SawText("Unable to save the bookmark")) << c.name;
     EXPECT_EQ(work.ShownNumbers().front(), "11") << c.name;
     EXPECT_FALSE(std::filesystem::exists(work.Path("BOOKMARK"))) << c.name;
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(work.dir().path()),
@@ -217,10 +220,11 @@ TEST_F(ReadingLoopTest, NoMailAnywhereOffersEntryInConferenceZeroThenTheList) {
   EXPECT_EQ(Bookmark(), std::string("\x00\x00", 2));
 }
 
-TEST_F(ReadingLoopTest, BookmarkThatCannotBeWrittenIsSilent) {
+TEST_F(ReadingLoopTest, ABookmarkNameTakenByADirectoryIsToldAndLeftAlone) {
   Open();
   std::filesystem::create_directory(work.Path("BOOKMARK"));
-  Run({'Q', key::kEsc});
+  Run({'Q', key::kEsc, key::kEnter});
+  EXPECT_TRUE(work.terminal().SawText("Unable to save the bookmark"));
   EXPECT_TRUE(std::filesystem::is_directory(work.Path("BOOKMARK")));
 }
 

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstring>
+#include <string>
 
 #include "core/program.h"
 #include "ui/keyboard.h"
@@ -82,6 +84,13 @@ void ShowWarning(Program& program, int rows, int width, std::string_view text) {
   WriteBoxText(program.console, text);
   ReadKey(program);
   CloseWindow(program);
+}
+
+void ShowFileError(Program& program, std::string_view what) {
+  constexpr int kWidest = 76;
+  const std::string text = " " + std::string(what) + ": " + std::strerror(errno) + " ";
+  const int width = std::min(static_cast<int>(text.size()), kWidest);
+  ShowWarning(program, 2, width, "\r\n" + text.substr(0, static_cast<std::size_t>(width)));
 }
 
 int AskQuestion(Program& program, int number) {
