@@ -61,7 +61,7 @@ void Warn(Program& program, const std::string& text) {
   std::string box;
   std::size_t width = 0;
   for (const std::string& row : rows) {
-    box += "\r\n " + row + " ";
+    box += "\r\n " + row;  // the blank after it is the margin: a full row would wrap
     width = std::max(width, row.size() + 2);
   }
   ShowWarning(program, static_cast<int>(rows.size()) + 1, static_cast<int>(width), box);
