@@ -75,9 +75,10 @@ class Book {
     return true;
   }
   // Writes the card at `index` (the end of the book when index is the
-  // count) and saves the whole file.
-  void Write(int index, const AddressCard& card) {
-    if (index < 0 || index > Count()) return;
+  // count) and saves the whole file; false (errno set) when the file could
+  // not be saved, the old one then being as it was.
+  bool Write(int index, const AddressCard& card) {
+    if (index < 0 || index > Count()) return true;
     if (index == Count()) {
       cards_.push_back(card);
       tail_.clear();
@@ -86,7 +87,7 @@ class Book {
     }
     std::string bytes;
     for (const AddressCard& each : cards_) bytes += SerializeAddressCard(each);
-    WriteFileAtomically(path_, bytes + tail_);
+    return WriteFileAtomically(path_, bytes + tail_);
   }
 
  private:
@@ -165,6 +166,15 @@ class Window {
 
   void Clear() { ShowStatus(program_, " "); }
 
+  // The card in view into the book and the book onto the disk.
+  void SaveCard(const char* done) {
+    if (book_.Write(current_, card_)) {
+      ShowStatus(program_, done);
+    } else {
+      ShowFileError(program_, "Unable to save the address book");
+    }
+  }
+
   void Loop() {
     int field = 0;
     for (;;) {
@@ -184,18 +194,15 @@ class Window {
         case key::kF5:
           current_ = count_++;
           DrawCard();
-          book_.Write(current_, card_);
-          ShowStatus(program_, "Record added");
+          SaveCard("Record added");
           break;
         case key::kF6:
           card_ = AddressCard{};
           DrawCard();
-          book_.Write(current_, card_);
-          ShowStatus(program_, "Record deleted");
+          SaveCard("Record deleted");
           break;
         case key::kF7:
-          book_.Write(current_, card_);
-          ShowStatus(program_, "Record updated");
+          SaveCard("Record updated");
           break;
         case key::kF8:
           Search();

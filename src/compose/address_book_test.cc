@@ -6,6 +6,8 @@
 #include <string>
 
 #include "core/program.h"
+#include "testing/file_faults.h"
+#include "testing/recording_terminal.h"
 #include "testing/test_support.h"
 #include "ui/keys.h"
 
@@ -114,6 +116,26 @@ TEST_F(AddressBookTest, SearchFindsOrWarns) {
   EXPECT_EQ(Open("ANN"), "CARL");
   rig.terminal.Key(key::kF8).Type("nobody").Key(key::kEnter).Key(key::kEnter).Key(key::kF9);
   EXPECT_EQ(Open("BOB"), "BOB");
+}
+
+TEST_F(AddressBookTest, ABookThatCannotBeSavedIsToldAndStaysAsItWas) {
+  for (const testing_faults::NamedFault& c : testing_faults::RewriteFaults(100)) {
+    WriteBook({Card("ANN")});
+    System system;
+    RecordingTerminal terminal;
+    Program program(system, terminal);
+    program.config.AddressBookFile = dir / "ADDRESS.DAT";
+    terminal.Key(key::kF5).Key(key::kEnter).Key(key::kEsc);  // add CARL; the warning; leave
+    std::string name = "CARL";
+    {
+      ScopedFileFault fault(c.At(dir.dir()));
+      AddressBook(program, name);
+    }
+    EXPECT_EQ(terminal.PendingKeys(), 0u) << c.name;
+    EXPECT_TRUE(terminal.SawText("Unable to save the address book")) << c.name;
+    ASSERT_EQ(Book().size(), 1u) << c.name;
+    EXPECT_EQ(Book()[0].name, "ANN") << c.name;
+  }
 }
 
 TEST_F(AddressBookTest, AFileThatCannotBeOpenedIsToldAndTheNameKept) {

@@ -18,9 +18,11 @@
 #include "core/config.h"
 #include "external/command_runner.h"
 #include "external/default_config.h"
+#include "platform/fault_injection.h"
 #include "qwkgen/packet_writer.h"
 #include "testing/recording_terminal.h"
 #include "testing/test_support.h"
+#include "testing/whole_run.h"
 #include "ui/keys.h"
 
 namespace fs = std::filesystem;
@@ -32,18 +34,13 @@ std::string Padded(std::string text, std::size_t width = 25) {
   return text;
 }
 
-class ComposeRunTest : public testing::Test {
+class ComposeRunTest : public testing::Test, public WholeRun {
  protected:
   ComposeRunTest() {
-    fs::create_directories(root.path() / "prog");
-    fs::create_directories(root.path() / "start");
-    fs::current_path(root.path() / "start");
-    system.SetEnv("QPRDR", ProgDir());
     system.FixClock(TestDayNoon());
     system.SetEnv("LANG", "C.UTF-8");
     system.UnsetEnv("LC_ALL");
     system.UnsetEnv("LC_CTYPE");
-    stored = MakeDefaultConfig(system, ProgDir());
     stored.SoundOn = 0;
     stored.QuoteToEditor = "Y";
     stored.QuoteStyle = 2;
@@ -53,8 +50,6 @@ class ComposeRunTest : public testing::Test {
     stored.TaglineTable = {"Tag line"};
     stored.TaglineCount = 1;
     stored.CurrentTagline = 1;
-    std::string failed_dir;
-    if (!CreateConfiguredDirectories(stored, failed_dir)) ADD_FAILURE() << "cannot create " << failed_dir;
 
     // The editor: the quote (when there is one) and then the prepared text
     // go into the message file; what it was given is noted.
@@ -69,25 +64,6 @@ class ComposeRunTest : public testing::Test {
     WriteFile(root / "text", "My answer.\n");
   }
 
-  std::string ProgDir() const { return root.dir() + "prog/"; }
-  std::string InWork(const std::string& name) const { return (root.path() / "start" / "WORK" / name).string(); }
-
-  int Run(RecordingTerminal& terminal, const std::vector<std::string>& args) {
-    WriteFile(ProgDir() + kConfigFileName, SerializeConfig(stored));
-    return RunProgram(args, system, terminal);
-  }
-
-  // A file from a ZIP archive.
-  std::string Unpacked(const std::string& archive, const std::string& name) {
-    TempDir out;
-    EXPECT_EQ(system.RunShell("unzip -qq -o " + ShellQuote(archive) + " -d " + ShellQuote(out.path().string())), 0);
-    return fs::exists(out / name) ? ReadFile(out / name) : "missing";
-  }
-
-  TempDir root;
-  CurrentDirGuard keep_directory;
-  System system;
-  ConfigRecord stored;
 };
 
 TEST_F(ComposeRunTest, ReplyNewMessageKillAndReEditThroughTheKeys) {
@@ -117,7 +93,7 @@ TEST_F(ComposeRunTest, ReplyNewMessageKillAndReEditThroughTheKeys) {
   terminal.Type("E");                                 // Exit & save replies
   terminal.Key(key::kEsc);                            // packet list: end of the run
 
-  ASSERT_EQ(Run(terminal, {"-e"}), 0);
+  ASSERT_EQ(RunWith(terminal, {"-e"}), 0);
   EXPECT_EQ(terminal.PendingKeys(), 0u);
   EXPECT_TRUE(terminal.SawText("You can only kill replies"));
   EXPECT_TRUE(terminal.SawText("KILLED"));
@@ -200,7 +176,7 @@ TEST_F(ComposeRunTest, LongValuesOfAReplyGoWhereTheBoardTakesThem) {
     terminal.Type("R").Key(key::kF9);                        // the reply as the form shows it
     terminal.Type("E").Key(key::kF9).Type(typed_subject).Key(key::kF9);
     terminal.Type("Q").Key(key::kEsc).Type("E").Key(key::kEsc);
-    ASSERT_EQ(Run(terminal, {"-e"}), 0);
+    ASSERT_EQ(RunWith(terminal, {"-e"}), 0);
     EXPECT_EQ(terminal.PendingKeys(), 0u);
     // The form shows as much of the long subject as its row has room for.
     EXPECT_EQ(terminal.SawText("Subj: " + long_subject.substr(0, 39)), c.takes_them);
@@ -226,6 +202,57 @@ TEST_F(ComposeRunTest, LongValuesOfAReplyGoWhereTheBoardTakesThem) {
     const std::string fresh_text =
         (c.takes_them ? "Subject: " + typed_subject + "\xE3\xE3" : std::string()) + "My answer.\xE3";
     EXPECT_EQ(fresh.substr(128, fresh_text.size()), fresh_text);
+  }
+}
+
+
+// A reply saved while the reply file cannot grow (its disk full, or its
+// directory turned read-only): the user is told why, nothing is counted or
+// packed, the text stays in the message file with a copy outside the work
+// directory, and the run ends normally.
+TEST_F(ComposeRunTest, AReplyThatCannotBeSavedIsReportedAndItsTextKept) {
+  struct Case {
+    const char* name;
+    FileOperation operation;
+    int error;
+    const char* told;
+  };
+  const Case cases[] = {
+      {"disk full", FileOperation::kWrite, ENOSPC, "No space left on device"},
+      {"read-only", FileOperation::kOpen, EROFS, "Read-only file system"},
+  };
+  qwkgen::PacketSpec packet;
+  qwkgen::Message message;
+  message.number = 7;
+  message.from = "JOHN Q SMITH";
+  message.subject = "Lunch";
+  message.lines = {"Hello."};
+  packet.conferences = {{0, "Main Board", {message}}};
+  for (const Case& c : cases) {
+    fs::current_path(root.path() / "start");  // a run ends in its work directory
+    fs::remove_all(root.path() / "start" / "WORK");
+    ASSERT_TRUE(qwkgen::WritePacket(packet, stored.PacketDir, "DEMO", qwkgen::ArchiveMethod::kZip));
+    RecordingTerminal terminal;
+    terminal.Key(key::kF10).Key(key::kEnter).Key(' ');
+    terminal.Type("R").Key(key::kF9);  // the form, then the editor; the save fails
+    terminal.Key(key::kEnter);         // the warning
+    terminal.Type("Q").Key(key::kEsc).Type("E").Key(key::kEsc);
+    int code = -1;
+    {
+      ScopedFileFault fault(FileFault{InWork("DEMO.MSG"), c.operation, c.error, 0});
+      code = RunWith(terminal, {"-e"});
+    }
+    EXPECT_EQ(code, 0) << c.name;
+    EXPECT_EQ(terminal.PendingKeys(), 0u) << c.name;
+    EXPECT_TRUE(terminal.SawText(c.told)) << c.name;
+    EXPECT_TRUE(terminal.SawText("the text stays in")) << c.name;
+    EXPECT_NE(ReadFile(InWork(stored.MessageFileName)).find("My answer."), std::string::npos) << c.name;
+    // The work directory is emptied at the end or the next start: a copy
+    // waits beside the reply packets.
+    EXPECT_EQ(ReadFile(stored.ReplyDir + "DEMO.TXT.UNSAVED"), ReadFile(InWork(stored.MessageFileName))) << c.name;
+    fs::remove(stored.ReplyDir + "DEMO.TXT.UNSAVED");
+    EXPECT_EQ(ReadFile(InWork("DEMO.MSG")), Padded("DEMO", 128)) << c.name;
+    EXPECT_FALSE(fs::exists(stored.ReplyDir + "DEMO.REP")) << c.name;
   }
 }
 

@@ -23,6 +23,7 @@
 #include "qwkgen/packet_writer.h"
 #include "testing/recording_terminal.h"
 #include "testing/test_support.h"
+#include "testing/whole_run.h"
 #include "ui/keys.h"
 
 namespace fs = std::filesystem;
@@ -83,39 +84,17 @@ TEST(PointerFileTest, ReadsAndChangesOnlyTheConferencesFourBytes) {
   EXPECT_EQ(PointerOf(changed, 4), -1);
 }
 
-class ConferenceCommandRunTest : public testing::Test {
+class ConferenceCommandRunTest : public testing::Test, public WholeRun {
  protected:
   ConferenceCommandRunTest() {
-    fs::create_directories(root.path() / "prog");
-    fs::create_directories(root.path() / "start");
-    fs::current_path(root.path() / "start");
-    system.SetEnv("QPRDR", ProgDir());
     system.FixClock(TestDayNoon());
-    stored = MakeDefaultConfig(system, ProgDir());
     stored.SoundOn = 0;
-    std::string failed_dir;
-    if (!CreateConfiguredDirectories(stored, failed_dir)) ADD_FAILURE() << "cannot create " << failed_dir;
     packet.conferences = {{0, "Main Board", {}}, {12, "Twelve", {}}};
     qwkgen::Message message;
     message.from = "JOHN Q SMITH";
     message.subject = "Hello";
     message.lines = {"Hi."};
     packet.conferences[1].messages = {message};
-  }
-
-  std::string ProgDir() const { return root.dir() + "prog/"; }
-  std::string InWork(const std::string& name) const { return (root.path() / "start" / "WORK" / name).string(); }
-
-  int Run(RecordingTerminal& terminal, const std::vector<std::string>& args) {
-    WriteFile(ProgDir() + kConfigFileName, SerializeConfig(stored));
-    return RunProgram(args, system, terminal);
-  }
-
-  // A file from a ZIP archive, unpacked with the real unzip.
-  std::string Unpacked(const std::string& archive, const std::string& name) {
-    TempDir out;
-    EXPECT_EQ(system.RunShell("unzip -qq -o " + ShellQuote(archive) + " -d " + ShellQuote(out.path().string())), 0);
-    return fs::exists(out / name) ? ReadFile(out / name) : "missing";
   }
 
   // Opens the packet (it reads conference 12, the one with mail), goes to
@@ -131,10 +110,6 @@ class ConferenceCommandRunTest : public testing::Test {
     terminal.Key(key::kEsc);  // packet list: end of the run
   }
 
-  TempDir root;
-  CurrentDirGuard keep_directory;
-  System system;
-  ConfigRecord stored;
   qwkgen::PacketSpec packet;
 };
 
@@ -150,7 +125,7 @@ TEST_F(ConferenceCommandRunTest, AddDropResetWriteControlMessagesThatTravelInThe
     t.Key(key::kUp).Type("A");                     // conference 11 does not exist: -empty- but a number
     t.Key(key::kHome).Type("D").Key(key::kEnter);  // Personal: refused, the warning's key
   });
-  ASSERT_EQ(Run(terminal, {"-e"}), 0);
+  ASSERT_EQ(RunWith(terminal, {"-e"}), 0);
   EXPECT_EQ(terminal.PendingKeys(), 0u);
   EXPECT_TRUE(terminal.SawText("Reset Conference Help"));
   EXPECT_TRUE(terminal.SawText(" Reset Pointer "));
@@ -185,7 +160,7 @@ TEST_F(ConferenceCommandRunTest, MarkMailResetChangesThePointerFileThatGoesBackW
     t.Type("A").Key(key::kEsc);                // cancelled: nothing written
     t.Type("A").Key(key::kEnter);              // 0: plain ADD
   });
-  ASSERT_EQ(Run(terminal, {"-e"}), 0);
+  ASSERT_EQ(RunWith(terminal, {"-e"}), 0);
   EXPECT_EQ(terminal.PendingKeys(), 0u);
   EXPECT_TRUE(terminal.SawText("Reset to: 112"));
   EXPECT_TRUE(terminal.SawText("Adding conference Twelve."));  // the status under the Add window
@@ -212,7 +187,7 @@ TEST_F(ConferenceCommandRunTest, MarkMailResetWithoutAPointerFileWarnsAndChanges
 
   RecordingTerminal terminal;
   ScriptRun(terminal, [](RecordingTerminal& t) { t.Type("R").Key(key::kEnter); });  // the warning's key
-  ASSERT_EQ(Run(terminal, {"-e"}), 0);
+  ASSERT_EQ(RunWith(terminal, {"-e"}), 0);
   EXPECT_EQ(terminal.PendingKeys(), 0u);
   EXPECT_TRUE(terminal.SawText("Unable to open the pointer file"));
   EXPECT_FALSE(fs::exists(stored.ReplyDir + "DEMO.REP"));
@@ -236,7 +211,7 @@ TEST_F(ConferenceCommandRunTest, ReplyInConference4001CarriesTheNumberInBothFiel
   terminal.Key(key::kF10).Key(key::kEnter).Key(' ');  // start screen, packet list, message count screen
   terminal.Type("R").Key(key::kF9);                   // reply to the message of conference 4001
   terminal.Type("Q").Key(key::kEsc).Type("E").Key(key::kEsc);
-  ASSERT_EQ(Run(terminal, {"-e"}), 0);
+  ASSERT_EQ(RunWith(terminal, {"-e"}), 0);
   EXPECT_EQ(terminal.PendingKeys(), 0u);
 
   std::string file = Unpacked(stored.ReplyDir + "DEMO.REP", "DEMO.MSG");

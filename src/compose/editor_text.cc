@@ -4,12 +4,12 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 #include <optional>
 
 #include "core/program.h"
 #include "platform/cp437.h"
 #include "platform/dos_files.h"
+#include "platform/file_writes.h"
 #include "reading/message_format.h"
 #include "reading/message_text.h"
 
@@ -137,11 +137,7 @@ std::string Utf8ToCp437(std::string_view text, int& replaced) {
 
 bool AppendEditorFile(const Program& program, const std::string& path, std::string_view cp437_text) {
   std::string bytes = EditorUsesUtf8(program) ? Cp437ToUtf8(cp437_text) : std::string(cp437_text);
-  std::ofstream file(ResolveFileName(path), std::ios::binary | std::ios::app);
-  if (!file) return false;
-  file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  file.close();
-  return static_cast<bool>(file);
+  return AppendToFile(ResolveFileName(path), bytes);
 }
 
 bool ReadEditorFile(const Program& program, const std::string& path, std::string& cp437_text, int& replaced) {

@@ -6,6 +6,7 @@
 
 #include "compose/editor_text.h"
 #include "compose/header_form.h"
+#include "compose/kept_copies.h"
 #include "compose/long_headers.h"
 #include "compose/replies_threads.h"
 #include "compose/reply_file.h"
@@ -60,7 +61,7 @@ void Warn(Program& program, const std::string& text) {
   std::string box;
   std::size_t width = 0;
   for (const std::string& row : rows) {
-    box += "\r\n " + row + " ";
+    box += "\r\n " + row;  // the blank after it is the margin: a full row would wrap
     width = std::max(width, row.size() + 2);
   }
   ShowWarning(program, static_cast<int>(rows.size()) + 1, static_cast<int>(width), box);
@@ -215,9 +216,14 @@ class Entry {
     return true;
   }
 
+  // The text stays in the message file for another try; the work
+  // directory is emptied at the end of the run or the next start, so a
+  // copy goes outside it too.
   bool Failed(const ReplyAppender& appender) {
-    Warn(program_, appender.error() + ". Nothing more was saved; the text stays in " +
-                       program_.config.MessageFileName + ".");
+    const std::string& text_file = program_.config.MessageFileName;
+    const std::string kept = KeepCopyOutsideWorkDir(program_, text_file, UnsavedTextName(bbs_id_));
+    Warn(program_, appender.error() + ". Nothing more was saved; the text stays in " + text_file +
+                       (kept.empty() ? "." : ", a copy in " + kept + "."));
     return false;
   }
 

@@ -21,6 +21,7 @@
 #include "qwkgen/packet_writer.h"
 #include "testing/recording_terminal.h"
 #include "testing/test_support.h"
+#include "testing/whole_run.h"
 #include "ui/keys.h"
 
 namespace fs = std::filesystem;
@@ -48,42 +49,18 @@ TEST(ToggleFieldTest, SpaceSwitchesAndTheEndingKeyIsReturned) {
   EXPECT_EQ(program.console.RowText(2).substr(4, 3), "ZIP");
 }
 
-class QuickEntryRunTest : public testing::Test {
+class QuickEntryRunTest : public testing::Test, public WholeRun {
  protected:
   QuickEntryRunTest() {
-    fs::create_directories(root.path() / "prog");
-    fs::create_directories(root.path() / "start");
-    fs::current_path(root.path() / "start");
-    system.SetEnv("QPRDR", ProgDir());
     system.FixClock(TestDayNoon());
-    stored = MakeDefaultConfig(system, ProgDir());
     stored.SoundOn = 0;
     stored.HeaderFormWhen = 0;
     stored.TaglineOn = 0;
     stored.UserName = "TEST USER";
-    std::string failed_dir;
-    if (!CreateConfiguredDirectories(stored, failed_dir)) ADD_FAILURE() << "cannot create " << failed_dir;
     std::string script = root / "editor.sh";
     WriteFile(script, "#!/bin/sh\necho 'Quick text.' >> \"$1\"\n");
     chmod(script.c_str(), 0755);
     stored.EditorCommand = script;
-  }
-
-  std::string ProgDir() const { return root.dir() + "prog/"; }
-
-  int Run(RecordingTerminal& terminal) {
-    WriteFile(ProgDir() + kConfigFileName, SerializeConfig(stored));
-    return RunProgram({"-q"}, system, terminal);
-  }
-
-  // The names of a reply packet, unpacked with the real archiver.
-  std::string Unpacked(const std::string& archive, const std::string& name, bool arc = false) {
-    TempDir out;
-    std::string command = arc ? "cd " + ShellQuote(out.path().string()) + " && arc x " + ShellQuote(archive) +
-                                    " >/dev/null"
-                              : "unzip -qq -o " + ShellQuote(archive) + " -d " + ShellQuote(out.path().string());
-    EXPECT_EQ(system.RunShell(command), 0);
-    return fs::exists(out / name) ? ReadFile(out / name) : "missing";
   }
 
   // The quick entry form, one message with the subject given, then a
@@ -93,11 +70,6 @@ class QuickEntryRunTest : public testing::Test {
     terminal.Type(subject).Key(key::kF9);
     terminal.Key(key::kEsc);  // the next entry: cancelled
   }
-
-  TempDir root;
-  CurrentDirGuard keep_directory;
-  System system;
-  ConfigRecord stored;
 };
 
 TEST_F(QuickEntryRunTest, BoardWithoutMailPacketGetsAReplyPacketInTheChosenFormat) {
@@ -111,7 +83,7 @@ TEST_F(QuickEntryRunTest, BoardWithoutMailPacketGetsAReplyPacketInTheChosenForma
     terminal.Key(key::kF9);
     WriteOneMessage(terminal, "Hello board");
     terminal.Key(key::kEnter);                     // no mail packet: the warning
-    EXPECT_EQ(Run(terminal), 1);
+    EXPECT_EQ(RunWith(terminal, {"-q"}), 1);
     EXPECT_EQ(terminal.PendingKeys(), 0u);
     EXPECT_TRUE(terminal.SawText(" QUICK ENTRY "));
     EXPECT_TRUE(terminal.SawText("Use ARC or ZIP?"));
@@ -119,7 +91,7 @@ TEST_F(QuickEntryRunTest, BoardWithoutMailPacketGetsAReplyPacketInTheChosenForma
     std::string archive = stored.ReplyDir + "NEWBBS.REP";
     ASSERT_TRUE(fs::exists(archive));
     EXPECT_EQ(ReadFile(archive).substr(0, 1), arc ? "\x1A" : "P");
-    std::string file = Unpacked(archive, "NEWBBS.MSG", arc);
+    std::string file = Unpacked(archive, "NEWBBS.MSG");
     ASSERT_EQ(file.size(), 3u * 128) << file;
     EXPECT_EQ(file.substr(0, 128), Padded("NEWBBS", 128));
     std::string header = file.substr(128, 128);
@@ -145,11 +117,11 @@ TEST_F(QuickEntryRunTest, OldReplyPacketKeepsItsRepliesAndTellsTheFormat) {
   terminal.Key(key::kF10).Type("OLDBBS").Key(key::kF9);  // no Archive Format question: the old packet is ARC
   WriteOneMessage(terminal, "Later");
   terminal.Key(key::kEnter);
-  EXPECT_EQ(Run(terminal), 1);
+  EXPECT_EQ(RunWith(terminal, {"-q"}), 1);
   EXPECT_EQ(terminal.PendingKeys(), 0u);
   EXPECT_FALSE(terminal.SawText("Use ARC or ZIP?"));
 
-  std::string file = Unpacked(stored.ReplyDir + "OLDBBS.REP", "OLDBBS.MSG", true);
+  std::string file = Unpacked(stored.ReplyDir + "OLDBBS.REP", "OLDBBS.MSG");
   ASSERT_EQ(file.size(), 5u * 128) << file;
   EXPECT_EQ(file.substr(128 + 71, 25), Padded("Earlier"));
   EXPECT_EQ(file.substr(384 + 71, 25), Padded("Later"));
@@ -158,7 +130,7 @@ TEST_F(QuickEntryRunTest, OldReplyPacketKeepsItsRepliesAndTellsTheFormat) {
 TEST_F(QuickEntryRunTest, EscInTheFormBuildsNothing) {
   RecordingTerminal terminal;
   terminal.Key(key::kF10).Type("NEWBBS").Key(key::kEsc).Key(key::kEnter);
-  EXPECT_EQ(Run(terminal), 1);
+  EXPECT_EQ(RunWith(terminal, {"-q"}), 1);
   EXPECT_EQ(terminal.PendingKeys(), 0u);
   EXPECT_FALSE(fs::exists(stored.ReplyDir + "NEWBBS.REP"));
 }

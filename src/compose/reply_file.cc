@@ -15,7 +15,9 @@
 #include "core/program.h"
 #include "packet/indexes.h"
 #include "packet/qwk_header.h"
+#include "packet/reply_recovery.h"
 #include "platform/dos_files.h"
+#include "platform/file_writes.h"
 
 namespace {
 
@@ -38,8 +40,20 @@ std::uint64_t SizeOf(int fd) {
   return static_cast<std::uint64_t>(info.st_size);
 }
 
-int OpenForAppending(const std::string& path) {
-  return ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+// Read and write: the appender checks the last message against the index.
+int OpenForAppending(const std::string& path) { return OpenForWriting(path, O_RDWR | O_APPEND | O_CREAT); }
+
+// The offset of the last message REPLY.NDX names (the file holds whole
+// records), or 0 when it names none.
+std::uint64_t LastIndexedOffset(int index_fd, std::uint64_t index_size) {
+  if (index_size < kIndexRecordSize) return 0;
+  unsigned char record[kIndexRecordSize];
+  if (pread(index_fd, record, kIndexRecordSize, static_cast<off_t>(index_size - kIndexRecordSize)) !=
+      kIndexRecordSize) {
+    return 0;
+  }
+  return static_cast<std::uint64_t>(record[0]) | static_cast<std::uint64_t>(record[1]) << 8 |
+         static_cast<std::uint64_t>(record[2]) << 16 | static_cast<std::uint64_t>(record[3]) << 24;
 }
 
 void CloseFd(int& fd) {
@@ -68,11 +82,7 @@ void CreateReplyFile(Program& program, const std::string& bbs_id) {
   std::error_code error;
   if (std::filesystem::exists(ResolveFileName(name), error)) return;
 
-  std::ofstream file(name, std::ios::binary);
-  const std::string block = FirstBlock(bbs_id);
-  file.write(block.data(), static_cast<std::streamsize>(block.size()));
-  file.close();
-  if (!file) FatalExit(program, kNoReplyFileCode);
+  if (!WriteFileAtomically(name, FirstBlock(bbs_id))) FatalExit(program, kNoReplyFileCode);
 }
 
 void SetHeaderField(MessageHeader& header, int offset, int width, std::string_view text) {
@@ -104,18 +114,49 @@ ReplyAppender::ReplyAppender(Program& program, std::string bbs_id) : program_(pr
 ReplyAppender::~ReplyAppender() { Close(); }
 
 bool ReplyAppender::Open() {
+  if (!OpenFiles()) return false;
+  if (!InStep()) {
+    // A run killed while saving, or a cut-back that failed: the torn
+    // message goes and the index is built again from the reply file, so
+    // the next message starts where the walk over the file will find it.
+    Close();
+    CutTornReplyTail(ResolveFileName(ReplyFileName(bbs_id_)));
+    ReplyIndexBuild(program_, bbs_id_);
+    if (!OpenFiles()) return false;
+  }
+  return true;
+}
+
+bool ReplyAppender::InStep() const {
+  const std::uint64_t reply_size = SizeOf(reply_fd_);
+  const std::uint64_t index_size = SizeOf(index_fd_);
+  if (index_size % kIndexRecordSize != 0 || SizeOf(flag_fd_) != index_size / kIndexRecordSize) return false;
+  if (index_size == 0) return reply_size == kBlock;
+  const std::uint64_t last = LastIndexedOffset(index_fd_, index_size);
+  std::uint8_t header[kBlock];
+  if (last < kBlock || pread(reply_fd_, header, kBlock, static_cast<off_t>(last)) != static_cast<ssize_t>(kBlock)) {
+    return false;
+  }
+  const long blocks = HeaderBlockCount(header);
+  return blocks >= 1 && last + static_cast<std::uint64_t>(blocks) * kBlock == reply_size;
+}
+
+bool ReplyAppender::OpenFiles() {
   Close();
   error_.clear();
-  reply_fd_ = OpenForAppending(ResolveFileName(ReplyFileName(bbs_id_)));
-  if (reply_fd_ >= 0) index_fd_ = OpenForAppending(RepliesFile(program_, true));
-  if (index_fd_ >= 0) flag_fd_ = OpenForAppending(RepliesFile(program_, false));
+  reply_path_ = ResolveFileName(ReplyFileName(bbs_id_));
+  index_path_ = RepliesFile(program_, true);
+  flag_path_ = RepliesFile(program_, false);
+  reply_fd_ = OpenForAppending(reply_path_);
+  if (reply_fd_ >= 0) index_fd_ = OpenForAppending(index_path_);
+  if (index_fd_ >= 0) flag_fd_ = OpenForAppending(flag_path_);
   if (flag_fd_ < 0) {
     error_ = std::string("Unable to open the reply files: ") + std::strerror(errno);
     Close();
     return false;
   }
-  if (SizeOf(reply_fd_) == 0 && !WriteAll(reply_fd_, FirstBlock(bbs_id_))) {
-    if (ftruncate(reply_fd_, 0) != 0) error_ += " (and it could not be cut back)";
+  if (SizeOf(reply_fd_) == 0 && !WriteAll(reply_fd_, reply_path_, FirstBlock(bbs_id_))) {
+    if (!TruncateTo(reply_fd_, reply_path_, 0)) error_ += " (and it could not be cut back)";
     Close();
     return false;
   }
@@ -128,23 +169,16 @@ void ReplyAppender::Close() {
   CloseFd(flag_fd_);
 }
 
-bool ReplyAppender::WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    ssize_t written = ::write(fd, bytes.data(), bytes.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) {
-      error_ = std::string("Unable to write the reply file: ") + (written < 0 ? std::strerror(errno) : "disk full");
-      return false;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-  }
-  return true;
+bool ReplyAppender::WriteAll(int fd, const std::string& path, std::string_view bytes) {
+  if (WriteAllTo(fd, path, bytes)) return true;
+  error_ = std::string("Unable to write the reply file: ") + std::strerror(errno);
+  return false;
 }
 
 void ReplyAppender::Rollback(std::uint64_t reply_size, std::uint64_t index_size, std::uint64_t flag_size) {
-  bool cut = ftruncate(reply_fd_, static_cast<off_t>(reply_size)) == 0;
-  cut = ftruncate(index_fd_, static_cast<off_t>(index_size)) == 0 && cut;
-  cut = ftruncate(flag_fd_, static_cast<off_t>(flag_size)) == 0 && cut;
+  bool cut = TruncateTo(reply_fd_, reply_path_, reply_size);
+  cut = TruncateTo(index_fd_, index_path_, index_size) && cut;
+  cut = TruncateTo(flag_fd_, flag_path_, flag_size) && cut;
   if (!cut) error_ += " (the files could not be cut back)";
 }
 
@@ -174,8 +208,9 @@ int ReplyAppender::Append(const MessageHeader& header, std::string_view text) {
   message.append(text);
   message.resize(static_cast<std::size_t>(blocks) * kBlock, ' ');
   const char flag = static_cast<char>(qwk::kActiveFlag);
-  if (!WriteAll(reply_fd_, message) || !WriteAll(index_fd_, IndexRecord(offset, written[qwk::kConference])) ||
-      !WriteAll(flag_fd_, std::string_view(&flag, 1))) {
+  if (!WriteAll(reply_fd_, reply_path_, message) ||
+      !WriteAll(index_fd_, index_path_, IndexRecord(offset, written[qwk::kConference])) ||
+      !WriteAll(flag_fd_, flag_path_, std::string_view(&flag, 1))) {
     Rollback(offset, index_size, flag_size);
     return -1;
   }

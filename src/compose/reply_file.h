@@ -49,7 +49,9 @@ class ReplyAppender {
   ReplyAppender& operator=(const ReplyAppender&) = delete;
 
   // False when any of the three files cannot be opened; those that were
-  // opened are closed again and nothing is written.
+  // opened are closed again and nothing is written. Files out of step (a
+  // save interrupted before) are mended first: a torn last message is cut
+  // off and the index pair rebuilt from the reply file.
   bool Open();
   // Writes the header (zero bytes made blanks, the three bytes after the
   // conference bytes blanks), the text and blanks up to
@@ -64,12 +66,17 @@ class ReplyAppender {
   const std::string& error() const { return error_; }
 
  private:
-  bool WriteAll(int fd, std::string_view bytes);
+  bool OpenFiles();
+  // True when REPLY.NDX and REPLY.RD hold one record for each message and
+  // the last message indexed ends where the reply file ends.
+  bool InStep() const;
+  bool WriteAll(int fd, const std::string& path, std::string_view bytes);
   // Cuts the three files back to the lengths they had before a message.
   void Rollback(std::uint64_t reply_size, std::uint64_t index_size, std::uint64_t flag_size);
 
   Program& program_;
   std::string bbs_id_;
+  std::string reply_path_, index_path_, flag_path_;
   int reply_fd_ = -1;
   int index_fd_ = -1;
   int flag_fd_ = -1;

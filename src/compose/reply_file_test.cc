@@ -4,15 +4,19 @@
 
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <string>
 
 #include "core/fatal_exit.h"
 #include "core/program.h"
 #include "packet/conference_table.h"
+#include "packet/indexes.h"
 #include "packet/qwk_header.h"
+#include "testing/file_faults.h"
 #include "testing/test_support.h"
 
 namespace fs = std::filesystem;
@@ -203,6 +207,143 @@ TEST_F(AppendReplyTest, KillAndRestoreRewriteOnlyTheActiveFlag) {
   ASSERT_TRUE(SetReplyKilled(rig.program, "DEMO", 1, false));
   EXPECT_EQ(ReadFile(dir / "DEMO.MSG"), before);
   EXPECT_FALSE(SetReplyKilled(rig.program, "DEMO", 2, true)) << "no such reply";
+}
+
+
+// ---------------------------------------------------------------------------
+// Faults and interruptions while saving. A user's replies are his only copy.
+
+// Reply `i`: a text of its own, long enough to span several blocks.
+std::string NumberedText(int i) { return "Reply " + std::to_string(i) + std::string(300 + i % 7 * 40, 'x') + "\xE3"; }
+
+class SavingFaultsTest : public AppendReplyTest {
+ protected:
+  int Save(int i) { return AppendReply(rig.program, "DEMO", EntryHeader(5, NumberedText(i).size()), NumberedText(i)); }
+  // The next start: the reply index is rebuilt from the reply file.
+  void Restart() { ReplyIndexBuild(rig.program, "DEMO"); }
+  // The reply file holds exactly replies 0..count-1, whole, and REPLY.NDX
+  // names each of them.
+  void ExpectReplies(int count, const std::string& context) {
+    const std::string file = ReadFile(dir / "DEMO.MSG");
+    const std::string index = ReadFile(dir / "REPLY.NDX");
+    std::size_t at = 128;
+    for (int i = 0; i < count; ++i) {
+      ASSERT_LE(at + 128, file.size()) << context << ": reply " << i << " is missing";
+      const long blocks = HeaderBlockCount(reinterpret_cast<const std::uint8_t*>(file.data() + at));
+      EXPECT_EQ(file.substr(at + 128, NumberedText(i).size()), NumberedText(i)) << context << ": reply " << i;
+      ASSERT_GE(index.size(), static_cast<std::size_t>(i + 1) * 5) << context;
+      EXPECT_EQ(index.substr(static_cast<std::size_t>(i) * 5, 4),
+                std::string(reinterpret_cast<const char*>(&at), 4)) << context << ": index of reply " << i;
+      at += static_cast<std::size_t>(blocks) * 128;
+    }
+    EXPECT_EQ(file.size(), at) << context << ": more than the replies saved";
+    EXPECT_EQ(index.size(), static_cast<std::size_t>(count) * 5) << context;
+    EXPECT_EQ(ReadFile(dir / "REPLY.RD").size(), static_cast<std::size_t>(count)) << context;
+    EXPECT_EQ(RepliesCount(), count) << context;
+  }
+};
+
+// A full disk at every point of a save (the header, the text, the index
+// record, the flag byte) and a directory that refuses the files: the save
+// fails with a reason, the replies saved before stay whole, the message is
+// not counted, and the next save goes where it belongs.
+TEST_F(SavingFaultsTest, AFailedSaveLeavesTheSavedRepliesWholeAndTheNextSaveInStep) {
+  using testing_faults::NamedFault;
+  const std::size_t message = 128 * static_cast<std::size_t>(NumberedText(1).size() / 128 + 2);
+  const NamedFault cases[] = {
+      {"disk full at once", FileOperation::kWrite, ENOSPC, 0},
+      {"disk full in the header", FileOperation::kWrite, ENOSPC, 60},
+      {"disk full in the text", FileOperation::kWrite, ENOSPC, 300},
+      {"disk full at the index record", FileOperation::kWrite, ENOSPC, message},
+      {"disk full at the flag byte", FileOperation::kWrite, ENOSPC, message + 5},
+      {"read-only directory", FileOperation::kOpen, EROFS, 0},
+      {"no permission", FileOperation::kOpen, EACCES, 0},
+  };
+  for (const NamedFault& c : cases) {
+    for (const char* name : {"DEMO.MSG", "REPLY.NDX", "REPLY.RD"}) fs::remove(dir / name);
+    CreateReplyFile(rig.program, "DEMO");
+    rig.program.ConferenceTable[kRepliesSlot].message_count = 0;
+    ASSERT_EQ(Save(0), 0) << c.name;
+    {
+      ScopedFileFault fault(c.At(dir.dir()));
+      ReplyAppender appender(rig.program, "DEMO");
+      const int index = appender.Open() ? appender.Append(EntryHeader(5, NumberedText(1).size()), NumberedText(1)) : -1;
+      EXPECT_EQ(index, -1) << c.name;
+      EXPECT_NE(appender.error().find(std::strerror(c.error)), std::string::npos) << c.name << ": " << appender.error();
+    }
+    ExpectReplies(1, c.name);
+    EXPECT_EQ(Save(1), 1) << c.name;
+    ExpectReplies(2, c.name);
+  }
+}
+
+// The cut-back fails too (a file system that errs): the torn message is
+// never counted, and the next save, or the next start, cuts it off and
+// puts the index in step before anything more is written.
+TEST_F(SavingFaultsTest, ATornMessageThatCouldNotBeCutBackIsMendedBeforeTheNextSave) {
+  for (bool next_start_first : {false, true}) {
+    for (const char* name : {"DEMO.MSG", "REPLY.NDX", "REPLY.RD"}) fs::remove(dir / name);
+    rig.program.ConferenceTable[kRepliesSlot].message_count = 0;
+    ASSERT_EQ(Save(0), 0);
+    {
+      ScopedFileFault full(FileFault{dir.dir(), FileOperation::kWrite, ENOSPC, 300});
+      ScopedFileFault stuck(FileFault{dir.dir(), FileOperation::kTruncate, EIO, 0});
+      EXPECT_EQ(Save(1), -1);
+    }
+    EXPECT_EQ(RepliesCount(), 1) << "a half-written message is never counted";
+    if (next_start_first) {
+      Restart();
+      ExpectReplies(1, "after the next start");
+    }
+    EXPECT_EQ(Save(1), 1);
+    ExpectReplies(2, next_start_first ? "start, then save" : "save at once");
+  }
+}
+
+// A run killed (SIGKILL, SIGTERM, SIGHUP) at random moments while it saves
+// reply after reply: every reply it had saved is there, whole, after the
+// next start, nothing torn stays, and the next save lands in step.
+TEST_F(SavingFaultsTest, ASaveInterruptedByASignalLosesNoSavedReply) {
+  unsigned seed = 11;
+  for (int signal_number : {SIGKILL, SIGTERM, SIGHUP}) {
+    for (int round = 0; round < 5; ++round) {
+      for (const char* name : {"DEMO.MSG", "REPLY.NDX", "REPLY.RD"}) fs::remove(dir / name);
+      CreateReplyFile(rig.program, "DEMO");  // as the packet's opening does
+      rig.program.ConferenceTable[kRepliesSlot].message_count = 0;
+      int saved_pipe[2];
+      ASSERT_EQ(pipe(saved_pipe), 0);
+      const pid_t child = fork();
+      ASSERT_GE(child, 0);
+      if (child == 0) {
+        close(saved_pipe[0]);
+        for (int i = 0; i < 4000; ++i) {
+          if (Save(i) != i) _exit(3);
+          const unsigned char done = 1;
+          if (write(saved_pipe[1], &done, 1) != 1) _exit(4);
+        }
+        _exit(0);
+      }
+      close(saved_pipe[1]);
+      usleep(static_cast<useconds_t>(rand_r(&seed) % 20000));
+      kill(child, signal_number);
+      int status = 0;
+      ASSERT_EQ(waitpid(child, &status, 0), child);
+      ASSERT_FALSE(WIFEXITED(status) && WEXITSTATUS(status) != 0) << "the child failed to save";
+      int reported = 0;
+      unsigned char buffer[4096];
+      for (ssize_t got; (got = read(saved_pipe[0], buffer, sizeof buffer)) > 0;) reported += static_cast<int>(got);
+      close(saved_pipe[0]);
+
+      const std::string context = "signal " + std::to_string(signal_number) + ", round " + std::to_string(round);
+      Restart();
+      const int count = RepliesCount();
+      EXPECT_GE(count, reported) << context << ": a reply reported saved is lost";
+      EXPECT_LE(count, reported + 1) << context;
+      ExpectReplies(count, context);
+      EXPECT_EQ(Save(count), count) << context;
+      ExpectReplies(count + 1, context + ", then one more");
+    }
+  }
 }
 
 }  // namespace

@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iterator>
 #include <filesystem>
 #include <string>
 #include <utility>
 
 #include "core/config.h"
 #include "core/program.h"
+#include "testing/file_faults.h"
 #include "testing/recording_terminal.h"
 #include "testing/test_support.h"
 #include "ui/window.h"
@@ -160,6 +162,34 @@ TEST_F(FatalExitTest, ConfigurationThatCannotBeWrittenIsReported) {
   EXPECT_EQ(Exit(0), 0);
   EXPECT_TRUE(terminal.SawText("Unable to save the configuration file."));
   EXPECT_FALSE(WorkFilesKept());
+}
+
+// A full disk or a read-only program directory when the run ends: the
+// user is told, and the configuration file of the last run stays whole.
+TEST_F(FatalExitTest, AConfigurationWriteThatFailsLeavesTheOldFileWhole) {
+  const std::string old_file = SerializeConfig(program.config);
+  for (const testing_faults::NamedFault& c : testing_faults::RewriteFaults(100)) {
+    WriteFile(program.config.ProgramDir + "QP-RDR.CFG", old_file);
+    program.config.UserName = std::string("CHANGED BY ") + c.name;
+    RecordingTerminal told;
+    Program run{system, told};
+    InstallRunHooks(run);
+    run.config = program.config;
+    run.StartDir = program.StartDir;
+    run.WorkDir = program.WorkDir;
+    told.Key(13);
+    ScopedFileFault fault(c.At(program.config.ProgramDir));
+    try {
+      FatalExit(run, 7);
+      ADD_FAILURE() << c.name << ": FatalExit returned";
+    } catch (const ProgramExit& exit) {
+      EXPECT_EQ(exit.code, 7) << c.name;
+    }
+    EXPECT_TRUE(told.SawText("Unable to save the configuration file.")) << c.name;
+    EXPECT_EQ(ReadFile(program.config.ProgramDir + "QP-RDR.CFG"), old_file) << c.name;
+    EXPECT_EQ(std::distance(fs::directory_iterator(program.config.ProgramDir), fs::directory_iterator()), 1)
+        << c.name << ": a temporary file stayed";
+  }
 }
 
 TEST_F(FatalExitTest, ConfigurationHoldsTheSettingsOfTheRun) {

@@ -17,6 +17,7 @@
 #include "packet/mbf.h"
 #include "packet/message_scan.h"
 #include "packet/qwk_header.h"
+#include "packet/reply_recovery.h"
 #include "platform/dos_files.h"
 #include "ui/window.h"
 
@@ -307,6 +308,8 @@ std::string ReplyIndexRecords(std::istream& reply_file) {
 }
 
 void ReplyIndexBuild(Program& program, const std::string& bbs_id) {
+  // A message torn by a run killed while saving it is no message.
+  CutTornReplyTail(ResolveFileName(bbs_id + ".MSG"));
   std::ifstream reply(ResolveFileName(bbs_id + ".MSG"), std::ios::binary);
   if (!reply) return;
   const int slot = program.RepliesConference;
@@ -397,10 +400,15 @@ bool IndexConversion::ConvertIndex(int slot, const std::string& path, std::vecto
     WriteFileAtomically(flag_path, remaining);
   }
   if (!door_form && records.size() == before && !path.empty()) return true;
-  // Converting again leaves converted records alone, so the index is
-  // rewritten in place: an interrupted run simply converts it once more.
-  const std::string target = path.empty() ? IndexFileName(program_, slot) : path;
-  return path.empty() ? WriteFileAtomically(target, AsBytes(records)) : OverwriteFileInPlace(target, AsBytes(records));
+  // Converting again leaves converted records alone, so an index that keeps
+  // its length is rewritten in place: an interrupted run simply converts it
+  // once more. One that shrinks is replaced whole: cut in place, a run
+  // killed between the write and the cut would leave the old tail in the
+  // door's form, to be converted again and listed twice.
+  if (path.empty() || records.size() != before) {
+    return WriteFileAtomically(path.empty() ? IndexFileName(program_, slot) : path, AsBytes(records));
+  }
+  return OverwriteFileInPlace(path, AsBytes(records));
 }
 
 void IndexConversion::ConvertConference(int conference) {

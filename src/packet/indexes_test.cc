@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,6 +18,7 @@
 #include "packet/conference_table.h"
 #include "packet/control_file.h"
 #include "packet/mbf.h"
+#include "platform/fault_injection.h"
 #include "qwkgen/packet_writer.h"
 #include "testing/test_support.h"
 #include "ui/window.h"
@@ -362,45 +364,84 @@ TEST_F(IndexTest, OnlyTheCountedRecordsAreConverted) {
 // A run killed while it converts the door's index (a hang-up, a kill, the
 // machine's shutdown) leaves each record old or new; the next opening
 // finds door-form records still there and finishes the conversion, so the
-// index and its flags come out as one uninterrupted run makes them.
+// index and its flags come out as one uninterrupted run makes them. An
+// index that loses records naming no message (every third names the
+// door's own block) is replaced whole, so no old tail in the door's form
+// survives to be converted, and listed, twice.
 TEST_F(IndexTest, ConversionInterruptedByASignalIsFinishedByTheNextOpening) {
   constexpr int kRecords = 20000;
   MessagesOfBlocks(kRecords + 2);
-  std::string door, converted;
-  for (int i = 0; i < kRecords; ++i) {
-    door += DoorRecord(i + 2, 1);
-    converted += Offset(static_cast<std::uint32_t>(i + 1) * 128, 1);
-  }
-  const auto open_packet = [this] {
-    ScanIndexes(program());
-    if (!program().config.ShowCounts) return;
-    IndexConversion conversion(program());
-    conversion.Prepare();
-    conversion.ConvertConference(1);
-    conversion.ConvertPersonal({});
-  };
-  unsigned seed = 5;
-  for (int signal_number : {SIGKILL, SIGTERM, SIGHUP}) {
-    for (int round = 0; round < 6; ++round) {
-      Write("001.NDX", door);
-      fs::remove(work / "001.RD");
-      const pid_t child = fork();
-      ASSERT_GE(child, 0);
-      if (child == 0) {
-        open_packet();
-        _exit(0);
+  for (const bool shrinking : {false, true}) {
+    std::string door, converted;
+    int kept = 0;
+    for (int i = 0; i < kRecords; ++i) {
+      if (shrinking && i % 3 == 2) {
+        door += DoorRecord(1, 1);
+        continue;
       }
-      usleep(static_cast<useconds_t>(rand_r(&seed) % 4000));
-      kill(child, signal_number);
-      int status = 0;
-      ASSERT_EQ(waitpid(child, &status, 0), child);
+      door += DoorRecord(i + 2, 1);
+      converted += Offset(static_cast<std::uint32_t>(i + 1) * 128, 1);
+      ++kept;
+    }
+    const auto open_packet = [this] {
+      ScanIndexes(program());
+      if (!program().config.ShowCounts) return;
+      IndexConversion conversion(program());
+      conversion.Prepare();
+      conversion.ConvertConference(1);
+      conversion.ConvertPersonal({});
+    };
+    unsigned seed = 5;
+    for (int signal_number : {SIGKILL, SIGTERM, SIGHUP}) {
+      for (int round = 0; round < 6; ++round) {
+        Write("001.NDX", door);
+        fs::remove(work / "001.RD");
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+          open_packet();
+          _exit(0);
+        }
+        usleep(static_cast<useconds_t>(rand_r(&seed) % 4000));
+        kill(child, signal_number);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
 
-      open_packet();
-      EXPECT_EQ(Slot(1).message_count, kRecords) << "signal " << signal_number;
-      EXPECT_TRUE(Read("001.NDX") == converted) << "signal " << signal_number << ", round " << round;
-      EXPECT_EQ(Read("001.RD"), std::string(kRecords, '\0'));
+        const std::string context = std::string(shrinking ? "shrinking" : "same length") + ", signal " +
+                                    std::to_string(signal_number) + ", round " + std::to_string(round);
+        open_packet();
+        EXPECT_EQ(Slot(1).message_count, kept) << context;
+        EXPECT_TRUE(Read("001.NDX") == converted) << context;
+        EXPECT_EQ(Read("001.RD"), std::string(kept, '\0')) << context;
+      }
     }
   }
+}
+
+// An index that shrinks is never cut in place: with the cut refused (or a
+// kill where it would have been), the index is still exactly the records
+// kept, and the same-length rewrite stays in place.
+TEST_F(IndexTest, AShrinkingIndexIsReplacedWholeNotCutInPlace) {
+  MessagesOfBlocks(6);
+  Write("001.NDX", DoorRecord(2, 1) + DoorRecord(1, 1) + DoorRecord(3, 1));
+  Write("002.NDX", DoorRecord(4, 2) + DoorRecord(5, 2));
+  const auto inode = [this](const char* name) {
+    struct stat info {};
+    stat((work / name).c_str(), &info);
+    return info.st_ino;
+  };
+  const auto same_length_inode = inode("002.NDX");
+  Slot(1).message_count = 3;
+  Slot(2).message_count = 2;
+  ScopedFileFault stuck(FileFault{work.dir(), FileOperation::kTruncate, EIO, 0});
+  IndexConversion conversion(program());
+  conversion.Prepare();
+  conversion.ConvertConference(1);
+  conversion.ConvertConference(2);
+  EXPECT_EQ(Read("001.NDX"), Offset(128, 1) + Offset(256, 1));
+  EXPECT_EQ(Slot(1).message_count, 2);
+  EXPECT_EQ(Read("002.NDX"), Offset(384, 2) + Offset(512, 2));
+  EXPECT_EQ(inode("002.NDX"), same_length_inode) << "rewritten in place";
 }
 
 // A packet's long run of zeros unpacks to an index far beyond the 400

@@ -6,11 +6,14 @@
 #include "packet/reply_packet.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <initializer_list>
 #include <string_view>
 #include <vector>
 
+#include "compose/kept_copies.h"
 #include "compose/reply_file.h"
 #include "core/fatal_exit.h"
 #include "core/program.h"
@@ -20,6 +23,7 @@
 #include "packet/qwk_header.h"
 #include "packet/reply_squeeze.h"
 #include "platform/dos_files.h"
+#include "platform/file_writes.h"
 #include "ui/boxes.h"
 
 namespace fs = std::filesystem;
@@ -92,13 +96,7 @@ void UpdateMailPacket(Program& program, const std::string& packet, const std::ve
 // start would empty: beside the reply packet, else in the start directory.
 // Returns where it went, or an empty text when it could not be written.
 std::string KeepUnsentReplies(const Program& program, const std::string& bbs_id) {
-  std::string bytes;
-  if (!ReadWholeFile(ResolveFileName(ReplyFileName(bbs_id)), bytes)) return "";
-  for (const std::string& dir : {program.config.ReplyDir, program.StartDir + "/"}) {
-    const std::string path = (dir.empty() ? std::string("./") : dir) + UnsentRepliesName(bbs_id);
-    if (WriteFileAtomically(path, bytes)) return path;
-  }
-  return "";
+  return KeepCopyOutsideWorkDir(program, ReplyFileName(bbs_id), UnsentRepliesName(bbs_id));
 }
 
 void TellWhereRepliesAre(Program& program, const std::string& kept, const std::string& bbs_id) {
@@ -119,10 +117,23 @@ void TellWhereRepliesAre(Program& program, const std::string& kept, const std::s
   EndForArchiver(program, result);
 }
 
-// The old reply packet goes to the backup name, replacing an older backup.
-void CopyToBackup(const Program& program, const std::string& bbs_id, const std::string& old_packet) {
-  std::error_code error;
-  fs::copy_file(old_packet, ReplyPacketBackupPath(program, bbs_id), fs::copy_options::overwrite_existing, error);
+// A file of the reply packet could not be written (a full disk, a
+// read-only reply directory): the old packet and the reply file are as
+// they were; the user learns why and where his replies are, and the run
+// ends with a code that keeps the work directory. Reads errno.
+[[noreturn]] void EndForFileError(Program& program, const std::string& bbs_id, const std::string& what) {
+  const int cause = errno;
+  TellWhereRepliesAre(program, KeepUnsentReplies(program, bbs_id), bbs_id);
+  errno = cause;
+  ShowFileError(program, what);
+  FatalExit(program, program.ArchiveType == kArchiveArc ? kArchiveFailedCode : kZipFailedCode);
+}
+
+// The old reply packet goes to the backup name, replacing an older backup
+// only once the copy is whole. False (errno set) when it could not.
+bool CopyToBackup(const Program& program, const std::string& bbs_id, const std::string& old_packet) {
+  std::string bytes;
+  return ReadWholeFile(old_packet, bytes) && WriteFileAtomically(ReplyPacketBackupPath(program, bbs_id), bytes);
 }
 
 // Steps 6 and 7 of the end of a packet: the reply file and the pointer
@@ -160,11 +171,12 @@ void WriteReplyPacket(Program& program, const std::string& bbs_id, const Squeeze
     fs::remove(temp, error);
     EndKeepingReplies(program, bbs_id, result);
   }
-  if (old_exists) CopyToBackup(program, bbs_id, packet);
-  fs::rename(temp, packet, error);
-  if (error) {
+  // The old packet is never replaced without its backup.
+  if ((old_exists && !CopyToBackup(program, bbs_id, packet)) || !RenameFile(temp, packet)) {
+    const int cause = errno;
     fs::remove(temp, error);
-    EndKeepingReplies(program, bbs_id, kUnknownZipCode);
+    errno = cause;
+    EndForFileError(program, bbs_id, "Unable to write the reply packet");
   }
 }
 
@@ -203,7 +215,7 @@ void BuildReplyPacket(Program& program, const std::string& packet_name, const st
     case SqueezeStatus::kNoReplyFile:
       return;
     case SqueezeStatus::kNotRewritten:
-      EndKeepingReplies(program, bbs_id, kUnknownZipCode);
+      EndForFileError(program, bbs_id, "Unable to squeeze the reply file");
     case SqueezeStatus::kSqueezed:
       break;
   }

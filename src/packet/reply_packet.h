@@ -9,9 +9,11 @@
 // The reply packet is the user's only copy of what he wrote, so it is
 // built under a temporary name ("<BBSID>.$$$") and renamed over the old one
 // only once the archiver has succeeded; the old one is copied to
-// "<BBSID>.REP.BAK" before it is replaced or withdrawn. An archiver that is
-// missing, fails or is killed leaves the old reply packet and the reply file
-// as they were: the user is told, a copy of the reply file is kept outside
+// "<BBSID>.REP.BAK" before it is replaced or withdrawn (never replaced
+// without a whole backup). An archiver that is missing, fails or is killed,
+// and a squeeze, backup or rename the file system refuses (a full disk, a
+// read-only directory), leave the old reply packet and the reply file as
+// they were: the user is told, a copy of the reply file is kept outside
 // the work directory ("<BBSID>.MSG.UNSENT" in ReplyDir, else in the start
 // directory), and the run ends with the archiver's code, which keeps the
 // work directory. When every reply was killed, the old reply packet is

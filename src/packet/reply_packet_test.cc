@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -16,6 +20,7 @@
 #include "packet/conference_table.h"
 #include "packet/indexes.h"
 #include "packet/qwk_header.h"
+#include "platform/fault_injection.h"
 #include "reading/message_text.h"
 #include "testing/recording_terminal.h"
 #include "testing/reply_file_fixture.h"
@@ -271,6 +276,106 @@ TEST_F(ReplyPacketTest, AHangUpWhileTheFailureIsShownStillKeepsEveryReply) {
   EXPECT_EQ(ReadFile(ReplyPacket()), "PK the old reply packet");
   EXPECT_EQ(ReadFile(program.config.ReplyDir + "MYBBS.MSG.UNSENT"), replies);
   EXPECT_EQ(ReadFile((root.path() / "WORK" / "MYBBS.MSG").string()), replies);
+}
+
+// A full disk or a read-only directory while the reply packet is built:
+// the squeezed reply file, the backup of the old packet or the packet
+// itself cannot be written. The old packet and the reply file stay as they
+// were, no temporary file stays, the user is told why and where his
+// replies are, and the run ends keeping the work directory.
+TEST_F(ReplyPacketTest, AFileSystemFaultWhileBuildingKeepsTheOldPacketAndTheReplies) {
+  struct Case {
+    const char* name;
+    const char* where;  // "WORK" or "replies"
+    FileOperation operation;
+    int error;
+    const char* told;
+  };
+  const Case cases[] = {
+      {"work disk full while squeezing", "WORK", FileOperation::kWrite, ENOSPC, "Unable to squeeze the reply file"},
+      {"read-only work directory", "WORK", FileOperation::kOpen, EROFS, "Read-only file system"},
+      {"reply disk full for the backup", "replies", FileOperation::kWrite, ENOSPC, "No space left on device"},
+      {"read-only reply directory", "replies", FileOperation::kOpen, EROFS, "Unable to write the reply packet"},
+      {"packet rename refused", "replies", FileOperation::kRename, EACCES, "Permission denied"},
+  };
+  const std::string replies =
+      ReplyFileBytes(kBbsId, {Reply(1, "Precious"), Reply(2, "Killed", true), Reply(3, "Also precious")});
+  const std::string squeezed = ReplyFileBytes(kBbsId, {Reply(1, "Precious"), Reply(3, "Also precious")});
+  for (const Case& c : cases) {
+    fs::remove_all(root.path() / "replies");
+    fs::create_directories(root.path() / "replies");
+    fs::remove(root.path() / "MYBBS.MSG.UNSENT");
+    WriteFile(ReplyPacket(), "PK the old reply packet");
+    WriteFile("MYBBS.MSG", replies);
+    program.EraseWork = 1;
+    terminal.Key(key::kEnter).Key(key::kEnter);
+    int code = 0;
+    {
+      ScopedFileFault fault(FileFault{(root.path() / c.where).string(), c.operation, c.error, 0});
+      code = Build();
+    }
+    EXPECT_EQ(code, 7) << c.name;
+    EXPECT_EQ(ReadFile(ReplyPacket()), "PK the old reply packet") << c.name;
+    // The killed reply may have been squeezed out before the fault.
+    const std::string reply_file = ReadFile((root.path() / "WORK" / "MYBBS.MSG").string());
+    EXPECT_TRUE(reply_file == replies || reply_file == squeezed) << c.name;
+    EXPECT_FALSE(fs::exists(program.config.ReplyDir + "MYBBS.$$$")) << c.name;
+    const std::string kept = fs::exists(program.config.ReplyDir + "MYBBS.MSG.UNSENT")
+                                 ? program.config.ReplyDir + "MYBBS.MSG.UNSENT"
+                                 : (root.path() / "MYBBS.MSG.UNSENT").string();
+    EXPECT_EQ(ReadFile(kept), reply_file) << c.name;
+    EXPECT_TRUE(terminal.SawText("Your replies are kept in")) << c.name;
+    EXPECT_TRUE(terminal.SawText(c.told)) << c.name;
+    EXPECT_EQ(program.EraseWork, 0) << c.name << ": the work directory would be erased";
+    for (const auto& entry : fs::directory_iterator(root.path() / "replies")) {
+      const std::string name = entry.path().filename();
+      EXPECT_TRUE(name == "MYBBS.REP" || name == "MYBBS.MSG.UNSENT") << c.name << ": " << name << " left behind";
+    }
+  }
+}
+
+// The build killed at random moments (SIGKILL, SIGTERM, SIGHUP) with the
+// real zip: the reply packet is the old one or the new one, whole, and the
+// reply file holds every reply, squeezed or not.
+TEST_F(ReplyPacketTest, ABuildInterruptedByASignalLeavesTheOldOrTheNewPacketWhole) {
+  std::vector<FixtureReply> all, kept;
+  for (int i = 0; i < 60; ++i) {
+    FixtureReply reply = Reply(i % 5, "Reply " + std::to_string(i), i % 4 == 3);
+    reply.lines.assign(40, "A line of a reply, to make the packet worth packing " + std::to_string(i));
+    all.push_back(reply);
+    if (!reply.killed) kept.push_back(reply);
+  }
+  const std::string old_replies = ReplyFileBytes(kBbsId, {Reply(1, "Sent earlier")});
+  const std::string replies = ReplyFileBytes(kBbsId, all);
+  const std::string squeezed = ReplyFileBytes(kBbsId, kept);
+  WriteReplies({Reply(1, "Sent earlier")});
+  ASSERT_EQ(Build(), -1);
+  const std::string old_packet = ReadFile(ReplyPacket());
+
+  unsigned seed = 17;
+  int old_seen = 0, new_seen = 0;
+  for (int signal_number : {SIGKILL, SIGTERM, SIGHUP}) {
+    for (int round = 0; round < 4; ++round) {
+      WriteFile(ReplyPacket(), old_packet);
+      WriteFile("MYBBS.MSG", replies);
+      const pid_t child = fork();
+      ASSERT_GE(child, 0);
+      if (child == 0) _exit(Build() == -1 ? 0 : 3);
+      usleep(static_cast<useconds_t>(rand_r(&seed) % 60000));
+      kill(child, signal_number);
+      int status = 0;
+      ASSERT_EQ(waitpid(child, &status, 0), child);
+      const std::string context = "signal " + std::to_string(signal_number) + ", round " + std::to_string(round);
+
+      const std::string reply_file = ReadFile("MYBBS.MSG");
+      EXPECT_TRUE(reply_file == replies || reply_file == squeezed) << context;
+      const std::string packed = ReadFile(Unpack(ReplyPacket()) + "/MYBBS.MSG");
+      EXPECT_TRUE(packed == old_replies || packed == squeezed) << context;
+      (packed == old_replies ? old_seen : new_seen)++;
+    }
+  }
+  RecordProperty("old_packets_seen", old_seen);
+  RecordProperty("new_packets_seen", new_seen);
 }
 
 // ---------------------------------------------------------------------------

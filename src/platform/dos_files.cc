@@ -12,6 +12,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/file_writes.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -181,21 +183,9 @@ int CopyFiles(std::string_view pattern, const std::string& destination_dir) {
 bool WriteFileAtomically(const std::string& path, std::string_view bytes) {
   PathParts parts = SplitPath(path);
   std::string temp = parts.directory + "." + parts.name + ".tmpXXXXXX";
-  int fd = mkstemp(temp.data());
+  int fd = CreateTemporaryFile(temp);
   if (fd < 0) return false;
-  const char* data = bytes.data();
-  std::size_t left = bytes.size();
-  bool ok = true;
-  while (left > 0) {
-    ssize_t written = write(fd, data, left);
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      ok = false;
-      break;
-    }
-    data += written;
-    left -= static_cast<std::size_t>(written);
-  }
+  bool ok = WriteAllTo(fd, temp, bytes);
   // mkstemp makes the file private: keep the permissions of the file being
   // replaced, or give a new one ordinary ones.
   struct stat old_info;
@@ -206,26 +196,22 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes) {
   // rewritten by the dozen when a packet is opened, where a sync per file
   // would cost far more than the work itself.
   if (close(fd) != 0) ok = false;
-  if (ok) ok = rename(temp.c_str(), path.c_str()) == 0;
-  if (!ok) unlink(temp.c_str());
+  if (ok) ok = RenameFile(temp, path);
+  if (!ok) {
+    const int error = errno;
+    unlink(temp.c_str());
+    errno = error;
+  }
   return ok;
 }
 
 bool OverwriteFileInPlace(const std::string& path, std::string_view bytes) {
-  int fd = open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
+  int fd = OpenForWriting(path, O_WRONLY | O_NOFOLLOW);
   if (fd < 0) return false;
   struct stat info;
   bool ok = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
-  std::size_t done = 0;
-  while (ok && done < bytes.size()) {
-    ssize_t written = pwrite(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) ok = false;
-    else done += static_cast<std::size_t>(written);
-  }
-  if (ok && static_cast<std::uint64_t>(info.st_size) != bytes.size()) {
-    ok = ftruncate(fd, static_cast<off_t>(bytes.size())) == 0;
-  }
+  if (ok) ok = WriteAllAt(fd, path, bytes, 0);
+  if (ok && static_cast<std::uint64_t>(info.st_size) != bytes.size()) ok = TruncateTo(fd, path, bytes.size());
   if (close(fd) != 0) ok = false;
   return ok;
 }

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 
 #include "core/program.h"
 #include "packet/macros.h"
 #include "packet/qwk_header.h"
+#include "platform/file_writes.h"
 #include "platform/printer.h"
 #include "ui/boxes.h"
 #include "ui/field_editor.h"
@@ -109,11 +109,7 @@ std::string QuotePrefixFor(const Program& program, const MessageHeader& header, 
 FormatOutcome WriteFormattedMessage(Program& program, const MessageHeader& header, int quote_style, int line_count,
                                     const std::string& file_name, bool with_header, bool all_lines) {
   bool printer = IsPrinter(file_name);
-  std::ofstream file;
-  if (!printer) {
-    file.open(file_name, std::ios::binary | std::ios::app);
-    if (!file) return FormatOutcome::kFailed;
-  } else if (!WaitForPrinter(program)) {
+  if (printer && !WaitForPrinter(program)) {
     return FormatOutcome::kGaveUp;
   }
 
@@ -132,10 +128,9 @@ FormatOutcome WriteFormattedMessage(Program& program, const MessageHeader& heade
     job.Write(output);
     return job.Close() == 0 ? FormatOutcome::kWritten : FormatOutcome::kFailed;
   }
-  // A full disk shows only when the buffered text goes out.
-  file.write(output.data(), static_cast<std::streamsize>(output.size()));
-  file.close();
-  return file.fail() ? FormatOutcome::kFailed : FormatOutcome::kWritten;
+  // A message that does not fit is cut off again: the file keeps the
+  // messages saved in it before, whole.
+  return AppendToFile(file_name, output) ? FormatOutcome::kWritten : FormatOutcome::kFailed;
 }
 
 int FormatMessage(Program& program, MessageHeader header, int quote_style, int line_count, const std::string& file_name,

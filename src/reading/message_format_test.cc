@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/fault_injection.h"
+
 #include "testing/reading_fixture.h"
 #include "testing/test_support.h"
 #include "ui/keys.h"
@@ -257,6 +259,23 @@ TEST_F(SaveDialogTest, SaveThatFailsIsReported) {
               std::string::npos);
     EXPECT_EQ(failing.program.windows.Count(), 0);
   }
+}
+
+
+// A save file that fills the disk half-way through a message: the user is
+// told, and the messages saved in it before stay whole, with no torn
+// message after them.
+TEST_F(SaveDialogTest, ASaveThatFillsTheDiskLeavesTheFileAsItWas) {
+  const std::string earlier = kHeaderBlock + "Saved before.\r\n";
+  WriteFile(dir / "keep.txt", earlier);
+  program.config.SaveDir = dir.dir() + "keep.txt";
+  rig.terminal.Key(key::kEnter).Type("\r");
+  {
+    ScopedFileFault fault(FileFault{dir.dir(), FileOperation::kWrite, ENOSPC, 20});
+    SaveMessageDialog(program, Header());
+  }
+  EXPECT_NE(rig.terminal.ScreenText().find("Unable to write the file. The message was not saved."), std::string::npos);
+  EXPECT_EQ(ReadFile(dir / "keep.txt"), earlier);
 }
 
 }  // namespace

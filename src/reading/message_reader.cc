@@ -272,7 +272,9 @@ void ReadMessages(Program& program, ReaderState& state) {
 void CloseReader(Program& program, ReaderState& state, bool write_flags) {
   if (write_flags) {
     std::string bytes(state.flags.begin(), state.flags.end());
-    WriteFileAtomically(ResolveFileName(state.flag_file), bytes);
+    if (!WriteFileAtomically(ResolveFileName(state.flag_file), bytes)) {
+      ShowFileError(program, "Unable to save the read and marked flags");
+    }
   }
   state.message_file.close();
   Console& console = program.console;

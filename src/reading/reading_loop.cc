@@ -16,6 +16,7 @@
 #include "reading/message_reader.h"
 #include "reading/message_text.h"
 #include "screens/conference_list.h"
+#include "ui/boxes.h"
 
 namespace {
 
@@ -52,17 +53,23 @@ int ReadBookmark(Program& program) {
   return slot < 0 ? 0 : slot;
 }
 
-void WriteBookmark(const Program& program, int slot) {
+// The bookmark's bytes: two for packets numbered the classic way, four
+// otherwise.
+std::string BookmarkBytes(const Program& program, int slot) {
   if (ClassicNumbering(program)) {
     if (slot == program.PersonalConference) slot = kClassicPersonalSlot;
     if (slot == program.RepliesConference) slot = kClassicRepliesSlot;
-    char bytes[2] = {static_cast<char>(slot & 0xFF), static_cast<char>((slot >> 8) & 0xFF)};
-    WriteFileAtomically(ResolveFileName(kBookmarkFile), std::string_view(bytes, 2));
-    return;
+    return {static_cast<char>(slot & 0xFF), static_cast<char>((slot >> 8) & 0xFF)};
   }
-  char bytes[4];
+  std::string bytes(4, '\0');
   for (int i = 0; i < 4; ++i) bytes[i] = static_cast<char>((static_cast<std::uint32_t>(slot) >> (8 * i)) & 0xFF);
-  WriteFileAtomically(ResolveFileName(kBookmarkFile), std::string_view(bytes, 4));
+  return bytes;
+}
+
+void WriteBookmark(Program& program, int slot) {
+  if (!WriteFileAtomically(ResolveFileName(kBookmarkFile), BookmarkBytes(program, slot))) {
+    ShowFileError(program, "Unable to save the bookmark");
+  }
 }
 
 // New messages for a conference that has none to read: entry again and

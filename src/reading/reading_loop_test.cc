@@ -1,10 +1,13 @@
 #include "reading/reading_loop.h"
 
 #include <filesystem>
+#include <iterator>
 
 #include <gtest/gtest.h>
 
+#include "testing/file_faults.h"
 #include "testing/reading_fixture.h"
+#include "testing/test_support.h"
 #include "ui/keys.h"
 
 namespace {
@@ -99,6 +102,35 @@ TEST_F(ReadingLoopTest, PersonalFirstThenTheListAndTheBookmark) {
   EXPECT_EQ(work.program().console.RowText(12), std::string(80, ' '));
 }
 
+// A full disk or a read-only work directory while the reader leaves a
+// conference: the read flags and the bookmark are never half-written; each
+// stays as it was, and the reading goes on.
+TEST_F(ReadingLoopTest, FlagsAndBookmarkThatCannotBeWrittenAreToldAndStayAsTheyWere) {
+  for (const testing_faults::NamedFault& c : testing_faults::RewriteFaults(0)) {
+    Open();
+    const std::string personal_flags = ReadFile(work.Path("PERSONAL.RD"));
+    const std::string flags = ReadFile(work.Path("001.RD"));
+    const auto files_before = std::distance(std::filesystem::directory_iterator(work.dir().path()),
+                                            std::filesystem::directory_iterator());
+    {
+      ScopedFileFault fault(c.At(work.dir().dir()));
+      // Leaving the reader and then the list: each file's warning.
+      Run({'Q', key::kEnter, key::kEsc, key::kEnter});
+    }
+    EXPECT_TRUE(work.terminal().SawText("Unable to save the read and marked flags")) << c.name;
+    EXPECT_TRUE(work.terminal().SawText("Unable to save the bookmark")) << c.name;
+    EXPECT_EQ(work.ShownNumbers().front(), "11") << c.name;
+    EXPECT_FALSE(std::filesystem::exists(work.Path("BOOKMARK"))) << c.name;
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(work.dir().path()),
+                            std::filesystem::directory_iterator()),
+              files_before) << c.name << ": a temporary file stayed";
+    EXPECT_EQ(ReadFile(work.Path("PERSONAL.RD")), personal_flags) << c.name;
+    EXPECT_EQ(ReadFile(work.Path("001.RD")), flags) << c.name;
+  }
+  Run({'Q', key::kEsc});
+  EXPECT_EQ(Bookmark(), std::string("\xC4\x09", 2)) << "written once the fault is gone";
+}
+
 TEST_F(ReadingLoopTest, PastTheEndOfAConferenceTheListOffersTheNext) {
   Open();
   // Personal, then conference 1 from the list, read past its end: the list
@@ -188,10 +220,11 @@ TEST_F(ReadingLoopTest, NoMailAnywhereOffersEntryInConferenceZeroThenTheList) {
   EXPECT_EQ(Bookmark(), std::string("\x00\x00", 2));
 }
 
-TEST_F(ReadingLoopTest, BookmarkThatCannotBeWrittenIsSilent) {
+TEST_F(ReadingLoopTest, ABookmarkNameTakenByADirectoryIsToldAndLeftAlone) {
   Open();
   std::filesystem::create_directory(work.Path("BOOKMARK"));
-  Run({'Q', key::kEsc});
+  Run({'Q', key::kEsc, key::kEnter});
+  EXPECT_TRUE(work.terminal().SawText("Unable to save the bookmark"));
   EXPECT_TRUE(std::filesystem::is_directory(work.Path("BOOKMARK")));
 }
 

@@ -8,6 +8,7 @@
 #include "packet/indexes.h"
 #include "packet/qwk_header.h"
 #include "platform/dos_files.h"
+#include "platform/file_writes.h"
 #include "reading/reader_state.h"
 #include "ui/boxes.h"
 #include "ui/keyboard.h"
@@ -75,11 +76,7 @@ ThreadTables BuildThreads(Program& program, int slot, const std::string& bbs_id)
 
   // The file is a scratch copy for this reader run (deleted when the reader
   // ends), so it is written in place rather than atomically.
-  std::ofstream out(ThreadFileName(program, slot), std::ios::binary | std::ios::trunc);
-  if (out) {
-    std::string bytes = SerializeThreads(tables);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  }
+  WriteWholeFile(ThreadFileName(program, slot), SerializeThreads(tables));
   return tables;
 }
 

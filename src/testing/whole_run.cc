@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "app/program_entry.h"
+#include "external/command_runner.h"
 #include "external/default_config.h"
 
 namespace fs = std::filesystem;
@@ -20,11 +21,26 @@ ConfigRecord PrepareWholeRun(const TempDir& root, System& system) {
   return config;
 }
 
-WholeRun::WholeRun() { stored = PrepareWholeRun(root_, system); }
+WholeRun::WholeRun() { stored = PrepareWholeRun(root, system); }
 
 int WholeRun::Run(const std::vector<std::string>& args) {
   WriteFile(ConfigPath(), SerializeConfig(stored));
   return RunOnStoredFile(args);
 }
 
+int WholeRun::RunWith(RecordingTerminal& own_terminal, const std::vector<std::string>& args) {
+  WriteFile(ConfigPath(), SerializeConfig(stored));
+  return RunProgram(args, system, own_terminal);
+}
+
 int WholeRun::RunOnStoredFile(const std::vector<std::string>& args) { return RunProgram(args, system, terminal); }
+
+std::string WholeRun::Unpacked(const std::string& archive, const std::string& name) {
+  TempDir out;
+  const std::string into = ShellQuote(out.path().string());
+  const bool arc = ReadFile(archive).starts_with('\x1A');
+  const std::string command = arc ? "cd " + into + " && arc x " + ShellQuote(archive) + " >/dev/null"
+                                  : "unzip -qq -o " + ShellQuote(archive) + " -d " + into;
+  if (system.RunShell(command) != 0) throw std::runtime_error("cannot unpack " + archive);
+  return fs::exists(out / name) ? ReadFile(out / name) : "missing";
+}

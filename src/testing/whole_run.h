@@ -2,8 +2,10 @@
 // a program directory named by QPRDR with the setup program's default
 // configuration and its packet directory, and a recording terminal. Tests
 // of the information screens, the setup program, opening packets, hostile
-// packets and replies drive runs with it; fixtures that need a terminal of
-// their own lay out the same directories with PrepareWholeRun.
+// packets and replies drive runs with it, either as a member or as a base
+// of their fixture (tests that script several runs bring a terminal of
+// their own to each); fixtures that need other directories lay out the
+// same ones with PrepareWholeRun.
 #pragma once
 
 #include <string>
@@ -25,21 +27,30 @@ class WholeRun {
  public:
   WholeRun();
 
-  std::string ProgDir() const { return root_.dir() + "prog/"; }
+  std::string ProgDir() const { return root.dir() + "prog/"; }
   std::string ConfigPath() const { return ProgDir() + kConfigFileName; }
   std::string PacketDir() const { return stored.PacketDir; }
-  std::string WorkDir() const { return (root_.path() / "start" / "WORK").string(); }
+  std::string WorkDir() const { return (root.path() / "start" / "WORK").string(); }
+  std::string InWork(const std::string& name) const { return WorkDir() + "/" + name; }
 
   // Writes `stored` as the configuration file and runs the reader.
   int Run(const std::vector<std::string>& args = {});
+  // The same with a terminal of the caller's.
+  int RunWith(RecordingTerminal& terminal, const std::vector<std::string>& args);
   // Runs the reader on the configuration file as it stands.
   int RunOnStoredFile(const std::vector<std::string>& args = {});
+
+  // A file of an archive as the real unzip or arc gives it (an ARC archive
+  // starts with 1Ah); "missing" when the archive does not hold it.
+  std::string Unpacked(const std::string& archive, const std::string& name);
+
+  // Everything of the run lies below root.
+  TempDir root;
 
   System system;
   RecordingTerminal terminal;
   ConfigRecord stored;
 
  private:
-  TempDir root_;
   CurrentDirGuard keep_directory_;
 };

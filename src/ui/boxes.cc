@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstring>
+#include <string>
 
 #include "core/program.h"
 #include "ui/keyboard.h"
@@ -82,6 +84,15 @@ void ShowWarning(Program& program, int rows, int width, std::string_view text) {
   WriteBoxText(program.console, text);
   ReadKey(program);
   CloseWindow(program);
+}
+
+void ShowFileError(Program& program, std::string_view what) {
+  constexpr int kWidest = 76;
+  // A row that filled the box would wrap the cursor onto the next row: the
+  // blank on the right is the frame's margin, not written.
+  const std::string text = " " + std::string(what) + ": " + std::strerror(errno);
+  const int width = std::min(static_cast<int>(text.size()) + 1, kWidest);
+  ShowWarning(program, 2, width, "\r\n" + text.substr(0, static_cast<std::size_t>(width - 1)));
 }
 
 int AskQuestion(Program& program, int number) {

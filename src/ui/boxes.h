@@ -9,6 +9,9 @@
 class Program;
 
 void ShowWarning(Program& program, int rows, int width, std::string_view text);
+// A WARNING naming what could not be written and why: " what: reason ",
+// the reason from errno (so call it right after the failing write).
+void ShowFileError(Program& program, std::string_view what);
 // 1 for Y, 0 for N.
 int AskQuestion(Program& program, int number);
 // The text of question 0..9.

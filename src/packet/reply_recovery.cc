@@ -1,0 +1,33 @@
+#include "packet/reply_recovery.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "packet/qwk_header.h"
+#include "platform/dos_files.h"
+#include "platform/file_writes.h"
+
+std::uint64_t WholeReplyFileLength(std::string_view bytes) {
+  if (bytes.size() < kBlockSize) return 0;  // even block 0 is torn; it is written anew
+  std::uint64_t at = kBlockSize;
+  while (bytes.size() - at >= kBlockSize) {
+    const long blocks = HeaderBlockCount(reinterpret_cast<const std::uint8_t*>(bytes.data() + at));
+    if (blocks < 1) return bytes.size();
+    const std::uint64_t length = static_cast<std::uint64_t>(blocks) * kBlockSize;
+    if (length > bytes.size() - at) return at;  // the last message ends past the file
+    at += length;
+  }
+  return at;  // a header cut short goes too
+}
+
+bool CutTornReplyTail(const std::string& path) {
+  std::string bytes;
+  if (!ReadWholeFile(path, bytes)) return false;
+  const std::uint64_t whole = WholeReplyFileLength(bytes);
+  if (whole == bytes.size()) return true;
+  const int fd = OpenForWriting(path, O_WRONLY | O_NOFOLLOW);
+  if (fd < 0) return false;
+  bool ok = TruncateTo(fd, path, whole);
+  if (::close(fd) != 0) ok = false;
+  return ok;
+}
