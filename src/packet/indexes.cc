@@ -11,7 +11,6 @@
 #include <optional>
 #include <string_view>
 
-#include "core/fatal_exit.h"
 #include "core/program.h"
 #include "packet/conference_table.h"
 #include "packet/mbf.h"
@@ -19,7 +18,6 @@
 #include "packet/qwk_header.h"
 #include "packet/reply_recovery.h"
 #include "platform/dos_files.h"
-#include "ui/window.h"
 
 namespace {
 
@@ -114,13 +112,6 @@ std::uint32_t LittleEndian32(const std::uint8_t* at) {
 
 std::string_view AsBytes(const std::vector<std::uint8_t>& records) {
   return std::string_view(reinterpret_cast<const char*>(records.data()), records.size());
-}
-
-// The conversion cannot go on without its files: say which one and end at
-// once, without the orderly clean-up.
-[[noreturn]] void EndForUnopenableFile(Program& program, const std::string& name, bool close_window) {
-  if (close_window) CloseWindow(program);
-  EndAtOnce(program, 1, "Error openning the file " + name + ".\n");
 }
 
 // The names of a directory listing, upper-cased, for tests of existence.
@@ -325,10 +316,10 @@ void ReplyIndexBuild(Program& program, const std::string& bbs_id) {
 
 IndexConversion::IndexConversion(Program& program) : program_(program) {}
 
-void IndexConversion::Prepare() {
+ReadStatus IndexConversion::Prepare() {
   const std::string messages = ResolveFileName("MESSAGES.DAT");
   std::ifstream file(messages, std::ios::binary | std::ios::ate);
-  if (!file) EndForUnopenableFile(program_, "MESSAGES.DAT", false);
+  if (!file) return ReadStatus::Missing("MESSAGES.DAT");
   message_file_size_ = static_cast<std::uint64_t>(std::max<std::streamoff>(file.tellg(), 0));
 
   directory_.clear();
@@ -336,11 +327,12 @@ void IndexConversion::Prepare() {
 
   personal_.clear();
   const int slot = program_.PersonalConference;
-  if (!ValidSlot(program_, slot)) return;
+  if (!ValidSlot(program_, slot)) return ReadStatus::Ok();
   const std::string personal = ExistingName(IndexFileName(program_, slot));
   if (personal.empty() || !ReadIndexRecords(personal, program_.ConferenceTable[slot].message_count, personal_)) {
     personal_.clear();
   }
+  return ReadStatus::Ok();
 }
 
 std::string IndexConversion::ExistingName(const std::string& name) const {
@@ -411,17 +403,18 @@ bool IndexConversion::ConvertIndex(int slot, const std::string& path, std::vecto
   return OverwriteFileInPlace(path, AsBytes(records));
 }
 
-void IndexConversion::ConvertConference(int conference) {
-  if (!ValidSlot(program_, conference)) return;
+ReadStatus IndexConversion::ConvertConference(int conference) {
+  if (!ValidSlot(program_, conference)) return ReadStatus::Ok();
   ConferenceRecord& record = program_.ConferenceTable[conference];
-  if (record.message_count <= 0) return;
+  if (record.message_count <= 0) return ReadStatus::Ok();
   const std::string name = IndexFileName(program_, conference);
   const std::string path = ExistingName(name);
   std::vector<std::uint8_t> records;
-  if (path.empty() || !ReadIndexRecords(path, record.message_count, records)) {
-    EndForUnopenableFile(program_, name, true);
+  if (path.empty() || !ReadIndexRecords(path, record.message_count, records) ||
+      !ConvertIndex(conference, path, records, {})) {
+    return ReadStatus::Missing(name);
   }
-  if (!ConvertIndex(conference, path, records, {})) EndForUnopenableFile(program_, name, true);
+  return ReadStatus::Ok();
 }
 
 void IndexConversion::ConvertPersonal(const std::function<void(int)>& progress) {

@@ -31,6 +31,8 @@
 #include <string>
 #include <vector>
 
+#include "core/read_status.h"
+
 class Program;
 
 inline constexpr int kIndexRecordSize = 5;
@@ -74,14 +76,13 @@ void ReplyIndexBuild(Program& program, const std::string& bbs_id);
 class IndexConversion {
  public:
   explicit IndexConversion(Program& program);
-  // Opens MESSAGES.DAT and reads the personal records; ends the run at once
-  // with status 1 when MESSAGES.DAT cannot be opened.
-  void Prepare();
+  // Opens MESSAGES.DAT and reads the personal records; Missing naming
+  // MESSAGES.DAT when it cannot be opened (nothing can be converted then).
+  ReadStatus Prepare();
   // Converts conference n's index and creates its flag file (keeps the
-  // flags of an index converted before). An index that cannot be read or
-  // rewritten ends the run at once with status 1 after closing the screen's
-  // window.
-  void ConvertConference(int conference);
+  // flags of an index converted before); Missing naming the index when it
+  // cannot be read or rewritten.
+  ReadStatus ConvertConference(int conference);
   // Converts the personal records, writes PERSONAL.NDX and PERSONAL.RD;
   // after each record kept calls progress(number kept so far).
   void ConvertPersonal(const std::function<void(int)>& progress);

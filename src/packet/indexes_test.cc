@@ -482,32 +482,19 @@ TEST_F(IndexTest, PersonalRecordsAreConvertedWithProgress) {
   EXPECT_EQ(conversion.PersonalCount(), 2);
 }
 
-TEST_F(IndexTest, MissingMessageFileEndsTheRunAtOnce) {
+TEST_F(IndexTest, MissingMessageFileOrIndexIsReportedByName) {
   IndexConversion conversion(program());
-  try {
-    conversion.Prepare();
-    FAIL() << "expected the run to end";
-  } catch (const ProgramExit& exit) {
-    EXPECT_EQ(exit.code, 1);
-    EXPECT_FALSE(exit.orderly);
-  }
-  EXPECT_NE(program().console.RowText(1).find("Error openning the file MESSAGES.DAT."), std::string::npos);
-}
+  const ReadStatus no_messages = conversion.Prepare();
+  EXPECT_EQ(no_messages.code, ReadStatus::kMissing);
+  EXPECT_EQ(no_messages.what, "MESSAGES.DAT");
 
-TEST_F(IndexTest, MissingIndexClosesTheWindowAndEndsTheRunAtOnce) {
   MessagesOfBlocks(4);
   Slot(6).message_count = 2;  // counted, but the file has gone
-  IndexConversion conversion(program());
-  conversion.Prepare();
-  ASSERT_EQ(OpenWindow(program(), 5, 4, 38, 21, 1, " Message Count ", 0x1F, 0x1E, 0x1E), 0);
-  try {
-    conversion.ConvertConference(6);
-    FAIL() << "expected the run to end";
-  } catch (const ProgramExit& exit) {
-    EXPECT_EQ(exit.code, 1);
-    EXPECT_FALSE(exit.orderly);
-  }
-  EXPECT_EQ(program().windows.Count(), 0);
+  ASSERT_TRUE(conversion.Prepare().ok());
+  const ReadStatus no_index = conversion.ConvertConference(6);
+  EXPECT_EQ(no_index.code, ReadStatus::kMissing);
+  EXPECT_EQ(no_index.what, IndexFileName(program(), 6));
+  EXPECT_EQ(program().windows.Count(), 0) << "the conversion draws nothing";
 }
 
 class ReplyIndexTest : public IndexTest {

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "core/fatal_exit.h"
 #include "core/program.h"
 #include "packet/conference_table.h"
 #include "packet/indexes.h"
@@ -63,15 +64,25 @@ void WriteLabels(Program& program) {
   console.WriteAt(2, 14, " Personal Messages:");
 }
 
+// The conversion cannot go on without its files: say which one and end at
+// once, without the orderly clean-up.
+[[noreturn]] void EndForUnopenableFile(Program& program, const ReadStatus& status, bool close_window) {
+  if (close_window) CloseWindow(program);
+  EndAtOnce(program, 1, "Error openning the file " + status.what + ".\n");
+}
+
 // Shows each conference's figures as its index is converted.
-void RunThroughConferences(Program& program, IndexConversion& conversion) {
+void RunThroughConferences(Program& program, IndexConversion& conversion, bool window_opened) {
   Console& console = program.console;
   int total = 0;
   for (const int n : ConferenceRows(program)) {
     const ConferenceRecord& record = program.ConferenceTable[n];
     // Converting first drops the records that name no message, so the
     // figures shown are what can be read.
-    if (record.message_count > 0) conversion.ConvertConference(n);
+    if (record.message_count > 0) {
+      const ReadStatus converted = conversion.ConvertConference(n);
+      if (!converted.ok()) EndForUnopenableFile(program, converted, window_opened);
+    }
     total += record.message_count;
     WriteNumberAt(console, 22, 8, n);
     char name[16];
@@ -93,7 +104,8 @@ void MarkExtras(Program& program) {
 
 void ShowMessageCounts(Program& program) {
   IndexConversion conversion(program);
-  conversion.Prepare();
+  const ReadStatus prepared = conversion.Prepare();
+  if (!prepared.ok()) EndForUnopenableFile(program, prepared, false);
 
   // The conversion runs even when no window can be opened; only a window
   // of our own is closed afterwards.
@@ -104,7 +116,7 @@ void ShowMessageCounts(Program& program) {
   console.SetAttribute(program.Colour(kTitleSlot));
   console.WriteAt(16, 2, DoorName(program.DoorType));
 
-  RunThroughConferences(program, conversion);
+  RunThroughConferences(program, conversion, opened);
   conversion.ConvertPersonal([&console](int number) { WriteNumberAt(console, 22, 14, number); });
   MarkExtras(program);
 

@@ -118,4 +118,22 @@ TEST_F(MessageCountTest, MissingMessageFileEndsBeforeTheWindowOpens) {
   EXPECT_EQ(rig.program.windows.Count(), 0);
 }
 
+TEST_F(MessageCountTest, MissingIndexClosesTheWindowAndEndsTheRunAtOnce) {
+  qwkgen::WriteUnpacked(contents, work.path().string());
+  ReadControlFile(rig.program);
+  ScanIndexes(rig.program);
+  fs::remove(work / "005.NDX");  // counted, but the file has gone
+  try {
+    ShowMessageCounts(rig.program);
+    FAIL() << "expected the run to end";
+  } catch (const ProgramExit& exit) {
+    EXPECT_EQ(exit.code, 1);
+    EXPECT_FALSE(exit.orderly);
+  }
+  EXPECT_EQ(rig.program.windows.Count(), 0);
+  std::string screen;
+  for (int row = 1; row <= rig.program.console.Height(); ++row) screen += rig.program.console.RowText(row) + "\n";
+  EXPECT_NE(screen.find("Error openning the file 005.NDX."), std::string::npos) << screen;
+}
+
 }  // namespace

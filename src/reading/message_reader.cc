@@ -124,7 +124,9 @@ bool InReplies(const Program& program, const ReaderState& state) { return state.
 // flags and threads again, since entry has added to all of them. An index
 // that cannot be read back ends the reader without writing its flags.
 bool ReloadReplies(Program& program, ReaderState& state) {
-  OpenMessageFile(program, state.slot, state.bbs_id, state.message_file, "\r\n");
+  if (!OpenMessageFile(program, state.slot, state.bbs_id, state.message_file)) {
+    EndForUnopenableMessageFile(program, state.slot, state.bbs_id, "\r\n");
+  }
   state.count = ReaderMessageCount(program, state.slot);
   if (!FileExists(state.index_file)) {
     state.flags_lost = true;
@@ -323,7 +325,9 @@ bool OpenReader(Program& program, ReaderState& state, int slot, const std::strin
   state.thread_file = ThreadFileName(program, slot);
 
   ThreadTables built = BuildThreads(program, slot, bbs_id);
-  OpenMessageFile(program, slot, bbs_id, state.message_file, "\n\r");
+  if (!OpenMessageFile(program, slot, bbs_id, state.message_file)) {
+    EndForUnopenableMessageFile(program, slot, bbs_id, "\n\r");
+  }
   if (!FileExists(state.index_file)) {
     program.console.Printf("Error opening the file %s.\n\r", state.index_file.c_str());
     ReadKey(program);

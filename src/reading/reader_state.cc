@@ -34,15 +34,17 @@ std::string MessageFilePath(const Program& program, int slot, const std::string&
   return ResolveFileName("MESSAGES.DAT");
 }
 
-void OpenMessageFile(Program& program, int slot, const std::string& bbs_id, std::fstream& file,
-                     const char* messages_line_end) {
-  bool replies = slot == program.RepliesConference;
-  std::string path = MessageFilePath(program, slot, bbs_id);
+bool OpenMessageFile(const Program& program, int slot, const std::string& bbs_id, std::fstream& file) {
   auto mode = std::ios::in | std::ios::binary;
-  if (replies) mode |= std::ios::out;
-  file.open(path, mode);
-  if (file.is_open()) return;
-  std::string name = replies ? ReplyFileName(bbs_id) : "MESSAGES.DAT";
+  if (slot == program.RepliesConference) mode |= std::ios::out;
+  file.open(MessageFilePath(program, slot, bbs_id), mode);
+  return file.is_open();
+}
+
+void EndForUnopenableMessageFile(Program& program, int slot, const std::string& bbs_id,
+                                 const char* messages_line_end) {
+  const bool replies = slot == program.RepliesConference;
+  const std::string name = replies ? ReplyFileName(bbs_id) : "MESSAGES.DAT";
   EndAtOnce(program, 1, "Error openning the file " + name + "." + (replies ? "\r\n" : messages_line_end));
 }
 

@@ -58,12 +58,14 @@ int ReaderMessageCount(const Program& program, int slot);
 // otherwise MESSAGES.DAT (in whatever case the packet has it).
 std::string MessageFilePath(const Program& program, int slot, const std::string& bbs_id);
 
-// Opens the slot's message file (the reply file for reading and writing).
-// When it cannot be opened the message "Error openning the file %s." is
-// written at the cursor, ended by "\r\n" for the reply file and by
+// Opens the slot's message file (the reply file for reading and writing);
+// false when it cannot be opened.
+bool OpenMessageFile(const Program& program, int slot, const std::string& bbs_id, std::fstream& file);
+// What the reader does when that fails: the message "Error openning the
+// file %s." at the cursor, ended by "\r\n" for the reply file and by
 // `messages_line_end` for MESSAGES.DAT, and the run ends at once (status 1).
-void OpenMessageFile(Program& program, int slot, const std::string& bbs_id, std::fstream& file,
-                     const char* messages_line_end);
+[[noreturn]] void EndForUnopenableMessageFile(Program& program, int slot, const std::string& bbs_id,
+                                              const char* messages_line_end);
 
 // Reads `count` converted index entries: their offsets (entries the file
 // does not hold read as 0). False, with all offsets 0, when the file cannot

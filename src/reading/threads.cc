@@ -46,7 +46,7 @@ ThreadTables BuildThreads(Program& program, int slot, const std::string& bbs_id)
   // whole buffer after each seek, which costs more than the headers in a
   // conference of thousands.
   file.rdbuf()->pubsetbuf(nullptr, 0);
-  OpenMessageFile(program, slot, bbs_id, file, "\n");
+  if (!OpenMessageFile(program, slot, bbs_id, file)) EndForUnopenableMessageFile(program, slot, bbs_id, "\n");
 
   int count = ReaderMessageCount(program, slot);
   std::vector<std::uint32_t> offsets;
