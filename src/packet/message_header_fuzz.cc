@@ -1,7 +1,7 @@
 // Fuzz target: the fields of a QWK message header and the message behind
 // it, as MESSAGES.DAT and the door's indexes hold them: the block number
 // of an index record in Microsoft Binary Format, the header's number
-// fields, its conference bytes, and the text read from the header on.
+// fields, its conference bytes, and the message read from the header on.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -50,13 +50,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (conference < 0 || conference > 0xFFFF) __builtin_trap();
   ConferenceRecordOf(program, conference);
 
-  // The message file as given, read from its first block on.
+  // The message file as given, read from its first block on, with macros
+  // that grow every line they fill: no line may come out longer than 80.
   std::istringstream file(bytes);
-  MessageHeader read{};
-  const int lines = ReadMessage(program, file, 0, read);
-  if (lines < 0 || lines > kTextLineCount) __builtin_trap();
-  for (int i = 0; i < lines; ++i) {
-    if (program.TextLines[i].size() > static_cast<std::size_t>(kMaxLineLength)) __builtin_trap();
+  StoredMessage message;
+  const MacroExpander grow = [](std::string& line) { line.append(200, '@'); };
+  if (!ReadStoredMessage(file, 0, {}, grow, message)) __builtin_trap();
+  if (message.lines.size() > static_cast<std::size_t>(kTextLineCount)) __builtin_trap();
+  for (const std::string& line : message.lines) {
+    if (line.size() > static_cast<std::size_t>(kMaxLineLength)) __builtin_trap();
   }
   return 0;
 }

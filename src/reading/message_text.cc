@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr int kTextBufferSize = kMaxTextBlocks * kBlockSize;
-
 // Reads up to `size` bytes; what the file does not hold stays as it was.
 // The stream is usable again afterwards, positioned after the data read.
 void ReadUpTo(std::istream& file, void* buffer, std::size_t size) {
@@ -29,10 +27,10 @@ std::string TrimmedName(const MessageHeader& header, int offset) {
 
 int AtSignCount(std::string_view text) { return static_cast<int>(std::count(text.begin(), text.end(), '@')); }
 
-// Splits the text buffer at the QWK line end into TextLines.
+// Splits a text at the QWK line end into lines.
 class LineSplitter {
  public:
-  explicit LineSplitter(Program& program) : program_(program) {}
+  explicit LineSplitter(const MacroExpander& expand) : expand_(expand) {}
 
   void Split(const char* text, int size) {
     for (int p = 0; p < size; ++p) {
@@ -51,7 +49,7 @@ class LineSplitter {
     if (!IsBlankLine(last)) Store(last);
   }
 
-  int LineCount() const { return std::min(lines_, kTextLineCount); }
+  std::vector<std::string> TakeLines() { return std::move(lines_); }
 
  private:
   // The current line, cut at 80 characters (and at a zero byte, where a C
@@ -61,21 +59,20 @@ class LineSplitter {
     std::string_view line(line_, strnlen(line_, static_cast<std::size_t>(length)));
     if (AtSignCount(line) < 2) return line;
     expanded_.assign(line);
-    ExpandMacros(program_, expanded_, kMaxLineLength);
+    if (expand_) expand_(expanded_);
     if (expanded_.size() > static_cast<std::size_t>(kMaxLineLength)) expanded_.resize(kMaxLineLength);
     return expanded_;
   }
 
   // Lines past the table's 200 slots are dropped.
   void Store(std::string_view line) {
-    if (lines_ < kTextLineCount) program_.TextLines[lines_].assign(line.data(), line.size());
-    ++lines_;
+    if (lines_.size() < static_cast<std::size_t>(kTextLineCount)) lines_.emplace_back(line);
   }
 
-  Program& program_;
+  const MacroExpander& expand_;
   char line_[kMaxLineLength] = {};
   int column_ = 0;
-  int lines_ = 0;
+  std::vector<std::string> lines_;
   std::string expanded_;
 };
 
@@ -100,10 +97,9 @@ ExtendedHeader PacketExtendedHeader(const Program& program, std::int64_t offset,
 // the message's extended values, a UTF-8 or line-feed body brought to code
 // page 437 and E3h line ends. A body of code page 437 with E3h line ends
 // and no Ctrl-A codes comes out as it went in.
-std::string BodyForSplitting(Program& program, std::string_view body) {
+std::string BodyForSplitting(std::string_view body, ExtendedHeader& extended) {
   ExtendedHeader kludges;
   body.remove_prefix(ParseQwkeKludges(body, kludges));
-  ExtendedHeader& extended = program.CurrentExtended;
   for (auto [value, kludge] : {std::pair{&extended.to, &kludges.to}, std::pair{&extended.from, &kludges.from},
                                std::pair{&extended.subject, &kludges.subject}}) {
     if (!kludge->empty()) *value = *kludge;
@@ -153,30 +149,38 @@ ConferenceRecord ConferenceRecordOf(const Program& program, int number) {
   return program.ConferenceTable[number];
 }
 
+bool ReadStoredMessage(std::istream& file, std::int64_t offset, const ExtendedHeader& packet_extended,
+                       const MacroExpander& expand, StoredMessage& message) {
+  if (!ReadHeaderAt(file, offset, message.header)) return false;
+  long blocks = HeaderBlockCount(message.header.data()) - 1;
+  blocks = std::clamp(blocks, 0L, static_cast<long>(kMaxTextBlocks));
+  std::string text(static_cast<std::size_t>(blocks) * kBlockSize, ' ');
+  ReadUpTo(file, text.data(), text.size());
+
+  message.extended = packet_extended;
+  const std::string body = BodyForSplitting(text, message.extended);
+  LineSplitter splitter(expand);
+  splitter.Split(body.data(), static_cast<int>(body.size()));
+  message.lines = splitter.TakeLines();
+  return true;
+}
+
 int ReadMessage(Program& program, std::istream& file, std::int64_t offset, MessageHeader& header) {
-  MessageHeader fetched;
-  if (!ReadHeaderAt(file, offset, fetched)) {
+  MessageHeader at_offset;
+  if (!ReadHeaderAt(file, offset, at_offset)) {
     program.console.Put("Seek failed\r\n");
     return -1;
   }
-  header = fetched;
+  const MacroExpander expand = [&program](std::string& line) { ExpandMacros(program, line, kMaxLineLength); };
+  StoredMessage message;
+  ReadStoredMessage(file, offset, PacketExtendedHeader(program, offset, at_offset), expand, message);
+
+  header = message.header;
   program.CurrentTo = TrimmedName(header, qwk::kTo);
   program.CurrentFrom = TrimmedName(header, qwk::kFrom);
-
-  long blocks = HeaderBlockCount(header.data()) - 1;
-  blocks = std::clamp(blocks, 0L, static_cast<long>(kMaxTextBlocks));
-  int text_size = static_cast<int>(blocks) * kBlockSize;
-
-  char text[kTextBufferSize];
-  std::memset(text, ' ', static_cast<std::size_t>(text_size));
-  ReadUpTo(file, text, static_cast<std::size_t>(text_size));
-
   program.MessageConference = ConferenceOfHeader(program, header[qwk::kConference], header[qwk::kConference + 1]);
-  program.CurrentExtended = PacketExtendedHeader(program, offset, header);
-  const std::string body = BodyForSplitting(program, std::string_view(text, static_cast<std::size_t>(text_size)));
-
-  LineSplitter splitter(program);
-  splitter.Split(body.data(), static_cast<int>(body.size()));
-  program.MessageLineCount = splitter.LineCount();
+  program.CurrentExtended = message.extended;
+  std::copy(message.lines.begin(), message.lines.end(), program.TextLines.begin());
+  program.MessageLineCount = static_cast<int>(message.lines.size());
   return program.MessageLineCount;
 }

@@ -9,11 +9,14 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <istream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "packet/conference_table.h"
+#include "packet/extended_headers.h"
 
 class Program;
 
@@ -24,6 +27,26 @@ inline constexpr int kMaxTextBlocks = 128;
 inline constexpr int kMaxLineLength = 80;
 
 using MessageHeader = std::array<std::uint8_t, kHeaderSize>;
+
+// Fills the user information macros of a text line in place.
+using MacroExpander = std::function<void(std::string&)>;
+
+// A message as its file holds it: the header, the long values (the
+// packet's HEADERS.DAT values for it, then its QWKE kludge lines) and the
+// text cut into lines (at most 200, each cut at 80 characters, a line with
+// two or more '@' given to the macro expander).
+struct StoredMessage {
+  MessageHeader header{};
+  ExtendedHeader extended;
+  std::vector<std::string> lines;
+};
+
+// Reads the message whose header starts at `offset` by the rules below,
+// without touching the run state; false only when the position cannot be
+// set. `packet_extended` holds the long values the packet's HEADERS.DAT
+// gives this header (empty when none); `expand` may be empty.
+bool ReadStoredMessage(std::istream& file, std::int64_t offset, const ExtendedHeader& packet_extended,
+                       const MacroExpander& expand, StoredMessage& message);
 
 // Reads the message whose header starts at `offset`: returns the number of
 // lines now in TextLines (0 or more), or -1 when the position cannot be set
