@@ -221,7 +221,7 @@ class Entry {
   // copy goes outside it too.
   bool Failed(const ReplyAppender& appender) {
     const std::string& text_file = program_.config.MessageFileName;
-    const std::string kept = KeepCopyOutsideWorkDir(program_, text_file, UnsavedTextName(bbs_id_));
+    const std::string kept = KeepCopyOutsideWorkDir(program_, text_file, UnsavedTextName(bbs_id_), EarlierCopy::kKeep);
     Warn(program_, appender.error() + ". Nothing more was saved; the text stays in " + text_file +
                        (kept.empty() ? "." : ", a copy in " + kept + "."));
     return false;
