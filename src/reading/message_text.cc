@@ -79,11 +79,11 @@ class LineSplitter {
 // The long values HEADERS.DAT holds for the header at `offset`, used only
 // where the header's own fields begin them (a section for another file's
 // header, or one that lies, gives nothing).
-ExtendedHeader PacketExtendedHeader(const Program& program, std::int64_t offset, const MessageHeader& header) {
+ExtendedHeader PacketExtendedHeader(const PacketLongValues& packet, std::int64_t offset, const MessageHeader& header) {
   ExtendedHeader extended;
   if (offset < 0 || offset > 0xFFFFFFFF) return extended;
-  const auto found = program.ExtendedHeaders.find(static_cast<std::uint32_t>(offset));
-  if (found == program.ExtendedHeaders.end()) return extended;
+  const auto found = packet.find(static_cast<std::uint32_t>(offset));
+  if (found == packet.end()) return extended;
   const ExtendedHeader& given = found->second;
   auto field = [&header](int at) { return RawField(header, at, qwk::kNameWidth); };
   if (!ExtendedValueFits(given.to, field(qwk::kTo)) || !ExtendedValueFits(given.from, field(qwk::kFrom)) ||
@@ -149,7 +149,7 @@ ConferenceRecord ConferenceRecordOf(const Program& program, int number) {
   return program.ConferenceTable[number];
 }
 
-bool ReadStoredMessage(std::istream& file, std::int64_t offset, const ExtendedHeader& packet_extended,
+bool ReadStoredMessage(std::istream& file, std::int64_t offset, const PacketLongValues& packet,
                        const MacroExpander& expand, StoredMessage& message) {
   if (!ReadHeaderAt(file, offset, message.header)) return false;
   long blocks = HeaderBlockCount(message.header.data()) - 1;
@@ -157,7 +157,7 @@ bool ReadStoredMessage(std::istream& file, std::int64_t offset, const ExtendedHe
   std::string text(static_cast<std::size_t>(blocks) * kBlockSize, ' ');
   ReadUpTo(file, text.data(), text.size());
 
-  message.extended = packet_extended;
+  message.extended = PacketExtendedHeader(packet, offset, message.header);
   const std::string body = BodyForSplitting(text, message.extended);
   LineSplitter splitter(expand);
   splitter.Split(body.data(), static_cast<int>(body.size()));
@@ -166,14 +166,12 @@ bool ReadStoredMessage(std::istream& file, std::int64_t offset, const ExtendedHe
 }
 
 int ReadMessage(Program& program, std::istream& file, std::int64_t offset, MessageHeader& header) {
-  MessageHeader at_offset;
-  if (!ReadHeaderAt(file, offset, at_offset)) {
+  const MacroExpander expand = [&program](std::string& line) { ExpandMacros(program, line, kMaxLineLength); };
+  StoredMessage message;
+  if (!ReadStoredMessage(file, offset, program.ExtendedHeaders, expand, message)) {
     program.console.Put("Seek failed\r\n");
     return -1;
   }
-  const MacroExpander expand = [&program](std::string& line) { ExpandMacros(program, line, kMaxLineLength); };
-  StoredMessage message;
-  ReadStoredMessage(file, offset, PacketExtendedHeader(program, offset, at_offset), expand, message);
 
   header = message.header;
   program.CurrentTo = TrimmedName(header, qwk::kTo);

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <istream>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,6 +31,9 @@ using MessageHeader = std::array<std::uint8_t, kHeaderSize>;
 
 // Fills the user information macros of a text line in place.
 using MacroExpander = std::function<void(std::string&)>;
+// The long values of a packet's HEADERS.DAT by the offset of the header
+// they belong to.
+using PacketLongValues = std::map<std::uint32_t, ExtendedHeader>;
 
 // A message as its file holds it: the header, the long values (the
 // packet's HEADERS.DAT values for it, then its QWKE kludge lines) and the
@@ -43,9 +47,9 @@ struct StoredMessage {
 
 // Reads the message whose header starts at `offset` by the rules below,
 // without touching the run state; false only when the position cannot be
-// set. `packet_extended` holds the long values the packet's HEADERS.DAT
-// gives this header (empty when none); `expand` may be empty.
-bool ReadStoredMessage(std::istream& file, std::int64_t offset, const ExtendedHeader& packet_extended,
+// set. `packet` holds the long values of the packet's HEADERS.DAT (used
+// only where the header's own fields begin them); `expand` may be empty.
+bool ReadStoredMessage(std::istream& file, std::int64_t offset, const PacketLongValues& packet,
                        const MacroExpander& expand, StoredMessage& message);
 
 // Reads the message whose header starts at `offset`: returns the number of
