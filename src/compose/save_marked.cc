@@ -72,7 +72,7 @@ class MarkedSaver {
     const std::string text = outcome == SlotOutcome::kCannotOpen
                                  ? "\r\n Error openning the file " + failed_name_ + ". "
                                  : "\r\n Unable to write to the file " + failed_name_ + ". ";
-    ShowWarning(program_, 2, std::min(static_cast<int>(text.size()) - 2, 76), text);
+    ShowWarning(program_, 2, std::min(static_cast<int>(text.size()) - 2, kWarningWidest), text);
   }
 
  private:

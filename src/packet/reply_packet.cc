@@ -35,7 +35,6 @@ constexpr int kArchiveFailedCode = 8;
 constexpr int kAddRepliesQuestion = 4;
 constexpr int kSavePlaceQuestion = 7;
 constexpr int kUnknownZipCode = -1;  // the packer said 0 but left no archive
-constexpr int kWarningMaxWidth = 76;
 
 std::string AddPrefix(const Program& program) {
   return program.ArchiveType == kArchiveArc ? program.config.ArcAdd : program.config.ZipAdd;
@@ -101,12 +100,12 @@ std::string KeepUnsentReplies(const Program& program, const std::string& bbs_id)
 
 void TellWhereRepliesAre(Program& program, const std::string& kept, const std::string& bbs_id) {
   std::string where = kept.empty() ? program.WorkDir + "/" + ReplyFileName(bbs_id) : kept;
-  const std::size_t room = kWarningMaxWidth - 2;
+  const std::size_t room = kWarningWidest - 2;
   if (where.size() > room) where = "..." + where.substr(where.size() - (room - 3));
   const std::string first = " Reply packet not built. Your replies are kept in";
   const std::string text = "\r\n" + first + "\r\n " + where + " ";
   const int width = static_cast<int>(std::max(first.size() + 1, where.size() + 2));
-  ShowWarning(program, 3, std::min(width, kWarningMaxWidth), text);
+  ShowWarning(program, 3, std::min(width, kWarningWidest), text);
 }
 
 // The reply packet could not be built: the old one and the reply file are

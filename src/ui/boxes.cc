@@ -87,11 +87,10 @@ void ShowWarning(Program& program, int rows, int width, std::string_view text) {
 }
 
 void ShowFileError(Program& program, std::string_view what) {
-  constexpr int kWidest = 76;
   // A row that filled the box would wrap the cursor onto the next row: the
   // blank on the right is the frame's margin, not written.
   const std::string text = " " + std::string(what) + ": " + std::strerror(errno);
-  const int width = std::min(static_cast<int>(text.size()) + 1, kWidest);
+  const int width = std::min(static_cast<int>(text.size()) + 1, kWarningWidest);
   ShowWarning(program, 2, width, "\r\n" + text.substr(0, static_cast<std::size_t>(width - 1)));
 }
 

@@ -8,6 +8,9 @@
 
 class Program;
 
+// The widest text a WARNING box holds on an 80-column screen.
+inline constexpr int kWarningWidest = 76;
+
 void ShowWarning(Program& program, int rows, int width, std::string_view text);
 // A WARNING naming what could not be written and why: " what: reason ",
 // the reason from errno (so call it right after the failing write).
