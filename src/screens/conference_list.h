@@ -2,7 +2,9 @@
 // Personal and Replies pseudo-conferences first, then conference 0 onwards)
 // in pages of 100, five columns of twenty, with marks for bulletins and
 // mail, a highlight bar, the message count of the entry under the bar in
-// the status line, and one-key commands. The reading loop calls it and
+// the status line, and one-key commands. A packet with a name longer than
+// the grid's ten characters gets a list of whole names instead, one a row
+// with the conference's number and its total and unread counts. The reading loop calls it and
 // reads the conference it returns.
 //
 // S saves the marked messages. Adding, dropping and resetting conferences
@@ -25,6 +27,7 @@ int ShowConferenceList(Program& program, int start, const std::string& bbs_id);
 const std::vector<std::string>& ConferenceListHelp();
 
 // Where the bar goes for Left and Right from a position among n entries
-// (before the page and bar are brought back into range).
-int PositionLeftOf(int position, int n);
-int PositionRightOf(int position, int n);
+// (before the page and bar are brought back into range): by a column of
+// the grid (20 entries), or by a page of the full-name list.
+int PositionLeftOf(int position, int n, int rows_per_column = 20);
+int PositionRightOf(int position, int n, int rows_per_column = 20);

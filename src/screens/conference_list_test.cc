@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "packet/conference_table.h"
+#include "packet/indexes.h"
 #include "testing/test_support.h"
 #include "ui/keys.h"
 
@@ -97,6 +100,11 @@ TEST(ConferenceListMovesTest, LeftAndRightFollowTheColumns) {
   EXPECT_EQ(PositionRightOf(5, 47), 25);
   EXPECT_EQ(PositionRightOf(30, 47), 10);
   EXPECT_EQ(PositionRightOf(45, 47), 5);
+  // The full-name list: a page of 19 at a time.
+  EXPECT_EQ(PositionRightOf(5, 43, 19), 24);
+  EXPECT_EQ(PositionRightOf(40, 43, 19), 2);
+  EXPECT_EQ(PositionLeftOf(24, 43, 19), 5);
+  EXPECT_EQ(PositionLeftOf(2, 43, 19), 40);
 }
 
 TEST_F(ConferenceListTest, LeftAndRightInTheList) {
@@ -224,6 +232,68 @@ TEST_F(ConferenceListTest, HelpBox) {
   EXPECT_EQ(help[10], "    E    - Exit & save replies\r\n");
   EXPECT_EQ(help[16], "  <Esc>  - Exit the Conference menu & save replies\r\n");
   EXPECT_EQ(help[21], "          <Esc> to exit this help screen");
+}
+
+// A packet whose names do not fit the grid's ten characters: one entry a
+// row, numbers, whole names and total and unread counts under a heading.
+class FullNameListTest : public ConferenceListTest {
+ protected:
+  FullNameListTest() { std::filesystem::current_path(work.path()); }
+  void LongNames(int highest, const std::vector<int>& with_mail) {
+    Packet(highest, with_mail);
+    program.ConferenceTable[3].full_name = kLongName;
+  }
+  static constexpr const char* kLongName = "Fidonet [*] International Recipes Exchange Echo";
+  CurrentDirGuard guard;
+  TempDir work;
+};
+
+TEST_F(FullNameListTest, ShowsWholeNamesWithTotalAndUnreadCounts) {
+  LongNames(30, {3, 25});
+  program.ConferenceTable[3].bulletin_flag = 1;
+  WriteFile(FlagFileName(program, 3), std::string("\x01\x00\x09\x00", 4));  // two of the four read
+  Run(3, {key::kEsc});
+  const Console& screen = Screen();
+  EXPECT_EQ(screen.RowText(1).substr(1, 2), "\xC9\xCD");
+  EXPECT_EQ(screen.RowText(1).substr(77, 2), "\xCD\xBB");
+  EXPECT_EQ(screen.RowText(2).substr(3, 13), "    Conf Name");
+  EXPECT_EQ(screen.RowText(2).substr(63, 14), "  Total Unread");
+  EXPECT_EQ(screen.RowText(3).substr(3, 20), std::string(9, ' ') + "Personal   ");
+  // Position 5 (conference 3) stands on the sixth row under the heading.
+  const std::string entry = screen.RowText(8).substr(3, 74);
+  EXPECT_EQ(entry, "\x04\xFE     3 " + std::string(kLongName) + std::string(51 - 47, ' ') + "      4      2");
+  for (int column = 4; column <= 77; ++column) EXPECT_EQ(screen.GetCellColour(column, 8), 0x70) << column;
+  EXPECT_NE(screen.GetCellColour(78, 8), 0x70);
+  EXPECT_EQ(Status(), "Conference: 3   Num Msgs: 4   Fidonet [*");
+}
+
+TEST_F(FullNameListTest, PagesHoldNineteenEntriesAndLeftAndRightTurnThem) {
+  LongNames(40, {});  // N = 43: pages of 19, 19 and 5
+  struct Case {
+    std::vector<int> keys;
+    int slot;
+  };
+  for (const Case& c : {Case{{key::kPgDn}, 17}, Case{{key::kRight}, 17}, Case{{key::kDown, key::kRight, key::kRight}, 37},
+                        Case{{key::kEnd}, 16}, Case{{key::kPgUp}, 40}, Case{{key::kUp}, 40},
+                        Case{{key::kLeft}, 36}}) {
+    std::vector<int> keys = c.keys;
+    keys.push_back(key::kEnter);
+    EXPECT_EQ(Run(kPersonalSlot, keys), c.slot) << c.keys.size() << " " << c.keys[0];
+  }
+}
+
+// Names of control bytes, of nothing or far too long keep to their row.
+TEST_F(FullNameListTest, HostileNamesKeepToTheirRow) {
+  LongNames(4, {1});
+  program.ConferenceTable[1].full_name = std::string(3000, 'N');
+  program.ConferenceTable[2].full_name = "\x1B[2J\x07\x01 bell and clear";
+  program.ConferenceTable[4].name.clear();
+  Run(1, {key::kEsc});
+  const Console& screen = Screen();
+  EXPECT_EQ(screen.RowText(6).substr(12, 51), std::string(51, 'N'));
+  EXPECT_EQ(screen.RowText(6).substr(63, 16), "      2      2 \xBA");
+  EXPECT_EQ(screen.RowText(7).substr(12, 6), "\x1B[2J\x07\x01");
+  EXPECT_EQ(screen.RowText(9).substr(3, 10), std::string(7, ' ') + "4  ");
 }
 
 }  // namespace

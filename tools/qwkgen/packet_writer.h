@@ -40,6 +40,10 @@ struct Message {
   // the header fields hold their first 25 characters.
   std::string long_to{}, long_from{}, long_subject{};
   bool utf8 = false;  // "Utf8: true" in HEADERS.DAT
+  // The message's section of VOTING.DAT, the lines after its offset
+  // heading ("[vote:<id>]\r\nUpVote = true\r\n"); a board sends such a
+  // record with status 'V' and no text.
+  std::string voting{};
 };
 
 struct Conference {
@@ -117,6 +121,8 @@ std::string TextBlocks(const std::vector<std::string>& lines);
 std::string MessageText(const PacketSpec& contents, const Message& message);
 // HEADERS.DAT for the messages with long values (empty when none has one).
 std::string HeadersDatText(const PacketSpec& contents);
+// VOTING.DAT for the messages with a voting section (empty when none has one).
+std::string VotingDatText(const PacketSpec& contents);
 // A message's block count: its header and its text blocks.
 int BlockCount(const Message& message);
 // MESSAGES.DAT; places (when given) receives where each message went, in
