@@ -61,7 +61,7 @@ TEST_F(LongFieldsRunTest, LongNamesSubjectsDoorAndVotesAreShownWhole) {
   terminal.Type("+");                                 // the vote record
   terminal.Type("+");                                 // past the end: the conference list
   terminal.Key(key::kEsc).Type("E").Key(key::kEsc);
-  ASSERT_EQ(Run({"-e"}), 0);
+  ASSERT_EQ(WholeRun::Run({"-e"}), 0);
   EXPECT_EQ(terminal.PendingKeys(), 0u);
 
   // The count screen: the door DOOR.ID names, the last conference's whole
@@ -100,8 +100,8 @@ TEST_F(LongFieldsRunTest, LongNamesSubjectsDoorAndVotesAreShownWhole) {
   // same ten characters, with their counts.
   const Console* list = ScreenWith(" Conferences ");
   ASSERT_NE(list, nullptr);
-  EXPECT_EQ(TextAt(*list, 4, 6, 74), " \xFE     1 " + kRecipes + std::string(4, ' ') + "      2      0");
-  EXPECT_EQ(TextAt(*list, 4, 7, 74), " \xFE     2 " + kChat + std::string(4, ' ') + "      1      1");
+  EXPECT_EQ(TextAt(*list, 5, 6, 74), " \xFE     1 " + kRecipes + std::string(4, ' ') + "      2      0");
+  EXPECT_EQ(TextAt(*list, 5, 7, 74), " \xFE     2 " + kChat + std::string(4, ' ') + "      1      1");
 }
 
 }  // namespace

@@ -2,51 +2,24 @@
 
 #include <algorithm>
 
-namespace {
-
-std::string_view Trimmed(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(" \t\r");
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
-}
-
-std::string UpperCase(std::string_view text) {
-  std::string upper(text);
-  std::transform(upper.begin(), upper.end(), upper.begin(),
-                 [](char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; });
-  return upper;
-}
-
-// A value as the screen may show it: one line of printable bytes, short.
-std::string ShownValue(std::string_view value) {
-  std::string shown(value.substr(0, kMaxDoorIdValue));
-  std::replace_if(
-      shown.begin(), shown.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == '\x7F'; }, '?');
-  return shown;
-}
-
-}  // namespace
+#include "packet/door_text.h"
+#include "platform/dos_files.h"
 
 DoorId ParseDoorId(std::string_view bytes) {
   DoorId door_id;
-  std::size_t at = 0;
-  while (at < bytes.size()) {
-    std::size_t end = bytes.find('\n', at);
-    if (end == std::string_view::npos) end = bytes.size();
-    const std::string_view line = bytes.substr(at, end - at);
-    at = end + 1;
+  ForEachLine(bytes, [&door_id](std::string_view line) {
     const std::size_t equals = line.find('=');
-    if (equals == std::string_view::npos) continue;
-    const std::string key = UpperCase(Trimmed(line.substr(0, equals)));
-    const std::string_view value = Trimmed(line.substr(equals + 1));
+    if (equals == std::string_view::npos) return;
+    const std::string key = AsciiUpperCase(std::string(TrimmedLine(line.substr(0, equals))));
+    const std::string_view value = TrimmedLine(line.substr(equals + 1));
     if (key == "DOOR") {
-      door_id.door = ShownValue(value);
+      door_id.door = PrintableValue(value, kMaxDoorIdValue);
     } else if (key == "VERSION") {
-      door_id.version = ShownValue(value);
+      door_id.version = PrintableValue(value, kMaxDoorIdValue);
     } else if (key == "CONTROLTYPE") {
-      door_id.control_types.push_back(UpperCase(ShownValue(value)));
+      door_id.control_types.push_back(AsciiUpperCase(PrintableValue(value, kMaxDoorIdValue)));
     }
-  }
+  });
   return door_id;
 }
 

@@ -29,7 +29,7 @@ TEST(DoorId, GarbageAndHugeLinesGiveShortPrintableValues) {
   const std::string huge = "DOOR = " + std::string(100000, 'X') + "\r\nVERSION = 1\x01\x1B[2J\x7F" + "\r\n";
   const DoorId door_id = ParseDoorId(huge);
   EXPECT_EQ(door_id.door, std::string(kMaxDoorIdValue, 'X'));
-  EXPECT_EQ(door_id.version, "1???[2J?");
+  EXPECT_EQ(door_id.version, "1??[2J?");
   static const char kBinary[] = "\0\xFF=\xFE\n=\n\n=DOOR\nDOOR=\x01\x02";
   const std::string binary(kBinary, sizeof kBinary - 1);
   EXPECT_EQ(ParseDoorId(binary).door, "??");

@@ -3,40 +3,18 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "packet/door_text.h"
+#include "platform/dos_files.h"
+
 namespace {
 
-std::string_view Trimmed(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(" \t\r");
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
-}
+std::string UpperCase(std::string_view text) { return AsciiUpperCase(std::string(text)); }
 
-std::string UpperCase(std::string_view text) {
-  std::string upper(text);
-  std::transform(upper.begin(), upper.end(), upper.begin(),
-                 [](char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; });
-  return upper;
-}
-
-std::string ShownValue(std::string_view value) {
-  std::string shown(value.substr(0, kMaxVotingValue));
-  std::replace_if(
-      shown.begin(), shown.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == '\x7F'; }, '?');
-  return shown;
-}
+std::string ShownValue(std::string_view value) { return PrintableValue(value, kMaxVotingValue); }
 
 bool IsTrue(std::string_view value) {
   const std::string upper = UpperCase(value);
   return upper == "TRUE" || upper == "YES" || upper == "1";
-}
-
-// "[1a80]": the offset of the record's header; nothing for another heading.
-bool OffsetHeading(std::string_view line, std::uint32_t& offset) {
-  if (line.size() < 3 || line.size() > 10 || line.front() != '[' || line.back() != ']') return false;
-  const std::string_view digits = line.substr(1, line.size() - 2);
-  if (digits.find_first_not_of("0123456789abcdefABCDEF") != std::string_view::npos) return false;
-  offset = static_cast<std::uint32_t>(std::strtoul(std::string(digits).c_str(), nullptr, 16));
-  return true;
 }
 
 VotingRecord::Kind KindHeading(std::string_view line) {
@@ -73,29 +51,15 @@ std::string ChosenAnswers(std::uint16_t chosen) {
 }  // namespace
 
 std::map<std::uint32_t, VotingRecord> ParseVotingDat(std::string_view bytes) {
-  std::map<std::uint32_t, VotingRecord> records;
-  VotingRecord* current = nullptr;
-  std::size_t at = 0;
-  while (at < bytes.size()) {
-    std::size_t end = bytes.find('\n', at);
-    if (end == std::string_view::npos) end = bytes.size();
-    const std::string_view line = Trimmed(bytes.substr(at, end - at));
-    at = end + 1;
-    std::uint32_t offset = 0;
-    if (OffsetHeading(line, offset)) {
-      current = &(records[offset] = VotingRecord{});
-      continue;
-    }
-    if (current == nullptr) continue;
+  return ParseOffsetSections<VotingRecord>(bytes, [](VotingRecord& record, std::string_view line) {
     if (!line.empty() && line.front() == '[') {
-      current->kind = KindHeading(line);
-      continue;
+      record.kind = KindHeading(line);
+      return true;
     }
-    const std::size_t separator = line.find_first_of(":=");
-    if (separator == std::string_view::npos) continue;
-    TakeValue(*current, UpperCase(Trimmed(line.substr(0, separator))), Trimmed(line.substr(separator + 1)));
-  }
-  return records;
+    std::string_view key, value;
+    if (SplitKeyValue(line, key, value)) TakeValue(record, UpperCase(key), value);
+    return true;
+  });
 }
 
 std::vector<std::string> VotingSummary(const VotingRecord* record) {

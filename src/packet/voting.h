@@ -12,7 +12,7 @@
 // What it makes of damaged input: lines outside a section and unknown keys
 // are ignored, a value is cut to kMaxVotingValue characters with its
 // control characters turned into "?", at most kMaxPollAnswers answers are
-// kept, and a later section for the same offset replaces an earlier one.
+// kept, and a section heading met again adds to the record it began.
 #pragma once
 
 #include <cstddef>

@@ -48,15 +48,15 @@ TEST(Voting, SummariesSayWhatTheRecordHolds) {
 TEST(Voting, DamagedInputGivesShortOneLineValues) {
   std::string bytes = "UpVote = true\n[zz]\nSubject: outside any section\n[1]\n[poll:x]\n";
   for (int i = 0; i < 40; ++i) bytes += "PollAnswer" + std::to_string(i) + " = answer\x01\x1B" + std::to_string(i) + "\n";
-  bytes += "Subject: " + std::string(100000, 'S') + "\n[2]\nVotes = 99999999999999999999\n[1]\n";
+  bytes += "Subject: " + std::string(100000, 'S') + "\n[2]\nVotes = 99999999999999999999\n[1]\nUpVote = yes\n";
   const auto records = ParseVotingDat(bytes);
   ASSERT_EQ(records.size(), 2u);
-  EXPECT_EQ(records.at(1), VotingRecord{});  // a later section for the same offset replaces the earlier one
   EXPECT_EQ(records.at(2).kind, VotingRecord::Kind::kUnknown);
-  const auto poll = ParseVotingDat(bytes.substr(0, bytes.find("[2]")));
-  ASSERT_EQ(poll.at(1).answers.size(), kMaxPollAnswers);
-  EXPECT_EQ(poll.at(1).answers[0], "answer??0");
-  EXPECT_EQ(poll.at(1).subject.size(), kMaxVotingValue);
+  const VotingRecord& poll = records.at(1);
+  EXPECT_TRUE(poll.up);  // its heading met again adds to the record
+  ASSERT_EQ(poll.answers.size(), kMaxPollAnswers);
+  EXPECT_EQ(poll.answers[0], "answer??0");
+  EXPECT_EQ(poll.subject.size(), kMaxVotingValue);
 }
 
 }  // namespace

@@ -160,6 +160,75 @@ void WritePositionAndCount(Program& program, int position, int count) {
   WriteField(program, start + 12 + static_cast<int>(at.size()), 1, program.Colour(11), of);
 }
 
+// Rows 1 to 4 of the left column: the labels, the date and time, and the
+// name and subject values in their rows.
+void WriteLeftColumn(Program& program, const MessageHeader& header, const std::array<LeftField, 3>& fields,
+                     const HeaderRows& rows) {
+  const std::uint8_t label = program.Colour(0);
+  WriteField(program, 1, 1, label, "Date:");
+  WriteField(program, 7, 1, program.Colour(1), Fixed(header, qwk::kDate, 8) + " (" + Fixed(header, qwk::kTime, 5) + ")");
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    WriteField(program, 1, rows.value_row[i], label, fields[i].label);
+    for (std::size_t piece = 0; piece < rows.values[i].size(); ++piece) {
+      const std::string& text = rows.values[i][piece];
+      // A long value that fits keeps the room up to the middle column.
+      const bool padded = !rows.own_rows[i] && text.size() > static_cast<std::size_t>(qwk::kNameWidth);
+      WriteField(program, kValueColumn, rows.value_row[i] + static_cast<int>(piece),
+                 program.Colour(fields[i].colour_slot), padded ? LeftAligned(text, kValueRoom) : text);
+    }
+  }
+}
+
+// "YES", "NO" or "KILLED", the flag marks and the private mark, on `row`.
+void WriteReadStatus(Program& program, const MessageHeader& header, std::uint8_t flags, int slot, int row) {
+  Console& console = program.console;
+  const std::uint8_t status = header[qwk::kStatus];
+  const std::uint8_t flag_colour = program.Colour(7);
+  if (slot == program.RepliesConference && header[qwk::kActive] == qwk::kKilledFlag) {
+    WriteField(program, 44, row, flag_colour, "KILLED");
+  } else {
+    WriteField(program, 44, row, flag_colour, ReadStatusText(status));
+    std::string marks;
+    marks += (flags & kFlagRead) ? "\xFB " : "  ";
+    marks += (flags & kFlagMarked) ? "M " : "  ";
+    marks += (flags & kFlagReplied) ? "* " : "  ";
+    WriteField(program, 48, row, flag_colour, marks);
+  }
+  if (IsPrivateStatus(status)) {
+    WriteField(program, console.WhereX(), console.WhereY(), program.Colour(8), "\x9E");
+    if (program.config.SoundOn) PlaySound(program, kSoundTrill);
+  }
+}
+
+// The middle and right columns: number, reference, read status and
+// conference, beside the rows of the values they stand with; the direction
+// on the reference's row.
+void WriteMiddleColumns(Program& program, const MessageHeader& header, const HeaderRows& rows, std::uint8_t flags,
+                        int slot, int read_direction, int last_command) {
+  const std::uint8_t label = program.Colour(0);
+  const int refer_row = rows.middle_row[0];
+  const int read_row = rows.middle_row[1];
+  const int conference_row = rows.middle_row[2];
+  WriteField(program, 36, 1, label, "Number:");
+  WriteField(program, 36, refer_row, label, "Refer#:");
+  WriteField(program, 36, read_row, label, "  Read:");
+  WriteField(program, 36, conference_row, label, "  Conf:");
+
+  WriteField(program, 44, 1, program.Colour(5), Fixed(header, qwk::kNumber, 7));
+  const std::uint8_t reference = header[qwk::kReference];
+  WriteField(program, 44, refer_row, program.Colour(6),
+             reference == '0' || reference == ' ' ? std::string("NONE") : Fixed(header, qwk::kReference, 7));
+  WriteReadStatus(program, header, flags, slot, read_row);
+
+  const bool forward = read_direction == kReadForward;
+  WriteField(program, 61, refer_row, program.Colour(7),
+             std::string(forward ? "FORWARD" : "REVERSE") + std::string(DirectionArrow(forward, last_command)));
+  for (std::size_t piece = 0; piece < rows.conference.size(); ++piece) {
+    WriteField(program, kConferenceColumn, conference_row + static_cast<int>(piece), program.Colour(9),
+               rows.conference[piece]);
+  }
+}
+
 }  // namespace
 
 int HeaderHeight(const Program& program, const MessageHeader& header, const ConferenceRecord& conference) {
@@ -170,64 +239,14 @@ void ShowHeader(Program& program, const MessageHeader& header, int position, int
                 const ConferenceRecord& conference, int read_direction, std::uint8_t flags, int slot,
                 int last_command) {
   Console& console = program.console;
-  std::uint8_t label = program.Colour(0);
+  const std::uint8_t label = program.Colour(0);
   console.SetAttribute(label);
   console.Clear();
 
   const std::array<LeftField, 3> fields = LeftFields(program, header);
   const HeaderRows rows = LayOutRows(fields, ConferenceText(program, conference));
-  WriteField(program, 1, 1, label, "Date:");
-  WriteField(program, 7, 1, program.Colour(1), Fixed(header, qwk::kDate, 8) + " (" + Fixed(header, qwk::kTime, 5) + ")");
-  for (std::size_t i = 0; i < fields.size(); ++i) {
-    WriteField(program, 1, rows.value_row[i], label, fields[i].label);
-    for (std::size_t piece = 0; piece < rows.values[i].size(); ++piece) {
-      const std::string& text = rows.values[i][piece];
-      // A long value that fits keeps the room up to the middle column.
-      WriteField(program, kValueColumn, rows.value_row[i] + static_cast<int>(piece), program.Colour(fields[i].colour_slot),
-                 rows.own_rows[i] || text.size() <= static_cast<std::size_t>(qwk::kNameWidth) ? text
-                                                                                         : LeftAligned(text, kValueRoom));
-    }
-  }
+  WriteLeftColumn(program, header, fields, rows);
   WriteField(program, 1, rows.separator_row, label, std::string(80, program.config.SeparatorChar2));
-
-  const int number_row = 1;
-  const int refer_row = rows.middle_row[0];
-  const int read_row = rows.middle_row[1];
-  const int conference_row = rows.middle_row[2];
-  WriteField(program, 36, number_row, label, "Number:");
-  WriteField(program, 36, refer_row, label, "Refer#:");
-  WriteField(program, 36, read_row, label, "  Read:");
-  WriteField(program, 36, conference_row, label, "  Conf:");
-
-  WriteField(program, 44, number_row, program.Colour(5), Fixed(header, qwk::kNumber, 7));
-  std::uint8_t reference = header[qwk::kReference];
-  WriteField(program, 44, refer_row, program.Colour(6),
-             reference == '0' || reference == ' ' ? std::string("NONE") : Fixed(header, qwk::kReference, 7));
-
-  std::uint8_t status = header[qwk::kStatus];
-  std::uint8_t flag_colour = program.Colour(7);
-  if (slot == program.RepliesConference && header[qwk::kActive] == qwk::kKilledFlag) {
-    WriteField(program, 44, read_row, flag_colour, "KILLED");
-  } else {
-    WriteField(program, 44, read_row, flag_colour, ReadStatusText(status));
-    std::string marks;
-    marks += (flags & kFlagRead) ? "\xFB " : "  ";
-    marks += (flags & kFlagMarked) ? "M " : "  ";
-    marks += (flags & kFlagReplied) ? "* " : "  ";
-    WriteField(program, 48, read_row, flag_colour, marks);
-  }
-  if (IsPrivateStatus(status)) {
-    WriteField(program, console.WhereX(), console.WhereY(), program.Colour(8), "\x9E");
-    if (program.config.SoundOn) PlaySound(program, kSoundTrill);
-  }
-
-  bool forward = read_direction == kReadForward;
-  WriteField(program, 61, refer_row, flag_colour, std::string(forward ? "FORWARD" : "REVERSE") +
-                                                      std::string(DirectionArrow(forward, last_command)));
-
-  for (std::size_t piece = 0; piece < rows.conference.size(); ++piece) {
-    WriteField(program, kConferenceColumn, conference_row + static_cast<int>(piece), program.Colour(9),
-               rows.conference[piece]);
-  }
+  WriteMiddleColumns(program, header, rows, flags, slot, read_direction, last_command);
   WritePositionAndCount(program, position, count);
 }

@@ -173,7 +173,7 @@ TEST_F(LongHeaderValuesTest, ValuesThatFitKeepTheClassicFiveRows) {
 // A 60-character subject takes the row from column 7 to the end; the
 // conference follows on the row below it, in its classic columns.
 TEST_F(LongHeaderValuesTest, ASixtyCharacterSubjectIsShownWhole) {
-  const std::string subject = "A subject of sixty characters, longer than its place: 1234567";
+  const std::string subject = "A subject of sixty characters, longer than its place: 123456";
   ASSERT_EQ(subject.size(), 60u);
   program.CurrentExtended.subject = subject;
   EXPECT_EQ(ShowWhole(Header(), Cooking()), 6);
@@ -183,7 +183,7 @@ TEST_F(LongHeaderValuesTest, ASixtyCharacterSubjectIsShownWhole) {
   EXPECT_EQ(Slot(44, 5), 9);
   EXPECT_EQ(program.console.RowText(6), std::string(80, '-'));
   EXPECT_EQ(Text(1, 2, 14), "  To: JOHN DOE");
-  EXPECT_EQ(Text(36, 3, 14), "  Read: YES û ");
+  EXPECT_EQ(Text(36, 3, 14), "  Read: YES \xFB ");
 }
 
 TEST_F(LongHeaderValuesTest, LongNamesGetRowsOfTheirOwnAndTheMiddleColumnFollows) {
@@ -192,7 +192,7 @@ TEST_F(LongHeaderValuesTest, LongNamesGetRowsOfTheirOwnAndTheMiddleColumnFollows
   EXPECT_EQ(ShowWhole(Header(), Cooking()), 8);
   EXPECT_EQ(Text(1, 2, 58), "  To: Johnathan Q. Doe-Smithington <johnathan@example.org>");
   EXPECT_EQ(Text(36, 3, 12), "Refer#: 4700");
-  EXPECT_EQ(Text(61, 3, 10), "FORWARD -¯");
+  EXPECT_EQ(Text(61, 3, 10), "FORWARD -\xAF");
   EXPECT_EQ(Text(1, 4, 80), "From: " + std::string(74, 'F'));
   EXPECT_EQ(Text(1, 5, 32), "      " + std::string(26, 'F'));
   EXPECT_EQ(Text(36, 6, 8), "  Read: ");

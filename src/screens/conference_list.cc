@@ -34,8 +34,8 @@ constexpr int kBarWidth = 12;
 // When a name does not fit the grid's ten characters the list shows one
 // entry a row under a heading row: marks, number, the name as far as the
 // row goes, and the total and unread counts. The window then spans the
-// screen but for a column each side.
-constexpr int kListLeftMargin = 1;
+// screen but for the two columns its shadow needs on the left.
+constexpr int kListLeft = 3;
 constexpr int kListNumberWidth = 5;
 constexpr int kListCountWidth = 6;
 constexpr int kListRowsPerPage = kWindowBottom - kWindowTop - 2;
@@ -53,8 +53,7 @@ bool NamesFitTheGrid(const Program& program, const std::vector<int>& rows) {
 // The frame of the window: the classic grid's, or the full-name list's.
 Rect ListFrame(const Program& program, bool grid) {
   if (grid) return Rect{kWindowLeft, kWindowTop, kWindowRight, kWindowBottom};
-  const int width = std::max(program.console.Width(), kWindowRight);
-  return Rect{1 + kListLeftMargin, kWindowTop, width - kListLeftMargin, kWindowBottom};
+  return Rect{kListLeft, kWindowTop, std::max(program.console.Width(), kWindowRight), kWindowBottom};
 }
 
 // The messages of a slot whose read bit is clear (all of them when its
@@ -78,8 +77,7 @@ class ConferenceList {
         n_(static_cast<int>(rows_.size()) + 2),
         grid_(grid),
         frame_(ListFrame(program, grid)),
-        page_size_(grid ? kPageSize : kListRowsPerPage),
-        rows_per_column_(grid ? kRowsPerColumn : kListRowsPerPage) {
+        page_size_(grid ? kPageSize : kListRowsPerPage) {
     SetPosition(StartingPosition(start));
   }
 
@@ -110,6 +108,11 @@ class ConferenceList {
   int CountOf(int position) const { return RecordOf(position).message_count; }
 
   int StartingPosition(int start) const;
+  // PgDn: the next page, the bar on its last entry when the page is shorter.
+  void TurnPageOnward() {
+    ++page_;
+    if (Position() >= n_) bar_ = n_ % page_size_ - 1;
+  }
   void DrawPage();
   void DrawGridEntry(int j, const ConferenceRecord& record);
   void DrawListEntry(int j, int position, const ConferenceRecord& record);
@@ -142,7 +145,6 @@ class ConferenceList {
   bool grid_;        // the classic grid of ten-character names
   Rect frame_;       // the window's frame
   int page_size_;    // entries per page
-  int rows_per_column_;  // Left and Right move by this many entries
   int page_ = 0;
   int bar_ = 0;
   int drawn_page_ = -1;
@@ -361,15 +363,23 @@ std::optional<int> ConferenceList::Act(int key, int& entry) {
       --page_;
       break;
     case key::kPgDn:
-      ++page_;
-      if (Position() >= n_) bar_ = n_ % page_size_ - 1;
+      TurnPageOnward();
       break;
+    // The full-name list has one column: Left and Right turn its pages.
     case key::kRight:
-      SetPosition(PositionRightOf(Position(), n_, rows_per_column_));
+      if (grid_) {
+        SetPosition(PositionRightOf(Position(), n_));
+      } else {
+        TurnPageOnward();
+      }
       entry = -1;
       break;
     case key::kLeft:
-      SetPosition(PositionLeftOf(Position(), n_, rows_per_column_));
+      if (grid_) {
+        SetPosition(PositionLeftOf(Position(), n_));
+      } else {
+        --page_;
+      }
       entry = -1;
       break;
     case key::kTab:
@@ -417,16 +427,16 @@ int ConferenceList::Run() {
 
 }  // namespace
 
-int PositionRightOf(int position, int n, int rows_per_column) {
-  int right = position + rows_per_column;
-  return right >= n ? position % rows_per_column : right;
+int PositionRightOf(int position, int n) {
+  int right = position + kRowsPerColumn;
+  return right >= n ? position % kRowsPerColumn : right;
 }
 
-int PositionLeftOf(int position, int n, int rows_per_column) {
-  int left = position - rows_per_column;
+int PositionLeftOf(int position, int n) {
+  int left = position - kRowsPerColumn;
   if (left >= 0) return left;
   // C's % keeps the sign of the dividend, as the list's arithmetic needs.
-  return n + (left % rows_per_column) - (n % rows_per_column);
+  return n + (left % kRowsPerColumn) - (n % kRowsPerColumn);
 }
 
 const std::vector<std::string>& ConferenceListHelp() {

@@ -26,8 +26,8 @@ int ShowConferenceList(Program& program, int start, const std::string& bbs_id);
 // The help box of the screen: title first, then the lines.
 const std::vector<std::string>& ConferenceListHelp();
 
-// Where the bar goes for Left and Right from a position among n entries
-// (before the page and bar are brought back into range): by a column of
-// the grid (20 entries), or by a page of the full-name list.
-int PositionLeftOf(int position, int n, int rows_per_column = 20);
-int PositionRightOf(int position, int n, int rows_per_column = 20);
+// Where the bar goes in the grid for Left and Right from a position among
+// n entries (before the page and bar are brought back into range). In the
+// full-name list Left and Right turn the pages as PgUp and PgDn do.
+int PositionLeftOf(int position, int n);
+int PositionRightOf(int position, int n);

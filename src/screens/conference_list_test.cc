@@ -100,11 +100,6 @@ TEST(ConferenceListMovesTest, LeftAndRightFollowTheColumns) {
   EXPECT_EQ(PositionRightOf(5, 47), 25);
   EXPECT_EQ(PositionRightOf(30, 47), 10);
   EXPECT_EQ(PositionRightOf(45, 47), 5);
-  // The full-name list: a page of 19 at a time.
-  EXPECT_EQ(PositionRightOf(5, 43, 19), 24);
-  EXPECT_EQ(PositionRightOf(40, 43, 19), 2);
-  EXPECT_EQ(PositionLeftOf(24, 43, 19), 5);
-  EXPECT_EQ(PositionLeftOf(2, 43, 19), 40);
 }
 
 TEST_F(ConferenceListTest, LeftAndRightInTheList) {
@@ -254,16 +249,16 @@ TEST_F(FullNameListTest, ShowsWholeNamesWithTotalAndUnreadCounts) {
   WriteFile(FlagFileName(program, 3), std::string("\x01\x00\x09\x00", 4));  // two of the four read
   Run(3, {key::kEsc});
   const Console& screen = Screen();
-  EXPECT_EQ(screen.RowText(1).substr(1, 2), "\xC9\xCD");
-  EXPECT_EQ(screen.RowText(1).substr(77, 2), "\xCD\xBB");
-  EXPECT_EQ(screen.RowText(2).substr(3, 13), "    Conf Name");
-  EXPECT_EQ(screen.RowText(2).substr(63, 14), "  Total Unread");
-  EXPECT_EQ(screen.RowText(3).substr(3, 20), std::string(9, ' ') + "Personal   ");
+  EXPECT_EQ(screen.RowText(1).substr(2, 2), "\xC9\xCD");
+  EXPECT_EQ(screen.RowText(1).substr(78, 2), "\xCD\xBB");
+  EXPECT_EQ(screen.RowText(2).substr(4, 13), "    Conf Name");
+  EXPECT_EQ(screen.RowText(2).substr(64, 14), "  Total Unread");
+  EXPECT_EQ(screen.RowText(3).substr(4, 20), std::string(9, ' ') + "Personal   ");
   // Position 5 (conference 3) stands on the sixth row under the heading.
-  const std::string entry = screen.RowText(8).substr(3, 74);
+  const std::string entry = screen.RowText(8).substr(4, 74);
   EXPECT_EQ(entry, "\x04\xFE     3 " + std::string(kLongName) + std::string(51 - 47, ' ') + "      4      2");
-  for (int column = 4; column <= 77; ++column) EXPECT_EQ(screen.GetCellColour(column, 8), 0x70) << column;
-  EXPECT_NE(screen.GetCellColour(78, 8), 0x70);
+  for (int column = 5; column <= 78; ++column) EXPECT_EQ(screen.GetCellColour(column, 8), 0x70) << column;
+  EXPECT_NE(screen.GetCellColour(79, 8), 0x70);
   EXPECT_EQ(Status(), "Conference: 3   Num Msgs: 4   Fidonet [*");
 }
 
@@ -275,7 +270,8 @@ TEST_F(FullNameListTest, PagesHoldNineteenEntriesAndLeftAndRightTurnThem) {
   };
   for (const Case& c : {Case{{key::kPgDn}, 17}, Case{{key::kRight}, 17}, Case{{key::kDown, key::kRight, key::kRight}, 37},
                         Case{{key::kEnd}, 16}, Case{{key::kPgUp}, 40}, Case{{key::kUp}, 40},
-                        Case{{key::kLeft}, 36}}) {
+                        Case{{key::kLeft}, 40}, Case{{key::kPgDn, key::kLeft}, kPersonalSlot},
+                        Case{{key::kPgDn, key::kPgDn, key::kRight}, kPersonalSlot}}) {
     std::vector<int> keys = c.keys;
     keys.push_back(key::kEnter);
     EXPECT_EQ(Run(kPersonalSlot, keys), c.slot) << c.keys.size() << " " << c.keys[0];
@@ -290,10 +286,10 @@ TEST_F(FullNameListTest, HostileNamesKeepToTheirRow) {
   program.ConferenceTable[4].name.clear();
   Run(1, {key::kEsc});
   const Console& screen = Screen();
-  EXPECT_EQ(screen.RowText(6).substr(12, 51), std::string(51, 'N'));
-  EXPECT_EQ(screen.RowText(6).substr(63, 16), "      2      2 \xBA");
-  EXPECT_EQ(screen.RowText(7).substr(12, 6), "\x1B[2J\x07\x01");
-  EXPECT_EQ(screen.RowText(9).substr(3, 10), std::string(7, ' ') + "4  ");
+  EXPECT_EQ(screen.RowText(6).substr(13, 51), std::string(51, 'N'));
+  EXPECT_EQ(screen.RowText(6).substr(64, 16), "      2      2 \xBA");
+  EXPECT_EQ(screen.RowText(7).substr(13, 6), "\x1B[2J\x07\x01");
+  EXPECT_EQ(screen.RowText(9).substr(4, 10), std::string(7, ' ') + "4  ");
 }
 
 }  // namespace

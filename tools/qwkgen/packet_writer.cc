@@ -383,9 +383,15 @@ PacketSpec TodaysBoardPacket(int big) {
   main[2].body = "\x01hBright\x01n and plain: Ctrl-A colour codes.\xE3";
   Message vote;
   vote.status = 'V';
-  vote.subject = "Poll: which editor?";
-  vote.lines = {"A vote message reads like any other."};
+  vote.subject = "Re: Which editor?";
+  vote.voting = "[vote:<9.main@TODAY>]\r\nUpVote = true\r\nSubject: Re: Which editor?\r\nSender: SYSOP\r\n\r\n";
   main.push_back(vote);
+  Message poll;
+  poll.status = 'V';
+  poll.subject = "Which editor?";
+  poll.voting = "[poll:<8.main@TODAY>]\r\nPollAnswer0 = vi\r\nPollAnswer1 = emacs\r\nSubject: Which editor?\r\n\r\n";
+  main.push_back(poll);
+  contents.door_files = {{"DOOR.ID", "DOOR = Synchronet\r\nVERSION = 3.21a\r\nCONTROLNAME = TODAY\r\n"}};
   std::vector<Message>& many = contents.conferences[2].messages;
   many.clear();
   for (int m = 0; m < big; ++m) {

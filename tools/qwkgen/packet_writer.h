@@ -169,8 +169,9 @@ PacketSpec SparsePacket(const std::vector<int>& numbers, int messages_each);
 // A packet with every trait of today's boards: conferences 0, 1001, 4001
 // and 4017 with long names, `big` messages in 4001, four-digit lower-case
 // index names, no PERSONAL.NDX (the user's mail is found by walking the
-// message file), a long subject in HEADERS.DAT, a UTF-8 body with line
-// feeds, a body with Ctrl-A colour codes and a vote message.
+// message file), a long subject in HEADERS.DAT, a UTF-8 body with
+// line feeds, a body with Ctrl-A colour codes, a vote and a poll with their
+// VOTING.DAT sections, and a DOOR.ID naming the door.
 PacketSpec TodaysBoardPacket(int big);
 // Several conferences, personal mail, bulletins, ANSI welcome/news/goodbye
 // screens, new files, user information and a long thread.
