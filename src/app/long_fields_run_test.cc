@@ -79,7 +79,7 @@ TEST_F(LongFieldsRunTest, LongNamesSubjectsDoorAndVotesAreShownWhole) {
   EXPECT_EQ(TextAt(*reader, 1, 4, 66), "Subj: " + kSubject);
   const std::string conference = "(1) " + kRecipes;
   EXPECT_EQ(TextAt(*reader, 36, 5, 45), "  Conf: " + conference.substr(0, 37));
-  EXPECT_EQ(TextAt(*reader, 44, 6, 17), conference.substr(37) + "   ");
+  EXPECT_EQ(TextAt(*reader, 44, 6, 17), conference.substr(38) + "    ");
   EXPECT_EQ(reader->RowText(7), std::string(80, '-'));
   EXPECT_EQ(TextAt(*reader, 1, 8, 27), "The first line of the text.");
   EXPECT_EQ(TextAt(*reader, 61, 1, 20), "Message 1    of 2   ");
@@ -87,8 +87,8 @@ TEST_F(LongFieldsRunTest, LongNamesSubjectsDoorAndVotesAreShownWhole) {
   // The reply form's Conf: field: the number and the whole name.
   const Console* form = ScreenWith(" Message Information ");
   ASSERT_NE(form, nullptr);
-  EXPECT_EQ(TextAt(*form, 18, 12, 46), "Conf: 1    " + kRecipes.substr(0, 35));
-  EXPECT_EQ(TextAt(*form, 29, 13, 12), kRecipes.substr(35));
+  EXPECT_EQ(TextAt(*form, 18, 12, 46), "Conf: 1    " + kRecipes.substr(0, 33) + "  ");
+  EXPECT_EQ(TextAt(*form, 29, 13, 14), kRecipes.substr(34) + " ");
 
   // The vote record: its summary instead of a blank text.
   const Console* vote = ScreenWith("Vote: up on");

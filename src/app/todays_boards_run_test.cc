@@ -112,12 +112,12 @@ TEST_F(TodaysBoardsRunTest, SparseNumbersLongNamesAndPersonalMailWithoutItsIndex
   EXPECT_EQ(TextAt(*counts, 6 + 21, 4 + 14, 3), "  1");
 
   // Personal found the message to the user; its header names conference
-  // 4001 by number and by its whole name, as far as the row goes.
+  // 4001 by number and by its whole name, running on into the row below.
   EXPECT_EQ(ReaderNumbersShown(terminal.screens_at_keys), (Numbers{"777"}));
   const Console* header = ScreenWith(terminal, "Number: 777");
   ASSERT_NE(header, nullptr);
-  EXPECT_EQ(TextAt(*header, 36, 4, 45), "  Conf: (4001) Conference number 4001 of a bo");
-  EXPECT_EQ(TextAt(*header, 44, 5, 12), "ard of today");
+  EXPECT_EQ(TextAt(*header, 36, 4, 45), "  Conf: (4001) Conference number 4001 of a   ");
+  EXPECT_EQ(TextAt(*header, 44, 5, 15), "board of today ");
 
   // The list: Personal, Replies and the four conferences, no "-empty-"
   // rows; End reaches the last, whose name the status line shows as far as

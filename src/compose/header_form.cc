@@ -15,6 +15,7 @@
 #include "ui/keyboard.h"
 #include "ui/keys.h"
 #include "ui/sound.h"
+#include "ui/value_rows.h"
 #include "ui/window.h"
 
 namespace {
@@ -168,14 +169,9 @@ class Form {
     Write(2, 17, Format("<F7> - Tagline %-3s     <F8> - Pick Conference", program_.config.TaglineOn == 1 ? "ON " : "OFF"));
   }
   void WriteConferenceName() {
-    const std::size_t room = kConferenceNameRoom;
-    std::string name = ConferenceName(program_, conference_);
-    if (name.size() > room * kConferenceNameRows) name = name.substr(0, room * kConferenceNameRows - 3) + "...";
-    for (int row = 0; row < kConferenceNameRows; ++row) {
-      std::string part = name.substr(std::min(name.size(), room * row), room);
-      part.resize(room, ' ');
-      Write(kConferenceNameColumn, 8 + row, part);
-    }
+    const std::vector<std::string> rows =
+        FilledValueRows(ConferenceName(program_, conference_), kConferenceNameRoom, kConferenceNameRows);
+    for (int row = 0; row < kConferenceNameRows; ++row) Write(kConferenceNameColumn, 8 + row, rows[row]);
   }
 
   int EditCurrent(int field) {

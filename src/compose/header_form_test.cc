@@ -166,8 +166,9 @@ TEST_F(HeaderFormTest, LongConferenceNamesAreShownWhole) {
   rig.terminal.Key(key::kF9);
   ASSERT_EQ(Form(), 1);
   const Console& form = rig.terminal.Screen();
-  EXPECT_EQ(TextAt(form, 18, 12, 46), "Conf: 3    " + name.substr(0, 35));
-  EXPECT_EQ(TextAt(form, 29, 13, 35), Padded(name.substr(35), 35));
+  // Broken after the last blank that fits.
+  EXPECT_EQ(TextAt(form, 18, 12, 46), "Conf: 3    " + Padded(name.substr(0, 33), 35));
+  EXPECT_EQ(TextAt(form, 29, 13, 35), Padded(name.substr(34), 35));
   EXPECT_EQ(TextAt(form, 64, 12, 1), "\xBA");
 }
 

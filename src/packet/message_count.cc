@@ -13,6 +13,7 @@
 #include "platform/dos_files.h"
 #include "ui/ansi.h"
 #include "ui/keyboard.h"
+#include "ui/value_rows.h"
 #include "ui/window.h"
 
 namespace {
@@ -95,18 +96,10 @@ void WriteCountAt(Console& console, int x, int y, int value, int width) {
   console.WriteAt(x, y, text);
 }
 
-// The name in its rows, each cleared of the name before; a name longer
-// than the rows hold ends with "...".
+// The name in its rows, each cleared of the name before.
 void WriteName(Console& console, const CountLayout& layout, const std::string& name) {
-  const std::size_t width = static_cast<std::size_t>(layout.name_width);
-  std::string shown = name;
-  if (shown.size() > width * kNameRows) shown = shown.substr(0, width * kNameRows - 3) + "...";
-  for (int row = 0; row < kNameRows; ++row) {
-    const std::size_t from = std::min(shown.size(), width * row);
-    std::string part = shown.substr(from, width);
-    part.resize(width, ' ');
-    console.WriteAt(kNameColumn, 10 + row, part);
-  }
+  const std::vector<std::string> rows = FilledValueRows(name, layout.name_width, kNameRows);
+  for (int row = 0; row < kNameRows; ++row) console.WriteAt(kNameColumn, 10 + row, rows[row]);
 }
 
 void WriteLabels(Program& program, const CountLayout& layout) {

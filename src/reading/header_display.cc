@@ -11,6 +11,7 @@
 #include "packet/message_body.h"
 #include "packet/qwk_header.h"
 #include "ui/sound.h"
+#include "ui/value_rows.h"
 
 namespace {
 
@@ -98,18 +99,6 @@ std::string ConferenceText(const Program& program, const ConferenceRecord& confe
   return "(" + std::to_string(program.MessageConference) + ") " + name;
 }
 
-// A text in pieces of `room` characters, at most `most` of them; a text
-// longer than that ends with "...".
-std::vector<std::string> Pieces(const std::string& text, int room, int most) {
-  const std::size_t width = static_cast<std::size_t>(room);
-  std::string shown = text;
-  if (shown.size() > width * most) shown = shown.substr(0, width * most - 3) + "...";
-  std::vector<std::string> pieces;
-  for (std::size_t at = 0; at < shown.size(); at += width) pieces.push_back(shown.substr(at, width));
-  if (pieces.empty()) pieces.emplace_back();
-  return pieces;
-}
-
 // Where each part of the header goes. A value that fits beside the middle
 // column keeps its classic place; a longer one gets rows of its own from
 // column 7 to the end of the row, and the middle and right columns of its
@@ -130,12 +119,12 @@ HeaderRows LayOutRows(const std::array<LeftField, 3>& fields, const std::string&
   for (std::size_t i = 0; i < fields.size(); ++i) {
     const std::string& text = fields[i].text;
     rows.own_rows[i] = text.size() > static_cast<std::size_t>(kValueRoom);
-    rows.values[i] = rows.own_rows[i] ? Pieces(text, kWholeRowRoom, kMostValueRows) : std::vector<std::string>{text};
+    rows.values[i] = rows.own_rows[i] ? ValueRows(text, kWholeRowRoom, kMostValueRows) : std::vector<std::string>{text};
     rows.value_row[i] = row;
     if (rows.own_rows[i]) row += static_cast<int>(rows.values[i].size());
     rows.middle_row[i] = row++;
   }
-  rows.conference = Pieces(conference_text, kConferenceRoom, kMostConferenceRows);
+  rows.conference = ValueRows(conference_text, kConferenceRoom, kMostConferenceRows);
   rows.separator_row = row + static_cast<int>(rows.conference.size()) - 1;
   return rows;
 }

@@ -218,9 +218,9 @@ TEST_F(LongHeaderValuesTest, ALongConferenceNameRunsOnBelowItself) {
   ASSERT_EQ(record.full_name.size(), 47u);
   record.listed = true;
   EXPECT_EQ(ShowWhole(Header(), record), 6);
-  const std::string text = "(12) " + record.full_name;
-  EXPECT_EQ(Text(36, 4, 45), "  Conf: " + text.substr(0, 37));
-  EXPECT_EQ(Text(44, 5, 37), LeftAligned(text.substr(37), 37));
+  // Broken after the last blank that fits the row.
+  EXPECT_EQ(Text(36, 4, 45), "  Conf: " + LeftAligned("(12) Fidonet [*] International", 37));
+  EXPECT_EQ(Text(44, 5, 37), LeftAligned("Recipes Exchange Echo", 37));
   EXPECT_EQ(Text(1, 5, 43), std::string(43, ' '));
   EXPECT_EQ(program.console.RowText(6), std::string(80, '-'));
 }
