@@ -274,7 +274,9 @@ TEST_P(ArchiverTables, CodeGivesItsMessage) {
   EXPECT_EQ(extract.text, c.extract_message);
   for (const ArchiverMessage& message : {add, extract}) {
     EXPECT_LE(message.width, kWarningWidest) << message.text;
-    if (!message.text.empty()) EXPECT_GE(message.width, static_cast<int>(message.text.size()) - 3) << message.text;
+    if (!message.text.empty()) {
+      EXPECT_GE(message.width, static_cast<int>(message.text.size()) - 3) << message.text;
+    }
   }
 }
 

@@ -43,7 +43,9 @@ TEST_P(DosNameTest, OnlyNamesADosFileCouldBearAndNoOptionAreSafe) {
   EXPECT_EQ(IsSafeDosName(c.name), c.safe);
   const std::string made = SafeDosName(c.name, 12);
   EXPECT_EQ(made, c.made_safe);
-  if (!made.empty()) EXPECT_TRUE(IsSafeDosName(made)) << made;
+  if (!made.empty()) {
+    EXPECT_TRUE(IsSafeDosName(made)) << made;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
