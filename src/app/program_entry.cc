@@ -194,9 +194,10 @@ void ClearWholeScreen(Program& program) {
 // or would be read as an archiver's option: the user learns under which
 // name this board's replies are packed instead.
 void TellRefusedBbsId(Program& program) {
-  const std::string line1 = " The board id \"" + PrintableName(program.RefusedBbsId, 30) + "\" cannot name a file; ";
-  const std::string line2 = " its replies are packed as " + program.BbsId + ".REP ";
-  const int width = static_cast<int>(std::max(line1.size(), line2.size()));
+  // A row as wide as the box would wrap onto the next: one column spare.
+  const std::string line1 = " The board id \"" + PrintableName(program.RefusedBbsId, 30) + "\" cannot name a file;";
+  const std::string line2 = " its replies are packed as " + program.BbsId + ".REP";
+  const int width = static_cast<int>(std::max(line1.size(), line2.size())) + 1;
   ShowWarning(program, 3, width, "\r\n" + line1 + "\r\n" + line2);
 }
 

@@ -142,9 +142,10 @@ void RemoveUnsafeNames(Program& program) {
   for (const fs::path& path : unsafe) fs::remove(path, error);
   const std::string first = "\"" + PrintableName(unsafe.front().filename().string(), 24) + "\"";
   const std::string more = unsafe.size() > 1 ? " and " + std::to_string(unsafe.size() - 1) + " more" : "";
-  const std::string line1 = " Removed from the packet: names no DOS file has ";
-  const std::string line2 = " " + first + more + " ";
-  const int width = static_cast<int>(std::max(line1.size(), line2.size()));
+  // A row as wide as the box would wrap onto the next: one column spare.
+  const std::string line1 = " Removed from the packet: names no DOS file has";
+  const std::string line2 = " " + first + more;
+  const int width = static_cast<int>(std::max(line1.size(), line2.size())) + 1;
   ShowWarning(program, 3, width, "\r\n" + line1 + "\r\n" + line2);
 }
 
