@@ -16,7 +16,6 @@
 #include "packet/indexes.h"
 #include "packet/qwk_header.h"
 #include "platform/dos_files.h"
-#include "platform/safe_names.h"
 #include "ui/boxes.h"
 
 namespace {
@@ -301,8 +300,8 @@ MessageHeader PrepareEntryHeader(Program& program, int key, const MessageHeader&
 
 std::string EditorCommandLine(const Program& program, bool with_quote) {
   const ConfigRecord& config = program.config;
-  std::string command = EditorCommandPrefix(program) + " " + ShellQuote(ArgumentPath(config.MessageFileName)) + " ";
-  if (with_quote) command += ShellQuote(ArgumentPath(config.QuoteFileName)) + " ";
+  std::string command = EditorCommandPrefix(program) + " " + ShellQuote(config.MessageFileName) + " ";
+  if (with_quote) command += ShellQuote(config.QuoteFileName) + " ";
   return command + config.EditorOptions;
 }
 
