@@ -74,6 +74,7 @@ struct HostileCase {
   std::function<void(std::string& archive, const fs::path& root)> patch;
   int exit_code;
   const char* seen;  // a text some screen must have shown
+  int warnings = 0;  // WARNING boxes when the packet opens (each closed by Enter)
 };
 
 // The header of the n-th message (0-based) in an unpacked MESSAGES.DAT,
@@ -171,6 +172,7 @@ class HostilePacketRunTest : public testing::TestWithParam<HostileCase> {
     const std::map<std::string, std::string> before = TreeOf(root.path(), skipped, config);
 
     terminal.Key(key::kF10).Key(key::kEnter);  // start screen, the only packet
+    for (int box = 0; box < test.warnings; ++box) terminal.Type("\r");
     if (test.exit_code == 0) {
       terminal.Key(' ');            // message count screen
       terminal.Key(key::kEsc);      // reader: to the conference list
@@ -255,11 +257,11 @@ const HostileCase kCases[] = {
      },
      nullptr, 0, "Main"},
     {"board id with a semicolon", [](qwkgen::PacketSpec& p, const fs::path&) { p.bbs_id = "A;touch X"; }, nullptr,
-     nullptr, 0, "Main"},
+     nullptr, 0, "its replies are packed as HOSTILE.REP", 1},
     {"board id with a slash and dots", [](qwkgen::PacketSpec& p, const fs::path&) { p.bbs_id = "../../R"; },
-     nullptr, nullptr, 0, "Main"},
+     nullptr, nullptr, 0, "its replies are packed as HOSTILE.REP", 1},
     {"board id that is a path", [](qwkgen::PacketSpec& p, const fs::path&) { p.bbs_id = "/tmp/X"; }, nullptr,
-     nullptr, 0, "Main"},
+     nullptr, 0, "its replies are packed as HOSTILE.REP", 1},
     {"screen files named outside the work directory",
      [](qwkgen::PacketSpec& p, const fs::path&) {
        p.welcome_file = "../START.TXT";

@@ -23,6 +23,7 @@
 #include "packet/reply_packet.h"
 #include "packet/work_dir.h"
 #include "platform/dos_files.h"
+#include "platform/safe_names.h"
 #include "reading/reading_loop.h"
 #include "screens/bulletins.h"
 #include "screens/main_menu.h"
@@ -189,6 +190,17 @@ void ClearWholeScreen(Program& program) {
   program.console.Clear();
 }
 
+// The control file named the board by something that cannot name a file
+// or would be read as an archiver's option: the user learns under which
+// name this board's replies are packed instead.
+void TellRefusedBbsId(Program& program) {
+  // A row as wide as the box would wrap onto the next: one column spare.
+  const std::string line1 = " The board id \"" + PrintableName(program.RefusedBbsId, 30) + "\" cannot name a file;";
+  const std::string line2 = " its replies are packed as " + program.BbsId + ".REP";
+  const int width = static_cast<int>(std::max(line1.size(), line2.size())) + 1;
+  ShowWarning(program, 3, width, "\r\n" + line1 + "\r\n" + line2);
+}
+
 // From the chosen packet to the open packet: steps up to the menu.
 void OpenPacket(Program& program) {
   program.MarkedCount = 0;
@@ -203,6 +215,7 @@ void OpenPacket(Program& program) {
   program.DoorType = FileExists("*.PNT") ? kDoorMarkMail : kDoorQMail;
 
   if (!ReadControlFile(program).ok()) FatalExit(program, kNoControlFileCode);
+  if (!program.RefusedBbsId.empty()) TellRefusedBbsId(program);
   if (!program.UseWorkAsIs) UnpackOldReplies(program, program.CurrentPacket);
   ShowWelcome(program);
   CreateReplyFile(program, program.BbsId);

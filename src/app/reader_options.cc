@@ -49,6 +49,8 @@ std::string ReaderUsage() {
          "                 the current directory)\n"
          "  QPRDR_PRINTER  the print command that receives printed messages (default:\n"
          "                 lpr)\n"
+         "  QPRDR_ARCHIVER_SECONDS  the seconds after which a hung archiver is\n"
+         "                 stopped (default: 300)\n"
          "  COMSPEC, SHELL the shell F4 opens (COMSPEC first)\n"
          "  PATH           where the archivers, the editor and qpconfig are found\n"
          "  TERM           the terminal's kind (the Linux console's keys differ)\n"

@@ -40,7 +40,7 @@ TEST(ReaderOptionsTest, UsageNamesEverySwitchAndVariable) {
   for (char letter : std::string("aABbdeFhimnpPqrSuvw")) {
     EXPECT_NE(usage.find(std::string("  -") + letter + "  "), std::string::npos) << letter;
   }
-  for (const char* name : {"QPRDR", "QPRDR_PRINTER", "COMSPEC", "SHELL", "PATH", "TERM", "--help", "--version"}) {
+  for (const char* name : {"QPRDR", "QPRDR_PRINTER", "QPRDR_ARCHIVER_SECONDS", "COMSPEC", "SHELL", "PATH", "TERM", "--help", "--version"}) {
     EXPECT_NE(usage.find(name), std::string::npos) << name;
   }
 }

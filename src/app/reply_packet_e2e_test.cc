@@ -119,7 +119,7 @@ TEST_F(ReplyPacketEndToEndTest, AnArchiverKilledWhilePackingLeavesEveryReplyWhol
   KillTheFirstReplyAndLeave(session);
   ASSERT_TRUE(session.WaitForText("Reply packet not built.")) << Screen();
   session.SendKeys({"Enter"});
-  ASSERT_TRUE(session.WaitForText("Unknown error code from PKUNZIP")) << Screen();
+  ASSERT_TRUE(session.WaitForText("The archiver was stopped (signal 15)")) << Screen();
   session.SendKeys({"Enter"});
   EXPECT_EQ(session.WaitForExit(), 7) << Screen();
 

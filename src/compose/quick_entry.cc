@@ -11,6 +11,7 @@
 #include "packet/indexes.h"
 #include "packet/reply_packet.h"
 #include "platform/dos_files.h"
+#include "platform/safe_names.h"
 #include "ui/boxes.h"
 #include "ui/field_editor.h"
 #include "ui/keyboard.h"
@@ -90,7 +91,9 @@ bool FindArchiveMethod(Program& program, const std::string& name) {
     if (std::string_view(place.extension) != "REP") return method > 0;
     if (method == 0) FatalExit(program, kUnknownMethodCode);
     const std::string& prefix = method == kArchiveArc ? program.config.ArcExtract : program.config.ZipExtract;
-    RunCommand(program, prefix + " " + ShellQuote(path));
+    // An archiver: no terminal, and the path cannot pass for an option.
+    std::string output;
+    RunArchiverCommand(program, prefix + " " + ShellQuote(ArgumentPath(path)), output);
     ReplyIndexBuild(program, name);
     return true;
   }

@@ -83,6 +83,10 @@ class Program {
   std::string BoardName;
   std::string SysopName;
   std::string BbsId;
+  // The identifier the control file gave when it was refused (not a plain
+  // DOS-style name, or one an archiver would read as an option), else
+  // empty; BbsId then comes from the packet's name.
+  std::string RefusedBbsId;
   std::string WelcomeFile;
   std::string NewsFile;
   std::string GoodbyeFile;

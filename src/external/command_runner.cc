@@ -11,6 +11,7 @@
 #include "core/fatal_exit.h"
 #include "core/program.h"
 #include "external/swap_kit.h"
+#include "platform/system.h"
 #include "platform/terminal.h"
 #include "ui/boxes.h"
 
@@ -99,11 +100,25 @@ std::string ShellQuote(const std::string& value) {
   return quoted;
 }
 
+namespace {
+
+// A macro's value comes from the packet (a conference name, a message's To
+// or From) and becomes one argument of the user's command. Quoting keeps it
+// one argument, but a value beginning with "-" ("-exec", "-c!id") would
+// still be read as an option of that command; a blank in front keeps the
+// name legible and makes it a plain argument.
+std::string MacroArgument(std::string value) {
+  if (value.starts_with('-')) value.insert(0, 1, ' ');
+  return ShellQuote(value);
+}
+
+}  // namespace
+
 std::string FillCommandMacros(const Program& program, const std::string& command) {
   std::vector<Piece> pieces{{command, true}};
-  ReplaceFirstInTemplate(pieces, "@CONF@", ShellQuote(ConferenceMacroValue(program)));
-  ReplaceFirstInTemplate(pieces, "@TO@", ShellQuote(WithoutTrailingBlanks(program.CurrentTo)));
-  ReplaceFirstInTemplate(pieces, "@FROM@", ShellQuote(program.CurrentFrom));
+  ReplaceFirstInTemplate(pieces, "@CONF@", MacroArgument(ConferenceMacroValue(program)));
+  ReplaceFirstInTemplate(pieces, "@TO@", MacroArgument(WithoutTrailingBlanks(program.CurrentTo)));
+  ReplaceFirstInTemplate(pieces, "@FROM@", MacroArgument(program.CurrentFrom));
   std::string filled;
   for (const Piece& piece : pieces) filled += piece.text;
   return filled;
@@ -220,35 +235,117 @@ int RunSwapped(Program& program, const std::string& command) {
   return RunSwappedWith(program, kit, command);
 }
 
-// The zip packer's exit codes line up with this table: 2 and 3 a damaged
-// archive, 4 to 11 resource errors, 12 nothing to add, 13 no archive, 14
-// a write error (disk full), 15 an archive it cannot create.
-ArchiverMessage ZipAddMessage(int code) {
-  if (code == 0) return {"", 0};
-  if (code == 2 || code == 3) return {"\r\n Error in Reply Packet ", 24};
-  if (code >= 4 && code <= 11) return {"\r\n Not enough memory to load PKZIP ", 35};
-  if (code == 12 || code == 13) return {"\r\n No File(s) found to add to packet ", 36};
-  if (code == 14) return {"\r\n Work Disk is full ", 19};
-  if (code == 15) return {"\r\n File is read-only ", 19};
-  return {"\r\n Unknown error code from PKUNZIP ", 33};
+namespace {
+
+// A message of the program's own: the box is as wide as the text.
+ArchiverMessage Sized(std::string text) {
+  const int width = static_cast<int>(text.size()) - 2;
+  return {std::move(text), width};
 }
 
-// The unzip extractor's exit codes line up with this table: 2 and 3 a
-// damaged archive, 9 not a zip file at all, 50 disk full, 51 unexpected
-// end of the archive. Its 1 is a warning, not a CRC failure: the archive
-// was read, but something was skipped or changed on the way (an entry
-// with an unsupported method or an unknown password, a path stripped of
-// its "/" or ".."); the packet may be incomplete, so the run still ends.
-// Everything else (11 nothing matched, 80+ interrupted or refused, a
-// signal, -1 not started) is an unknown error.
+constexpr int kSignalBase = 128;  // the shell's status for a signal n is 128 + n
+constexpr int kHighestSignal = 64;
+
+}  // namespace
+
+ArchiverMessage ArchiverStopMessage(int code) {
+  if (code == -1) return Sized("\r\n The archiver could not be started ");
+  if (code == kChildTimedOut) return Sized("\r\n The archiver took too long and was stopped ");
+  if (code == 126) return Sized("\r\n The archiver cannot be run (not executable) ");
+  if (code == 127) return Sized("\r\n The archiver was not found ");
+  if (code > kSignalBase && code <= kSignalBase + kHighestSignal) {
+    return Sized("\r\n The archiver was stopped (signal " + std::to_string(code - kSignalBase) + ") ");
+  }
+  return {};
+}
+
+// The zip packer's exit codes. Where the table of the DOS packer gave a
+// code the same meaning, its text stays: 2, 3 and 5 a damaged archive, 4
+// no memory, 12 nothing to add. Zip's other codes say something else than
+// that table did (14 is any write error, 15 a file it cannot create, 18 a
+// file it cannot read), so they get their own texts.
+ArchiverMessage ZipAddMessage(int code) {
+  if (code == 0) return {"", 0};
+  ArchiverMessage stopped = ArchiverStopMessage(code);
+  if (!stopped.text.empty()) return stopped;
+  switch (code) {
+    case 2:
+    case 3:
+    case 5:
+      return {"\r\n Error in Reply Packet ", 24};
+    case 4:
+      return {"\r\n Not enough memory to load PKZIP ", 35};
+    case 6:
+      return Sized("\r\n A file is too large for the packet ");
+    case 7:
+      return Sized("\r\n The packet's comment is not valid ");
+    case 8:
+      return Sized("\r\n The packet failed its test, or memory ran out ");
+    case 9:
+      return Sized("\r\n The archiver was stopped ");
+    case 10:
+      return Sized("\r\n The archiver's temporary file could not be written ");
+    case 11:
+      return Sized("\r\n A read or seek error stopped the archiver ");
+    case 12:
+      return {"\r\n No File(s) found to add to packet ", 36};
+    case 13:
+      return Sized("\r\n The packet is missing or empty ");
+    case 14:
+      return Sized("\r\n The packet could not be written (is the disk full?) ");
+    case 15:
+      return Sized("\r\n The packet cannot be written (read-only folder?) ");
+    case 16:
+      return Sized("\r\n The ZIP add command has a bad option ");
+    case 18:
+      return Sized("\r\n A file to pack could not be read ");
+    default:
+      return {"\r\n Unknown error code from PKUNZIP ", 33};
+  }
+}
+
+// The unzip extractor's exit codes. Its 1 is a warning, not a CRC failure:
+// the archive was read, but something was skipped or changed on the way
+// (an entry with an unsupported method, a path stripped of its "/" or
+// ".."); the packet may be incomplete, so the run still ends. It runs
+// without a terminal, so its 5 ("no memory, or no terminal to ask for the
+// password") is a password it could not ask for, as 82 is one it was not
+// given.
 ArchiverMessage ZipExtractMessage(int code) {
   if (code == 0) return {"", 0};
-  if (code == 1) return {"\r\n Unzip warned: the packet may be incomplete ", 44};
-  if (code == 2 || code == 3) return {"\r\n Error in ZIP File ", 19};
-  if (code == 9) return {"\r\n Not a ZIP File ", 16};
-  if (code == 50) return {"\r\n Work Disk is full ", 19};
-  if (code == 51) return {"\r\n Unexpected EOF in ZIP File ", 28};
-  return {"\r\n Unknown error code from PKUNZIP ", 33};
+  ArchiverMessage stopped = ArchiverStopMessage(code);
+  if (!stopped.text.empty()) return stopped;
+  switch (code) {
+    case 1:
+      return {"\r\n Unzip warned: the packet may be incomplete ", 44};
+    case 2:
+    case 3:
+      return {"\r\n Error in ZIP File ", 19};
+    case 4:
+    case 6:
+    case 7:
+    case 8:
+      return Sized("\r\n Not enough memory to unpack the packet ");
+    case 5:
+    case 82:
+      return Sized("\r\n The packet is password-protected ");
+    case 9:
+      return {"\r\n Not a ZIP File ", 16};
+    case 10:
+      return Sized("\r\n The ZIP extract command has a bad option ");
+    case 11:
+      return Sized("\r\n No files found in the packet ");
+    case 50:
+      return {"\r\n Work Disk is full ", 19};
+    case 51:
+      return {"\r\n Unexpected EOF in ZIP File ", 28};
+    case 80:
+      return Sized("\r\n The archiver was stopped ");
+    case 81:
+      return Sized("\r\n The packet uses a method unzip cannot unpack ");
+    default:
+      return {"\r\n Unknown error code from PKUNZIP ", 33};
+  }
 }
 
 int RunZipAdd(Program& program, const std::string& command) { return RunArchiver(program, command, ZipAddMessage); }

@@ -8,7 +8,9 @@
 
 #include "core/fatal_exit.h"
 #include "external/swap_kit.h"
+#include "platform/system.h"
 #include "testing/test_support.h"
+#include "ui/boxes.h"
 
 namespace {
 
@@ -77,6 +79,20 @@ TEST_F(CommandRunnerTest, MacrosAreFilledShellQuoted) {
   EXPECT_EQ(ReadFile(InWork("args.txt")), "a;rm -rf x\nO'BRIEN\n$(touch pwned)\n");
   EXPECT_TRUE(fs::exists(InWork("x")));
   EXPECT_FALSE(fs::exists(InWork("pwned")));
+}
+
+// Names from the packet never pass for an option of the user's command.
+TEST_F(CommandRunnerTest, MacroValuesBeginningWithADashAreNoOptions) {
+  program().MessageConference = 5;
+  program().ConferenceTable[5].name = "-delete";
+  program().CurrentTo = "-exec   ";
+  program().CurrentFrom = "-=Cyber=-";
+  EXPECT_EQ(FillCommandMacros(program(), "find . -name @CONF@ @TO@ @FROM@"),
+            "find . -name ' -delete' ' -exec' ' -=Cyber=-'");
+  // touch would take "-d" for its date option and make no file.
+  program().CurrentTo = "-d";
+  ASSERT_EQ(RunCommand(program(), "touch @TO@"), 0);
+  EXPECT_TRUE(fs::exists(InWork(" -d")));
 }
 
 TEST_F(CommandRunnerTest, ConferenceZeroIsMain) {
@@ -249,29 +265,57 @@ struct ArchiverCase {
 
 class ArchiverTables : public ::testing::TestWithParam<ArchiverCase> {};
 
+// Each code by what the archiver means by it; the box holds the text.
 TEST_P(ArchiverTables, CodeGivesItsMessage) {
   const ArchiverCase& c = GetParam();
-  EXPECT_STREQ(ZipAddMessage(c.code).text, c.add_message);
-  EXPECT_STREQ(ZipExtractMessage(c.code).text, c.extract_message);
+  const ArchiverMessage add = ZipAddMessage(c.code);
+  const ArchiverMessage extract = ZipExtractMessage(c.code);
+  EXPECT_EQ(add.text, c.add_message);
+  EXPECT_EQ(extract.text, c.extract_message);
+  for (const ArchiverMessage& message : {add, extract}) {
+    EXPECT_LE(message.width, kWarningWidest) << message.text;
+    if (!message.text.empty()) {
+      EXPECT_GE(message.width, static_cast<int>(message.text.size()) - 3) << message.text;
+    }
+  }
 }
+
+constexpr const char* kUnknown = "\r\n Unknown error code from PKUNZIP ";
 
 INSTANTIATE_TEST_SUITE_P(
     Codes, ArchiverTables,
     ::testing::Values(
         ArchiverCase{0, "", ""},
-        ArchiverCase{1, "\r\n Unknown error code from PKUNZIP ", "\r\n Unzip warned: the packet may be incomplete "},
+        ArchiverCase{1, kUnknown, "\r\n Unzip warned: the packet may be incomplete "},
         ArchiverCase{2, "\r\n Error in Reply Packet ", "\r\n Error in ZIP File "},
         ArchiverCase{3, "\r\n Error in Reply Packet ", "\r\n Error in ZIP File "},
-        ArchiverCase{4, "\r\n Not enough memory to load PKZIP ", "\r\n Unknown error code from PKUNZIP "},
-        ArchiverCase{9, "\r\n Not enough memory to load PKZIP ", "\r\n Not a ZIP File "},
-        ArchiverCase{11, "\r\n Not enough memory to load PKZIP ", "\r\n Unknown error code from PKUNZIP "},
-        ArchiverCase{12, "\r\n No File(s) found to add to packet ", "\r\n Unknown error code from PKUNZIP "},
-        ArchiverCase{14, "\r\n Work Disk is full ", "\r\n Unknown error code from PKUNZIP "},
-        ArchiverCase{15, "\r\n File is read-only ", "\r\n Unknown error code from PKUNZIP "},
-        ArchiverCase{16, "\r\n Unknown error code from PKUNZIP ", "\r\n Unknown error code from PKUNZIP "},
-        ArchiverCase{50, "\r\n Unknown error code from PKUNZIP ", "\r\n Work Disk is full "},
-        ArchiverCase{51, "\r\n Unknown error code from PKUNZIP ", "\r\n Unexpected EOF in ZIP File "},
-        ArchiverCase{-1, "\r\n Unknown error code from PKUNZIP ", "\r\n Unknown error code from PKUNZIP "}));
+        ArchiverCase{4, "\r\n Not enough memory to load PKZIP ", "\r\n Not enough memory to unpack the packet "},
+        ArchiverCase{5, "\r\n Error in Reply Packet ", "\r\n The packet is password-protected "},
+        ArchiverCase{9, "\r\n The archiver was stopped ", "\r\n Not a ZIP File "},
+        ArchiverCase{10, "\r\n The archiver's temporary file could not be written ",
+                     "\r\n The ZIP extract command has a bad option "},
+        ArchiverCase{11, "\r\n A read or seek error stopped the archiver ", "\r\n No files found in the packet "},
+        ArchiverCase{12, "\r\n No File(s) found to add to packet ", kUnknown},
+        ArchiverCase{13, "\r\n The packet is missing or empty ", kUnknown},
+        ArchiverCase{14, "\r\n The packet could not be written (is the disk full?) ", kUnknown},
+        ArchiverCase{15, "\r\n The packet cannot be written (read-only folder?) ", kUnknown},
+        ArchiverCase{16, "\r\n The ZIP add command has a bad option ", kUnknown},
+        ArchiverCase{18, "\r\n A file to pack could not be read ", kUnknown},
+        ArchiverCase{50, kUnknown, "\r\n Work Disk is full "},
+        ArchiverCase{51, kUnknown, "\r\n Unexpected EOF in ZIP File "},
+        ArchiverCase{80, kUnknown, "\r\n The archiver was stopped "},
+        ArchiverCase{81, kUnknown, "\r\n The packet uses a method unzip cannot unpack "},
+        ArchiverCase{82, kUnknown, "\r\n The packet is password-protected "},
+        ArchiverCase{126, "\r\n The archiver cannot be run (not executable) ",
+                     "\r\n The archiver cannot be run (not executable) "},
+        ArchiverCase{127, "\r\n The archiver was not found ", "\r\n The archiver was not found "},
+        ArchiverCase{128 + 9, "\r\n The archiver was stopped (signal 9) ", "\r\n The archiver was stopped (signal 9) "},
+        ArchiverCase{128 + 15, "\r\n The archiver was stopped (signal 15) ",
+                     "\r\n The archiver was stopped (signal 15) "},
+        ArchiverCase{200, kUnknown, kUnknown},
+        ArchiverCase{kChildTimedOut, "\r\n The archiver took too long and was stopped ",
+                     "\r\n The archiver took too long and was stopped "},
+        ArchiverCase{-1, "\r\n The archiver could not be started ", "\r\n The archiver could not be started "}));
 
 TEST_F(CommandRunnerTest, RealZipAndUnzipSucceedWithZero) {
   WriteFile(InWork("A.TXT"), "hello");
@@ -346,6 +390,42 @@ TEST_F(CommandRunnerTest, ZipWithNothingToAddShowsTheMessageAndEndsWithCode7) {
   terminal_.Type("\r");
   EXPECT_EQ(ExitCodeOf([&] { RunZipAdd(program(), "zip -j -q " + ShellQuote(work_ / "P.ZIP") + " NONE.TXT"); }), 7);
   EXPECT_NE(terminal_.shown.find("No File(s) found to add to packet"), std::string::npos);
+}
+
+// An archiver runs in a session of its own, so it has no controlling
+// terminal: nothing it opens as /dev/tty can reach the user's keyboard.
+TEST_F(CommandRunnerTest, ArchiverCommandsRunWithoutAControllingTerminal) {
+  std::string output;
+  ASSERT_EQ(RunArchiverCommand(program(), "cut -d' ' -f6 /proc/$$/stat; echo $$", output), 0);
+  const std::size_t line_end = output.find('\n');
+  ASSERT_NE(line_end, std::string::npos) << output;
+  EXPECT_EQ(output.substr(0, line_end + 1), output.substr(line_end + 1)) << "not the leader of its own session";
+}
+
+// unzip asks for a password on the terminal; without one it gives up, and
+// the user learns why instead of a prompt under the screen.
+TEST_F(CommandRunnerTest, APasswordProtectedZipEndsWithItsMessageInsteadOfAPrompt) {
+  system_.SetEnv("QPRDR_ARCHIVER_SECONDS", "20");  // the harness never hangs
+  WriteFile(InWork("A.TXT"), "secret text");
+  ASSERT_EQ(system_.RunShell("zip -q -P secret " + ShellQuote(work_ / "P.ZIP") + " A.TXT"), 0);
+  fs::remove(InWork("A.TXT"));
+  terminal_.Type("\r");
+  EXPECT_EQ(ExitCodeOf([&] { RunZipExtract(program(), "unzip -o -j -qq " + ShellQuote(work_ / "P.ZIP")); }), 7);
+  EXPECT_NE(terminal_.shown.find("The packet is password-protected"), std::string::npos) << terminal_.shown;
+  EXPECT_NE(terminal_.kept_after_exit.find("password"), std::string::npos) << terminal_.kept_after_exit;
+  EXPECT_FALSE(fs::exists(InWork("A.TXT")));
+}
+
+// A hung archiver (one waiting for an answer on its input, here) is
+// stopped at the time limit, with everything it started.
+TEST_F(CommandRunnerTest, AHungArchiverIsStoppedAtTheTimeLimit) {
+  system_.SetEnv("QPRDR_ARCHIVER_SECONDS", "1");
+  std::string output;
+  EXPECT_EQ(RunArchiverCommand(program(), "echo started; sleep 600 & sleep 600; echo never", output), kChildTimedOut);
+  EXPECT_EQ(output, "started\n");
+  terminal_.Type("\r");
+  EXPECT_EQ(ExitCodeOf([&] { RunZipAdd(program(), "sleep 600; true"); }), 7);
+  EXPECT_NE(terminal_.shown.find("The archiver took too long and was stopped"), std::string::npos);
 }
 
 }  // namespace

@@ -58,9 +58,14 @@ int RunSwappedWith(Program& program, SwapKit& kit, const std::string& command);
 // The WARNING text and width of an archiver result code; an empty text for
 // success (0).
 struct ArchiverMessage {
-  const char* text;
-  int width;
+  std::string text;
+  int width = 0;
 };
+// What any archiver's result can say whatever its family: it could not be
+// started or was not found, a signal or the time limit stopped it. An
+// empty text for every other code.
+ArchiverMessage ArchiverStopMessage(int code);
+// The zip packer's and the unzip extractor's codes, each by its meaning.
 ArchiverMessage ZipAddMessage(int code);
 ArchiverMessage ZipExtractMessage(int code);
 

@@ -88,19 +88,29 @@ void TrimTrailingBlanks(std::string& text) {
   text.resize(last == std::string::npos ? 0 : last + 1);
 }
 
-// The board identifier names the reply file and the reply packet and is put
-// on archiver command lines, so only a plain DOS-style name is taken.
-bool IsPlainBbsId(std::string_view id) {
-  if (id.empty() || id.size() > kBbsIdWidth) return false;
-  return std::all_of(id.begin(), id.end(), [](char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || IsDigit(c) || c == '_' || c == '-';
-  });
+bool IsBbsIdCharacter(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || IsDigit(c) || c == '_' || c == '-';
 }
 
+// The board identifier names the reply file and the reply packet and is put
+// on archiver command lines, so only a plain DOS-style name is taken, and
+// never one beginning with "-", which an archiver would read as an option.
+bool IsPlainBbsId(std::string_view id) {
+  if (id.empty() || id.size() > kBbsIdWidth || id.front() == '-') return false;
+  return std::all_of(id.begin(), id.end(), IsBbsIdCharacter);
+}
+
+// The packet's own name stands in for the identifier; a name that is not a
+// plain identifier itself (a file "-x.qwk") has its other characters, and
+// a leading "-", made '_'.
 void UsePacketNameAsBbsId(Program& program) {
-  if (program.CurrentPacket >= 0 && program.CurrentPacket < static_cast<int>(program.PacketList.size())) {
-    program.BbsId = program.PacketList[program.CurrentPacket].name;
+  if (program.CurrentPacket < 0 || program.CurrentPacket >= static_cast<int>(program.PacketList.size())) return;
+  std::string id = program.PacketList[program.CurrentPacket].name.substr(0, kBbsIdWidth);
+  for (char& c : id) {
+    if (!IsBbsIdCharacter(c)) c = '_';
   }
+  if (!id.empty() && id.front() == '-') id.front() = '_';
+  program.BbsId = id;
 }
 
 // Line 4: the sysop's name is the text before the first comma.
@@ -124,6 +134,7 @@ void TakeRegistrationLine(Program& program, const std::string& line) {
   if (IsPlainBbsId(id)) {
     program.BbsId = id;
   } else {
+    if (!id.empty()) program.RefusedBbsId = id;
     UsePacketNameAsBbsId(program);
   }
   if (LeadingNumber(line) > kTomCatRegistrationAbove && program.DoorType != kDoorMarkMail) {
@@ -269,6 +280,7 @@ ReadStatus ReadControlFile(Program& program) {
     CutTo(program.BoardName, kBoardNameWidth);
   }
   if (contents.sysop_line) TakeSysopLine(program, *contents.sysop_line);
+  program.RefusedBbsId.clear();
   if (contents.registration_line) TakeRegistrationLine(program, *contents.registration_line);
   if (contents.user_line) TakeUserLine(program, *contents.user_line);
   if (contents.menu_file_line) DeleteMenuFile(*contents.menu_file_line);

@@ -2,7 +2,9 @@
 // archiver command gets the names of existing files of the work directory
 // (matched without regard to case, each shell-quoted), never a pattern for
 // the shell to expand: a packet's files may be named in lower case, and a
-// pattern that matches nothing would make the archiver fail.
+// pattern that matches nothing would make the archiver fail. Each name is
+// written as a path ("./-X.NDX") that the archiver cannot take for an
+// option, and a name no DOS file could bear is never handed over.
 #include "packet/reply_packet.h"
 
 #include <algorithm>
@@ -24,6 +26,7 @@
 #include "packet/reply_squeeze.h"
 #include "platform/dos_files.h"
 #include "platform/file_writes.h"
+#include "platform/safe_names.h"
 #include "ui/boxes.h"
 
 namespace fs = std::filesystem;
@@ -34,7 +37,7 @@ constexpr int kZipFailedCode = 7;
 constexpr int kArchiveFailedCode = 8;
 constexpr int kAddRepliesQuestion = 4;
 constexpr int kSavePlaceQuestion = 7;
-constexpr int kUnknownZipCode = -1;  // the packer said 0 but left no archive
+constexpr int kNoArchiveLeft = -3;  // the packer said 0 but left no archive
 
 std::string AddPrefix(const Program& program) {
   return program.ArchiveType == kArchiveArc ? program.config.ArcAdd : program.config.ZipAdd;
@@ -48,6 +51,7 @@ std::vector<std::string> WorkFilesMatching(std::initializer_list<std::string_vie
     std::vector<DosFileEntry> found = FindFiles(pattern);
     std::sort(found.begin(), found.end(), [](const DosFileEntry& a, const DosFileEntry& b) { return a.name < b.name; });
     for (const DosFileEntry& entry : found) {
+      if (!IsSafeDosName(entry.name)) continue;
       if (std::find(names.begin(), names.end(), entry.name) == names.end()) names.push_back(entry.name);
     }
   }
@@ -59,28 +63,66 @@ bool IsNonEmptyFile(const std::string& path) {
   return fs::is_regular_file(path, error) && fs::file_size(path, error) > 0 && !error;
 }
 
+// zip builds the new archive in a temporary file "ziXXXXXX" beside it and
+// renames it at the end; one that is stopped or fails on the way may leave
+// that file. The files of that form that were not there before the
+// archiver ran go again after a failure.
+class PackerTempSweep {
+ public:
+  explicit PackerTempSweep(const std::string& archive)
+      : dir_(fs::path(archive).parent_path()), before_(PackerTempFiles()) {}
+  void RemoveNewOnes() const {
+    std::error_code error;
+    for (const fs::path& path : PackerTempFiles()) {
+      if (std::find(before_.begin(), before_.end(), path) == before_.end()) fs::remove(path, error);
+    }
+  }
+
+ private:
+  std::vector<fs::path> PackerTempFiles() const {
+    std::vector<fs::path> found;
+    std::error_code error;
+    for (const fs::directory_entry& entry : fs::directory_iterator(dir_.empty() ? "." : dir_, error)) {
+      const std::string name = entry.path().filename().string();
+      if (name.size() == 8 && name.starts_with("zi") && entry.is_regular_file(error)) found.push_back(entry.path());
+    }
+    return found;
+  }
+
+  fs::path dir_;
+  std::vector<fs::path> before_;
+};
+
 // The archiver's result: 0 only when it said so and the archive is there.
 int AddToArchive(Program& program, const std::string& archive, const std::vector<std::string>& names) {
-  std::string command = AddPrefix(program) + " " + ShellQuote(archive);
-  for (const std::string& name : names) command += " " + ShellQuote(name);
+  std::string command = AddPrefix(program) + " " + ShellQuote(ArgumentPath(archive));
+  for (const std::string& name : names) command += " " + ShellQuote(ArgumentPath(name));
   // The archiver's output stays off the screen; when it fails, what it
   // said is shown after the run.
+  const PackerTempSweep sweep(archive);
   std::string output;
   const int result = RunArchiverCommand(program, command, output);
   if (result != 0) {
+    sweep.RemoveNewOnes();
     KeepArchiverOutput(program, output);
     return result;
   }
-  return IsNonEmptyFile(archive) ? 0 : kUnknownZipCode;
+  return IsNonEmptyFile(archive) ? 0 : kNoArchiveLeft;
 }
 
 // The archiver's own message (the packer's table for ZIP), then the end of
 // the run with the code that keeps the work directory.
 [[noreturn]] void EndForArchiver(Program& program, int result) {
-  if (program.ArchiveType == kArchiveArc) FatalExit(program, kArchiveFailedCode);
-  ArchiverMessage message = ZipAddMessage(result == 0 ? kUnknownZipCode : result);
-  ShowWarning(program, 2, message.width, message.text);
-  FatalExit(program, kZipFailedCode);
+  const bool arc = program.ArchiveType == kArchiveArc;
+  ArchiverMessage message;
+  if (result == kNoArchiveLeft || result == 0) {
+    message = {"\r\n The archiver said nothing failed but left no packet ", 53};
+  } else {
+    message = arc ? ArchiverStopMessage(result) : ZipAddMessage(result);
+  }
+  // ARC tells nothing but its status: what it said is kept for after the run.
+  if (!message.text.empty()) ShowWarning(program, 2, message.width, message.text);
+  FatalExit(program, arc ? kArchiveFailedCode : kZipFailedCode);
 }
 
 // Adds files of the work directory to the mail packet; nothing to add runs

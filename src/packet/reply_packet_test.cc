@@ -238,7 +238,8 @@ TEST_P(FailingArchivers, LeaveTheOldPacketAndTheRepliesWholeAndEndKeepingTheWork
   WriteFile(ReplyPacket(), "PK the old reply packet");
   const std::string replies = ReplyFileBytes(kBbsId, {Reply(1, "Precious"), Reply(2, "Also precious")});
   WriteFile("MYBBS.MSG", replies);
-  terminal.Key(key::kEnter).Key(key::kEnter);
+  // Where the replies are, why the archiver failed, and (ARC) the end.
+  terminal.Key(key::kEnter).Key(key::kEnter).Key(key::kEnter);
 
   EXPECT_EQ(Build(), c.exit_code);
   EXPECT_EQ(ReadFile(ReplyPacket()), "PK the old reply packet");
@@ -253,13 +254,14 @@ TEST_P(FailingArchivers, LeaveTheOldPacketAndTheRepliesWholeAndEndKeepingTheWork
 INSTANTIATE_TEST_SUITE_P(
     Failures, FailingArchivers,
     testing::Values(
-        FailingArchiver{"zip_missing", kArchiveZip, "no-such-zip-program", 7, "Unknown error code from PKUNZIP"},
-        FailingArchiver{"zip_disk_full", kArchiveZip, "sh -c 'exit 14' --", 7, "Work Disk is full"},
-        FailingArchiver{"zip_killed", kArchiveZip, "sh -c 'kill -KILL $$' --", 7, "Unknown error code"},
+        FailingArchiver{"zip_missing", kArchiveZip, "no-such-zip-program", 7, "The archiver was not found"},
+        FailingArchiver{"zip_write_error", kArchiveZip, "sh -c 'exit 14' --", 7, "(is the disk full?)"},
+        FailingArchiver{"zip_cannot_create", kArchiveZip, "sh -c 'exit 15' --", 7, "(read-only folder?)"},
+        FailingArchiver{"zip_killed", kArchiveZip, "sh -c 'kill -KILL $$' --", 7, "was stopped (signal 9)"},
         FailingArchiver{"zip_half_written_then_killed", kArchiveZip, "sh -c 'echo PK > \"$0\"; kill -TERM $$'", 7,
-                        "Unknown error code"},
-        FailingArchiver{"zip_says_done_but_writes_nothing", kArchiveZip, "true", 7, "Unknown error code"},
-        FailingArchiver{"arc_missing", kArchiveArc, "no-such-arc-program", 8, "Unable to Archive/Unarchive"},
+                        "was stopped (signal 15)"},
+        FailingArchiver{"zip_says_done_but_writes_nothing", kArchiveZip, "true", 7, "left no packet"},
+        FailingArchiver{"arc_missing", kArchiveArc, "no-such-arc-program", 8, "The archiver was not found"},
         FailingArchiver{"arc_failing", kArchiveArc, "false", 8, "Unable to Archive/Unarchive"}),
     [](const testing::TestParamInfo<FailingArchiver>& info) { return std::string(info.param.name); });
 

@@ -6,6 +6,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -14,7 +15,9 @@
 #include "core/fatal_exit.h"
 #include "core/program.h"
 #include "external/command_runner.h"
+#include "external/swap_kit.h"
 #include "platform/dos_files.h"
+#include "platform/safe_names.h"
 #include "ui/boxes.h"
 
 namespace fs = std::filesystem;
@@ -85,7 +88,7 @@ bool ReadFirstByte(const std::string& path, int& first_byte) {
 }
 
 std::string ExtractCommand(const std::string& prefix, const std::string& path) {
-  return prefix + " " + ShellQuote(path);
+  return prefix + " " + ShellQuote(ArgumentPath(path));
 }
 
 // The symbolic links of a directory and where they point.
@@ -124,23 +127,52 @@ class ExtractedLinkSweep {
   std::map<fs::path, fs::path> before_;
 };
 
+// Files an archive put in the work directory under a name no DOS file
+// could bear, or one beginning with "-", which an archiver would later
+// read as its own option when the place is saved ("-TTcd ..;id.NDX" makes
+// zip run a command): they are removed, and the user is told.
+void RemoveUnsafeNames(Program& program) {
+  std::vector<fs::path> unsafe;
+  std::error_code error;
+  for (const fs::directory_entry& entry : fs::directory_iterator(".", error)) {
+    if (IsErasable(entry) && !IsSafeDosName(entry.path().filename().string())) unsafe.push_back(entry.path());
+  }
+  if (unsafe.empty()) return;
+  std::sort(unsafe.begin(), unsafe.end());
+  for (const fs::path& path : unsafe) fs::remove(path, error);
+  const std::string first = "\"" + PrintableName(unsafe.front().filename().string(), 24) + "\"";
+  const std::string more = unsafe.size() > 1 ? " and " + std::to_string(unsafe.size() - 1) + " more" : "";
+  // A row as wide as the box would wrap onto the next: one column spare.
+  const std::string line1 = " Removed from the packet: names no DOS file has";
+  const std::string line2 = " " + first + more;
+  const int width = static_cast<int>(std::max(line1.size(), line2.size())) + 1;
+  ShowWarning(program, 3, width, "\r\n" + line1 + "\r\n" + line2);
+}
+
 // Runs an extract command with the archiver the method calls for; its
 // output never reaches the screen. ARC says nothing but its status about
 // what went wrong (a damaged or truncated archive, one not found), so any
 // failure ends the run as a packet that cannot be unpacked (code 8), with
-// ARC's own words kept for after the run. ZIP errors end the run with
-// their own messages.
+// ARC's own words kept for after the run; only a stop any archiver can
+// have (not found, a signal, the time limit) is shown first. ZIP errors
+// end the run with their own messages.
 void RunExtract(Program& program, int archive_type, const std::string& command) {
-  ExtractedLinkSweep sweep;
-  if (archive_type == kArchiveArc) {
-    std::string output;
-    if (RunArchiverCommand(program, command, output) != 0) {
-      KeepArchiverOutput(program, output);
-      FatalExit(program, 8);
+  {
+    ExtractedLinkSweep sweep;
+    if (archive_type == kArchiveArc) {
+      std::string output;
+      const int result = RunArchiverCommand(program, command, output);
+      if (result != 0) {
+        KeepArchiverOutput(program, output);
+        const ArchiverMessage stopped = ArchiverStopMessage(result);
+        if (!stopped.text.empty()) ShowWarning(program, 2, stopped.width, stopped.text);
+        FatalExit(program, 8);
+      }
+    } else {
+      RunZipExtract(program, command);
     }
-  } else {
-    RunZipExtract(program, command);
   }
+  RemoveUnsafeNames(program);
 }
 
 std::string PacketPath(const Program& program, const PacketEntry& entry) {

@@ -185,20 +185,27 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes) {
   std::string temp = parts.directory + "." + parts.name + ".tmpXXXXXX";
   int fd = CreateTemporaryFile(temp);
   if (fd < 0) return false;
-  bool ok = WriteAllTo(fd, temp, bytes);
   // mkstemp makes the file private: keep the permissions of the file being
-  // replaced, or give a new one ordinary ones.
+  // replaced, or give a new one ordinary ones. Looked up first, so that a
+  // missing old file never puts its "No such file" over the reason a
+  // write failed.
   struct stat old_info;
-  mode_t mode = stat(path.c_str(), &old_info) == 0 ? (old_info.st_mode & 07777) : 0644;
-  if (ok) ok = fchmod(fd, mode) == 0;
+  const mode_t mode = stat(path.c_str(), &old_info) == 0 ? (old_info.st_mode & 07777) : 0644;
+  bool ok = WriteAllTo(fd, temp, bytes) && fchmod(fd, mode) == 0;
+  int error = ok ? 0 : errno;
   // No fsync: the rename already guarantees that an interrupted run leaves
   // either the old file or the new one, and the index and flag files are
   // rewritten by the dozen when a packet is opened, where a sync per file
   // would cost far more than the work itself.
-  if (close(fd) != 0) ok = false;
-  if (ok) ok = RenameFile(temp, path);
+  if (close(fd) != 0 && ok) {
+    ok = false;
+    error = errno;
+  }
+  if (ok && !RenameFile(temp, path)) {
+    ok = false;
+    error = errno;
+  }
   if (!ok) {
-    const int error = errno;
     unlink(temp.c_str());
     errno = error;
   }

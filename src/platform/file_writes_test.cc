@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -56,6 +58,25 @@ TEST_F(FileWritesTest, AFailedRewriteLeavesTheOldFileWholeAndNoTemporaryFile) {
     EXPECT_EQ(written, c.operation == FileOperation::kTruncate) << c.name << " (a rewrite cuts nothing)";
     EXPECT_NE(written, now == kOld) << c.name;
     EXPECT_EQ(Names(), std::vector<std::string>{"CONFIG"}) << c.name;
+  }
+}
+
+// A file written for the first time: nothing of that name exists yet, and
+// looking for the old file's permissions must not put its "No such file or
+// directory" over why the write failed (a full disk must read as one).
+TEST_F(FileWritesTest, AFailedFirstWriteReportsTheFaultsOwnReason) {
+  for (const NamedFault& c : kFaults) {
+    if (c.operation == FileOperation::kTruncate) continue;  // a rewrite cuts nothing
+    errno = 0;
+    bool written = true;
+    {
+      ScopedFileFault fault(c.At(dir.dir()));
+      written = WriteFileAtomically(Path("NEW.REP"), kNew);
+    }
+    const int error = errno;
+    EXPECT_FALSE(written) << c.name;
+    EXPECT_EQ(error, c.error) << c.name << ": " << std::strerror(error);
+    EXPECT_TRUE(Names().empty()) << c.name;
   }
 }
 

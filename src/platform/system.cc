@@ -4,6 +4,7 @@
 #include "platform/system.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <set>
@@ -61,16 +63,10 @@ std::string SearchPath(const std::string& program, const std::string& path_value
 // and dropped so that the child never blocks on a full pipe.
 constexpr std::size_t kMaxCapturedOutput = 64 * 1024;
 
-// Reads a child's output until it closes its end.
-void ReadAllOutput(int fd, std::string& output) {
-  char buffer[4096];
-  for (;;) {
-    ssize_t got = read(fd, buffer, sizeof buffer);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) return;
-    std::size_t room = kMaxCapturedOutput - std::min(output.size(), kMaxCapturedOutput);
-    output.append(buffer, std::min(room, static_cast<std::size_t>(got)));
-  }
+// Appends to a child's captured output what room is left for.
+void KeepOutput(std::string& output, const char* bytes, std::size_t size) {
+  const std::size_t room = kMaxCapturedOutput - std::min(output.size(), kMaxCapturedOutput);
+  output.append(bytes, std::min(room, size));
 }
 
 void ClosePair(int fds[2]) {
@@ -78,15 +74,84 @@ void ClosePair(int fds[2]) {
   if (fds[1] >= 0) close(fds[1]);
 }
 
+// Reads what a child wrote as far as it is there now, without waiting.
+void ReadWaitingOutput(int fd, std::string& output) {
+  pollfd ready{fd, POLLIN, 0};
+  char buffer[4096];
+  while (poll(&ready, 1, 0) > 0 && (ready.revents & (POLLIN | POLLHUP)) != 0) {
+    const ssize_t got = read(fd, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return;
+    KeepOutput(output, buffer, static_cast<std::size_t>(got));
+  }
+}
+
+int WaitBlocking(pid_t pid, int& status) {
+  pid_t waited;
+  do {
+    waited = waitpid(pid, &status, 0);
+  } while (waited < 0 && errno == EINTR);
+  return waited;
+}
+
+// Collects a detached child's output until it ends. At the deadline the
+// child's whole process group (it leads one of its own) is killed, so
+// nothing it started lives on. Returns the wait status's decoding,
+// kChildTimedOut, or -1 when the child cannot be waited for.
+int CollectUntilExit(pid_t pid, int fd, std::string& output, int seconds) {
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point deadline = Clock::now() + std::chrono::seconds(seconds);
+  constexpr int kOpenSliceMs = 100;   // woken at once by output or the end
+  constexpr int kClosedSliceMs = 10;  // the child closed its output
+  bool open = true;
+  int status = 0;
+  for (;;) {
+    const pid_t done = waitpid(pid, &status, WNOHANG);
+    if (done == pid) {
+      if (open) ReadWaitingOutput(fd, output);
+      return DecodeWaitStatus(status);
+    }
+    if (done < 0 && errno != EINTR) return -1;
+    if (Clock::now() >= deadline) {
+      kill(-pid, SIGKILL);
+      kill(pid, SIGKILL);
+      WaitBlocking(pid, status);
+      return kChildTimedOut;
+    }
+    if (!open) {
+      poll(nullptr, 0, kClosedSliceMs);
+      continue;
+    }
+    pollfd ready{fd, POLLIN, 0};
+    if (poll(&ready, 1, kOpenSliceMs) <= 0) continue;
+    char buffer[4096];
+    const ssize_t got = read(fd, buffer, sizeof buffer);
+    if (got > 0) {
+      KeepOutput(output, buffer, static_cast<std::size_t>(got));
+    } else if (got == 0 || errno != EINTR) {
+      open = false;
+    }
+  }
+}
+
+// How a child is started: with the terminal (nullptr `captured`), or
+// detached in a session of its own with its output captured and a time
+// limit.
+struct Detached {
+  std::string* captured = nullptr;
+  int seconds = 0;
+};
+
 // Forks and runs the program file `file` with `argv` and the environment
 // `env`, and waits. A close-on-exec pipe tells the parent whether exec
-// succeeded: the child writes its errno into it when exec failed. With
-// `captured`, the child reads from /dev/null and its standard output and
-// error go into `captured` instead of the terminal.
+// succeeded: the child writes its errno into it when exec failed. A
+// detached child gets no controlling terminal, reads from /dev/null, and
+// its standard output and error go into `detached.captured`.
 int SpawnAndWait(const std::string& file, std::vector<std::string> argv, std::vector<std::string> env,
-                 std::string* captured = nullptr) {
+                 Detached detached = {}) {
   std::vector<char*> arg_pointers = PointerArray(argv);
   std::vector<char*> env_pointers = PointerArray(env);
+  std::string* captured = detached.captured;
 
   int report[2];
   if (pipe2(report, O_CLOEXEC) != 0) return -1;
@@ -109,6 +174,9 @@ int SpawnAndWait(const std::string& file, std::vector<std::string> argv, std::ve
     signal(SIGPIPE, SIG_DFL);
     close(report[0]);
     if (captured != nullptr) {
+      // A new session has no controlling terminal: a password prompt
+      // that opens /dev/tty fails instead of waiting for a key.
+      setsid();
       int null_input = open("/dev/null", O_RDONLY | O_CLOEXEC);
       if (null_input >= 0) dup2(null_input, STDIN_FILENO);
       dup2(output[1], STDOUT_FILENO);
@@ -129,19 +197,17 @@ int SpawnAndWait(const std::string& file, std::vector<std::string> argv, std::ve
     got = read(report[0], &child_errno, sizeof child_errno);
   } while (got < 0 && errno == EINTR);
   close(report[0]);
-  if (output[0] >= 0) {
-    ReadAllOutput(output[0], *captured);
-    close(output[0]);
-  }
+  const bool exec_failed = got == static_cast<ssize_t>(sizeof child_errno);
 
-  int status = 0;
-  pid_t waited;
-  do {
-    waited = waitpid(pid, &status, 0);
-  } while (waited < 0 && errno == EINTR);
-  if (waited < 0) return -1;
-  if (got == static_cast<ssize_t>(sizeof child_errno)) return -1;  // exec failed
-  return DecodeWaitStatus(status);
+  int result;
+  if (output[0] >= 0) {
+    result = CollectUntilExit(pid, output[0], *captured, detached.seconds);
+    close(output[0]);
+  } else {
+    int status = 0;
+    result = WaitBlocking(pid, status) < 0 ? -1 : DecodeWaitStatus(status);
+  }
+  return exec_failed ? -1 : result;
 }
 
 }  // namespace
@@ -180,7 +246,18 @@ int System::RunShell(const std::string& command_line) const {
 
 int System::RunShellCaptured(const std::string& command_line, std::string& output) const {
   output.clear();
-  return SpawnAndWait("/bin/sh", {"/bin/sh", "-c", command_line}, ChildEnvironment(), &output);
+  return SpawnAndWait("/bin/sh", {"/bin/sh", "-c", command_line}, ChildEnvironment(),
+                      Detached{&output, ArchiverTimeLimit()});
+}
+
+int System::ArchiverTimeLimit() const {
+  const std::optional<std::string> value = GetEnv("QPRDR_ARCHIVER_SECONDS");
+  if (!value || value->empty() || value->size() > 6) return kDefaultArchiverSeconds;
+  if (!std::all_of(value->begin(), value->end(), [](char c) { return c >= '0' && c <= '9'; })) {
+    return kDefaultArchiverSeconds;
+  }
+  const int seconds = std::stoi(*value);
+  return seconds >= 1 ? seconds : kDefaultArchiverSeconds;
 }
 
 int System::RunProgram(const std::string& program, const std::vector<std::string>& args) const {

@@ -11,6 +11,12 @@
 #include <string>
 #include <vector>
 
+// RunShellCaptured's result for a command stopped by the time limit.
+inline constexpr int kChildTimedOut = -2;
+// Packing or unpacking the largest packet takes seconds; a command still
+// running after five minutes waits for something that never comes.
+inline constexpr int kDefaultArchiverSeconds = 300;
+
 class System {
  public:
   // The environment: overrides first (a nullopt override hides a variable),
@@ -28,10 +34,17 @@ class System {
   // signal ended it, and -1 when it could not be started. The child sees
   // the environment above. The caller suspends the terminal around it.
   int RunShell(const std::string& command_line) const;
-  // The same for a command that needs no terminal (an archiver): it reads
-  // from /dev/null, and what it writes on its standard output and error
-  // lands in `output` (the first 64 KB) instead of on the screen.
+  // The same for a command that must never ask anything (an archiver): it
+  // runs in a session of its own, without a controlling terminal (so not
+  // even /dev/tty reaches the user's), reads from /dev/null, and what it
+  // writes on its standard output and error lands in `output` (the first
+  // 64 KB) instead of on the screen. One still running after
+  // ArchiverTimeLimit() seconds is killed with everything it started, and
+  // the result is kChildTimedOut.
   int RunShellCaptured(const std::string& command_line, std::string& output) const;
+  // QPRDR_ARCHIVER_SECONDS from the environment when it is a number from 1
+  // up, else kDefaultArchiverSeconds.
+  int ArchiverTimeLimit() const;
   // Runs a program (searched along PATH) with arguments and waits; the
   // same results as RunShell.
   int RunProgram(const std::string& program, const std::vector<std::string>& args) const;

@@ -106,3 +106,27 @@ TEST(SystemMemory, ReportsAvailableMemory) {
 }
 
 }  // namespace
+
+TEST(SystemArchiverTimeLimit, TakesAWholeNumberOfSecondsFromTheEnvironment) {
+  const struct {
+    const char* value;
+    int seconds;
+  } cases[] = {{"1", 1}, {"45", 45}, {"0", kDefaultArchiverSeconds}, {"", kDefaultArchiverSeconds},
+               {"-5", kDefaultArchiverSeconds}, {"2s", kDefaultArchiverSeconds},
+               {"99999999999", kDefaultArchiverSeconds}};
+  for (const auto& c : cases) {
+    System system;
+    system.SetEnv("QPRDR_ARCHIVER_SECONDS", c.value);
+    EXPECT_EQ(system.ArchiverTimeLimit(), c.seconds) << c.value;
+  }
+  System unset;
+  unset.UnsetEnv("QPRDR_ARCHIVER_SECONDS");
+  EXPECT_EQ(unset.ArchiverTimeLimit(), kDefaultArchiverSeconds);
+}
+
+TEST(SystemRunShellCaptured, ReadsNothingAndKeepsWhatTheCommandSaid) {
+  System system;
+  std::string output;
+  EXPECT_EQ(system.RunShellCaptured("echo out; echo err >&2; cat; exit 4", output), 4);
+  EXPECT_EQ(output, "out\nerr\n");
+}
