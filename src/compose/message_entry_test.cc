@@ -361,4 +361,72 @@ TEST_F(MessageEntryTest, ShellCharactersInNamesAndSubjectsRunNothing) {
   EXPECT_EQ(Field(HeaderOf(0), 71, 25), subject.substr(0, 25));
 }
 
+// A reply's To comes from the message answered: "#" at its start never
+// makes it a mailing list, whatever file it names.
+TEST_F(MessageEntryTest, AReplysToFromThePacketIsANameNeverAList) {
+  fs::create_directories(dir / "prog");
+  rig.program.config.ProgramDir = (dir / "prog").string() + "/";
+  WriteFile(dir / "prog" / "FRIENDS", "carl\ndave\n");
+  WriteFile(dir / "OUTSIDE", "secret one\nsecret two\n");
+  for (const char* from : {"#FRIENDS", "#../OUTSIDE", "#/etc/passwd", "#../../../../dev/zero"}) {
+    SCOPED_TRACE(from);
+    const int before = Replies();
+    rig.terminal.Key(key::kF9);
+    ASSERT_EQ(EditMessage(rig.program, kReplyKey, SampleHeader("TEST USER", from), "DEMO"), 1);
+    ASSERT_EQ(Replies(), before + 1);
+    EXPECT_EQ(Field(HeaderOf(before), 21, 25), Padded(from, 25));
+  }
+  EXPECT_EQ(ReplyFile().find("SECRET"), std::string::npos);
+  EXPECT_EQ(ReplyFile().find("CARL"), std::string::npos);
+}
+
+// A list the user types is a plain name of a regular file in the program
+// directory, within its limits; anything else gets a warning and no copy.
+TEST_F(MessageEntryTest, ATypedMailingListMustBeABoundedFileOfTheProgramDirectory) {
+  fs::create_directories(dir / "prog");
+  rig.program.config.ProgramDir = (dir / "prog").string() + "/";
+  WriteFile(dir / "OUTSIDE", "secret\n");
+  fs::create_symlink("/dev/zero", dir / "prog" / "ZERO");
+  fs::create_directories(dir / "prog" / "FOLDER");
+  WriteFile(dir / "prog" / "HUGE", std::string(kMailingListByteLimit + 1, 'x'));
+  std::string many;
+  for (int i = 0; i <= kMailingListNameLimit; ++i) many += "n" + std::to_string(i) + "\n";
+  WriteFile(dir / "prog" / "MANY", many);
+  const struct {
+    const char* name;
+    MailingList read;
+  } cases[] = {
+      {"../OUTSIDE", MailingList::kNotFound}, {"ZERO", MailingList::kNotFound}, {"FOLDER", MailingList::kNotFound},
+      {"HUGE", MailingList::kTooLarge},       {"MANY", MailingList::kTooLarge},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string list;
+    EXPECT_EQ(ReadMailingList(rig.program.config.ProgramDir, c.name, list), c.read);
+    EXPECT_LE(list.size(), kMailingListByteLimit);
+    for (int i = 0; i < 4; ++i) rig.terminal.Key(key::kTab);  // To .. Send Copies
+    rig.terminal.Type("Y").Key(key::kF9);
+    rig.terminal.Key(key::kDown).Type(std::string("#") + c.name).Key(key::kDown).Type("BOB").Key(key::kF9);
+    rig.terminal.Key(key::kEnter);  // the warning
+    const int before = Replies();
+    ASSERT_EQ(EditMessage(rig.program, kReplyKey, SampleHeader("TEST USER", "ANN"), "DEMO"), 1);
+    EXPECT_EQ(rig.terminal.PendingKeys(), 0u) << "the warning was shown";
+    ASSERT_EQ(Replies(), before + 2) << "ANN and BOB";
+    EXPECT_EQ(Field(HeaderOf(before + 1), 21, 25), Padded("BOB", 25));
+  }
+  EXPECT_EQ(ReplyFile().find("SECRET"), std::string::npos);
+}
+
+TEST(MailingListTest, AListWithinItsLimitsIsRead) {
+  TempDir dir;
+  std::string names;
+  for (int i = 0; i < kMailingListNameLimit; ++i) names += "n\r\n";
+  WriteFile(dir / "FULL", names);
+  std::string list;
+  EXPECT_EQ(ReadMailingList(dir.dir(), "full", list), MailingList::kRead) << "any case";
+  EXPECT_EQ(list, names);
+  EXPECT_EQ(ReadMailingList(dir.dir(), "NOSUCH", list), MailingList::kNotFound);
+  EXPECT_EQ(ReadMailingList(dir.dir(), "..", list), MailingList::kNotFound);
+}
+
 }  // namespace

@@ -569,4 +569,18 @@ TEST_F(ReplyIndexTest, AgreesWithTheGeneratorsReplyFile) {
   EXPECT_EQ(Read("REPLY.NDX"), Offset(128, 0) + Offset(second, 0));
 }
 
+// HEADERS.DAT is kept only for offsets where the packet's message file can
+// hold a header: a file of sections for offsets elsewhere costs nothing.
+TEST_F(IndexTest, HeadersDatKeepsOnlySectionsForHeadersTheMessageFileCanHold) {
+  Write("MESSAGES.DAT", std::string(3 * 128, ' '));
+  std::string sections = "[80]\nSubject: a long subject that is kept\n[100]\nSubject: second\n";
+  for (int i = 0; i < 100; ++i) sections += "[" + std::to_string(200000 + i) + "]\nSubject: elsewhere\n";
+  sections += "[81]\nSubject: inside a block\n";
+  Write("HEADERS.DAT", sections);
+  ScanIndexes(program());
+  ASSERT_EQ(program().ExtendedHeaders.size(), 2u);
+  EXPECT_EQ(program().ExtendedHeaders.at(0x80).subject, "a long subject that is kept");
+  EXPECT_EQ(program().ExtendedHeaders.at(0x100).subject, "second");
+}
+
 }  // namespace

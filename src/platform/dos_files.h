@@ -57,6 +57,12 @@ bool OverwriteFileInPlace(const std::string& path, std::string_view bytes);
 // Reads a whole file; nullopt-like empty result with ok=false when it
 // cannot be opened.
 bool ReadWholeFile(const std::string& path, std::string& bytes);
+// Reads at most `limit` bytes from the start of a regular file (a link is
+// followed; a device, a pipe or a directory is refused): for files whose
+// size the program does not choose, so that memory stays bounded whatever
+// they hold. `whole` tells whether that was all of the file. False when
+// the file cannot be opened or is no regular file.
+bool ReadFileHead(const std::string& path, std::size_t limit, std::string& bytes, bool& whole);
 
 std::uint16_t DosDateWord(std::time_t local_time);
 std::uint16_t DosTimeWord(std::time_t local_time);
