@@ -250,6 +250,16 @@ TEST_F(MessageEntryTest, ALongTextSplitsIntoPartsEachWithItsTagBlock) {
   EXPECT_EQ(rig.program.config.CurrentTagline, 2) << "advanced once per entry";
 }
 
+// 80 characters is the longest line there is no question about.
+TEST_F(MessageEntryTest, AnEightyCharacterLinePassesWithoutTheQuestion) {
+  const std::string line(80, 'e');
+  EditorWrites(line + "\n");
+  rig.terminal.Key(key::kF9);
+  ASSERT_EQ(EditMessage(rig.program, kReplyKey, SampleHeader("TEST USER", "ANN"), "DEMO"), 1);
+  EXPECT_EQ(rig.terminal.PendingKeys(), 0u);
+  EXPECT_EQ(TextOf(0).substr(0, 81), line + "\xE3");
+}
+
 TEST_F(MessageEntryTest, LongLineQuestionAnsweredNoCutsTheLines) {
   EditorWrites(std::string(81, 'a') + "\n" + std::string(90, 'b') + "\n> " + std::string(100, 'q') + "\n");
   rig.terminal.Key(key::kF9).Type("N");

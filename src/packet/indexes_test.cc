@@ -583,4 +583,18 @@ TEST_F(IndexTest, HeadersDatKeepsOnlySectionsForHeadersTheMessageFileCanHold) {
   EXPECT_EQ(program().ExtendedHeaders.at(0x100).subject, "second");
 }
 
+// 65535 is the highest conference a header can name; 65536 names none and
+// must not be counted into Personal (the slot after 65535) or wrap to 0.
+TEST_F(IndexTest, Index65535IsCountedAndOneOf65536IsLeftAlone) {
+  Write("65535.NDX", std::string(10, 'x'));
+  Write("65536.NDX", std::string(15, 'x'));
+  Write("PERSONAL.NDX", std::string(5, 'x'));
+  ScanIndexes(program());
+  EXPECT_EQ(Slot(65535).message_count, 2);
+  EXPECT_EQ(Slot(kPersonalSlot).message_count, 1);
+  EXPECT_EQ(Slot(0).message_count, 0);
+  EXPECT_EQ(Read("65536.NDX"), std::string(15, 'x'));
+  EXPECT_EQ(Read("PERSONAL.NDX"), std::string(5, 'x'));
+}
+
 }  // namespace

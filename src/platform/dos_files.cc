@@ -174,11 +174,20 @@ int CopyFiles(std::string_view pattern, const std::string& destination_dir) {
   fs::path destination(destination_dir.empty() ? std::string(".") : destination_dir);
   int copied = 0;
   for (const DosFileEntry& entry : FindFiles(pattern)) {
-    std::error_code error;
-    fs::copy_file(directory + entry.name, destination / entry.name, fs::copy_options::overwrite_existing, error);
-    if (!error) ++copied;
+    if (CopyOneFile(directory + entry.name, destination / entry.name)) ++copied;
   }
   return copied;
+}
+
+bool CopyOneFile(const std::string& source, const std::string& destination) {
+  std::error_code error;
+  const fs::file_status there = fs::symlink_status(destination, error);
+  if (fs::exists(there) && !fs::is_regular_file(there)) {
+    fs::remove(destination, error);
+    if (error) return false;
+  }
+  fs::copy_file(source, destination, fs::copy_options::overwrite_existing, error);
+  return !error;
 }
 
 bool WriteFileAtomically(const std::string& path, std::string_view bytes) {

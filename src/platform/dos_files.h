@@ -40,8 +40,11 @@ std::string ResolveFileName(std::string_view name);
 
 // The effect of DOS "DEL pattern" and "copy pattern dir": returns the number
 // of files deleted or copied; failures are skipped.
+// A copy never writes through a link or into a device: what stands at the
+// destination under the file's name is replaced when it is no regular file.
 int DeleteFiles(std::string_view pattern);
 int CopyFiles(std::string_view pattern, const std::string& destination_dir);
+bool CopyOneFile(const std::string& source, const std::string& destination);
 
 // Writes a whole file through a temporary file in the same directory and a
 // rename, so an interrupted write never leaves half a file.
