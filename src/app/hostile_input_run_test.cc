@@ -27,6 +27,7 @@
 #include "core/config.h"
 #include "external/command_runner.h"
 #include "qwkgen/packet_writer.h"
+#include "testing/file_tree.h"
 #include "testing/recording_terminal.h"
 #include "testing/test_support.h"
 #include "testing/whole_run.h"
@@ -100,24 +101,6 @@ std::string RunBounded(const std::function<void()>& body) {
 void WriteRepeated(const fs::path& path, const std::string& piece, std::size_t size) {
   std::ofstream out(path, std::ios::binary);
   for (std::size_t written = 0; written < size; written += piece.size()) out << piece;
-}
-
-// Every entry below a directory, as (kind and content or link target) by
-// path, leaving out some subtrees and one file.
-std::map<std::string, std::string> TreeOf(const fs::path& root, const std::vector<fs::path>& skip_dirs,
-                                          const fs::path& skip_file) {
-  std::map<std::string, std::string> tree;
-  for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator(); ++it) {
-    const fs::path& path = it->path();
-    if (std::find(skip_dirs.begin(), skip_dirs.end(), path) != skip_dirs.end()) {
-      it.disable_recursion_pending();
-    } else if (path != skip_file) {
-      tree[path.string()] = it->is_symlink()     ? "link " + fs::read_symlink(path).string()
-                            : it->is_directory() ? "dir"
-                                                 : "file " + ReadFile(path.string());
-    }
-  }
-  return tree;
 }
 
 struct InputAttack {
@@ -252,10 +235,6 @@ const InputAttack kAttacks[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Inputs, HostileInputRunTest, testing::ValuesIn(kAttacks),
-                         [](const testing::TestParamInfo<InputAttack>& info) {
-                           std::string name;
-                           for (char c : std::string(info.param.name)) name += std::isalnum(c) ? c : '_';
-                           return name;
-                         });
+                         [](const testing::TestParamInfo<InputAttack>& info) { return TestNameOf(info.param.name); });
 
 }  // namespace
