@@ -168,8 +168,9 @@ bool ReadBoardScreen(const std::string& name, std::string& text, bool& cut) {
 }
 
 void SayScreenWasCut(Program& program, const char* which) {
-  ShowStatus(program, std::string("The ") + which + " screen is longer than " +
-                          std::to_string(kBoardScreenLimit / 1024) + " KB; the rest is not shown.");
+  // Short enough to stand beside the longest board name on the status line.
+  ShowStatus(program, std::string("The ") + which + " screen was cut at " + std::to_string(kBoardScreenLimit / 1024) +
+                          " KB.");
 }
 
 // True when the user pressed Esc while a long screen is drawn; other keys
@@ -260,8 +261,8 @@ void ShowGoodbye(Program& program) {
       if (line[0] == ';') line[0] = ' ';
       RenderAnsi(program, line, true);
     }
-    if (cut) SayScreenWasCut(program, "goodbye");
     RenderAnsi(program, "\n                                <Press ANY key>\n", true);
+    if (cut) SayScreenWasCut(program, "goodbye");
     ReadKey(program);
   }
   console.SetAttribute(program.screen_info.start_attribute);

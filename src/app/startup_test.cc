@@ -297,7 +297,7 @@ TEST_F(BoardScreenTest, WelcomeAndGoodbyeLargerThanTheBoundAreCutAndSaySo) {
   ShowWelcome(program);
   EXPECT_EQ(program.console.RowText(25).find("THE END"), std::string::npos);
   for (int row = 1; row < 25; ++row) EXPECT_EQ(program.console.RowText(row).find("THE END"), std::string::npos);
-  EXPECT_NE(program.console.RowText(25).find("The welcome screen is longer than 256 KB"), std::string::npos)
+  EXPECT_NE(program.console.RowText(25).find("The welcome screen was cut at 256 KB."), std::string::npos)
       << program.console.RowText(25);
 
   WriteFile(dir / "BYE", text);
@@ -306,7 +306,7 @@ TEST_F(BoardScreenTest, WelcomeAndGoodbyeLargerThanTheBoundAreCutAndSaySo) {
   ShowGoodbye(program);
   ASSERT_EQ(terminal.screens_at_keys.size(), 1u);
   EXPECT_FALSE(terminal.SawText("THE END"));
-  EXPECT_TRUE(terminal.SawText("The goodbye screen is longer than 256 KB"));
+  EXPECT_TRUE(terminal.SawText("The goodbye screen was cut at 256 KB."));
 }
 
 // A terminal on which typed keys are waiting while the program draws, as
