@@ -369,8 +369,8 @@ TEST_F(PacketRunTest, CompanionFilesFromThePacketNeverReachTheProgramDirectory) 
   WriteFile(ProgDir() + "KVTEST.CFG", "mine");
   WriteFile(ProgDir() + "TAGFILE.PTR", "mine");
   // The companion program, run from a hot key, changes one file and
-  // writes a new one.
-  stored.HotKeyTable[52] = "cat KVTEST.CFG TAGFILE.PTR > SEEN.TXT; echo changed > KVTEST.CFG; echo new > KVSESS.CFG";
+  // writes a new one (a hot-key line holds at most 72 characters).
+  stored.HotKeyTable[52] = "cat KVTEST.CFG TAGFILE.PTR>S;echo ch>KVTEST.CFG;echo new>KVSESS.CFG";
   terminal.Key(key::kF10).Key(key::kEnter);
   ReadToTheMainMenu();
   terminal.Scan(50);  // Alt-M
@@ -379,8 +379,8 @@ TEST_F(PacketRunTest, CompanionFilesFromThePacketNeverReachTheProgramDirectory) 
   EXPECT_EQ(Run({"-e"}), 0);
 
   EXPECT_EQ(terminal.PendingKeys(), 0u);
-  EXPECT_EQ(ReadFile(WorkDir() + "/SEEN.TXT"), "minemine") << "the companion saw the user's files";
-  EXPECT_EQ(ReadFile(ProgDir() + "KVTEST.CFG"), "changed\n");
+  EXPECT_EQ(ReadFile(WorkDir() + "/S"), "minemine") << "the companion saw the user's files";
+  EXPECT_EQ(ReadFile(ProgDir() + "KVTEST.CFG"), "ch\n");
   EXPECT_EQ(ReadFile(ProgDir() + "TAGFILE.PTR"), "mine");
   EXPECT_EQ(ReadFile(ProgDir() + "KVSESS.CFG"), "new\n");
   EXPECT_FALSE(fs::exists(ProgDir() + "KVBOARD.CFG"));

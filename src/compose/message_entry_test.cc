@@ -374,9 +374,10 @@ TEST_F(MessageEntryTest, ShellCharactersInNamesAndSubjectsRunNothing) {
 // A reply's To comes from the message answered: "#" at its start never
 // makes it a mailing list, whatever file it names.
 TEST_F(MessageEntryTest, AReplysToFromThePacketIsANameNeverAList) {
-  fs::create_directories(dir / "prog");
-  rig.program.config.ProgramDir = (dir / "prog").string() + "/";
-  WriteFile(dir / "prog" / "FRIENDS", "carl\ndave\n");
+  const fs::path prog = dir / "prog";
+  fs::create_directories(prog);
+  rig.program.config.ProgramDir = prog.string() + "/";
+  WriteFile(prog / "FRIENDS", "carl\ndave\n");
   WriteFile(dir / "OUTSIDE", "secret one\nsecret two\n");
   for (const char* from : {"#FRIENDS", "#../OUTSIDE", "#/etc/passwd", "#../../../../dev/zero"}) {
     SCOPED_TRACE(from);
@@ -393,15 +394,16 @@ TEST_F(MessageEntryTest, AReplysToFromThePacketIsANameNeverAList) {
 // A list the user types is a plain name of a regular file in the program
 // directory, within its limits; anything else gets a warning and no copy.
 TEST_F(MessageEntryTest, ATypedMailingListMustBeABoundedFileOfTheProgramDirectory) {
-  fs::create_directories(dir / "prog");
-  rig.program.config.ProgramDir = (dir / "prog").string() + "/";
+  const fs::path prog = dir / "prog";
+  fs::create_directories(prog);
+  rig.program.config.ProgramDir = prog.string() + "/";
   WriteFile(dir / "OUTSIDE", "secret\n");
-  fs::create_symlink("/dev/zero", dir / "prog" / "ZERO");
-  fs::create_directories(dir / "prog" / "FOLDER");
-  WriteFile(dir / "prog" / "HUGE", std::string(kMailingListByteLimit + 1, 'x'));
+  fs::create_symlink("/dev/zero", prog / "ZERO");
+  fs::create_directories(prog / "FOLDER");
+  WriteFile(prog / "HUGE", std::string(kMailingListByteLimit + 1, 'x'));
   std::string many;
   for (int i = 0; i <= kMailingListNameLimit; ++i) many += "n" + std::to_string(i) + "\n";
-  WriteFile(dir / "prog" / "MANY", many);
+  WriteFile(prog / "MANY", many);
   const struct {
     const char* name;
     MailingList read;
