@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "packet/door_text.h"
 #include "packet/qwk_header.h"
 
 namespace {
@@ -16,23 +17,7 @@ bool EqualFolded(std::string_view a, std::string_view b) {
          });
 }
 
-std::string_view Trimmed(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(" \t\r");
-  if (first == std::string_view::npos) return {};
-  const std::size_t last = text.find_last_not_of(" \t\r");
-  return text.substr(first, last - first + 1);
-}
-
 std::string Capped(std::string_view value) { return std::string(value.substr(0, kMaxExtendedValue)); }
-
-// "Key: value" (or "Key=value") split at the first separator.
-bool SplitKeyValue(std::string_view line, std::string_view& key, std::string_view& value) {
-  const std::size_t separator = line.find_first_of(":=");
-  if (separator == std::string_view::npos) return false;
-  key = Trimmed(line.substr(0, separator));
-  value = Trimmed(line.substr(separator + 1));
-  return !key.empty();
-}
 
 // Takes one known key into the header; false for a key it does not know.
 bool TakeValue(ExtendedHeader& header, std::string_view key, std::string_view value) {
@@ -50,36 +35,20 @@ bool TakeValue(ExtendedHeader& header, std::string_view key, std::string_view va
   return true;
 }
 
-// The offset of a "[hex]" section heading; nothing for a malformed one.
-std::optional<std::uint32_t> SectionOffset(std::string_view line) {
-  if (line.size() < 3 || line.front() != '[' || line.back() != ']') return std::nullopt;
-  const std::string_view digits = line.substr(1, line.size() - 2);
-  if (digits.empty() || digits.size() > 8) return std::nullopt;
-  std::uint32_t offset = 0;
-  for (char c : digits) {
-    int digit = -1;
-    if (c >= '0' && c <= '9') digit = c - '0';
-    if (c >= 'a' && c <= 'f') digit = c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') digit = c - 'A' + 10;
-    if (digit < 0) return std::nullopt;
-    offset = offset * 16 + static_cast<std::uint32_t>(digit);
-  }
-  return offset;
-}
-
 // What a value or a section costs against the budget: its bytes, and a
 // fixed share for the map's own node.
 constexpr std::size_t kSectionCost = 128;
 
 // HEADERS.DAT line by line: a section heading starts the header it names
-// when that offset can be a message header's; a key line fills it while
-// the budget lasts.
+// when that offset can be a message header's (a heading that is not an
+// offset ends the section: its lines are skipped); a key line fills it
+// while the budget lasts.
 class HeadersDatParser {
  public:
   explicit HeadersDatParser(const HeadersDatLimits& limits) : limits_(limits) {}
 
   void Line(std::string_view raw) {
-    const std::string_view line = Trimmed(raw);
+    const std::string_view line = TrimmedLine(raw);
     if (!line.empty() && line.front() == '[') {
       current_ = nullptr;
       const std::optional<std::uint32_t> offset = SectionOffset(line);
@@ -160,12 +129,12 @@ std::size_t ParseQwkeKludges(std::string_view text, ExtendedHeader& header) {
     std::size_t end = text.find_first_of("\xE3\n", at);
     if (end == std::string_view::npos) break;  // a kludge line always ends
     const std::string_view line = text.substr(at, end - at);
-    if (any && Trimmed(line).empty()) return end + 1;  // the empty line after them
+    if (any && TrimmedLine(line).empty()) return end + 1;  // the empty line after them
     const std::size_t colon = line.find(':');
     if (colon == std::string_view::npos) break;
     const std::string_view key = line.substr(0, colon);
     if (!EqualFolded(key, "To") && !EqualFolded(key, "From") && !EqualFolded(key, "Subject")) break;
-    const std::string_view value = Trimmed(line.substr(colon + 1));
+    const std::string_view value = TrimmedLine(line.substr(colon + 1));
     if (!value.empty()) TakeValue(header, key, value);
     any = true;
     at = end + 1;
