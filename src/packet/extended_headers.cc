@@ -5,7 +5,6 @@
 #include <string>
 
 #include "packet/door_text.h"
-#include "packet/qwk_header.h"
 
 namespace {
 
@@ -34,6 +33,9 @@ bool TakeValue(ExtendedHeader& header, std::string_view key, std::string_view va
   }
   return true;
 }
+
+// The message file's blocks: a header starts on one, never in the first.
+constexpr std::uint32_t kMessageBlock = 128;
 
 // What a value or a section costs against the budget: its bytes, and a
 // fixed share for the map's own node.
@@ -71,8 +73,8 @@ class HeadersDatParser {
  private:
   bool MayHoldAHeader(std::uint32_t offset) const {
     if (limits_.message_file_size == kAnyMessageFileSize) return true;
-    return offset % kBlockSize == 0 && offset >= static_cast<std::uint32_t>(kBlockSize) &&
-           std::uint64_t{offset} + kBlockSize <= limits_.message_file_size;
+    return offset % kMessageBlock == 0 && offset >= kMessageBlock &&
+           std::uint64_t{offset} + kMessageBlock <= limits_.message_file_size;
   }
 
   bool Charge(std::size_t cost) {
