@@ -21,6 +21,7 @@
 #include "external/command_runner.h"
 #include "platform/dos_files.h"
 #include "qwkgen/packet_writer.h"
+#include "testing/file_tree.h"
 #include "testing/recording_terminal.h"
 #include "testing/test_support.h"
 #include "testing/whole_run.h"
@@ -29,29 +30,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-// Every entry below a directory, as (kind and content or link target) by
-// path, leaving out some subtrees and one file.
-std::map<std::string, std::string> TreeOf(const fs::path& root, const std::vector<fs::path>& skip_dirs,
-                                          const fs::path& skip_file) {
-  std::map<std::string, std::string> tree;
-  for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator(); ++it) {
-    const fs::path& path = it->path();
-    if (std::find(skip_dirs.begin(), skip_dirs.end(), path) != skip_dirs.end()) {
-      it.disable_recursion_pending();
-      continue;
-    }
-    if (path == skip_file) continue;
-    if (it->is_symlink()) {
-      tree[path.string()] = "link " + fs::read_symlink(path).string();
-    } else if (it->is_directory()) {
-      tree[path.string()] = "dir";
-    } else {
-      tree[path.string()] = "file " + ReadFile(path.string());
-    }
-  }
-  return tree;
-}
 
 // The message text of an attack on the terminal: a clipboard write, a
 // title change, a device control string and a cursor-position request.
@@ -299,10 +277,6 @@ const HostileCase kCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Packets, HostilePacketRunTest, testing::ValuesIn(kCases),
-                         [](const testing::TestParamInfo<HostileCase>& info) {
-                           std::string name;
-                           for (char c : std::string(info.param.name)) name += std::isalnum(c) ? c : '_';
-                           return name;
-                         });
+                         [](const testing::TestParamInfo<HostileCase>& info) { return TestNameOf(info.param.name); });
 
 }  // namespace

@@ -53,8 +53,9 @@ constexpr int kLeavePacket = -1;
 constexpr int kExitAndSaveItem = 1;
 constexpr int kSaveMarkedQuestion = 2;
 
-// The companion program's files: copied into the work directory before a
-// packet is unpacked, and the first three copied back afterwards.
+// The companion program's files: copied from the program directory into
+// the work directory when a packet is opened, and the first three kinds
+// copied back afterwards.
 constexpr std::array<const char*, 5> kCompanionFiles = {"KV*.CFG", "KVMAINT.SCR", "TAGFILE.PTR", "*.KBS", "*.MSS"};
 constexpr int kCompanionFilesCopiedBack = 3;
 
@@ -160,6 +161,16 @@ bool ProgramDirIsWorkDir(const Program& program) {
   return std::filesystem::equivalent(dir.empty() ? "." : dir, ".", error);
 }
 
+// Every file the work directory holds once the packet and an old reply
+// packet are unpacked came from them.
+void NotePacketFiles(Program& program) {
+  program.PacketFileNames.clear();
+  for (const DosFileEntry& entry : FindFiles("*.*")) program.PacketFileNames.insert(AsciiUpperCase(entry.name));
+}
+
+// The user's files are copied in after the packet is unpacked, so that a
+// file of the same name in the packet never stands in for one of them;
+// what is copied in is the user's, not the packet's.
 void CopyCompanionFilesIn(Program& program) {
   if (ProgramDirIsWorkDir(program)) return;
   const std::string& program_dir = program.config.ProgramDir;
@@ -167,20 +178,33 @@ void CopyCompanionFilesIn(Program& program) {
     const std::string pattern = program_dir + kCompanionFiles[row];
     if (!FileExists(pattern)) continue;
     if (row == 0) ShowStatus(program, "Copying KV files to work directory");
-    CopyFiles(pattern, ".");
+    for (const DosFileEntry& entry : FindFiles(pattern)) {
+      // A name the packet also holds in another case would stay beside
+      // the copy: it goes first.
+      const std::string packet_copy = ResolveFileName(entry.name);
+      std::error_code error;
+      if (packet_copy != entry.name && !std::filesystem::remove(packet_copy, error)) continue;
+      if (CopyOneFile(program_dir + entry.name, entry.name)) program.PacketFileNames.erase(AsciiUpperCase(entry.name));
+    }
   }
 }
 
-// Only files the program directory also holds go back, and the work
-// directory's copies are deleted; *.KBS and *.MSS stay where they are.
+// Only files the program directory also holds go back, and only those the
+// program copied in or the companion program wrote during the session:
+// a file that came with the packet never reaches the program directory.
+// The work directory's copies are deleted; *.KBS and *.MSS stay.
 void CopyCompanionFilesBack(Program& program) {
   if (ProgramDirIsWorkDir(program)) return;
   std::string destination = program.config.ProgramDir;
   while (destination.size() > 1 && destination.back() == '/') destination.pop_back();
+  if (destination.empty()) destination = ".";
   for (int row = 0; row < kCompanionFilesCopiedBack; ++row) {
     if (!FileExists(program.config.ProgramDir + kCompanionFiles[row])) continue;
     if (row == 0) ShowStatus(program, "Copying KV files to Quillpost directory");
-    CopyFiles(kCompanionFiles[row], destination.empty() ? "." : destination);
+    for (const DosFileEntry& entry : FindFiles(kCompanionFiles[row])) {
+      if (program.PacketFileNames.contains(AsciiUpperCase(entry.name))) continue;
+      CopyOneFile(entry.name, destination + "/" + entry.name);
+    }
     DeleteFiles(kCompanionFiles[row]);
   }
 }
@@ -205,7 +229,6 @@ void TellRefusedBbsId(Program& program) {
 void OpenPacket(Program& program) {
   program.MarkedCount = 0;
   if (!program.UseWorkAsIs) EraseWorkDir(program);
-  CopyCompanionFilesIn(program);
   if (!program.UseWorkAsIs) UnpackPacket(program, program.CurrentPacket);
 
   ClearWholeScreen(program);
@@ -217,6 +240,8 @@ void OpenPacket(Program& program) {
   if (!ReadControlFile(program).ok()) FatalExit(program, kNoControlFileCode);
   if (!program.RefusedBbsId.empty()) TellRefusedBbsId(program);
   if (!program.UseWorkAsIs) UnpackOldReplies(program, program.CurrentPacket);
+  NotePacketFiles(program);
+  CopyCompanionFilesIn(program);
   ShowWelcome(program);
   CreateReplyFile(program, program.BbsId);
   ScanIndexes(program);

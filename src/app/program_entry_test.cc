@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -354,6 +355,40 @@ TEST_F(PacketRunTest, CompanionFilesComeInAndTheFirstThreeKindsGoBack) {
   for (const char* name : {"EXTRA.KBS", "EXTRA.MSS"}) {
     EXPECT_EQ(ReadFile(WorkDir() + "/" + name), name) << name << " was not copied in or was taken back";
   }
+}
+
+// Files of the companion's names that came with the packet never replace
+// the user's: the user's copies are what the work directory holds, and
+// only they and what the companion program writes during the session go
+// back. A link in the packet under such a name is never written through.
+TEST_F(PacketRunTest, CompanionFilesFromThePacketNeverReachTheProgramDirectory) {
+  qwkgen::PacketSpec packet = qwkgen::SimplePacket(2, 3);
+  packet.door_files = {{"KVTEST.CFG", "from the board"}, {"tagfile.ptr", "from the board"},
+                       {"KVBOARD.CFG", "from the board"}, {"KVMAINT.SCR", "from the board"}};
+  MakePacket("DEMO", packet);
+  WriteFile(ProgDir() + "KVTEST.CFG", "mine");
+  WriteFile(ProgDir() + "TAGFILE.PTR", "mine");
+  // The companion program, run from a hot key, changes one file and
+  // writes a new one (a hot-key line holds at most 72 characters).
+  stored.HotKeyTable[52] = "cat KVTEST.CFG TAGFILE.PTR>S;echo ch>KVTEST.CFG;echo new>KVSESS.CFG";
+  terminal.Key(key::kF10).Key(key::kEnter);
+  ReadToTheMainMenu();
+  terminal.Scan(50);  // Alt-M
+  terminal.Key(key::kEsc).Key(key::kEsc);
+
+  EXPECT_EQ(Run({"-e"}), 0);
+
+  EXPECT_EQ(terminal.PendingKeys(), 0u);
+  EXPECT_EQ(ReadFile(WorkDir() + "/S"), "minemine") << "the companion saw the user's files";
+  EXPECT_EQ(ReadFile(ProgDir() + "KVTEST.CFG"), "ch\n");
+  EXPECT_EQ(ReadFile(ProgDir() + "TAGFILE.PTR"), "mine");
+  EXPECT_EQ(ReadFile(ProgDir() + "KVSESS.CFG"), "new\n");
+  EXPECT_FALSE(fs::exists(ProgDir() + "KVBOARD.CFG"));
+  EXPECT_FALSE(fs::exists(ProgDir() + "KVMAINT.SCR"));
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(ProgDir())) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"KVSESS.CFG", "KVTEST.CFG", "QP-RDR.CFG", "TAGFILE.PTR"}));
 }
 
 TEST_F(PacketRunTest, SwitchPReadsTheWorkDirectoryAsItIsAndEndsAfterThePacket) {

@@ -38,6 +38,11 @@ constexpr std::uint8_t kLightGreenOnBlack = 10;
 constexpr std::uint8_t kLightGreyOnBlack = 7;
 
 constexpr int kWelcomePiece = 8192;
+// A board's welcome or goodbye screen is read up to this many bytes: far
+// more than a screen, or a short animation, needs; a larger file (an
+// archive may unpack to hundreds of megabytes) is shown that far and the
+// status line says so.
+constexpr std::size_t kBoardScreenLimit = 256 * 1024;
 constexpr int kWelcomePauseMs = 1000;
 constexpr int kGoodbyeLineLength = 79;
 constexpr int kQuitQuestion = 1;
@@ -143,12 +148,16 @@ void KeepBackground(Program& program) {
 // A file of the board's, read the way a text-mode stream delivers it: line
 // ends as single line feeds and nothing after an end-of-file mark (which
 // ANSI artists follow with a description record). Only plain names in the
-// work directory are opened, in any case.
-bool ReadBoardScreen(const std::string& name, std::string& text) {
+// work directory are opened, in any case, and only kBoardScreenLimit bytes
+// of them; `cut` tells whether there was more.
+bool ReadBoardScreen(const std::string& name, std::string& text, bool& cut) {
   if (!IsPlainFileName(name)) return false;
   std::string bytes;
-  if (!ReadWholeFile(ResolveFileName(name), bytes)) return false;
-  bytes = bytes.substr(0, bytes.find('\x1A'));
+  bool whole = false;
+  if (!ReadFileHead(ResolveFileName(name), kBoardScreenLimit, bytes, whole)) return false;
+  const std::size_t end_of_file = bytes.find('\x1A');
+  cut = !whole && end_of_file == std::string::npos;
+  bytes.resize(std::min(bytes.size(), end_of_file));
   text.clear();
   text.reserve(bytes.size());
   for (std::size_t i = 0; i < bytes.size(); ++i) {
@@ -156,6 +165,21 @@ bool ReadBoardScreen(const std::string& name, std::string& text) {
     text += bytes[i];
   }
   return true;
+}
+
+void SayScreenWasCut(Program& program, const char* which) {
+  // Short enough to stand beside the longest board name on the status line.
+  ShowStatus(program, std::string("The ") + which + " screen was cut at " + std::to_string(kBoardScreenLimit / 1024) +
+                          " KB.");
+}
+
+// True when the user pressed Esc while a long screen is drawn; other keys
+// typed meanwhile are passed over.
+bool EscPressed(Program& program) {
+  while (program.terminal.KeyWaiting()) {
+    if (ReadKey(program) == key::kEsc) return true;
+  }
+  return false;
 }
 
 // The file's lines as a line reader gives them: up to 79 characters at a
@@ -213,10 +237,14 @@ int CtrlBreakHandler(Program& program) {
 void ShowWelcome(Program& program) {
   WholeScreenWindow(program);
   std::string text;
-  if (!ReadBoardScreen(program.WelcomeFile, text)) return;
+  bool cut = false;
+  if (!ReadBoardScreen(program.WelcomeFile, text, cut)) return;
   for (std::size_t start = 0; start < text.size(); start += kWelcomePiece) {
     RenderAnsi(program, std::string_view(text).substr(start, kWelcomePiece), true);
+    program.terminal.Present(program.console);
+    if (EscPressed(program)) return;
   }
+  if (cut) SayScreenWasCut(program, "welcome");
   Pause(program, kWelcomePauseMs);
 }
 
@@ -227,12 +255,14 @@ void ShowGoodbye(Program& program) {
   console.Clear();
 
   std::string text;
-  if (ReadBoardScreen(program.GoodbyeFile, text)) {
+  bool cut = false;
+  if (ReadBoardScreen(program.GoodbyeFile, text, cut)) {
     for (std::string& line : SplitReaderLines(text)) {
       if (line[0] == ';') line[0] = ' ';
       RenderAnsi(program, line, true);
     }
     RenderAnsi(program, "\n                                <Press ANY key>\n", true);
+    if (cut) SayScreenWasCut(program, "goodbye");
     ReadKey(program);
   }
   console.SetAttribute(program.screen_info.start_attribute);

@@ -1,6 +1,8 @@
 // The edges of a run and of a packet: start-up with its start screen and
 // the wait for F10, the Ctrl-Break question, and the board's welcome and
-// goodbye screens around each packet.
+// goodbye screens around each packet. A board's screen is read only up to
+// a bound (the status line says when it was longer), and Esc skips the
+// rest of a welcome while it is drawn.
 #pragma once
 
 #include <vector>

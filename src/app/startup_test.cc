@@ -286,4 +286,53 @@ TEST_F(BoardScreenTest, GoodbyeWithoutAFileStillClearsTheScreen) {
   EXPECT_TRUE(AllAttributes(program.console, 1, 1, 80, 0x1E));
 }
 
+// A screen file far larger than any screen: only its first 256 KB are
+// read and drawn, and the status line says the rest was left out.
+TEST_F(BoardScreenTest, WelcomeAndGoodbyeLargerThanTheBoundAreCutAndSaySo) {
+  std::string text;
+  while (text.size() < 1024 * 1024) text += std::string(70, 'w') + "\r\n";
+  text += "THE END\r\n";
+  WriteFile(dir / "WELCOME", text);
+  program.WelcomeFile = "WELCOME";
+  ShowWelcome(program);
+  EXPECT_EQ(program.console.RowText(25).find("THE END"), std::string::npos);
+  for (int row = 1; row < 25; ++row) EXPECT_EQ(program.console.RowText(row).find("THE END"), std::string::npos);
+  EXPECT_NE(program.console.RowText(25).find("The welcome screen was cut at 256 KB."), std::string::npos)
+      << program.console.RowText(25);
+
+  WriteFile(dir / "BYE", text);
+  program.GoodbyeFile = "BYE";
+  terminal.Type("x");
+  ShowGoodbye(program);
+  ASSERT_EQ(terminal.screens_at_keys.size(), 1u);
+  EXPECT_FALSE(terminal.SawText("THE END"));
+  EXPECT_TRUE(terminal.SawText("The goodbye screen was cut at 256 KB."));
+}
+
+// A terminal on which typed keys are waiting while the program draws, as
+// a real one's are.
+class TypeAheadTerminal : public RecordingTerminal {
+ public:
+  bool KeyWaiting() override { return PendingKeys() > 0; }
+};
+
+TEST(WelcomeTest, EscSkipsTheRestOfALongWelcome) {
+  TempDir dir;
+  CurrentDirGuard keep_directory;
+  fs::current_path(dir.path());
+  System system;
+  TypeAheadTerminal terminal;
+  Program program{system, terminal};
+  std::string text;
+  for (int line = 0; line < 2000; ++line) text += "line " + std::to_string(line) + "\r\n";
+  text += "THE END";
+  WriteFile(dir / "WELCOME", text);
+  program.WelcomeFile = "WELCOME";
+  terminal.Type("x").Key(key::kEsc);
+  ShowWelcome(program);
+  EXPECT_EQ(terminal.PendingKeys(), 0u);
+  EXPECT_TRUE(terminal.pauses.empty()) << "no pause after a skipped welcome";
+  for (int row = 1; row <= 25; ++row) EXPECT_EQ(program.console.RowText(row).find("THE END"), std::string::npos);
+}
+
 }  // namespace

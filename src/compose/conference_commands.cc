@@ -1,5 +1,6 @@
 #include "compose/conference_commands.h"
 
+#include <algorithm>
 #include <fstream>
 #include <vector>
 
@@ -62,15 +63,17 @@ struct NumberWindow {
   const std::vector<std::string>& help;
 };
 
-bool AskNumber(Program& program, const NumberWindow& window, std::int32_t& value) {
-  OpenWindow(program, window.left, window.top, window.right, window.bottom, 0, window.title,
+bool AskNumber(Program& program, const NumberWindow& window, std::int32_t& value, int width = kNumberLength) {
+  // A wider field widens the window by as much.
+  const int right = window.right + std::max(width - kNumberLength, 0);
+  OpenWindow(program, window.left, window.top, right, window.bottom, 0, window.title,
              program.Colour(kWindowTextSlot), program.Colour(kWindowFrameSlot), program.Colour(kWindowTitleSlot));
   program.console.SetAttribute(program.Colour(kWindowTextSlot));
   program.console.WriteAt(2, 2, window.label);
   program.console.WriteAt(2, 4, "F1 - Help");
   int key = 0;
   for (;;) {
-    key = EditField(program, window.number_column, 2, value, kNumberLength, program.Colour(kWindowTextSlot),
+    key = EditField(program, window.number_column, 2, value, width, program.Colour(kWindowTextSlot),
                     kFieldNumber32, program.config.SoundOn != 0);
     if (key == key::kEnter || key == key::kEsc) break;
     if (key == key::kF1) ShowHelpBox(program, window.help);
@@ -135,6 +138,20 @@ std::int32_t PointerOf(std::string_view pointers, int conference) {
   return static_cast<std::int32_t>(value);
 }
 
+std::int32_t ReadPointer(std::istream& pointers, int conference) {
+  char bytes[4] = {};
+  std::int32_t value = 0;
+  if (conference >= 0 && pointers.seekg(static_cast<std::streamoff>(conference) * 4) && pointers.read(bytes, 4)) {
+    value = PointerOf(std::string_view(bytes, 4), 0);
+  }
+  pointers.clear();
+  return value;
+}
+
+int PointerFieldWidth(std::int32_t value) {
+  return std::max(kNumberLength, static_cast<int>(std::to_string(value).size()));
+}
+
 void SetPointer(std::string& pointers, int conference, std::int32_t value) {
   if (conference < 0) return;
   std::size_t offset = static_cast<std::size_t>(conference) * 4;
@@ -176,13 +193,10 @@ void ResetConference(Program& program, int conference, const std::string& bbs_id
       ShowWarning(program, 2, 33, "\n\r Unable to open the pointer file ");
       return;
     }
-    char bytes[4] = {};
-    pointers.seekg(static_cast<std::streamoff>(conference) * 4);
-    if (pointers.read(bytes, 4)) number = PointerOf(std::string_view(bytes, 4), 0);
-    pointers.clear();
+    number = ReadPointer(pointers, conference);
   }
   static const NumberWindow kWindow{29, 7, 51, 13, " Reset Pointer ", "Reset to: ", 12, ResetHelp()};
-  if (AskNumber(program, kWindow, number)) {
+  if (AskNumber(program, kWindow, number, PointerFieldWidth(number))) {
     ShowStatus(program, "Resetting message pointer in " + NameOf(program, conference) + " to " +
                            std::to_string(number) + ".");
     if (markmail) {

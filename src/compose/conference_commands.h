@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <ctime>
+#include <istream>
 #include <string>
 #include <string_view>
 
@@ -40,3 +41,11 @@ void ResetConference(Program& program, int conference, const std::string& bbs_id
 // the file is shorter).
 std::int32_t PointerOf(std::string_view pointers, int conference);
 void SetPointer(std::string& pointers, int conference, std::int32_t value);
+// The pointer of `conference` read from an open pointer file: its four
+// bytes at 4 x conference, 0 when the file ends before them. The stream is
+// left ready for the write that may follow.
+std::int32_t ReadPointer(std::istream& pointers, int conference);
+// The width of the reset field for a pointer: nine characters, or as many
+// as the value has, so that a pointer read from the file is shown whole
+// and written back unchanged when the user only presses Enter.
+int PointerFieldWidth(std::int32_t value);

@@ -176,6 +176,36 @@ TEST_F(ConferenceCommandRunTest, MarkMailResetChangesThePointerFileThatGoesBackW
                 ExpectedControlHeader("12", "MARKMAIL", "ADD", "\x0C ") + text);
 }
 
+// A pointer wider than nine characters is shown whole and, with Enter
+// alone, written back as it was.
+TEST_F(ConferenceCommandRunTest, AWidePointerIsShownWholeAndEnterKeepsIt) {
+  const std::int32_t wide = -2147483647 - 1;
+  TempDir unpacked;
+  std::vector<std::string> names = qwkgen::WriteUnpacked(packet, unpacked.dir());
+  std::string pointers;
+  for (int conference = 0; conference <= 12; ++conference) SetPointer(pointers, conference, 100 + conference);
+  SetPointer(pointers, 12, wide);
+  WriteFile(unpacked.dir() + "DEMO.PNT", pointers);
+  names.push_back("DEMO.PNT");
+  ASSERT_TRUE(qwkgen::PackFiles(unpacked.dir(), names, stored.PacketDir + "DEMO.QWK", qwkgen::ArchiveMethod::kZip));
+
+  RecordingTerminal terminal;
+  ScriptRun(terminal, [](RecordingTerminal& t) { t.Type("R").Key(key::kEnter); });
+  ASSERT_EQ(RunWith(terminal, {"-e"}), 0);
+  EXPECT_EQ(terminal.PendingKeys(), 0u);
+  EXPECT_TRUE(terminal.SawText("Reset to: -2147483648 "));
+  EXPECT_EQ(ReadFile(InWork("DEMO.PNT")), pointers);
+}
+
+TEST(PointerFileTest, TheResetFieldIsAsWideAsTheValue) {
+  EXPECT_EQ(PointerFieldWidth(0), 9);
+  EXPECT_EQ(PointerFieldWidth(999999999), 9);
+  EXPECT_EQ(PointerFieldWidth(1000000000), 10);
+  EXPECT_EQ(PointerFieldWidth(-12345678), 9);
+  EXPECT_EQ(PointerFieldWidth(-123456789), 10);
+  EXPECT_EQ(PointerFieldWidth(-2147483647 - 1), 11);
+}
+
 TEST_F(ConferenceCommandRunTest, MarkMailResetWithoutAPointerFileWarnsAndChangesNothing) {
   // A MarkMail packet is known by its pointer file; one with another
   // board's name gives no pointer file for this board.

@@ -45,8 +45,11 @@ bool DoorIdAcceptsLongHeaders(std::string_view door_id) { return DoorIdAccepts(P
 
 bool BoardAcceptsLongHeaders() {
   if (FileExists("TOREADER.EXT")) return true;
+  // A door's identification is a few lines; the first 64 KB say it all.
+  constexpr std::size_t kDoorIdLimit = 64 * 1024;
   std::string door_id;
-  return ReadWholeFile(ResolveFileName("DOOR.ID"), door_id) && DoorIdAcceptsLongHeaders(door_id);
+  bool whole = false;
+  return ReadFileHead(ResolveFileName("DOOR.ID"), kDoorIdLimit, door_id, whole) && DoorIdAcceptsLongHeaders(door_id);
 }
 
 ExtendedHeader ReplyLongValues(const Program& program, const MessageHeader& given) {

@@ -82,6 +82,7 @@ class Entry {
   Entry(Program& program, int key, const MessageHeader& given, const std::string& bbs_id)
       : program_(program), reply_(key == kReplyKey), bbs_id_(bbs_id), long_headers_(BoardAcceptsLongHeaders()) {
     header_ = PrepareEntryHeader(program, key, given, program.system.Now());
+    if (reply_) prefilled_to_ = Trimmed(HeaderField(header_.data(), qwk::kTo, qwk::kNameWidth));
     if (long_headers_ && reply_) long_values_ = ReplyLongValues(program, given);
   }
 
@@ -238,14 +239,24 @@ class Entry {
     return values;
   }
 
-  // The names an entry stands for: itself, or for "#name" every line of
-  // that mailing list in the program directory.
+  // The names an entry stands for: itself, or for "#name" that the user
+  // typed every line of that mailing list in the program directory. The To
+  // a reply starts with came from the packet: whatever it says, it is a
+  // name, never a list.
   std::vector<std::string> RecipientsOf(const std::string& entry) {
-    if (entry.empty() || entry[0] != '#') return {entry};
+    if (entry.empty() || entry[0] != '#' || EqualIgnoringAsciiCase(Trimmed(entry), prefilled_to_)) return {entry};
     std::string list;
-    if (!ReadWholeFile(ResolveFileName(program_.config.ProgramDir + Trimmed(entry.substr(1))), list)) {
-      ShowWarning(program_, 2, 30, "\r\n The mail list was not found. ");
-      return {};
+    switch (ReadMailingList(program_.config.ProgramDir, Trimmed(entry.substr(1)), list)) {
+      case MailingList::kRead:
+        break;
+      case MailingList::kNotFound:
+        ShowWarning(program_, 2, 30, "\r\n The mail list was not found. ");
+        return {};
+      case MailingList::kTooLarge:
+        Warn(program_, "The mail list " + Trimmed(entry.substr(1)) + " is larger than " +
+                           std::to_string(kMailingListByteLimit / 1024) + " KB or holds more than " +
+                           std::to_string(kMailingListNameLimit) + " names; nobody on it got a copy.");
+        return {};
     }
     std::vector<std::string> names;
     std::size_t start = 0;
@@ -263,6 +274,7 @@ class Entry {
   Program& program_;
   const bool reply_;
   const std::string bbs_id_;
+  std::string prefilled_to_;  // the To the packet's message gave a reply
   const bool long_headers_;  // the board takes values longer than 25 characters
   ExtendedHeader long_values_;
   MessageHeader header_{};
@@ -347,6 +359,18 @@ std::vector<std::vector<std::string>> SplitIntoParts(const std::vector<std::stri
     start = end;
   }
   return parts;
+}
+
+MailingList ReadMailingList(const std::string& program_dir, const std::string& name, std::string& list) {
+  // Only a plain name: the list is a file of the program directory, never
+  // a path that leads out of it.
+  if (!IsPlainFileName(name)) return MailingList::kNotFound;
+  bool whole = false;
+  if (!ReadFileHead(ResolveFileName(program_dir + name), kMailingListByteLimit, list, whole)) {
+    return MailingList::kNotFound;
+  }
+  const auto lines = std::count(list.begin(), list.end(), '\n') + (list.empty() || list.back() == '\n' ? 0 : 1);
+  return whole && lines <= kMailingListNameLimit ? MailingList::kRead : MailingList::kTooLarge;
 }
 
 int EditMessage(Program& program, int key, const MessageHeader& given, const std::string& bbs_id) {

@@ -8,12 +8,16 @@
 // reader (R, E), the reading loop (E in an empty conference) and quick
 // entry.
 //
+// A "#name" recipient is a mailing list only when the user typed it; the
+// To a reply is given from the packet's message is always just a name.
+//
 // A user's text is never thrown away by a failure: when the editor fails
 // or the reply file cannot be written, the message file stays in the work
 // directory (the next entry gives it to the editor again) and the user is
 // told why nothing was saved.
 #pragma once
 
+#include <cstddef>
 #include <ctime>
 #include <string>
 #include <string_view>
@@ -29,6 +33,16 @@ inline constexpr int kNewMessageKey = 'E';
 // for the next part and the continuation line stands in its place.
 inline constexpr int kPartLineLimit = 96;
 inline constexpr char kContinuationLine[] = "     * * * C O N T I N U E D   T O   N E X T   M E S S A G E * * *";
+
+// A mailing list: at most this many names (lines) and bytes; a larger
+// file is refused whole rather than sent to part of it.
+inline constexpr int kMailingListNameLimit = 400;
+inline constexpr std::size_t kMailingListByteLimit = 32 * 1024;
+enum class MailingList { kRead, kNotFound, kTooLarge };
+// The mailing list `name` of the program directory: only a plain file name
+// that is a regular file there (a device, a directory or a path elsewhere
+// is not found), read only up to its limits.
+MailingList ReadMailingList(const std::string& program_dir, const std::string& name, std::string& list);
 
 // 1 when the entry went through (also when the text held no line), 0 when
 // the user cancelled or nothing could be saved.

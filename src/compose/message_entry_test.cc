@@ -250,6 +250,16 @@ TEST_F(MessageEntryTest, ALongTextSplitsIntoPartsEachWithItsTagBlock) {
   EXPECT_EQ(rig.program.config.CurrentTagline, 2) << "advanced once per entry";
 }
 
+// 80 characters is the longest line there is no question about.
+TEST_F(MessageEntryTest, AnEightyCharacterLinePassesWithoutTheQuestion) {
+  const std::string line(80, 'e');
+  EditorWrites(line + "\n");
+  rig.terminal.Key(key::kF9);
+  ASSERT_EQ(EditMessage(rig.program, kReplyKey, SampleHeader("TEST USER", "ANN"), "DEMO"), 1);
+  EXPECT_EQ(rig.terminal.PendingKeys(), 0u);
+  EXPECT_EQ(TextOf(0).substr(0, 81), line + "\xE3");
+}
+
 TEST_F(MessageEntryTest, LongLineQuestionAnsweredNoCutsTheLines) {
   EditorWrites(std::string(81, 'a') + "\n" + std::string(90, 'b') + "\n> " + std::string(100, 'q') + "\n");
   rig.terminal.Key(key::kF9).Type("N");
@@ -359,6 +369,76 @@ TEST_F(MessageEntryTest, ShellCharactersInNamesAndSubjectsRunNothing) {
   // The name lands in the header as data, cut to its field.
   EXPECT_EQ(Field(HeaderOf(0), 21, 25), Padded("$(touch PWNED)`id`;'\"", 25));
   EXPECT_EQ(Field(HeaderOf(0), 71, 25), subject.substr(0, 25));
+}
+
+// A reply's To comes from the message answered: "#" at its start never
+// makes it a mailing list, whatever file it names.
+TEST_F(MessageEntryTest, AReplysToFromThePacketIsANameNeverAList) {
+  const fs::path prog = dir / "prog";
+  fs::create_directories(prog);
+  rig.program.config.ProgramDir = prog.string() + "/";
+  WriteFile(prog / "FRIENDS", "carl\ndave\n");
+  WriteFile(dir / "OUTSIDE", "secret one\nsecret two\n");
+  for (const char* from : {"#FRIENDS", "#../OUTSIDE", "#/etc/passwd", "#../../../../dev/zero"}) {
+    SCOPED_TRACE(from);
+    const int before = Replies();
+    rig.terminal.Key(key::kF9);
+    ASSERT_EQ(EditMessage(rig.program, kReplyKey, SampleHeader("TEST USER", from), "DEMO"), 1);
+    ASSERT_EQ(Replies(), before + 1);
+    EXPECT_EQ(Field(HeaderOf(before), 21, 25), Padded(from, 25));
+  }
+  EXPECT_EQ(ReplyFile().find("SECRET"), std::string::npos);
+  EXPECT_EQ(ReplyFile().find("CARL"), std::string::npos);
+}
+
+// A list the user types is a plain name of a regular file in the program
+// directory, within its limits; anything else gets a warning and no copy.
+TEST_F(MessageEntryTest, ATypedMailingListMustBeABoundedFileOfTheProgramDirectory) {
+  const fs::path prog = dir / "prog";
+  fs::create_directories(prog);
+  rig.program.config.ProgramDir = prog.string() + "/";
+  WriteFile(dir / "OUTSIDE", "secret\n");
+  fs::create_symlink("/dev/zero", prog / "ZERO");
+  fs::create_directories(prog / "FOLDER");
+  WriteFile(prog / "HUGE", std::string(kMailingListByteLimit + 1, 'x'));
+  std::string many;
+  for (int i = 0; i <= kMailingListNameLimit; ++i) many += "n" + std::to_string(i) + "\n";
+  WriteFile(prog / "MANY", many);
+  const struct {
+    const char* name;
+    MailingList read;
+  } cases[] = {
+      {"../OUTSIDE", MailingList::kNotFound}, {"ZERO", MailingList::kNotFound}, {"FOLDER", MailingList::kNotFound},
+      {"HUGE", MailingList::kTooLarge},       {"MANY", MailingList::kTooLarge},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string list;
+    EXPECT_EQ(ReadMailingList(rig.program.config.ProgramDir, c.name, list), c.read);
+    EXPECT_LE(list.size(), kMailingListByteLimit);
+    for (int i = 0; i < 4; ++i) rig.terminal.Key(key::kTab);  // To .. Send Copies
+    rig.terminal.Type("Y").Key(key::kF9);
+    rig.terminal.Key(key::kDown).Type(std::string("#") + c.name).Key(key::kDown).Type("BOB").Key(key::kF9);
+    rig.terminal.Key(key::kEnter);  // the warning
+    const int before = Replies();
+    ASSERT_EQ(EditMessage(rig.program, kReplyKey, SampleHeader("TEST USER", "ANN"), "DEMO"), 1);
+    EXPECT_EQ(rig.terminal.PendingKeys(), 0u) << "the warning was shown";
+    ASSERT_EQ(Replies(), before + 2) << "ANN and BOB";
+    EXPECT_EQ(Field(HeaderOf(before + 1), 21, 25), Padded("BOB", 25));
+  }
+  EXPECT_EQ(ReplyFile().find("SECRET"), std::string::npos);
+}
+
+TEST(MailingListTest, AListWithinItsLimitsIsRead) {
+  TempDir dir;
+  std::string names;
+  for (int i = 0; i < kMailingListNameLimit; ++i) names += "n\r\n";
+  WriteFile(dir / "FULL", names);
+  std::string list;
+  EXPECT_EQ(ReadMailingList(dir.dir(), "full", list), MailingList::kRead) << "any case";
+  EXPECT_EQ(list, names);
+  EXPECT_EQ(ReadMailingList(dir.dir(), "NOSUCH", list), MailingList::kNotFound);
+  EXPECT_EQ(ReadMailingList(dir.dir(), "..", list), MailingList::kNotFound);
 }
 
 }  // namespace

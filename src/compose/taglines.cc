@@ -36,10 +36,12 @@ std::string CompanionFileName(const Program& program) {
 }
 
 // The first line of the companion's file (the file is then deleted); false
-// when there is no such file.
+// when there is no such file. A file of that name that came with the
+// packet is not the companion's: the board does not write the user's
+// taglines.
 bool TakeCompanionTagline(const Program& program, std::string& tagline) {
   std::string name = CompanionFileName(program);
-  if (name.empty() || !FileExists(name)) return false;
+  if (name.empty() || !FileExists(name) || program.PacketFileNames.contains(AsciiUpperCase(name))) return false;
   std::string path = ResolveFileName(name);
   std::ifstream file(path, std::ios::binary);
   tagline.clear();

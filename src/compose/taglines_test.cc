@@ -100,9 +100,26 @@ TEST_F(TaglinesTest, CompanionTaglineIsUsedOnceWithTheChangedMark) {
   EXPECT_EQ(BuildTagBlock(rig.program), "---\xE3 \xFE QP 1.38 \xFE Two\xE3");
 }
 
+// The area names a file of the work directory by a plain name only: a
+// path that would resolve (a folder KV beside the file it leads to) is
+// not followed, and the file stays.
 TEST_F(TaglinesTest, CompanionAreaNamingAPathIsIgnored) {
+  fs::create_directories(dir / "KV");
+  WriteFile(dir / "x", "Leaked");
   WriteFile(dir / kCompanionAreaFile, "KV/../x");
+  ASSERT_TRUE(fs::exists(dir / "KV/../x"));
   EXPECT_EQ(BuildTagBlock(rig.program), "---\xE3 \xFE QP 1.38 \xFE Two\xE3");
+  EXPECT_TRUE(fs::exists(dir / "x"));
+}
+
+// A file of the companion's name that came with the packet is the board's,
+// not the companion's: it is never taken as the user's tagline.
+TEST_F(TaglinesTest, ACompanionFileThatCameWithThePacketIsNotTaken) {
+  WriteFile(dir / kCompanionAreaFile, "KVTAG01");
+  WriteFile(dir / "kvtag01", "Board's own words");
+  rig.program.PacketFileNames = {"KVTAG01"};
+  EXPECT_EQ(BuildTagBlock(rig.program), "---\xE3 \xFE QP 1.38 \xFE Two\xE3");
+  EXPECT_TRUE(fs::exists(dir / "kvtag01"));
 }
 
 TEST_F(TaglinesTest, AddingATagline) {

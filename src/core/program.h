@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -94,6 +95,10 @@ class Program {
   int ArchiveType = 0;
   int MarkedCount = 0;
   bool PointerFileWritten = false;
+  // Upper-cased names of the files the packet (and an old reply packet)
+  // put into the work directory: never taken for the companion program's
+  // files, never copied to the program directory.
+  std::set<std::string> PacketFileNames;
   int MenuState = 3;
 
   // Switch settings that are not stored in the configuration.

@@ -121,6 +121,38 @@ TEST_F(SetupScreensTest, UnfitValuesGetAMessageAndChangeNothing) {
   EXPECT_TRUE(terminal.SawText("Too long: a hot key holds at most 72 characters."));
 }
 
+// A number far past any setting's range is refused like any other, and
+// the edits made before it are still saved.
+TEST_F(SetupScreensTest, AnElevenDigitNumberIsRefusedAndEarlierEditsAreSaved) {
+  Store(SerializeConfig(stored));
+  ScriptTheChanges();
+  terminal.Type("O").Key(key::kDown).Key(key::kEnter).Type("99999999999").Key(key::kEnter);  // SavePlace
+  terminal.Key(key::kEnter).Key(key::kEsc).Key(key::kEsc);  // the WARNING, give up, back
+  terminal.Type("S");
+  EXPECT_EQ(RunScreens(), 0);
+  EXPECT_EQ(terminal.PendingKeys(), 0u);
+  EXPECT_TRUE(terminal.SawText("SavePlace: give a number from 0 to 2."));
+  EXPECT_EQ(ReadFile(Path()), SerializeConfig(Expected()));
+}
+
+// Deleting the last tagline while it is the current one makes the one
+// before it current: the number never names a tagline that is gone.
+TEST_F(SetupScreensTest, DeletingTheLastTaglineMovesTheCurrentOneBack) {
+  stored.TaglineTable = {"one", "two", "three"};
+  stored.TaglineCount = 3;
+  stored.CurrentTagline = 3;
+  Store(SerializeConfig(stored));
+  terminal.Type("T").Key(key::kDown).Key(key::kDown).Key(key::kDel).Key(key::kEsc).Type("S");
+  EXPECT_EQ(RunScreens(), 0);
+  EXPECT_EQ(terminal.PendingKeys(), 0u);
+  ConfigRecord expected = stored;
+  expected.TaglineTable = {"one", "two"};
+  expected.TaglineCount = 2;
+  expected.CurrentTagline = 2;
+  // Byte for byte: reading the file back would hide a number left at 3.
+  EXPECT_EQ(ReadFile(Path()), SerializeConfig(expected));
+}
+
 TEST_F(SetupScreensTest, TheTaglineTableStopsAtItsLimit) {
   stored.TaglineTable.assign(kTaglineCapacity, "tag");
   stored.TaglineCount = kTaglineCapacity;

@@ -17,6 +17,10 @@ constexpr int kBoardNameWidth = 40;
 constexpr int kUserNameWidth = 40;
 constexpr long kTomCatRegistrationAbove = 20000;
 constexpr std::size_t kBbsIdWidth = 8;
+// Every one of 65536 conferences with a long name fits many times over; a
+// larger file (an archive may unpack to hundreds of megabytes) is read that
+// far, so memory stays bounded whatever the packet holds.
+constexpr std::size_t kControlFileLimit = 16 * 1024 * 1024;
 
 // The C library's classes in the "C" locale: the control file is code page
 // 437, whatever locale the terminal runs in.
@@ -264,7 +268,8 @@ ControlFileContents ParseControlFile(std::string bytes) {
 ReadStatus LoadControlFile(const std::string& dir, ControlFileContents& contents) {
   const std::string path = ResolveFileName(dir + "CONTROL.DAT");
   std::string bytes;
-  if (!ReadWholeFile(path, bytes)) return ReadStatus::Missing(path + " cannot be opened");
+  bool whole = false;
+  if (!ReadFileHead(path, kControlFileLimit, bytes, whole)) return ReadStatus::Missing(path + " cannot be opened");
   contents = ParseControlFile(std::move(bytes));
   return ReadStatus::Ok();
 }

@@ -160,6 +160,23 @@ TEST_F(ControlFileTest, LongNamesAreReadWholeAndNumbersReachTheTopOfTwoBytes) {
   EXPECT_EQ(Name(kPersonalSlot), "Personal");
 }
 
+// A name past 79 characters (the length the other lines are read in) is
+// still one line: read in pieces, its rest would be taken for the next
+// number and every later pair would shift.
+TEST_F(ControlFileTest, ANameOverSeventyNineCharactersKeepsTheLaterPairsInStep) {
+  std::string long_name;
+  for (int i = 0; long_name.size() < 120; ++i) long_name += "Part" + std::to_string(i) + " ";
+  long_name += "12 end";  // a number where a 79-character piece would stop
+  Read(Lines(Concat(Head(), {"2", "3", long_name, "7", "Seven", "9", "Nine", "HELLO", "NEWS", "GOODBYE"})));
+  EXPECT_EQ(program().ConferenceTable[3].full_name, long_name);
+  EXPECT_EQ(Name(7), "Seven");
+  EXPECT_EQ(Name(9), "Nine");
+  EXPECT_FALSE(IsListedConference(program(), 12));
+  EXPECT_FALSE(IsListedConference(program(), 0));
+  EXPECT_EQ(program().WelcomeFile, "HELLO");
+  EXPECT_EQ(program().GoodbyeFile, "GOODBYE");
+}
+
 TEST_F(ControlFileTest, ARepeatedNumberKeepsTheLaterName) {
   Read(Lines(Concat(Head(), {"2", "5", "First", "0", "Main", "5", "Second"})));
   EXPECT_EQ(Name(5), "Second");

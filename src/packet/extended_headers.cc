@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <string>
 
 #include "packet/door_text.h"
 
@@ -33,16 +34,93 @@ bool TakeValue(ExtendedHeader& header, std::string_view key, std::string_view va
   return true;
 }
 
+// The message file's blocks: a header starts on one, never in the first.
+constexpr std::uint32_t kMessageBlock = 128;
+
+// What a value or a section costs against the budget: its bytes, and a
+// fixed share for the map's own node.
+constexpr std::size_t kSectionCost = 128;
+
+// HEADERS.DAT line by line: a section heading starts the header it names
+// when that offset can be a message header's (a heading that is not an
+// offset ends the section: its lines are skipped); a key line fills it
+// while the budget lasts.
+class HeadersDatParser {
+ public:
+  explicit HeadersDatParser(const HeadersDatLimits& limits) : limits_(limits) {}
+
+  void Line(std::string_view raw) {
+    const std::string_view line = TrimmedLine(raw);
+    if (!line.empty() && line.front() == '[') {
+      current_ = nullptr;
+      const std::optional<std::uint32_t> offset = SectionOffset(line);
+      if (!offset || !MayHoldAHeader(*offset)) return;
+      auto found = headers_.find(*offset);
+      if (found == headers_.end()) {
+        if (!Charge(kSectionCost)) return;
+        found = headers_.emplace(*offset, ExtendedHeader{}).first;
+      }
+      current_ = &found->second;
+      return;
+    }
+    std::string_view key, value;
+    if (current_ == nullptr || !SplitKeyValue(line, key, value)) return;
+    if (Charge(std::min(value.size(), kMaxExtendedValue))) TakeValue(*current_, key, value);
+  }
+
+  std::map<std::uint32_t, ExtendedHeader> Take() { return std::move(headers_); }
+
+ private:
+  bool MayHoldAHeader(std::uint32_t offset) const {
+    if (limits_.message_file_size == kAnyMessageFileSize) return true;
+    return offset % kMessageBlock == 0 && offset >= kMessageBlock &&
+           std::uint64_t{offset} + kMessageBlock <= limits_.message_file_size;
+  }
+
+  bool Charge(std::size_t cost) {
+    if (cost > limits_.budget - used_) return false;
+    used_ += cost;
+    return true;
+  }
+
+  const HeadersDatLimits limits_;
+  std::map<std::uint32_t, ExtendedHeader> headers_;
+  ExtendedHeader* current_ = nullptr;
+  std::size_t used_ = 0;
+};
+
 }  // namespace
 
-std::map<std::uint32_t, ExtendedHeader> ParseHeadersDat(std::string_view bytes) {
-  // A heading that is not an offset ends the section: its lines are skipped.
-  return ParseOffsetSections<ExtendedHeader>(bytes, [](ExtendedHeader& header, std::string_view line) {
-    if (!line.empty() && line.front() == '[') return false;
-    std::string_view key, value;
-    if (SplitKeyValue(line, key, value)) TakeValue(header, key, value);
-    return true;
-  });
+std::map<std::uint32_t, ExtendedHeader> ParseHeadersDat(std::string_view bytes, const HeadersDatLimits& limits) {
+  HeadersDatParser parser(limits);
+  std::size_t at = 0;
+  while (at < bytes.size()) {
+    std::size_t end = bytes.find('\n', at);
+    if (end == std::string_view::npos) end = bytes.size();
+    parser.Line(bytes.substr(at, std::min(end - at, kHeadersDatLineLimit)));
+    at = end + 1;
+  }
+  return parser.Take();
+}
+
+std::map<std::uint32_t, ExtendedHeader> ReadHeadersDat(std::istream& in, const HeadersDatLimits& limits) {
+  HeadersDatParser parser(limits);
+  std::string line;
+  std::streambuf* source = in.rdbuf();
+  if (source == nullptr) return parser.Take();
+  bool any = false;
+  for (int c = source->sbumpc(); c != std::char_traits<char>::eof(); c = source->sbumpc()) {
+    any = true;
+    if (c == '\n') {
+      parser.Line(line);
+      line.clear();
+      any = false;
+    } else if (line.size() < kHeadersDatLineLimit) {
+      line += static_cast<char>(c);
+    }
+  }
+  if (any) parser.Line(line);
+  return parser.Take();
 }
 
 std::size_t ParseQwkeKludges(std::string_view text, ExtendedHeader& header) {

@@ -17,6 +17,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <istream>
 #include <map>
 #include <string>
 #include <string_view>
@@ -29,8 +30,24 @@ struct ExtendedHeader {
   bool operator==(const ExtendedHeader&) const = default;
 };
 
+// HEADERS.DAT is read as it comes, a line at a time, and what it keeps is
+// bounded whatever the file holds (an archive may unpack to hundreds of
+// megabytes): a line counts only to kHeadersDatLineLimit characters; a
+// section is kept only for an offset where a header can start in a
+// message file of the given size (a multiple of 128, past the first
+// block, inside the file); and sections and values are taken only while
+// their bytes stay within the budget. What is left out shows as the
+// header's own 25-character fields.
+inline constexpr std::size_t kHeadersDatLineLimit = 1024;
+inline constexpr std::uint64_t kAnyMessageFileSize = ~std::uint64_t{0};
+struct HeadersDatLimits {
+  std::uint64_t message_file_size = kAnyMessageFileSize;
+  std::size_t budget = 16 * 1024 * 1024;
+};
+
 // HEADERS.DAT by header offset.
-std::map<std::uint32_t, ExtendedHeader> ParseHeadersDat(std::string_view bytes);
+std::map<std::uint32_t, ExtendedHeader> ParseHeadersDat(std::string_view bytes, const HeadersDatLimits& limits = {});
+std::map<std::uint32_t, ExtendedHeader> ReadHeadersDat(std::istream& in, const HeadersDatLimits& limits = {});
 
 // The QWKE kludge lines at the start of a message text (lines ended by E3h
 // or a line feed): fills the values found and returns the number of bytes

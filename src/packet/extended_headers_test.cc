@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -39,6 +41,53 @@ TEST(HeadersDat, DamagedInputGivesWhatCanBeRead) {
     const auto at = headers.find(0x80);
     EXPECT_EQ(at == headers.end() ? std::string() : at->second.subject, c.subject_at_80) << c.what;
   }
+}
+
+// With the message file's size known, only offsets where a header can
+// start keep a section: a multiple of 128, past the door's first block,
+// inside the file.
+TEST(HeadersDat, OnlyOffsetsWhereAHeaderCanStartAreKept) {
+  const std::string text =
+      "[0]\nSubject: door block\n[80]\nSubject: kept\n[81]\nSubject: odd\n[180]\nSubject: last\n"
+      "[200]\nSubject: past the end\n";
+  HeadersDatLimits limits;
+  limits.message_file_size = 0x200;
+  const auto headers = ParseHeadersDat(text, limits);
+  ASSERT_EQ(headers.size(), 2u);
+  EXPECT_EQ(headers.at(0x80).subject, "kept");
+  EXPECT_EQ(headers.at(0x180).subject, "last");
+}
+
+// Whatever the file holds, what is kept stays within the budget: the
+// first sections are taken, later ones left out.
+TEST(HeadersDat, WhatIsKeptStaysWithinTheBudget) {
+  std::string text;
+  for (int i = 1; i <= 1000; ++i) {
+    char heading[32];
+    std::snprintf(heading, sizeof heading, "[%x]\n", i * 128);
+    text += heading + std::string("Subject: ") + std::string(300, 'x') + "\n";
+  }
+  HeadersDatLimits limits;
+  limits.budget = 10 * 1024;
+  const auto headers = ParseHeadersDat(text, limits);
+  std::size_t kept = 0;
+  for (const auto& [offset, header] : headers) kept += header.subject.size();
+  EXPECT_LE(kept, limits.budget);
+  EXPECT_GT(headers.size(), 10u);
+  EXPECT_LT(headers.size(), 1000u);
+  EXPECT_EQ(headers.begin()->first, 128u);
+  EXPECT_EQ(headers.begin()->second.subject.size(), kMaxExtendedValue);
+}
+
+TEST(HeadersDat, ReadFromAStreamAsFromBytes) {
+  const std::string text = "[80]\r\nSubject: " + std::string(5000, 's') + "\r\nTo: All\r\n[100]\nFrom: Me";
+  std::istringstream stream(text);
+  const auto read = ReadHeadersDat(stream);
+  EXPECT_EQ(read, ParseHeadersDat(text));
+  ASSERT_EQ(read.size(), 2u);
+  EXPECT_EQ(read.at(0x80).to, "All");
+  EXPECT_EQ(read.at(0x80).subject, std::string(kMaxExtendedValue, 's'));
+  EXPECT_EQ(read.at(0x100).from, "Me");
 }
 
 TEST(QwkeKludges, LinesAtTheTopOfTheTextGiveTheLongValues) {

@@ -214,10 +214,16 @@ bool IndexNeedsConversion(const Program& program, int slot, const std::string& n
 }
 
 // The long header values of today's boards, for the packet's messages.
-void LoadHeadersDat(Program& program) {
+// Read as it comes, never whole: what it keeps is bounded whatever its size.
+void LoadHeadersDat(Program& program, std::uint64_t message_size) {
   program.ExtendedHeaders.clear();
-  std::string bytes;
-  if (ReadWholeFile(ResolveFileName("HEADERS.DAT"), bytes)) program.ExtendedHeaders = ParseHeadersDat(bytes);
+  const std::string path = ResolveFileName("HEADERS.DAT");
+  std::error_code error;
+  if (!fs::is_regular_file(path, error)) return;
+  std::ifstream file(path, std::ios::binary);
+  HeadersDatLimits limits;
+  limits.message_file_size = message_size;
+  if (file) program.ExtendedHeaders = ReadHeadersDat(file, limits);
 }
 
 }  // namespace
@@ -281,7 +287,7 @@ int ScanIndexes(Program& program) {
   program.config.ShowCounts = (needs_conversion || !any_flag_file) ? 1 : 0;
 
   SetBulletinFlags(program, files);
-  LoadHeadersDat(program);
+  LoadHeadersDat(program, message_size);
   return found;
 }
 

@@ -569,4 +569,32 @@ TEST_F(ReplyIndexTest, AgreesWithTheGeneratorsReplyFile) {
   EXPECT_EQ(Read("REPLY.NDX"), Offset(128, 0) + Offset(second, 0));
 }
 
+// HEADERS.DAT is kept only for offsets where the packet's message file can
+// hold a header: a file of sections for offsets elsewhere costs nothing.
+TEST_F(IndexTest, HeadersDatKeepsOnlySectionsForHeadersTheMessageFileCanHold) {
+  Write("MESSAGES.DAT", std::string(3 * 128, ' '));
+  std::string sections = "[80]\nSubject: a long subject that is kept\n[100]\nSubject: second\n";
+  for (int i = 0; i < 100; ++i) sections += "[" + std::to_string(200000 + i) + "]\nSubject: elsewhere\n";
+  sections += "[81]\nSubject: inside a block\n";
+  Write("HEADERS.DAT", sections);
+  ScanIndexes(program());
+  ASSERT_EQ(program().ExtendedHeaders.size(), 2u);
+  EXPECT_EQ(program().ExtendedHeaders.at(0x80).subject, "a long subject that is kept");
+  EXPECT_EQ(program().ExtendedHeaders.at(0x100).subject, "second");
+}
+
+// 65535 is the highest conference a header can name; 65536 names none and
+// must not be counted into Personal (the slot after 65535) or wrap to 0.
+TEST_F(IndexTest, Index65535IsCountedAndOneOf65536IsLeftAlone) {
+  Write("65535.NDX", std::string(10, 'x'));
+  Write("65536.NDX", std::string(15, 'x'));
+  Write("PERSONAL.NDX", std::string(5, 'x'));
+  ScanIndexes(program());
+  EXPECT_EQ(Slot(65535).message_count, 2);
+  EXPECT_EQ(Slot(kPersonalSlot).message_count, 1);
+  EXPECT_EQ(Slot(0).message_count, 0);
+  EXPECT_EQ(Read("65536.NDX"), std::string(15, 'x'));
+  EXPECT_EQ(Read("PERSONAL.NDX"), std::string(5, 'x'));
+}
+
 }  // namespace

@@ -147,8 +147,11 @@ void RunThroughConferences(Program& program, IndexConversion& conversion, const 
 // The door the packet's DOOR.ID names, else the one the control file
 // suggests.
 std::string DoorText(const Program& program) {
+  // A door's identification is a few lines; the first 64 KB say it all.
+  constexpr std::size_t kDoorIdLimit = 64 * 1024;
   std::string bytes;
-  if (ReadWholeFile(ResolveFileName("DOOR.ID"), bytes)) {
+  bool whole = false;
+  if (ReadFileHead(ResolveFileName("DOOR.ID"), kDoorIdLimit, bytes, whole)) {
     std::string name = DoorIdName(ParseDoorId(bytes));
     if (!name.empty()) return name;
   }

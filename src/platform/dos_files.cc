@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
@@ -173,11 +174,20 @@ int CopyFiles(std::string_view pattern, const std::string& destination_dir) {
   fs::path destination(destination_dir.empty() ? std::string(".") : destination_dir);
   int copied = 0;
   for (const DosFileEntry& entry : FindFiles(pattern)) {
-    std::error_code error;
-    fs::copy_file(directory + entry.name, destination / entry.name, fs::copy_options::overwrite_existing, error);
-    if (!error) ++copied;
+    if (CopyOneFile(directory + entry.name, destination / entry.name)) ++copied;
   }
   return copied;
+}
+
+bool CopyOneFile(const std::string& source, const std::string& destination) {
+  std::error_code error;
+  const fs::file_status there = fs::symlink_status(destination, error);
+  if (fs::exists(there) && !fs::is_regular_file(there)) {
+    fs::remove(destination, error);
+    if (error) return false;
+  }
+  fs::copy_file(source, destination, fs::copy_options::overwrite_existing, error);
+  return !error;
 }
 
 bool WriteFileAtomically(const std::string& path, std::string_view bytes) {
@@ -230,6 +240,26 @@ bool ReadWholeFile(const std::string& path, std::string& bytes) {
   content << in.rdbuf();
   bytes = content.str();
   return !in.bad();
+}
+
+bool ReadFileHead(const std::string& path, std::size_t limit, std::string& bytes, bool& whole) {
+  std::error_code error;
+  if (!fs::is_regular_file(path, error)) return false;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  // In pieces, so a small file costs a small buffer whatever the limit.
+  constexpr std::size_t kPiece = 64 * 1024;
+  bytes.clear();
+  while (bytes.size() < limit && in) {
+    const std::size_t at = bytes.size();
+    bytes.resize(at + std::min(kPiece, limit - at));
+    in.read(bytes.data() + at, static_cast<std::streamsize>(bytes.size() - at));
+    bytes.resize(at + static_cast<std::size_t>(in.gcount()));
+  }
+  if (in.bad()) return false;
+  in.clear();
+  whole = in.peek() == std::char_traits<char>::eof();
+  return true;
 }
 
 std::uint16_t DosDateWord(std::time_t local_time) {

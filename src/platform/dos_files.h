@@ -40,8 +40,11 @@ std::string ResolveFileName(std::string_view name);
 
 // The effect of DOS "DEL pattern" and "copy pattern dir": returns the number
 // of files deleted or copied; failures are skipped.
+// A copy never writes through a link or into a device: what stands at the
+// destination under the file's name is replaced when it is no regular file.
 int DeleteFiles(std::string_view pattern);
 int CopyFiles(std::string_view pattern, const std::string& destination_dir);
+bool CopyOneFile(const std::string& source, const std::string& destination);
 
 // Writes a whole file through a temporary file in the same directory and a
 // rename, so an interrupted write never leaves half a file.
@@ -57,6 +60,12 @@ bool OverwriteFileInPlace(const std::string& path, std::string_view bytes);
 // Reads a whole file; nullopt-like empty result with ok=false when it
 // cannot be opened.
 bool ReadWholeFile(const std::string& path, std::string& bytes);
+// Reads at most `limit` bytes from the start of a regular file (a link is
+// followed; a device, a pipe or a directory is refused): for files whose
+// size the program does not choose, so that memory stays bounded whatever
+// they hold. `whole` tells whether that was all of the file. False when
+// the file cannot be opened or is no regular file.
+bool ReadFileHead(const std::string& path, std::size_t limit, std::string& bytes, bool& whole);
 
 std::uint16_t DosDateWord(std::time_t local_time);
 std::uint16_t DosTimeWord(std::time_t local_time);

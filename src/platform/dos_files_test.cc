@@ -164,6 +164,35 @@ TEST_F(DosFilesTest, CopyFilesCopiesMatchesIntoDirectory) {
   EXPECT_FALSE(fs::exists(destination / "OTHER.CFG"));
 }
 
+// A link standing at the destination under the file's name is replaced,
+// never written through to what it points at.
+TEST_F(DosFilesTest, CopyReplacesALinkAtTheDestinationInsteadOfWritingThroughIt) {
+  TempDir destination;
+  TempDir elsewhere;
+  WriteFile(dir_ / "KVMAINT.SCR", "mine");
+  WriteFile(elsewhere / "TARGET", "keep");
+  fs::create_symlink(elsewhere / "TARGET", destination / "KVMAINT.SCR");
+  EXPECT_EQ(CopyFiles("KVMAINT.SCR", destination.dir()), 1);
+  EXPECT_FALSE(fs::is_symlink(destination / "KVMAINT.SCR"));
+  EXPECT_EQ(ReadFile(destination / "KVMAINT.SCR"), "mine");
+  EXPECT_EQ(ReadFile(elsewhere / "TARGET"), "keep");
+}
+
+TEST_F(DosFilesTest, ReadFileHeadReadsUpToItsLimitAndRefusesDevices) {
+  WriteFile(dir_ / "TEN", "0123456789");
+  std::string bytes;
+  bool whole = false;
+  ASSERT_TRUE(ReadFileHead(dir_ / "TEN", 4, bytes, whole));
+  EXPECT_EQ(bytes, "0123");
+  EXPECT_FALSE(whole);
+  ASSERT_TRUE(ReadFileHead(dir_ / "TEN", 10, bytes, whole));
+  EXPECT_EQ(bytes, "0123456789");
+  EXPECT_TRUE(whole);
+  EXPECT_FALSE(ReadFileHead("/dev/zero", 4, bytes, whole));
+  EXPECT_FALSE(ReadFileHead(dir_.path().string(), 4, bytes, whole));
+  EXPECT_FALSE(ReadFileHead(dir_ / "MISSING", 4, bytes, whole));
+}
+
 TEST_F(DosFilesTest, WriteFileAtomicallyReplacesWholeFileAndLeavesNoTemp) {
   std::string path = dir_ / "CONFIG.BIN";
   ASSERT_TRUE(WriteFileAtomically(path, "first version"));

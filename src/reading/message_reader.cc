@@ -68,8 +68,11 @@ void ShowVoteInsteadOfBlankText(Program& program, ReaderState& state) {
   }
   // VOTING.DAT is read once a reader run, when its first vote record shows.
   if (!state.voting_loaded) {
+    // Read only so far: an archive may unpack it to hundreds of megabytes.
+    constexpr std::size_t kVotingLimit = 16 * 1024 * 1024;
     std::string bytes;
-    if (ReadWholeFile(ResolveFileName("VOTING.DAT"), bytes)) state.voting = ParseVotingDat(bytes);
+    bool whole = false;
+    if (ReadFileHead(ResolveFileName("VOTING.DAT"), kVotingLimit, bytes, whole)) state.voting = ParseVotingDat(bytes);
     state.voting_loaded = true;
   }
   const auto found = state.voting.find(state.offsets[state.MessageIndexAt(state.position)]);

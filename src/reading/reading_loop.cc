@@ -39,7 +39,8 @@ int LittleEndianByte(const std::string& bytes, int i) { return static_cast<std::
 // (a single byte, or a slot that cannot be).
 int ReadBookmark(Program& program) {
   std::string bytes;
-  if (!ReadWholeFile(ResolveFileName(kBookmarkFile), bytes) || bytes.empty()) return program.PersonalConference;
+  bool whole = false;  // only the first four bytes count, whatever the packet put there
+  if (!ReadFileHead(ResolveFileName(kBookmarkFile), 4, bytes, whole) || bytes.empty()) return program.PersonalConference;
   if (bytes.size() < 2) return 0;
   if (bytes.size() >= 4) {
     const std::int64_t slot = static_cast<std::uint32_t>(LittleEndianByte(bytes, 0) | LittleEndianByte(bytes, 1) |
