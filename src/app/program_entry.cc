@@ -21,6 +21,7 @@
 #include "packet/message_count.h"
 #include "packet/packet_list.h"
 #include "packet/reply_packet.h"
+#include "packet/unsent_replies.h"
 #include "packet/work_dir.h"
 #include "platform/dos_files.h"
 #include "reading/reading_loop.h"
@@ -40,6 +41,7 @@ constexpr int kNormalEnd = 0;
 constexpr int kNoMailCode = 1;
 constexpr int kNoMemoryCode = 99;
 constexpr int kNoControlFileCode = 2;
+constexpr int kKeepWorkDirCode = 7;
 constexpr int kFirstMenuState = 3;
 // The main menu's items, each the state it runs.
 constexpr int kBulletinsState = 0;
@@ -192,6 +194,7 @@ void ClearWholeScreen(Program& program) {
 // From the chosen packet to the open packet: steps up to the menu.
 void OpenPacket(Program& program) {
   program.MarkedCount = 0;
+  program.OldRepliesUnpacked = false;
   if (!program.UseWorkAsIs) EraseWorkDir(program);
   CopyCompanionFilesIn(program);
   if (!program.UseWorkAsIs) UnpackPacket(program, program.CurrentPacket);
@@ -206,6 +209,12 @@ void OpenPacket(Program& program) {
   if (!program.UseWorkAsIs) UnpackOldReplies(program, program.CurrentPacket);
   ShowWelcome(program);
   CreateReplyFile(program, program.BbsId);
+  if (!program.UseWorkAsIs) {
+    // What the packets brought is stored; what a run that ended early kept
+    // is offered back.
+    NoteAllRepliesStored();
+    OfferUnsentReplies(program, program.BbsId);
+  }
   ScanIndexes(program);
   if (program.config.ShowCounts) ShowMessageCounts(program);
   ReplyIndexBuild(program, program.BbsId);
@@ -291,6 +300,9 @@ void ClosePacket(Program& program) {
 
   program.EraseWork = 1;
   ApplySwitches(program, args);
+  // Replies a run that ended early left in the work directory are kept
+  // before anything can be unpacked over them.
+  if (!program.UseWorkAsIs && !KeepUnsentReplies(program)) FatalExit(program, kKeepWorkDirCode);
   if (program.QuickEntry) RunQuickEntry(program);
 
   const int packet_count = FindPackets(program);

@@ -8,10 +8,12 @@
 // reader (R, E), the reading loop (E in an empty conference) and quick
 // entry.
 //
-// A user's text is never thrown away by a failure: when the editor fails
-// or the reply file cannot be written, the message file stays in the work
-// directory (the next entry gives it to the editor again) and the user is
-// told why nothing was saved.
+// A user's text is never thrown away and never goes to another message:
+// when the editor fails (after asking whether to save a changed text), the
+// entry is cancelled after the editor ran, or the reply file cannot be
+// written, the text is kept in "<BBSID>.TXT.UNSAVED" outside the work
+// directory, the work files go, and the user is told why nothing was saved
+// and where the text is.
 #pragma once
 
 #include <ctime>

@@ -90,6 +90,9 @@ class Program {
   int ArchiveType = 0;
   int MarkedCount = 0;
   bool PointerFileWritten = false;
+  // The board's old reply packet was unpacked into this packet's run, so
+  // the reply file holds its replies.
+  bool OldRepliesUnpacked = false;
   int MenuState = 3;
 
   // Switch settings that are not stored in the configuration.

@@ -180,7 +180,12 @@ int CopyFiles(std::string_view pattern, const std::string& destination_dir) {
   return copied;
 }
 
-bool WriteFileAtomically(const std::string& path, std::string_view bytes) {
+namespace {
+
+// How a finished temporary file takes its name.
+enum class Placing { kReplace, kNewDurable };
+
+bool WriteThroughTemporary(const std::string& path, std::string_view bytes, Placing placing) {
   PathParts parts = SplitPath(path);
   std::string temp = parts.directory + "." + parts.name + ".tmpXXXXXX";
   int fd = CreateTemporaryFile(temp);
@@ -191,18 +196,31 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes) {
   struct stat old_info;
   mode_t mode = stat(path.c_str(), &old_info) == 0 ? (old_info.st_mode & 07777) : 0644;
   if (ok) ok = fchmod(fd, mode) == 0;
-  // No fsync: the rename already guarantees that an interrupted run leaves
-  // either the old file or the new one, and the index and flag files are
-  // rewritten by the dozen when a packet is opened, where a sync per file
-  // would cost far more than the work itself.
+  // Only the user's own copies are synced: the rename already guarantees
+  // that an interrupted run leaves either the old file or the new one, and
+  // the index and flag files are rewritten by the dozen when a packet is
+  // opened, where a sync per file would cost far more than the work itself.
+  if (ok && placing == Placing::kNewDurable) ok = fsync(fd) == 0;
   if (close(fd) != 0) ok = false;
-  if (ok) ok = RenameFile(temp, path);
-  if (!ok) {
-    const int error = errno;
-    unlink(temp.c_str());
-    errno = error;
+  if (ok) ok = placing == Placing::kReplace ? RenameFile(temp, path) : LinkFileAsNew(temp, path);
+  int error = errno;
+  if (!ok || placing == Placing::kNewDurable) unlink(temp.c_str());
+  if (ok && placing == Placing::kNewDurable) {
+    ok = SyncFolderOf(path);
+    error = errno;
   }
+  errno = error;
   return ok;
+}
+
+}  // namespace
+
+bool WriteFileAtomically(const std::string& path, std::string_view bytes) {
+  return WriteThroughTemporary(path, bytes, Placing::kReplace);
+}
+
+bool WriteNewFileDurably(const std::string& path, std::string_view bytes) {
+  return WriteThroughTemporary(path, bytes, Placing::kNewDurable);
 }
 
 bool OverwriteFileInPlace(const std::string& path, std::string_view bytes) {
