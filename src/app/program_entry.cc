@@ -197,7 +197,10 @@ void OpenPacket(Program& program) {
   program.OldRepliesUnpacked = false;
   if (!program.UseWorkAsIs) EraseWorkDir(program);
   CopyCompanionFilesIn(program);
-  if (!program.UseWorkAsIs) UnpackPacket(program, program.CurrentPacket);
+  if (!program.UseWorkAsIs) {
+    NoteUnpackingStarts();
+    UnpackPacket(program, program.CurrentPacket);
+  }
 
   ClearWholeScreen(program);
   program.PointerFileWritten = false;

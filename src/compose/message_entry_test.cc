@@ -303,7 +303,7 @@ TEST_F(MessageEntryTest, AFailingEditorAsksWhetherToSaveAChangedText) {
   EXPECT_EQ(EditMessage(rig.program, kReplyKey, SampleHeader("TEST USER", "ANN"), "DEMO"), 0);
   EXPECT_EQ(Replies(), 1);
   EXPECT_FALSE(fs::exists(dir / "MSG.TXT"));
-  EXPECT_EQ(ReadFile(dir / "replies" / "DEMO.TXT.UNSAVED"), "Hello there.\n");
+  EXPECT_EQ(ReadFile(dir / "replies/DEMO.TXT.UNSAVED"), "Hello there.\n");
 
   rig.program.config.EditorCommand = dir / "no-such-editor";
   rig.terminal.Key(key::kF9).Key(key::kEnter);  // the form, the note: no question
@@ -327,7 +327,7 @@ TEST_F(MessageEntryTest, AFailedEntrysTextNeverStartsAnotherEntry) {
   EXPECT_FALSE(fs::exists(dir / "text.seen")) << "the editor was given an earlier text";
   EXPECT_EQ(Replies(), 0);
   EXPECT_EQ(ReplyFile().size(), 128u);
-  EXPECT_EQ(ReadFile(dir / "replies" / "DEMO.TXT.UNSAVED"), "Meant for Ann.\n");
+  EXPECT_EQ(ReadFile(dir / "replies/DEMO.TXT.UNSAVED"), "Meant for Ann.\n");
 }
 
 // Cancelling the form that follows the editor keeps the text in a named
@@ -340,7 +340,7 @@ TEST_F(MessageEntryTest, CancelledFormAfterTheEditorKeepsTheTextOutsideTheWorkDi
   SetReplyConference(given, 5);
   EXPECT_EQ(EditMessage(rig.program, kNewMessageKey, given, "DEMO"), 0);
   EXPECT_FALSE(fs::exists(dir / "MSG.TXT"));
-  EXPECT_EQ(ReadFile(dir / "replies" / "DEMO.TXT.UNSAVED"), "Hello there.\n");
+  EXPECT_EQ(ReadFile(dir / "replies/DEMO.TXT.UNSAVED"), "Hello there.\n");
 
   // A reply cancelled there too.
   EditorWrites("Second thoughts.\n");
@@ -349,7 +349,7 @@ TEST_F(MessageEntryTest, CancelledFormAfterTheEditorKeepsTheTextOutsideTheWorkDi
   EXPECT_EQ(EditMessage(rig.program, kReplyKey, SampleHeader("TEST USER", "ANN"), "DEMO"), 0);
   EXPECT_FALSE(fs::exists(dir / "MSG.TXT"));
   EXPECT_FALSE(fs::exists(dir / "QUOTE.TXT"));
-  EXPECT_EQ(ReadFile(dir / "replies" / "DEMO.TXT.UNSAVED"), "Hello there.\n\nSecond thoughts.\n");
+  EXPECT_EQ(ReadFile(dir / "replies/DEMO.TXT.UNSAVED"), "Hello there.\n\nSecond thoughts.\n");
   EXPECT_EQ(rig.terminal.PendingKeys(), 0u);
   EXPECT_EQ(Replies(), 0);
 }
@@ -370,7 +370,7 @@ TEST_F(MessageEntryTest, UnwritableReplyFilesKeepTheTextAndSayWhy) {
   rig.terminal.Key(key::kF9).Key(key::kEnter);  // the form, the warning
   EXPECT_EQ(EditMessage(rig.program, kReplyKey, SampleHeader("TEST USER", "ANN"), "DEMO"), 0);
   EXPECT_FALSE(fs::exists(dir / "MSG.TXT"));
-  EXPECT_EQ(ReadFile(dir / "replies" / "DEMO.TXT.UNSAVED"), "Hello there.\n");
+  EXPECT_EQ(ReadFile(dir / "replies/DEMO.TXT.UNSAVED"), "Hello there.\n");
   EXPECT_EQ(ReplyFile().size(), 128u);
   EXPECT_EQ(Replies(), 0);
 }

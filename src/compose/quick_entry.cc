@@ -153,6 +153,7 @@ void RunQuickEntry(Program& program) {
     ShowWarning(program, 2, 32, "\r\n That is not a packet's name. ");
     return;
   }
+  NoteUnpackingStarts();
   if (!FindArchiveMethod(program, name)) AskArchiveMethod(program);
   CreateReplyFile(program, name);
   NoteAllRepliesStored();

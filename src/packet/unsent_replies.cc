@@ -24,6 +24,7 @@ namespace {
 constexpr int kBringBackQuestion = 11;
 constexpr char kMarkerExtension[] = ".PKD";
 constexpr char kStalePacketExtension[] = ".$$$";
+constexpr char kUnpackingMarker[] = "UNPACK.PKD";
 
 std::uint64_t Checksum(std::string_view bytes) {
   std::uint64_t hash = 0xcbf29ce484222325ull;  // FNV-1a
@@ -166,13 +167,19 @@ void NoteRepliesStored(const std::string& reply_file_name) {
   WriteFileAtomically(MarkerName(reply_file_name), Fingerprint(bytes));
 }
 
+void NoteUnpackingStarts() { WriteFileAtomically(kUnpackingMarker, "unpacking\n"); }
+
 void NoteAllRepliesStored() {
   for (const std::string& name : FilesEndingIn(".", ".MSG")) NoteRepliesStored(name);
+  std::error_code ignored;
+  fs::remove(kUnpackingMarker, ignored);
 }
 
 bool KeepUnsentReplies(Program& program) {
   Kept kept;
-  for (const std::string& name : FilesEndingIn(".", ".MSG")) {
+  std::error_code error;
+  const bool unpacking = fs::exists(kUnpackingMarker, error);
+  for (const std::string& name : unpacking ? std::vector<std::string>{} : FilesEndingIn(".", ".MSG")) {
     KeepWorkReplyFile(program, name, kept);
     if (!kept.failed.empty()) break;
   }

@@ -27,7 +27,13 @@ std::string UnsentPacketName(const std::string& bbs_id);
 
 // Notes a reply file of the work directory, as it is now, as stored.
 void NoteRepliesStored(const std::string& reply_file_name);
-// The same for every reply file ("*.MSG") of the work directory.
+// Packets are about to be unpacked into the work directory: until
+// NoteAllRepliesStored, every file there came from a packet on disk (the
+// user has written nothing yet), so none is taken for unsent replies, the
+// more so as a mail packet may hold any file of that name.
+void NoteUnpackingStarts();
+// Every reply file ("*.MSG") of the work directory as stored; ends the
+// time NoteUnpackingStarts began.
 void NoteAllRepliesStored();
 
 // Keeps the unsent reply files of the work directory (the current
