@@ -115,6 +115,7 @@ class ReplySurvivalTest : public testing::Test, public WholeRun {
 
   // The next start, as the user makes it: open the packet, leave it.
   void NextStartFindsEveryReply(const std::string& context) {
+    fs::current_path(root.path() / "start");  // a run that keeps the work directory ends in it
     AnsweringTerminal terminal;
     terminal.Key(key::kF10).Key(key::kEnter).Key(' ');
     terminal.Type("Q").Key(key::kEsc).Type("E").Key(key::kEsc);
