@@ -131,6 +131,16 @@ for target in "$@"; do
       done
       body_seeds extended_headers "$scratch/today" today
       ;;
+    door_id)
+      for packet in today vision3 testbbs; do
+        file="$(packet_file "$scratch/$packet" DOOR.ID)"
+        [ -z "$file" ] || copy_seed door_id "$file" "$packet-door.id"
+      done
+      ;;
+    voting)
+      file="$(packet_file "$scratch/today" VOTING.DAT)"
+      [ -z "$file" ] || copy_seed voting "$file" today-voting.dat
+      ;;
     message_body)
       for packet in demo today vision3 pcboard15; do body_seeds message_body "$scratch/$packet" "$packet"; done
       ;;

@@ -112,11 +112,12 @@ TEST_F(TodaysBoardsRunTest, SparseNumbersLongNamesAndPersonalMailWithoutItsIndex
   EXPECT_EQ(TextAt(*counts, 6 + 21, 4 + 14, 3), "  1");
 
   // Personal found the message to the user; its header names conference
-  // 4001 by number and by its whole name, as far as the row goes.
+  // 4001 by number and by its whole name, running on into the row below.
   EXPECT_EQ(ReaderNumbersShown(terminal.screens_at_keys), (Numbers{"777"}));
   const Console* header = ScreenWith(terminal, "Number: 777");
   ASSERT_NE(header, nullptr);
-  EXPECT_EQ(TextAt(*header, 36, 4, 45), "  Conf: (4001) Conference number 4001 of a bo");
+  EXPECT_EQ(TextAt(*header, 36, 4, 45), "  Conf: (4001) Conference number 4001 of a   ");
+  EXPECT_EQ(TextAt(*header, 44, 5, 15), "board of today ");
 
   // The list: Personal, Replies and the four conferences, no "-empty-"
   // rows; End reaches the last, whose name the status line shows as far as
@@ -169,12 +170,12 @@ TEST_F(TodaysBoardsRunTest, ReadsEveryMessageOfATenThousandMessageConferenceInTh
   }
   ASSERT_EQ(terminal.numbers.size(), expected.size());
   EXPECT_EQ(terminal.numbers, expected);
-  // The count of five digits ends at the last column of the header; the
-  // count screen shows it in thousands within its columns.
-  EXPECT_EQ(terminal.first_header_row.substr(60), "Message 1    of10000");
+  // The count of five digits ends at the last column of the header, with
+  // a blank before it; the count screen shows it exactly.
+  EXPECT_EQ(terminal.first_header_row.substr(60), "  Message 1 of 10000");
   bool counted = false;
   for (const std::string& text : terminal.texts) {
-    counted = counted || text.find("Number of Messages: 10k -\xAF 10k") != std::string::npos;
+    counted = counted || text.find("Number of Messages: 10000 -\xAF 10000") != std::string::npos;
   }
   EXPECT_TRUE(counted);
   EXPECT_EQ(ReadFile(InWork("4001.RD")), std::string(kMessages, '\x01'));
@@ -202,9 +203,12 @@ TEST_F(TodaysBoardsRunTest, FourDigitLowerCaseIndexesHeadersDatAndUtf8Bodies) {
 
   const Console* reader = ScreenWith(terminal, "Subj:");
   ASSERT_NE(reader, nullptr);
-  EXPECT_EQ(TextAt(*reader, 7, 4, 29), "A subject far longer than tw ");
-  EXPECT_EQ(TextAt(*reader, 1, 6, 14), "Gr\x81\xE1" "e aus K\x94ln");
-  EXPECT_EQ(TextAt(*reader, 1, 7, 11), "Price: 5 ? ");
+  // The long subject takes a row of its own; the text starts below the
+  // header grown by that row.
+  EXPECT_EQ(TextAt(*reader, 1, 4, 55), "Subj: A subject far longer than twenty-five characters ");
+  EXPECT_EQ(TextAt(*reader, 36, 5, 21), "  Conf: (1) Utf8 mail");
+  EXPECT_EQ(TextAt(*reader, 1, 7, 14), "Gr\x81\xE1" "e aus K\x94ln");
+  EXPECT_EQ(TextAt(*reader, 1, 8, 11), "Price: 5 ? ");
   EXPECT_TRUE(fs::exists(InWork("001.NDX")));
 }
 

@@ -178,8 +178,14 @@ TEST_F(ComposeRunTest, LongValuesOfAReplyGoWhereTheBoardTakesThem) {
     terminal.Type("Q").Key(key::kEsc).Type("E").Key(key::kEsc);
     ASSERT_EQ(RunWith(terminal, {"-e"}), 0);
     EXPECT_EQ(terminal.PendingKeys(), 0u);
-    // The form shows as much of the long subject as its row has room for.
-    EXPECT_EQ(terminal.SawText("Subj: " + long_subject.substr(0, 39)), c.takes_them);
+    // The form shows as much of the long subject as its row has room for
+    // (the reader's header shows it whole whatever the board takes).
+    bool form_shows_it = false;
+    for (const std::string& screen : terminal.texts_at_keys) {
+      form_shows_it = form_shows_it || (screen.find(" Message Information ") != std::string::npos &&
+                                        screen.find("Subj: " + long_subject.substr(0, 39)) != std::string::npos);
+    }
+    EXPECT_EQ(form_shows_it, c.takes_them);
 
     std::string file = Unpacked(stored.ReplyDir + "DEMO.REP", "DEMO.MSG");
     ASSERT_GE(file.size(), 128u * 5) << file;

@@ -15,6 +15,7 @@
 #include "ui/keyboard.h"
 #include "ui/keys.h"
 #include "ui/sound.h"
+#include "ui/value_rows.h"
 #include "ui/window.h"
 
 namespace {
@@ -83,9 +84,22 @@ bool IsRealConference(const Program& program, int conference) {
   return !name.empty() && name.rfind("-empty-", 0) != 0;
 }
 
-std::string ConferenceName(const Program& program, int conference) {
-  if (conference < 0 || conference >= static_cast<int>(program.ConferenceTable.size())) return "";
-  return program.ConferenceTable[conference].name;
+// The whole name of a listed conference, else the table's name.
+std::string ConferenceName(const Program& program, int conference) { return DisplayName(program, conference); }
+
+// The conference's name after its number: from column 13 to the window's
+// last column but one, running on into the empty row below; a name longer
+// than both rows ends with "...".
+constexpr int kConferenceNameColumn = 13;
+constexpr int kConferenceNameRoom = 35;
+constexpr int kConferenceNameRows = 2;
+
+// The widest name the conference picker shows: the classic 11 cells, or
+// the longest name, as far as the screen goes.
+int PickerWidth(const Program& program) {
+  std::size_t longest = 11;
+  for (int slot = 0; slot < ConferenceCount(program); ++slot) longest = std::max(longest, ConferenceName(program, slot).size());
+  return std::min(static_cast<int>(longest), std::max(program.console.Width() - 4, 11));
 }
 
 class Form {
@@ -155,8 +169,9 @@ class Form {
     Write(2, 17, Format("<F7> - Tagline %-3s     <F8> - Pick Conference", program_.config.TaglineOn == 1 ? "ON " : "OFF"));
   }
   void WriteConferenceName() {
-    Write(13, 8, std::string(25, ' '));
-    Write(13, 8, ConferenceName(program_, conference_).substr(0, 25));
+    const std::vector<std::string> rows =
+        FilledValueRows(ConferenceName(program_, conference_), kConferenceNameRoom, kConferenceNameRows);
+    for (int row = 0; row < kConferenceNameRows; ++row) Write(kConferenceNameColumn, 8 + row, rows[row]);
   }
 
   int EditCurrent(int field) {
@@ -330,7 +345,8 @@ class Picker {
 
   int Run() {
     int bottom = program_.screen_info.height - 1;
-    if (OpenWindow(program_, 3, 1, 15, bottom, 0, " Conf ", program_.Colour(kTextSlot), program_.Colour(kFrameSlot),
+    width_ = PickerWidth(program_);
+    if (OpenWindow(program_, 3, 1, 3 + width_ + 1, bottom, 0, " Conf ", program_.Colour(kTextSlot), program_.Colour(kFrameSlot),
                    program_.Colour(kTitleSlot)) < 0) {
       return number_;
     }
@@ -376,18 +392,19 @@ class Picker {
     int count = ConferenceCount(program_);
     int shown = 0;
     for (int slot = page * kPickPage; slot < page * kPickPage + kPickPage && slot < count; ++slot) {
-      console.WriteAt(1, shown + 1, ConferenceName(program_, slot).substr(0, 11));
+      console.WriteAt(1, shown + 1, ConferenceName(program_, slot).substr(0, static_cast<std::size_t>(width_)));
       ++shown;
     }
     return shown;
   }
 
   void Highlight(int row, std::uint8_t attribute) {
-    for (int column = 4; column < 4 + 11; ++column) program_.console.SetCellColour(column, row + 2, attribute);
+    for (int column = 4; column < 4 + width_; ++column) program_.console.SetCellColour(column, row + 2, attribute);
   }
 
   Program& program_;
   int number_;
+  int width_ = 11;  // the names' cells: 11, or the longest name's
   std::uint8_t normal_ = 0;
 };
 

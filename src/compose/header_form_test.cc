@@ -149,4 +149,38 @@ TEST_F(HeaderFormTest, FormLayout) {
   EXPECT_EQ(TextAt(screen, 18, 21, 45), "<F7> - Tagline ON      <F8> - Pick Conference");
 }
 
+// A conference name longer than its place is shown whole: it runs on into
+// the empty row below the Conf: line, and the picker widens to hold it.
+TEST_F(HeaderFormTest, LongConferenceNamesAreShownWhole) {
+  const std::string name = "Fidonet [*] International Recipes Exchange Echo";
+  rig.program.ConferenceTable[3].full_name = name;
+  rig.program.ConferenceTable[3].listed = true;
+  rig.terminal.Key(key::kEsc);
+  EXPECT_EQ(PickConference(rig.program, 3), 3);
+  const Console& picker = rig.terminal.Screen();
+  EXPECT_EQ(TextAt(picker, 4, 5, 47), name);
+  EXPECT_EQ(TextAt(picker, 4, 4, 47), Padded("Conf 2", 47));
+  EXPECT_EQ(TextAt(picker, 51, 5, 1), "\xB3");
+  EXPECT_TRUE(AllAttributes(picker, 4, 5, 47, 0x70));
+
+  rig.terminal.Key(key::kF9);
+  ASSERT_EQ(Form(), 1);
+  const Console& form = rig.terminal.Screen();
+  // Broken after the last blank that fits.
+  EXPECT_EQ(TextAt(form, 18, 12, 46), "Conf: 3    " + Padded(name.substr(0, 33), 35));
+  EXPECT_EQ(TextAt(form, 29, 13, 35), Padded(name.substr(34), 35));
+  EXPECT_EQ(TextAt(form, 64, 12, 1), "\xBA");
+}
+
+TEST_F(HeaderFormTest, ConferenceNamesBeyondTwoRowsEndWithDots) {
+  rig.program.ConferenceTable[3].full_name = std::string(500, 'N');
+  rig.program.ConferenceTable[3].listed = true;
+  rig.terminal.Key(key::kF9);
+  ASSERT_EQ(Form(), 1);
+  const Console& form = rig.terminal.Screen();
+  EXPECT_EQ(TextAt(form, 29, 12, 36), std::string(35, 'N') + "\xBA");
+  EXPECT_EQ(TextAt(form, 29, 13, 36), std::string(32, 'N') + "...\xBA");
+  EXPECT_EQ(TextAt(form, 18, 14, 10), "Private: N");
+}
+
 }  // namespace

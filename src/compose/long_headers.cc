@@ -4,6 +4,7 @@
 #include <array>
 
 #include "core/program.h"
+#include "packet/door_id.h"
 #include "packet/message_body.h"
 #include "packet/qwk_header.h"
 #include "platform/dos_files.h"
@@ -19,12 +20,6 @@ std::string FoldedText(std::string_view text) {
   std::string folded(text);
   std::transform(folded.begin(), folded.end(), folded.begin(), Folded);
   return folded;
-}
-
-std::string_view Trimmed(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(" \t\r");
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
 }
 
 std::string TrimmedRight(std::string text) {
@@ -46,22 +41,7 @@ std::string LongValue(const std::string& value, bool utf8, const MessageHeader& 
 
 }  // namespace
 
-bool DoorIdAcceptsLongHeaders(std::string_view door_id) {
-  std::size_t at = 0;
-  while (at < door_id.size()) {
-    std::size_t end = door_id.find('\n', at);
-    if (end == std::string_view::npos) end = door_id.size();
-    const std::string_view line = door_id.substr(at, end - at);
-    at = end + 1;
-    const std::size_t equals = line.find('=');
-    if (equals == std::string_view::npos) continue;
-    if (FoldedText(Trimmed(line.substr(0, equals))) == "CONTROLTYPE" &&
-        FoldedText(Trimmed(line.substr(equals + 1))) == "QWKE") {
-      return true;
-    }
-  }
-  return false;
-}
+bool DoorIdAcceptsLongHeaders(std::string_view door_id) { return DoorIdAccepts(ParseDoorId(door_id), "QWKE"); }
 
 bool BoardAcceptsLongHeaders() {
   if (FileExists("TOREADER.EXT")) return true;

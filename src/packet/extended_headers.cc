@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <optional>
 
+#include "packet/door_text.h"
+
 namespace {
 
 char Folded(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
@@ -13,23 +15,7 @@ bool EqualFolded(std::string_view a, std::string_view b) {
          });
 }
 
-std::string_view Trimmed(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(" \t\r");
-  if (first == std::string_view::npos) return {};
-  const std::size_t last = text.find_last_not_of(" \t\r");
-  return text.substr(first, last - first + 1);
-}
-
 std::string Capped(std::string_view value) { return std::string(value.substr(0, kMaxExtendedValue)); }
-
-// "Key: value" (or "Key=value") split at the first separator.
-bool SplitKeyValue(std::string_view line, std::string_view& key, std::string_view& value) {
-  const std::size_t separator = line.find_first_of(":=");
-  if (separator == std::string_view::npos) return false;
-  key = Trimmed(line.substr(0, separator));
-  value = Trimmed(line.substr(separator + 1));
-  return !key.empty();
-}
 
 // Takes one known key into the header; false for a key it does not know.
 bool TakeValue(ExtendedHeader& header, std::string_view key, std::string_view value) {
@@ -47,43 +33,16 @@ bool TakeValue(ExtendedHeader& header, std::string_view key, std::string_view va
   return true;
 }
 
-// The offset of a "[hex]" section heading; nothing for a malformed one.
-std::optional<std::uint32_t> SectionOffset(std::string_view line) {
-  if (line.size() < 3 || line.front() != '[' || line.back() != ']') return std::nullopt;
-  const std::string_view digits = line.substr(1, line.size() - 2);
-  if (digits.empty() || digits.size() > 8) return std::nullopt;
-  std::uint32_t offset = 0;
-  for (char c : digits) {
-    int digit = -1;
-    if (c >= '0' && c <= '9') digit = c - '0';
-    if (c >= 'a' && c <= 'f') digit = c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') digit = c - 'A' + 10;
-    if (digit < 0) return std::nullopt;
-    offset = offset * 16 + static_cast<std::uint32_t>(digit);
-  }
-  return offset;
-}
-
 }  // namespace
 
 std::map<std::uint32_t, ExtendedHeader> ParseHeadersDat(std::string_view bytes) {
-  std::map<std::uint32_t, ExtendedHeader> headers;
-  ExtendedHeader* current = nullptr;
-  std::size_t at = 0;
-  while (at < bytes.size()) {
-    std::size_t end = bytes.find('\n', at);
-    if (end == std::string_view::npos) end = bytes.size();
-    const std::string_view line = Trimmed(bytes.substr(at, end - at));
-    at = end + 1;
-    if (!line.empty() && line.front() == '[') {
-      const std::optional<std::uint32_t> offset = SectionOffset(line);
-      current = offset ? &headers[*offset] : nullptr;
-      continue;
-    }
+  // A heading that is not an offset ends the section: its lines are skipped.
+  return ParseOffsetSections<ExtendedHeader>(bytes, [](ExtendedHeader& header, std::string_view line) {
+    if (!line.empty() && line.front() == '[') return false;
     std::string_view key, value;
-    if (current != nullptr && SplitKeyValue(line, key, value)) TakeValue(*current, key, value);
-  }
-  return headers;
+    if (SplitKeyValue(line, key, value)) TakeValue(header, key, value);
+    return true;
+  });
 }
 
 std::size_t ParseQwkeKludges(std::string_view text, ExtendedHeader& header) {
@@ -94,12 +53,12 @@ std::size_t ParseQwkeKludges(std::string_view text, ExtendedHeader& header) {
     std::size_t end = text.find_first_of("\xE3\n", at);
     if (end == std::string_view::npos) break;  // a kludge line always ends
     const std::string_view line = text.substr(at, end - at);
-    if (any && Trimmed(line).empty()) return end + 1;  // the empty line after them
+    if (any && TrimmedLine(line).empty()) return end + 1;  // the empty line after them
     const std::size_t colon = line.find(':');
     if (colon == std::string_view::npos) break;
     const std::string_view key = line.substr(0, colon);
     if (!EqualFolded(key, "To") && !EqualFolded(key, "From") && !EqualFolded(key, "Subject")) break;
-    const std::string_view value = Trimmed(line.substr(colon + 1));
+    const std::string_view value = TrimmedLine(line.substr(colon + 1));
     if (!value.empty()) TakeValue(header, key, value);
     any = true;
     at = end + 1;

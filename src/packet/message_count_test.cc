@@ -99,6 +99,65 @@ TEST_F(MessageCountTest, NamesTheDoor) {
   EXPECT_EQ(At(16, 2, 7), "TomCat!");
 }
 
+// A DOOR.ID naming its door is believed over the guess from the control
+// file; one that names none, or none at all, leaves the guess.
+TEST_F(MessageCountTest, ShowsTheDoorADoorIdNames) {
+  struct Case {
+    std::string door_id;  // empty: no DOOR.ID
+    std::string shown;
+  } cases[] = {
+      {"DOOR = Synchronet\r\nVERSION = 3.21a\r\nCONTROLTYPE = ADD\r\n", "Synchronet 3.21a"},
+      {"DOOR = ViSiON/3\r\nVERSION = 1.0\r\n", "ViSiON/3 1.0"},
+      {"VERSION = 2\r\nCONTROLNAME = X\r\n", "QMail"},
+      {"", "QMail"},
+      {"DOOR = \x01\x1B[2J" + std::string(5000, 'D') + "\r\n", "??[2J" + std::string(53, 'D')},  // as far as the screen goes
+  };
+  for (const Case& c : cases) {
+    contents.door_files.clear();
+    if (!c.door_id.empty()) contents.door_files = {{"DOOR.ID", c.door_id}};
+    fs::remove(work / "DOOR.ID");
+    Show();
+    EXPECT_EQ(At(16, 2, static_cast<int>(c.shown.size()) + 1), c.shown + " ") << c.door_id.substr(0, 40);
+    EXPECT_EQ(At(5, 2, 10), "     Door:");
+  }
+}
+
+// Counts are exact however many digits they have; the arrow and the total
+// move right and the window widens when they need the room.
+TEST_F(MessageCountTest, CountsOfFiveDigitsAreShownExactly) {
+  contents.conferences[1].messages.assign(10000, To("ALL"));
+  contents.conferences[0].messages.assign(1881, To("ALL"));
+  Show();
+  EXPECT_EQ(At(2, 12, 35), "Number of Messages: 10000 -\xAF 11881 ");
+  // The frame stands right of the total, one blank after it.
+  EXPECT_EQ(TextAt(rig.terminal.Screen(), kLeft + 37, kTop + 12, 1), "\xBA");
+  EXPECT_EQ(TextAt(rig.terminal.Screen(), kLeft, kTop, 1), "\xC9");
+}
+
+TEST_F(MessageCountTest, FourDigitCountsWidenTheWindowByTheirDigits) {
+  contents.conferences[1].messages.assign(1881, To("ALL"));
+  Show();
+  EXPECT_EQ(At(2, 12, 33), "Number of Messages: 1881 -\xAF 1884 ");
+  EXPECT_EQ(TextAt(rig.terminal.Screen(), 40, kTop + 12, 1), "\xBA");
+}
+
+// Long conference names are shown whole: the window widens for them, and
+// a name wider than the screen allows runs on into the row below.
+TEST_F(MessageCountTest, LongConferenceNamesAreShownWhole) {
+  const std::string name = "Fidonet [*] International Recipes Exchange Echo";
+  contents.conferences[1].name = name;
+  contents.conferences[0].name = "Main board of a board with a very long name indeed";
+  Show();
+  EXPECT_EQ(At(22, 10, 48), name + " ");
+  const std::string longest = std::string(120, 'L');
+  contents.conferences[1].name = longest;
+  Show();
+  EXPECT_EQ(TextAt(rig.terminal.Screen(), 80, kTop, 1), "\xBB");  // the window reaches the screen's edge
+  EXPECT_EQ(At(22, 10, 53), std::string(52, 'L') + " ");
+  EXPECT_EQ(At(22, 11, 53), std::string(49, 'L') + "... ");
+  EXPECT_EQ(At(2, 12, 19), "Number of Messages:");  // the count row stays in its place
+}
+
 TEST_F(MessageCountTest, ConvertsTheIndexesAndLeavesACleanScreen) {
   Show();
   EXPECT_EQ(ReadFile(work / "005.NDX").substr(0, 5), qwkgen::ConvertedIndexRecord(7 * 128, 5));

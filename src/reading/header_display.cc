@@ -1,14 +1,17 @@
 #include "reading/header_display.h"
 
 #include <algorithm>
+#include <array>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/program.h"
 #include "packet/indexes.h"
 #include "packet/message_body.h"
 #include "packet/qwk_header.h"
 #include "ui/sound.h"
+#include "ui/value_rows.h"
 
 namespace {
 
@@ -43,92 +46,196 @@ std::string_view DirectionArrow(bool forward, int last_command) {
   return onward == forward ? " -\xAF" : " \xAE-";
 }
 
-// A long value from the board's extended headers takes the room up to the
-// labels of the middle column; the header's own 25 characters otherwise.
-constexpr int kLongValueWidth = 28;
+constexpr int kValueColumn = 7;
+// The room a value has beside the middle column (columns 7 to 34), and on
+// a row of its own (columns 7 to 80).
+constexpr int kValueRoom = 28;
+constexpr int kWholeRowRoom = 74;
+constexpr int kConferenceColumn = 44;
+constexpr int kConferenceRoom = 37;  // columns 44 to 80
+// A value or a conference name takes at most this many rows (148 and 74
+// characters: more than the boards send), so the text keeps its window.
+constexpr int kMostValueRows = 2;
+constexpr int kMostConferenceRows = 2;
 
-// A UTF-8 message's header fields are UTF-8 too (or Latin-1 where they are
-// not UTF-8): shown as code page 437.
-std::string NameField(const Program& program, const MessageHeader& header, int offset, const std::string& long_value) {
+std::string TrimmedRight(std::string text) {
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
+}
+
+// A name or subject as shown: the whole long value from the board's
+// extended headers, else the header's own 25 characters. A UTF-8
+// message's fields are UTF-8 too (or Latin-1 where they are not UTF-8):
+// shown as code page 437.
+std::string NameText(const Program& program, const MessageHeader& header, int offset, const std::string& long_value) {
   const bool utf8 = program.CurrentExtended.utf8;
   if (long_value.size() > static_cast<std::size_t>(qwk::kNameWidth)) {
-    return LeftAligned(HeaderValueText(long_value, utf8), kLongValueWidth);
+    return TrimmedRight(HeaderValueText(long_value, utf8));
   }
   if (!utf8) return Fixed(header, offset, qwk::kNameWidth);
   return LeftAligned(HeaderValueText(RawField(header, offset, qwk::kNameWidth), true), qwk::kNameWidth);
 }
 
-}  // namespace
+struct LeftField {
+  const char* label;
+  int colour_slot;
+  std::string text;
+};
 
-void ShowHeader(Program& program, const MessageHeader& header, int position, int count,
-                const ConferenceRecord& conference, int read_direction, std::uint8_t flags, int slot,
-                int last_command) {
-  Console& console = program.console;
-  std::uint8_t label = program.Colour(0);
-  console.SetAttribute(label);
-  console.Clear();
-
-  bool tomcat = program.DoorType == kDoorTomCat;
-  WriteField(program, 1, 1, label, "Date:");
-  WriteField(program, 1, 2, label, tomcat ? "From:" : "  To:");
-  WriteField(program, 1, 3, label, tomcat ? "  To:" : "From:");
-  WriteField(program, 1, 4, label, "Subj:");
-  WriteField(program, 1, 5, label, std::string(80, program.config.SeparatorChar2));
-
-  WriteField(program, 7, 1, program.Colour(1), Fixed(header, qwk::kDate, 8) + " (" + Fixed(header, qwk::kTime, 5) + ")");
+// Rows 2 to 4 of the classic layout: the two names (From first for a
+// TomCat! packet) and the subject.
+std::array<LeftField, 3> LeftFields(const Program& program, const MessageHeader& header) {
   const ExtendedHeader& extended = program.CurrentExtended;
-  std::string to = NameField(program, header, qwk::kTo, extended.to);
-  std::string from = NameField(program, header, qwk::kFrom, extended.from);
-  if (tomcat) {
-    WriteField(program, 7, 2, program.Colour(3), from);
-    WriteField(program, 7, 3, program.Colour(2), to);
-  } else {
-    WriteField(program, 7, 2, program.Colour(2), to);
-    WriteField(program, 7, 3, program.Colour(3), from);
+  LeftField to{"  To:", 2, NameText(program, header, qwk::kTo, extended.to)};
+  LeftField from{"From:", 3, NameText(program, header, qwk::kFrom, extended.from)};
+  LeftField subject{"Subj:", 4, NameText(program, header, qwk::kSubject, extended.subject)};
+  if (program.DoorType == kDoorTomCat) return {from, to, subject};
+  return {to, from, subject};
+}
+
+// "(number) name", with the whole name of a listed conference.
+std::string ConferenceText(const Program& program, const ConferenceRecord& conference) {
+  const std::string& name = conference.listed && !conference.full_name.empty() ? conference.full_name : conference.name;
+  return "(" + std::to_string(program.MessageConference) + ") " + name;
+}
+
+// Where each part of the header goes. A value that fits beside the middle
+// column keeps its classic place; a longer one gets rows of its own from
+// column 7 to the end of the row, and the middle and right columns of its
+// classic row follow on the row after it. The conference runs on below
+// itself from column 44.
+struct HeaderRows {
+  std::array<std::vector<std::string>, 3> values;  // the rows of each left value
+  std::array<bool, 3> own_rows{};                  // the value has rows of its own
+  std::array<int, 3> value_row{};                  // its first row
+  std::array<int, 3> middle_row{};                 // the row of the middle and right columns beside it
+  std::vector<std::string> conference;             // the rows of "(number) name"
+  int separator_row = 5;
+};
+
+HeaderRows LayOutRows(const std::array<LeftField, 3>& fields, const std::string& conference_text) {
+  HeaderRows rows;
+  int row = 2;
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    const std::string& text = fields[i].text;
+    rows.own_rows[i] = text.size() > static_cast<std::size_t>(kValueRoom);
+    rows.values[i] = rows.own_rows[i] ? ValueRows(text, kWholeRowRoom, kMostValueRows) : std::vector<std::string>{text};
+    rows.value_row[i] = row;
+    if (rows.own_rows[i]) row += static_cast<int>(rows.values[i].size());
+    rows.middle_row[i] = row++;
   }
-  WriteField(program, 7, 4, program.Colour(4), NameField(program, header, qwk::kSubject, extended.subject));
+  rows.conference = ValueRows(conference_text, kConferenceRoom, kMostConferenceRows);
+  rows.separator_row = row + static_cast<int>(rows.conference.size()) - 1;
+  return rows;
+}
 
-  WriteField(program, 36, 1, label, "Number:");
-  WriteField(program, 36, 2, label, "Refer#:");
-  WriteField(program, 36, 3, label, "  Read:");
-  WriteField(program, 36, 4, label, "  Conf:");
+// "Message <position> of <count>" in its classic columns while both
+// figures have at most four digits; wider figures end at the last column
+// with a blank on each side of "of", so they never run together.
+void WritePositionAndCount(Program& program, int position, int count) {
+  const std::string at = std::to_string(position + 1);
+  const std::string of = std::to_string(count);
+  const std::uint8_t label = program.Colour(0);
+  if (at.size() <= 4 && of.size() <= 4) {
+    WriteField(program, 61, 1, label, "Message      of     ");
+    WriteField(program, 69, 1, program.Colour(10), at);
+    WriteField(program, 77, 1, program.Colour(11), of);
+    return;
+  }
+  const int start = 81 - static_cast<int>(std::string("Message  of ").size() + at.size() + of.size());
+  WriteField(program, start, 1, label, "Message ");
+  WriteField(program, start + 8, 1, program.Colour(10), at);
+  WriteField(program, start + 8 + static_cast<int>(at.size()), 1, label, " of ");
+  WriteField(program, start + 12 + static_cast<int>(at.size()), 1, program.Colour(11), of);
+}
 
-  WriteField(program, 44, 1, program.Colour(5), Fixed(header, qwk::kNumber, 7));
-  std::uint8_t reference = header[qwk::kReference];
-  WriteField(program, 44, 2, program.Colour(6),
-             reference == '0' || reference == ' ' ? std::string("NONE") : Fixed(header, qwk::kReference, 7));
+// Rows 1 to 4 of the left column: the labels, the date and time, and the
+// name and subject values in their rows.
+void WriteLeftColumn(Program& program, const MessageHeader& header, const std::array<LeftField, 3>& fields,
+                     const HeaderRows& rows) {
+  const std::uint8_t label = program.Colour(0);
+  WriteField(program, 1, 1, label, "Date:");
+  WriteField(program, 7, 1, program.Colour(1), Fixed(header, qwk::kDate, 8) + " (" + Fixed(header, qwk::kTime, 5) + ")");
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    WriteField(program, 1, rows.value_row[i], label, fields[i].label);
+    for (std::size_t piece = 0; piece < rows.values[i].size(); ++piece) {
+      const std::string& text = rows.values[i][piece];
+      // A long value that fits keeps the room up to the middle column.
+      const bool padded = !rows.own_rows[i] && text.size() > static_cast<std::size_t>(qwk::kNameWidth);
+      WriteField(program, kValueColumn, rows.value_row[i] + static_cast<int>(piece),
+                 program.Colour(fields[i].colour_slot), padded ? LeftAligned(text, kValueRoom) : text);
+    }
+  }
+}
 
-  std::uint8_t status = header[qwk::kStatus];
-  std::uint8_t flag_colour = program.Colour(7);
+// "YES", "NO" or "KILLED", the flag marks and the private mark, on `row`.
+void WriteReadStatus(Program& program, const MessageHeader& header, std::uint8_t flags, int slot, int row) {
+  Console& console = program.console;
+  const std::uint8_t status = header[qwk::kStatus];
+  const std::uint8_t flag_colour = program.Colour(7);
   if (slot == program.RepliesConference && header[qwk::kActive] == qwk::kKilledFlag) {
-    WriteField(program, 44, 3, flag_colour, "KILLED");
+    WriteField(program, 44, row, flag_colour, "KILLED");
   } else {
-    WriteField(program, 44, 3, flag_colour, ReadStatusText(status));
+    WriteField(program, 44, row, flag_colour, ReadStatusText(status));
     std::string marks;
     marks += (flags & kFlagRead) ? "\xFB " : "  ";
     marks += (flags & kFlagMarked) ? "M " : "  ";
     marks += (flags & kFlagReplied) ? "* " : "  ";
-    WriteField(program, 48, 3, flag_colour, marks);
+    WriteField(program, 48, row, flag_colour, marks);
   }
   if (IsPrivateStatus(status)) {
     WriteField(program, console.WhereX(), console.WhereY(), program.Colour(8), "\x9E");
     if (program.config.SoundOn) PlaySound(program, kSoundTrill);
   }
+}
 
-  bool forward = read_direction == kReadForward;
-  WriteField(program, 61, 2, flag_colour, std::string(forward ? "FORWARD" : "REVERSE") +
-                                              std::string(DirectionArrow(forward, last_command)));
+// The middle and right columns: number, reference, read status and
+// conference, beside the rows of the values they stand with; the direction
+// on the reference's row.
+void WriteMiddleColumns(Program& program, const MessageHeader& header, const HeaderRows& rows, std::uint8_t flags,
+                        int slot, int read_direction, int last_command) {
+  const std::uint8_t label = program.Colour(0);
+  const int refer_row = rows.middle_row[0];
+  const int read_row = rows.middle_row[1];
+  const int conference_row = rows.middle_row[2];
+  WriteField(program, 36, 1, label, "Number:");
+  WriteField(program, 36, refer_row, label, "Refer#:");
+  WriteField(program, 36, read_row, label, "  Read:");
+  WriteField(program, 36, conference_row, label, "  Conf:");
 
-  std::string conference_text = "(";
-  // The whole name of a listed conference, as far as the row goes.
-  const std::string& name = conference.listed && !conference.full_name.empty() ? conference.full_name : conference.name;
-  conference_text.append(std::to_string(program.MessageConference)).append(") ").append(name);
-  conference_text.resize(std::min<std::size_t>(conference_text.size(), 80 - 44 + 1));
-  WriteField(program, 44, 4, program.Colour(9), conference_text);
-  WriteField(program, 61, 1, label, "Message      of     ");
-  WriteField(program, 69, 1, program.Colour(10), std::to_string(position + 1));
-  // A conference of 10,000 messages or more: the count ends at the last
-  // column instead of running off the row.
-  const std::string count_text = std::to_string(count);
-  WriteField(program, std::min(77, 81 - static_cast<int>(count_text.size())), 1, program.Colour(11), count_text);
+  WriteField(program, 44, 1, program.Colour(5), Fixed(header, qwk::kNumber, 7));
+  const std::uint8_t reference = header[qwk::kReference];
+  WriteField(program, 44, refer_row, program.Colour(6),
+             reference == '0' || reference == ' ' ? std::string("NONE") : Fixed(header, qwk::kReference, 7));
+  WriteReadStatus(program, header, flags, slot, read_row);
+
+  const bool forward = read_direction == kReadForward;
+  WriteField(program, 61, refer_row, program.Colour(7),
+             std::string(forward ? "FORWARD" : "REVERSE") + std::string(DirectionArrow(forward, last_command)));
+  for (std::size_t piece = 0; piece < rows.conference.size(); ++piece) {
+    WriteField(program, kConferenceColumn, conference_row + static_cast<int>(piece), program.Colour(9),
+               rows.conference[piece]);
+  }
+}
+
+}  // namespace
+
+int HeaderHeight(const Program& program, const MessageHeader& header, const ConferenceRecord& conference) {
+  return LayOutRows(LeftFields(program, header), ConferenceText(program, conference)).separator_row;
+}
+
+void ShowHeader(Program& program, const MessageHeader& header, int position, int count,
+                const ConferenceRecord& conference, int read_direction, std::uint8_t flags, int slot,
+                int last_command) {
+  Console& console = program.console;
+  const std::uint8_t label = program.Colour(0);
+  console.SetAttribute(label);
+  console.Clear();
+
+  const std::array<LeftField, 3> fields = LeftFields(program, header);
+  const HeaderRows rows = LayOutRows(fields, ConferenceText(program, conference));
+  WriteLeftColumn(program, header, fields, rows);
+  WriteField(program, 1, rows.separator_row, label, std::string(80, program.config.SeparatorChar2));
+  WriteMiddleColumns(program, header, rows, flags, slot, read_direction, last_command);
+  WritePositionAndCount(program, position, count);
 }

@@ -1,7 +1,10 @@
 // The top of the reader screen: four rows of message header fields and a
 // separator row, drawn by ShowHeader in the twelve header colours (slots 0
-// to 11) into the current window, which the reader makes screen rows 1 to
-// 6. Only the reader calls it.
+// to 11) into the current window. A To, From or Subject too long for its
+// place, or a conference name too long for its row, makes the header grow
+// by the rows it needs; HeaderHeight says how many rows that is, so the
+// reader gives the header rows 1 to HeaderHeight + 1 and the text the rows
+// below. Only the reader calls them.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +22,10 @@ class Program;
 void ShowHeader(Program& program, const MessageHeader& header, int position, int count,
                 const ConferenceRecord& conference, int read_direction, std::uint8_t flags, int slot,
                 int last_command);
+
+// The rows the header of this message takes, its separator row included:
+// 5 when every value fits its classic place.
+int HeaderHeight(const Program& program, const MessageHeader& header, const ConferenceRecord& conference);
 
 // The ReadDirection value that means FORWARD; any other is REVERSE.
 inline constexpr int kReadForward = 3;

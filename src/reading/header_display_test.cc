@@ -130,4 +130,123 @@ TEST_F(HeaderDisplayTest, PositionAndCountForLargeConferences) {
   EXPECT_EQ(Text(61, 1, 20), "Message 400  of 400 ");
 }
 
+// Figures of five digits never run together: the text then ends at the
+// last column with a blank on each side of "of", in the same colours.
+TEST_F(HeaderDisplayTest, FiveDigitPositionsAndCountsKeepTheirBlanks) {
+  struct Case {
+    int position, count;
+    std::string tail;  // columns 57 to 80
+  };
+  for (const Case& c : {Case{9998, 9999, "    Message 9999 of 9999"}, Case{0, 10000, "      Message 1 of 10000"},
+                        Case{9999, 10000, "  Message 10000 of 10000"}, Case{32766, 32767, "  Message 32767 of 32767"}}) {
+    Show(Header(), 0, 12, '+', kReadForward, c.position, c.count);
+    EXPECT_EQ(Text(57, 1, 24), c.tail) << c.count;
+    const std::size_t of = program.console.RowText(1).rfind(" of ");
+    EXPECT_EQ(Slot(static_cast<int>(of) + 2, 1), 0);
+    EXPECT_EQ(Slot(static_cast<int>(of), 1), 10);
+    EXPECT_EQ(Slot(80, 1), 11);
+  }
+  EXPECT_EQ(Text(36, 1, 15), "Number: 4711   ");
+}
+
+class LongHeaderValuesTest : public HeaderDisplayTest {
+ protected:
+  // Shows the header in a window as tall as HeaderHeight says, as the
+  // reader does; returns that height.
+  int ShowWhole(const MessageHeader& header, const ConferenceRecord& record) {
+    const int height = HeaderHeight(program, header, record);
+    program.console.SetWindow(1, 1, 80, height + 1);
+    ShowHeader(program, header, 0, 12, record, kReadForward, kFlagRead, 12, '+');
+    return height;
+  }
+  ConferenceRecord Cooking() const { return ConferenceRecord{"Cooking", 3, 0}; }
+};
+
+TEST_F(LongHeaderValuesTest, ValuesThatFitKeepTheClassicFiveRows) {
+  program.CurrentExtended.subject = "Twenty-eight characters, ok";  // 27: fits beside the middle column
+  EXPECT_EQ(ShowWhole(Header(), Cooking()), 5);
+  EXPECT_EQ(Text(1, 4, 35), "Subj: Twenty-eight characters, ok  ");
+  EXPECT_EQ(Text(36, 4, 20), "  Conf: (12) Cooking");
+  EXPECT_EQ(program.console.RowText(5), std::string(80, '-'));
+}
+
+// A 60-character subject takes the row from column 7 to the end; the
+// conference follows on the row below it, in its classic columns.
+TEST_F(LongHeaderValuesTest, ASixtyCharacterSubjectIsShownWhole) {
+  const std::string subject = "A subject of sixty characters, longer than its place: 123456";
+  ASSERT_EQ(subject.size(), 60u);
+  program.CurrentExtended.subject = subject;
+  EXPECT_EQ(ShowWhole(Header(), Cooking()), 6);
+  EXPECT_EQ(Text(1, 4, 66), "Subj: " + subject);
+  EXPECT_EQ(Slot(66, 4), 4);
+  EXPECT_EQ(Text(1, 5, 56), std::string(35, ' ') + "  Conf: (12) Cooking ");
+  EXPECT_EQ(Slot(44, 5), 9);
+  EXPECT_EQ(program.console.RowText(6), std::string(80, '-'));
+  EXPECT_EQ(Text(1, 2, 14), "  To: JOHN DOE");
+  EXPECT_EQ(Text(36, 3, 14), "  Read: YES \xFB ");
+}
+
+TEST_F(LongHeaderValuesTest, LongNamesGetRowsOfTheirOwnAndTheMiddleColumnFollows) {
+  program.CurrentExtended.to = "Johnathan Q. Doe-Smithington <johnathan@example.org>";
+  program.CurrentExtended.from = std::string(100, 'F');  // two rows
+  EXPECT_EQ(ShowWhole(Header(), Cooking()), 8);
+  EXPECT_EQ(Text(1, 2, 58), "  To: Johnathan Q. Doe-Smithington <johnathan@example.org>");
+  EXPECT_EQ(Text(36, 3, 12), "Refer#: 4700");
+  EXPECT_EQ(Text(61, 3, 10), "FORWARD -\xAF");
+  EXPECT_EQ(Text(1, 4, 80), "From: " + std::string(74, 'F'));
+  EXPECT_EQ(Text(1, 5, 32), "      " + std::string(26, 'F'));
+  EXPECT_EQ(Text(36, 6, 8), "  Read: ");
+  EXPECT_EQ(Text(1, 7, 17), "Subj: Lunch plans");
+  EXPECT_EQ(Text(36, 7, 20), "  Conf: (12) Cooking");
+  EXPECT_EQ(program.console.RowText(8), std::string(80, '-'));
+}
+
+TEST_F(LongHeaderValuesTest, TomCatOrderHoldsForLongNames) {
+  program.DoorType = kDoorTomCat;
+  program.CurrentExtended.from = "Alice Smith, Head Chef of the Kitchen";
+  EXPECT_EQ(ShowWhole(Header(), Cooking()), 6);
+  EXPECT_EQ(Text(1, 2, 43), "From: Alice Smith, Head Chef of the Kitchen");
+  EXPECT_EQ(Slot(7, 2), 3);
+  EXPECT_EQ(Text(36, 3, 7), "Refer#:");
+  EXPECT_EQ(Text(1, 4, 14), "  To: JOHN DOE");
+}
+
+// A 47-character conference name is shown whole, running on below itself.
+TEST_F(LongHeaderValuesTest, ALongConferenceNameRunsOnBelowItself) {
+  ConferenceRecord record = Cooking();
+  record.full_name = "Fidonet [*] International Recipes Exchange Echo";
+  ASSERT_EQ(record.full_name.size(), 47u);
+  record.listed = true;
+  EXPECT_EQ(ShowWhole(Header(), record), 6);
+  // Broken after the last blank that fits the row.
+  EXPECT_EQ(Text(36, 4, 45), "  Conf: " + LeftAligned("(12) Fidonet [*] International", 37));
+  EXPECT_EQ(Text(44, 5, 37), LeftAligned("Recipes Exchange Echo", 37));
+  EXPECT_EQ(Text(1, 5, 43), std::string(43, ' '));
+  EXPECT_EQ(program.console.RowText(6), std::string(80, '-'));
+}
+
+// Whatever a value holds (control bytes, nothing, the longest the board
+// may send) the header stays within its rows and says when it cut.
+TEST_F(LongHeaderValuesTest, HostileValuesStayInTheirRows) {
+  program.CurrentExtended.subject = std::string(kMaxExtendedValue, 'S');
+  program.CurrentExtended.to = std::string("Ctrl\x01\x07\x1B[2Jbytes and more to be long") + std::string(30, '\x1B');
+  program.CurrentExtended.from = std::string(kMaxExtendedValue, 'F');
+  ConferenceRecord record = Cooking();
+  record.full_name = std::string(5000, 'N');
+  record.listed = true;
+  const int height = ShowWhole(Header(), record);
+  EXPECT_EQ(height, 11);  // two rows for each long value, two for the conference
+  EXPECT_EQ(Text(78, 5, 3), "...");
+  EXPECT_EQ(Text(78, 8, 3), "...");
+  EXPECT_EQ(Text(78, 10, 3), "...");
+  EXPECT_EQ(program.console.RowText(height), std::string(80, '-'));
+  EXPECT_EQ(Text(7, 2, 6), "Ctrl??");  // control bytes are shown as "?"
+
+  MessageHeader empty;
+  empty.fill(' ');
+  program.CurrentExtended = ExtendedHeader{};
+  EXPECT_EQ(ShowWhole(empty, Cooking()), 5);
+  EXPECT_EQ(Text(1, 4, 31), "Subj:                          ");
+}
+
 }  // namespace

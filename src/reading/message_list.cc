@@ -4,7 +4,9 @@
 #include <string>
 
 #include "core/program.h"
+#include "packet/extended_headers.h"
 #include "packet/indexes.h"
+#include "packet/message_body.h"
 #include "reading/reader_state.h"
 #include "ui/boxes.h"
 #include "ui/keyboard.h"
@@ -16,17 +18,80 @@ namespace {
 constexpr int kListLeft = 3;
 constexpr int kListTop = 1;
 constexpr int kListRight = 80;
-constexpr int kRowWidth = 76;
+constexpr int kColumnWidth = 21;
+// Flags, the number, and the blanks before the three name columns.
+constexpr int kFixedWidth = 3 + 7 + 3;
+// The narrowest the name columns get when a subject wants their room: as
+// wide as the headings in the title need.
+constexpr int kNarrowestNames = 8;
 constexpr std::uint8_t kBarColour = 0x70;
 
-std::string Rule(int length) { return std::string(static_cast<std::size_t>(length), '\xC4'); }
+std::string Rule(int length) { return std::string(static_cast<std::size_t>(std::max(length, 0)), '\xC4'); }
 
-// The title in the top edge doubles as the column headings.
-std::string ListTitle() {
-  return Rule(3) + " Msg# " + Rule(4) + " TO " + Rule(17) + " FROM " + Rule(15) + " SUBJECT " + Rule(12);
+std::string TrimmedRight(std::string text) {
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
 }
 
-std::string MessageRow(const ReaderState& state, const ThreadRecord& record) {
+// A message's subject: the whole one the board gave in HEADERS.DAT where
+// the header's field begins it, else the field.
+std::string SubjectOf(const Program& program, const ReaderState& state, const ThreadRecord& record) {
+  const std::string& field = state.threads.subjects[record.subject_group];
+  const std::size_t index = static_cast<std::size_t>(record.message_index);
+  if (index < state.offsets.size()) {
+    const auto found = program.ExtendedHeaders.find(state.offsets[index]);
+    if (found != program.ExtendedHeaders.end() && found->second.subject.size() > field.size() &&
+        ExtendedValueFits(found->second.subject, field)) {
+      return HeaderValueText(found->second.subject, found->second.utf8);
+    }
+  }
+  return field;
+}
+
+// The widths of the To, From and Subject columns. The classic 21 each
+// while every subject fits; otherwise the name columns shrink to their
+// longest name (not below the headings' room) and the subject takes the
+// rest of the row, which spans the screen's width.
+struct ListColumns {
+  int row_width = kFixedWidth + 3 * kColumnWidth;
+  int to = kColumnWidth;
+  int from = kColumnWidth;
+  int subject = kColumnWidth;
+  int right = kListRight;
+};
+
+int LongestName(const std::vector<std::string>& names) {
+  std::size_t longest = 0;
+  for (const std::string& name : names) longest = std::max(longest, TrimmedRight(name).size());
+  return std::clamp(static_cast<int>(longest), kNarrowestNames, kColumnWidth);
+}
+
+ListColumns LayOutColumns(const Program& program, const ReaderState& state) {
+  ListColumns columns;
+  bool fits = true;
+  for (const ThreadRecord& record : state.threads.records) {
+    fits = fits && TrimmedRight(SubjectOf(program, state, record)).size() <= static_cast<std::size_t>(kColumnWidth);
+  }
+  if (fits) return columns;
+  columns.right = std::max(program.console.Width(), kListRight);
+  columns.row_width = columns.right - kListLeft - 1;
+  columns.to = LongestName(state.threads.to_names);
+  columns.from = LongestName(state.threads.from_names);
+  columns.subject = columns.row_width - kFixedWidth - columns.to - columns.from;
+  return columns;
+}
+
+// The title in the top edge doubles as the column headings, each standing
+// where its column begins.
+std::string ListTitle(const ListColumns& columns) {
+  const int from_start = 12 + columns.to + 1;
+  const int subject_start = from_start + columns.from + 1;
+  return Rule(3) + " Msg# " + Rule(4) + " TO " + Rule(from_start + 1 - 18) + " FROM " + Rule(subject_start - from_start - 7) +
+         " SUBJECT " + Rule(columns.row_width - (subject_start + 8));
+}
+
+std::string MessageRow(const Program& program, const ReaderState& state, const ListColumns& columns,
+                       const ThreadRecord& record) {
   const ThreadTables& tables = state.threads;
   std::uint8_t flags = state.flags[record.message_index];
   std::string row;
@@ -34,20 +99,22 @@ std::string MessageRow(const ReaderState& state, const ThreadRecord& record) {
   row += (flags & kFlagMarked) ? 'M' : ' ';
   row += (flags & kFlagReplied) ? '*' : ' ';
   row.append(" ").append(RightAligned(tables.numbers[record.message_index], 6));
-  row.append(" ").append(LeftAligned(tables.to_names[record.to_group], 21));
-  row.append(" ").append(LeftAligned(tables.from_names[record.from_group], 21));
-  row.append(" ").append(LeftAligned(tables.subjects[record.subject_group], 21));
+  row.append(" ").append(LeftAligned(tables.to_names[record.to_group], columns.to));
+  row.append(" ").append(LeftAligned(tables.from_names[record.from_group], columns.from));
+  row.append(" ").append(LeftAligned(SubjectOf(program, state, record), columns.subject));
   return row;
 }
 
 // Draws one page of rows and the footer; returns the number of rows.
-int DrawPage(Program& program, const ReaderState& state, int page) {
+int DrawPage(Program& program, const ReaderState& state, const ListColumns& columns, int page) {
   Console& console = program.console;
   console.SetAttribute(program.Colour(20));
   console.Clear();
   int first = page * state.list_page_size;
   int last = std::min(state.count, first + state.list_page_size);
-  for (int at = first; at < last; ++at) console.WriteAt(1, at - first + 1, MessageRow(state, state.threads.records[at]));
+  for (int at = first; at < last; ++at) {
+    console.WriteAt(1, at - first + 1, MessageRow(program, state, columns, state.threads.records[at]));
+  }
   console.SetAttribute(program.Colour(22));
   console.WriteAt(1, state.list_page_size + 1,
                   " <Esc> - Cancel          <PgUp> - Previous Page          <PgDn> - Next Page");
@@ -112,13 +179,14 @@ void ShowMessageList(Program& program, ReaderState& state) {
     state.list_page_size = state.count;
     state.list_bottom = kListTop + state.count + 2;
   }
-  bool opened = OpenWindow(program, kListLeft, kListTop, kListRight, state.list_bottom, 0, ListTitle(),
+  const ListColumns columns = LayOutColumns(program, state);
+  bool opened = OpenWindow(program, kListLeft, kListTop, columns.right, state.list_bottom, 0, ListTitle(columns),
                            program.Colour(20), program.Colour(21), program.Colour(22)) >= 0;
   int page = state.position / state.list_page_size;
   int row = state.position - page * state.list_page_size;
   for (;;) {
-    int rows = DrawPage(program, state, page);
-    int picked = PickRow(program, kListLeft + 1, kListTop + 1, kRowWidth, rows, row);
+    int rows = DrawPage(program, state, columns, page);
+    int picked = PickRow(program, kListLeft + 1, kListTop + 1, columns.row_width, rows, row);
     if (picked == kPickPageUp) {
       if (page > 0) {
         ShowStatus(program, " ");

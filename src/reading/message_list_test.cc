@@ -6,6 +6,7 @@
 
 #include "packet/indexes.h"
 #include "reading/reader_state.h"
+#include "testing/screen_asserts.h"
 #include "testing/test_support.h"
 #include "ui/keys.h"
 
@@ -161,6 +162,36 @@ TEST(PickRowTest, GivesEveryRowTheFirstRowsColourBack) {
   EXPECT_EQ(rig.terminal.Screen().GetCellColour(10, 6), 0x70);
   EXPECT_EQ(rig.program.console.GetCellColour(12, 6), 0x1E);
   EXPECT_EQ(rig.program.console.GetCellColour(10, 5), 0x1E);
+}
+
+// A subject longer than its column makes room for itself: the name
+// columns shrink to their longest name and the subject takes the rest of
+// the row, the headings moving with their columns. A whole subject from
+// HEADERS.DAT is shown as far as the row goes.
+TEST_F(MessageListTest, LongSubjectsTakeTheRoomTheRowHas) {
+  Conference(3);
+  state.threads.subjects[1] = "A subject of twenty-five!";
+  state.offsets = {0x80, 0x100, 0x180};
+  const std::string whole = "SUBJECT 2 and the rest of it, which HEADERS.DAT gives whole and long";
+  rig.program.ExtendedHeaders[0x180].subject = whole;
+  rig.program.ExtendedHeaders[0x80].subject = "Another subject that the field does not begin";
+  rig.terminal.Key(key::kEsc);
+  ShowMessageList(rig.program, state);
+
+  auto rules = [](int n) {
+    std::string text;
+    for (int i = 0; i < n; ++i) text += "\xC4";
+    return text;
+  };
+  EXPECT_EQ(Screen().RowText(1).substr(3, 76),
+            rules(3) + " Msg# " + rules(4) + " TO " + rules(4) + " FROM " + rules(2) + " SUBJECT " + rules(38));
+  EXPECT_EQ(Screen().RowText(2).substr(3, 76), "    1000   TO 0     FROM 0   " + Field("SUBJECT 0", 47));
+  EXPECT_EQ(Screen().RowText(3).substr(3, 30), "    1001   TO 1     FROM 1   A");
+  EXPECT_EQ(Screen().RowText(3).substr(32, 26), "A subject of twenty-five! ");
+  EXPECT_EQ(Screen().RowText(4).substr(32, 47), whole.substr(0, 47));
+  EXPECT_EQ(Screen().RowText(1).substr(79, 1), "\xBF");
+  // The bar covers the whole row.
+  EXPECT_TRUE(AllAttributes(Screen(), 4, 2, 76, 0x70));
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "core/program.h"
 #include "packet/indexes.h"
 #include "packet/qwk_header.h"
+#include "packet/voting.h"
 #include "platform/dos_files.h"
 #include "reading/header_display.h"
 #include "reading/message_format.h"
@@ -26,7 +27,6 @@
 namespace {
 
 constexpr int kAgainQuestion = 0;
-constexpr int kHeaderRows = 6;
 
 // What a command does to the message on screen.
 enum class Outcome {
@@ -56,6 +56,28 @@ void PersonalAlert(Program& program, const MessageHeader& header) {
   if (ToFieldBeginsWith(header, program.UserName()) || (program.SysopMode && ToFieldBeginsWith(header, "SYSOP"))) {
     PlaySound(program, kSoundChirp);
   }
+}
+
+// A vote, a poll or the closing of a poll comes as a header without text:
+// its summary from VOTING.DAT stands in for the blank text, so no record
+// is offered as an empty message.
+void ShowVoteInsteadOfBlankText(Program& program, ReaderState& state) {
+  if (state.header[qwk::kStatus] != kVoteStatus) return;
+  for (int line = 0; line < state.line_count; ++line) {
+    if (!IsBlankLine(program.TextLines[line])) return;
+  }
+  // VOTING.DAT is read once a reader run, when its first vote record shows.
+  if (!state.voting_loaded) {
+    std::string bytes;
+    if (ReadWholeFile(ResolveFileName("VOTING.DAT"), bytes)) state.voting = ParseVotingDat(bytes);
+    state.voting_loaded = true;
+  }
+  const auto found = state.voting.find(state.offsets[state.MessageIndexAt(state.position)]);
+  const std::vector<std::string> summary = VotingSummary(found == state.voting.end() ? nullptr : &found->second);
+  const int lines = std::min(static_cast<int>(summary.size()), static_cast<int>(program.TextLines.size()));
+  for (int line = 0; line < lines; ++line) program.TextLines[line] = summary[line];
+  state.line_count = lines;
+  program.MessageLineCount = lines;
 }
 
 // + = - _: one message on in the reading direction (or back); past either
@@ -355,6 +377,7 @@ void LoadMessage(Program& program, ReaderState& state) {
   int lines = ReadMessage(program, state.message_file, state.offsets[state.MessageIndexAt(state.position)],
                           state.header);
   state.line_count = std::max(lines, 0);
+  ShowVoteInsteadOfBlankText(program, state);
   PersonalAlert(program, state.header);
   if (state.FlagsAt(state.position) & kFlagMarked) ++program.MarkedCount;
   state.left_position = state.position;
@@ -364,15 +387,17 @@ int ShowMessage(Program& program, ReaderState& state) {
   program.MessageConference =
       ConferenceOfHeader(program, state.header[qwk::kConference], state.header[qwk::kConference + 1]);
   Console& console = program.console;
-  console.SetWindow(1, 1, console.Width(), kHeaderRows);
-  ShowHeader(program, state.header, state.position, state.count,
-             ConferenceRecordOf(program, program.MessageConference), program.config.ReadDirection,
+  const ConferenceRecord conference = ConferenceRecordOf(program, program.MessageConference);
+  // The text starts on the row below the header's separator.
+  const int text_top = HeaderHeight(program, state.header, conference) + 1;
+  console.SetWindow(1, 1, console.Width(), text_top);
+  ShowHeader(program, state.header, state.position, state.count, conference, program.config.ReadDirection,
              state.FlagsAt(state.position), state.slot, state.last_command);
-  console.SetWindow(1, kHeaderRows, console.Width(), console.Height());
+  console.SetWindow(1, text_top, console.Width(), console.Height());
   console.SetAttribute(program.Colour(12));
   std::string note = std::move(state.note);
   state.note.clear();
-  return ViewText(program, kReaderKeys, ReaderHelp(), 0, state.line_count, console.Height() - kHeaderRows, note);
+  return ViewText(program, kReaderKeys, ReaderHelp(), 0, state.line_count, console.Height() - text_top, note);
 }
 
 void MessageReader(Program& program, int slot, const std::string& bbs_id) {

@@ -7,10 +7,12 @@
 
 #include <cstdint>
 #include <fstream>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "packet/voting.h"
 #include "reading/message_text.h"
 #include "reading/thread_file.h"
 
@@ -38,6 +40,10 @@ struct ReaderState {
   std::string index_file;
   std::string flag_file;
   std::string thread_file;
+  // What the packet's VOTING.DAT says about its vote records, by header
+  // offset; read when the first vote record shows.
+  std::map<std::uint32_t, VotingRecord> voting;
+  bool voting_loaded = false;
   // The message list's window, kept for the whole reader run.
   int list_bottom = 23;
   int list_page_size = 20;

@@ -11,7 +11,9 @@
 #include "compose/save_marked.h"
 #include "core/program.h"
 #include "packet/conference_table.h"
+#include "packet/indexes.h"
 #include "reading/message_text.h"
+#include "reading/reader_state.h"
 #include "screens/bulletins.h"
 #include "screens/user_stats.h"
 #include "ui/boxes.h"
@@ -29,31 +31,70 @@ constexpr int kWindowTop = 1;
 constexpr int kWindowRight = 75;
 constexpr int kWindowBottom = 22;
 constexpr int kBarWidth = 12;
+// When a name does not fit the grid's ten characters the list shows one
+// entry a row under a heading row: marks, number, the name as far as the
+// row goes, and the total and unread counts. The window then spans the
+// screen but for the two columns its shadow needs on the left.
+constexpr int kListLeft = 3;
+constexpr int kListNumberWidth = 5;
+constexpr int kListCountWidth = 6;
+constexpr int kListRowsPerPage = kWindowBottom - kWindowTop - 2;
 constexpr std::uint8_t kBarColour = 0x70;
 constexpr char kBulletinMark = '\x04';
 constexpr char kMailMark = '\xFE';
 
+// True when every name fits the grid's ten characters.
+bool NamesFitTheGrid(const Program& program, const std::vector<int>& rows) {
+  return std::all_of(rows.begin(), rows.end(), [&program](int n) {
+    return DisplayName(program, n).size() <= static_cast<std::size_t>(kConferenceNameWidth);
+  });
+}
+
+// The frame of the window: the classic grid's, or the full-name list's.
+Rect ListFrame(const Program& program, bool grid) {
+  if (grid) return Rect{kWindowLeft, kWindowTop, kWindowRight, kWindowBottom};
+  return Rect{kListLeft, kWindowTop, std::max(program.console.Width(), kWindowRight), kWindowBottom};
+}
+
+// The messages of a slot whose read bit is clear (all of them when its
+// flag file is missing).
+int UnreadCount(const Program& program, int slot, int count) {
+  if (count <= 0) return 0;
+  std::vector<std::uint8_t> flags;
+  LoadFlags(FlagFileName(program, slot), std::min(count, kMaxMessages), flags);
+  const int read =
+      static_cast<int>(std::count_if(flags.begin(), flags.end(), [](std::uint8_t f) { return (f & kFlagRead) != 0; }));
+  return count - read;
+}
+
 // The list's state: the page shown and the bar's index within it.
 class ConferenceList {
  public:
-  ConferenceList(Program& program, int start, const std::string& bbs_id)
+  ConferenceList(Program& program, int start, const std::string& bbs_id, std::vector<int> rows, bool grid)
       : program_(program),
         bbs_id_(bbs_id),
-        rows_(ConferenceRows(program)),
-        n_(static_cast<int>(rows_.size()) + 2) {
+        rows_(std::move(rows)),
+        n_(static_cast<int>(rows_.size()) + 2),
+        grid_(grid),
+        frame_(ListFrame(program, grid)),
+        page_size_(grid ? kPageSize : kListRowsPerPage) {
     SetPosition(StartingPosition(start));
   }
 
   int Run();
 
  private:
-  int Pages() const { return (n_ + kPageSize - 1) / kPageSize; }
-  int Position() const { return page_ * kPageSize + bar_; }
+  int Pages() const { return (n_ + page_size_ - 1) / page_size_; }
+  int Position() const { return page_ * page_size_ + bar_; }
   void SetPosition(int position) {
-    page_ = position / kPageSize;
-    bar_ = position - kPageSize * page_;
+    page_ = position / page_size_;
+    bar_ = position - page_size_ * page_;
   }
-  int LastIndexOfPage() const { return page_ * kPageSize + kPageSize <= n_ ? kPageSize - 1 : n_ % kPageSize - 1; }
+  int LastIndexOfPage() const { return page_ * page_size_ + page_size_ <= n_ ? page_size_ - 1 : n_ % page_size_ - 1; }
+  // The width of a name in the full-name list.
+  int ListNameWidth() const {
+    return frame_.right - frame_.left - 1 - (1 + 2 + 1 + kListNumberWidth + 1) - (2 * (1 + kListCountWidth)) - 1;
+  }
 
   int SlotOf(int position) const {
     if (position == 0) return program_.PersonalConference;
@@ -67,7 +108,14 @@ class ConferenceList {
   int CountOf(int position) const { return RecordOf(position).message_count; }
 
   int StartingPosition(int start) const;
+  // PgDn: the next page, the bar on its last entry when the page is shorter.
+  void TurnPageOnward() {
+    ++page_;
+    if (Position() >= n_) bar_ = n_ % page_size_ - 1;
+  }
   void DrawPage();
+  void DrawGridEntry(int j, const ConferenceRecord& record);
+  void DrawListEntry(int j, int position, const ConferenceRecord& record);
   void PaintBar(int position, std::uint8_t colour);
   void ShowPositionStatus();
   void BringIntoRange();
@@ -94,6 +142,9 @@ class ConferenceList {
   std::string bbs_id_;     // for saving marked messages and the conference commands
   std::vector<int> rows_;  // the conference of each entry after the first two
   int n_;
+  bool grid_;        // the classic grid of ten-character names
+  Rect frame_;       // the window's frame
+  int page_size_;    // entries per page
   int page_ = 0;
   int bar_ = 0;
   int drawn_page_ = -1;
@@ -110,26 +161,67 @@ int ConferenceList::StartingPosition(int start) const {
   return 0;
 }
 
+std::string Marks(const ConferenceRecord& record) {
+  std::string marks;
+  marks += record.bulletin_flag ? kBulletinMark : ' ';
+  marks += record.message_count >= 1 ? kMailMark : ' ';
+  return marks;
+}
+
+void ConferenceList::DrawGridEntry(int j, const ConferenceRecord& record) {
+  program_.console.WriteAt((j / kRowsPerColumn) * kColumnStep + 2, j % kRowsPerColumn + 1, Marks(record) + record.name);
+}
+
+std::string RightAlignedNumber(long value, int width) {
+  std::string text = std::to_string(value);
+  return text.size() >= static_cast<std::size_t>(width) ? text : std::string(width - text.size(), ' ') + text;
+}
+
+void ConferenceList::DrawListEntry(int j, int position, const ConferenceRecord& record) {
+  const int slot = SlotOf(position);
+  const std::string number = position < 2 ? std::string(kListNumberWidth, ' ')
+                                          : RightAlignedNumber(ConferenceNumberAt(position), kListNumberWidth);
+  std::string name = DisplayName(program_, slot);
+  name.resize(static_cast<std::size_t>(ListNameWidth()), ' ');
+  const int unread = UnreadCount(program_, slot, record.message_count);
+  program_.console.WriteAt(2, j + 2,
+                           Marks(record) + " " + number + " " + name + " " +
+                               RightAlignedNumber(record.message_count, kListCountWidth) + " " +
+                               RightAlignedNumber(unread, kListCountWidth));
+}
+
 void ConferenceList::DrawPage() {
   Console& console = program_.console;
   console.Clear();
   console.SetAttribute(program_.Colour(20));
-  for (int j = 0; j < kPageSize && page_ * kPageSize + j < n_; ++j) {
-    int position = page_ * kPageSize + j;
-    ConferenceRecord record = RecordOf(position);
-    std::string entry;
-    entry += record.bulletin_flag ? kBulletinMark : ' ';
-    entry += record.message_count >= 1 ? kMailMark : ' ';
-    entry += record.name;
-    console.WriteAt((j / kRowsPerColumn) * kColumnStep + 2, j % kRowsPerColumn + 1, entry);
+  if (!grid_) {
+    std::string heading = "   ";
+    heading += std::string(kListNumberWidth - 4, ' ') + "Conf Name";
+    heading.resize(static_cast<std::size_t>(2 + 1 + kListNumberWidth + 1 + ListNameWidth()), ' ');
+    console.WriteAt(2, 1, heading + "  Total Unread");
+  }
+  for (int j = 0; j < page_size_ && page_ * page_size_ + j < n_; ++j) {
+    const int position = page_ * page_size_ + j;
+    const ConferenceRecord record = RecordOf(position);
+    if (grid_) {
+      DrawGridEntry(j, record);
+    } else {
+      DrawListEntry(j, position, record);
+    }
   }
 }
 
 void ConferenceList::PaintBar(int position, std::uint8_t colour) {
-  int j = position % kPageSize;
+  const int j = position % page_size_;
   int column = kWindowLeft + (j / kRowsPerColumn) * kColumnStep + 2;
   int row = kWindowTop + j % kRowsPerColumn + 1;
-  for (int cell = 0; cell < kBarWidth; ++cell) program_.console.SetCellColour(column + cell, row, colour);
+  int width = kBarWidth;
+  if (!grid_) {
+    column = frame_.left + 2;
+    row = frame_.top + j + 2;
+    width = frame_.right - frame_.left - 3;
+  }
+  for (int cell = 0; cell < width; ++cell) program_.console.SetCellColour(column + cell, row, colour);
 }
 
 void ConferenceList::ShowPositionStatus() {
@@ -158,7 +250,7 @@ void ConferenceList::BringIntoRange() {
   if (bar_ < 0) {
     --page_;
     bar_ = LastIndexOfPage();
-  } else if (bar_ >= kPageSize || Position() >= n_) {
+  } else if (bar_ >= page_size_ || Position() >= n_) {
     ++page_;
     bar_ = 0;
   }
@@ -271,15 +363,23 @@ std::optional<int> ConferenceList::Act(int key, int& entry) {
       --page_;
       break;
     case key::kPgDn:
-      ++page_;
-      if (Position() >= n_) bar_ = n_ % kPageSize - 1;
+      TurnPageOnward();
       break;
+    // The full-name list has one column: Left and Right turn its pages.
     case key::kRight:
-      SetPosition(PositionRightOf(Position(), n_));
+      if (grid_) {
+        SetPosition(PositionRightOf(Position(), n_));
+      } else {
+        TurnPageOnward();
+      }
       entry = -1;
       break;
     case key::kLeft:
-      SetPosition(PositionLeftOf(Position(), n_));
+      if (grid_) {
+        SetPosition(PositionLeftOf(Position(), n_));
+      } else {
+        --page_;
+      }
       entry = -1;
       break;
     case key::kTab:
@@ -371,10 +471,13 @@ int ShowConferenceList(Program& program, int start, const std::string& bbs_id) {
   Console& console = program.console;
   console.SetAttribute(program.Colour(20));
   console.Clear();
-  bool opened = OpenWindow(program, kWindowLeft, kWindowTop, kWindowRight, kWindowBottom, 1, " Conferences ",
+  std::vector<int> rows = ConferenceRows(program);
+  const bool grid = NamesFitTheGrid(program, rows);
+  const Rect frame = ListFrame(program, grid);
+  bool opened = OpenWindow(program, frame.left, frame.top, frame.right, frame.bottom, 1, " Conferences ",
                            program.Colour(20), program.Colour(21), program.Colour(22)) >= 0;
   ShowStatus(program, "Use cursor keys and PgUp/PgDn to move highlight bar");
-  ConferenceList list(program, start, bbs_id);
+  ConferenceList list(program, start, bbs_id, std::move(rows), grid);
   int slot = list.Run();
   if (opened) CloseWindow(program);
   return slot;

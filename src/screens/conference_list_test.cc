@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "packet/conference_table.h"
+#include "packet/indexes.h"
 #include "testing/test_support.h"
 #include "ui/keys.h"
 
@@ -224,6 +227,69 @@ TEST_F(ConferenceListTest, HelpBox) {
   EXPECT_EQ(help[10], "    E    - Exit & save replies\r\n");
   EXPECT_EQ(help[16], "  <Esc>  - Exit the Conference menu & save replies\r\n");
   EXPECT_EQ(help[21], "          <Esc> to exit this help screen");
+}
+
+// A packet whose names do not fit the grid's ten characters: one entry a
+// row, numbers, whole names and total and unread counts under a heading.
+class FullNameListTest : public ConferenceListTest {
+ protected:
+  FullNameListTest() { std::filesystem::current_path(work.path()); }
+  void LongNames(int highest, const std::vector<int>& with_mail) {
+    Packet(highest, with_mail);
+    program.ConferenceTable[3].full_name = kLongName;
+  }
+  static constexpr const char* kLongName = "Fidonet [*] International Recipes Exchange Echo";
+  CurrentDirGuard guard;
+  TempDir work;
+};
+
+TEST_F(FullNameListTest, ShowsWholeNamesWithTotalAndUnreadCounts) {
+  LongNames(30, {3, 25});
+  program.ConferenceTable[3].bulletin_flag = 1;
+  WriteFile(FlagFileName(program, 3), std::string("\x01\x00\x09\x00", 4));  // two of the four read
+  Run(3, {key::kEsc});
+  const Console& screen = Screen();
+  EXPECT_EQ(screen.RowText(1).substr(2, 2), "\xC9\xCD");
+  EXPECT_EQ(screen.RowText(1).substr(78, 2), "\xCD\xBB");
+  EXPECT_EQ(screen.RowText(2).substr(4, 13), "    Conf Name");
+  EXPECT_EQ(screen.RowText(2).substr(64, 14), "  Total Unread");
+  EXPECT_EQ(screen.RowText(3).substr(4, 20), std::string(9, ' ') + "Personal   ");
+  // Position 5 (conference 3) stands on the sixth row under the heading.
+  const std::string entry = screen.RowText(8).substr(4, 74);
+  EXPECT_EQ(entry, "\x04\xFE     3 " + std::string(kLongName) + std::string(51 - 47, ' ') + "      4      2");
+  for (int column = 5; column <= 78; ++column) EXPECT_EQ(screen.GetCellColour(column, 8), 0x70) << column;
+  EXPECT_NE(screen.GetCellColour(79, 8), 0x70);
+  EXPECT_EQ(Status(), "Conference: 3   Num Msgs: 4   Fidonet [*");
+}
+
+TEST_F(FullNameListTest, PagesHoldNineteenEntriesAndLeftAndRightTurnThem) {
+  LongNames(40, {});  // N = 43: pages of 19, 19 and 5
+  struct Case {
+    std::vector<int> keys;
+    int slot;
+  };
+  for (const Case& c : {Case{{key::kPgDn}, 17}, Case{{key::kRight}, 17}, Case{{key::kDown, key::kRight, key::kRight}, 37},
+                        Case{{key::kEnd}, 16}, Case{{key::kPgUp}, 40}, Case{{key::kUp}, 40},
+                        Case{{key::kLeft}, 40}, Case{{key::kPgDn, key::kLeft}, kPersonalSlot},
+                        Case{{key::kPgDn, key::kPgDn, key::kRight}, kPersonalSlot}}) {
+    std::vector<int> keys = c.keys;
+    keys.push_back(key::kEnter);
+    EXPECT_EQ(Run(kPersonalSlot, keys), c.slot) << c.keys.size() << " " << c.keys[0];
+  }
+}
+
+// Names of control bytes, of nothing or far too long keep to their row.
+TEST_F(FullNameListTest, HostileNamesKeepToTheirRow) {
+  LongNames(4, {1});
+  program.ConferenceTable[1].full_name = std::string(3000, 'N');
+  program.ConferenceTable[2].full_name = "\x1B[2J\x07\x01 bell and clear";
+  program.ConferenceTable[4].name.clear();
+  Run(1, {key::kEsc});
+  const Console& screen = Screen();
+  EXPECT_EQ(screen.RowText(6).substr(13, 51), std::string(51, 'N'));
+  EXPECT_EQ(screen.RowText(6).substr(64, 16), "      2      2 \xBA");
+  EXPECT_EQ(screen.RowText(7).substr(13, 6), "\x1B[2J\x07\x01");
+  EXPECT_EQ(screen.RowText(9).substr(4, 10), std::string(7, ' ') + "4  ");
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <stdexcept>
 
@@ -169,8 +170,11 @@ std::string MessageText(const PacketSpec& contents, const Message& message) {
   return Padded(text, blocks * kBlock);
 }
 
-std::string HeadersDatText(const PacketSpec& contents) {
-  if (contents.long_headers != LongHeaders::kHeadersDat) return {};
+namespace {
+
+// The sections "[<offset in hex>]" of the messages for which `lines` gives
+// any, each followed by those lines.
+std::string OffsetSections(const PacketSpec& contents, const std::function<std::string(const Message&)>& lines) {
   std::string text;
   std::vector<MessagePlace> places;
   MessagesFile(contents, &places);
@@ -178,15 +182,28 @@ std::string HeadersDatText(const PacketSpec& contents) {
   for (const Conference& conference : contents.conferences) {
     for (const Message& message : conference.messages) {
       const MessagePlace& place = places[at++];
-      if (!HasLongValues(message)) continue;
+      const std::string section_lines = lines(message);
+      if (section_lines.empty()) continue;
       char section[32];
       std::snprintf(section, sizeof section, "[%x]\r\n", static_cast<unsigned>(place.offset));
-      text += section;
-      if (message.utf8) text += "Utf8: true\r\n";
-      text += LongValueLines(message, "\r\n");
+      text += section + section_lines;
     }
   }
   return text;
+}
+
+}  // namespace
+
+std::string HeadersDatText(const PacketSpec& contents) {
+  if (contents.long_headers != LongHeaders::kHeadersDat) return {};
+  return OffsetSections(contents, [](const Message& message) {
+    if (!HasLongValues(message)) return std::string();
+    return std::string(message.utf8 ? "Utf8: true\r\n" : "") + LongValueLines(message, "\r\n");
+  });
+}
+
+std::string VotingDatText(const PacketSpec& contents) {
+  return OffsetSections(contents, [](const Message& message) { return message.voting; });
 }
 
 std::string HeaderBytes(const Message& message, int conference, long number, int blocks) {
@@ -275,6 +292,8 @@ std::vector<std::string> WriteUnpacked(const PacketSpec& contents, const std::st
   write(FileName(contents, "MESSAGES.DAT"), MessagesFile(contents, &places));
   const std::string headers = HeadersDatText(contents);
   if (!headers.empty()) write(FileName(contents, "HEADERS.DAT"), headers);
+  const std::string voting = VotingDatText(contents);
+  if (!voting.empty()) write(FileName(contents, "VOTING.DAT"), voting);
   const bool indexes = contents.index_naming != IndexNaming::kNone;
 
   // The door's indexes: one per conference with mail, and the personal one.
@@ -364,9 +383,15 @@ PacketSpec TodaysBoardPacket(int big) {
   main[2].body = "\x01hBright\x01n and plain: Ctrl-A colour codes.\xE3";
   Message vote;
   vote.status = 'V';
-  vote.subject = "Poll: which editor?";
-  vote.lines = {"A vote message reads like any other."};
+  vote.subject = "Re: Which editor?";
+  vote.voting = "[vote:<9.main@TODAY>]\r\nUpVote = true\r\nSubject: Re: Which editor?\r\nSender: SYSOP\r\n\r\n";
   main.push_back(vote);
+  Message poll;
+  poll.status = 'V';
+  poll.subject = "Which editor?";
+  poll.voting = "[poll:<8.main@TODAY>]\r\nPollAnswer0 = vi\r\nPollAnswer1 = emacs\r\nSubject: Which editor?\r\n\r\n";
+  main.push_back(poll);
+  contents.door_files = {{"DOOR.ID", "DOOR = Synchronet\r\nVERSION = 3.21a\r\nCONTROLNAME = TODAY\r\n"}};
   std::vector<Message>& many = contents.conferences[2].messages;
   many.clear();
   for (int m = 0; m < big; ++m) {

@@ -40,6 +40,10 @@ struct Message {
   // the header fields hold their first 25 characters.
   std::string long_to{}, long_from{}, long_subject{};
   bool utf8 = false;  // "Utf8: true" in HEADERS.DAT
+  // The message's section of VOTING.DAT, the lines after its offset
+  // heading ("[vote:<id>]\r\nUpVote = true\r\n"); a board sends such a
+  // record with status 'V' and no text.
+  std::string voting{};
 };
 
 struct Conference {
@@ -117,6 +121,8 @@ std::string TextBlocks(const std::vector<std::string>& lines);
 std::string MessageText(const PacketSpec& contents, const Message& message);
 // HEADERS.DAT for the messages with long values (empty when none has one).
 std::string HeadersDatText(const PacketSpec& contents);
+// VOTING.DAT for the messages with a voting section (empty when none has one).
+std::string VotingDatText(const PacketSpec& contents);
 // A message's block count: its header and its text blocks.
 int BlockCount(const Message& message);
 // MESSAGES.DAT; places (when given) receives where each message went, in
@@ -163,8 +169,9 @@ PacketSpec SparsePacket(const std::vector<int>& numbers, int messages_each);
 // A packet with every trait of today's boards: conferences 0, 1001, 4001
 // and 4017 with long names, `big` messages in 4001, four-digit lower-case
 // index names, no PERSONAL.NDX (the user's mail is found by walking the
-// message file), a long subject in HEADERS.DAT, a UTF-8 body with line
-// feeds, a body with Ctrl-A colour codes and a vote message.
+// message file), a long subject in HEADERS.DAT, a UTF-8 body with
+// line feeds, a body with Ctrl-A colour codes, a vote and a poll with their
+// VOTING.DAT sections, and a DOOR.ID naming the door.
 PacketSpec TodaysBoardPacket(int big);
 // Several conferences, personal mail, bulletins, ANSI welcome/news/goodbye
 // screens, new files, user information and a long thread.
