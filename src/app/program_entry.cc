@@ -21,6 +21,7 @@
 #include "packet/message_count.h"
 #include "packet/packet_list.h"
 #include "packet/reply_packet.h"
+#include "packet/unsent_replies.h"
 #include "packet/work_dir.h"
 #include "platform/dos_files.h"
 #include "platform/safe_names.h"
@@ -41,6 +42,7 @@ constexpr int kNormalEnd = 0;
 constexpr int kNoMailCode = 1;
 constexpr int kNoMemoryCode = 99;
 constexpr int kNoControlFileCode = 2;
+constexpr int kKeepWorkDirCode = 7;
 constexpr int kFirstMenuState = 3;
 // The main menu's items, each the state it runs.
 constexpr int kBulletinsState = 0;
@@ -228,8 +230,12 @@ void TellRefusedBbsId(Program& program) {
 // From the chosen packet to the open packet: steps up to the menu.
 void OpenPacket(Program& program) {
   program.MarkedCount = 0;
+  program.OldRepliesUnpacked = false;
   if (!program.UseWorkAsIs) EraseWorkDir(program);
-  if (!program.UseWorkAsIs) UnpackPacket(program, program.CurrentPacket);
+  if (!program.UseWorkAsIs) {
+    NoteUnpackingStarts();
+    UnpackPacket(program, program.CurrentPacket);
+  }
 
   ClearWholeScreen(program);
   program.PointerFileWritten = false;
@@ -244,6 +250,12 @@ void OpenPacket(Program& program) {
   CopyCompanionFilesIn(program);
   ShowWelcome(program);
   CreateReplyFile(program, program.BbsId);
+  if (!program.UseWorkAsIs) {
+    // What the packets brought is stored; what a run that ended early kept
+    // is offered back.
+    NoteAllRepliesStored();
+    OfferUnsentReplies(program, program.BbsId);
+  }
   ScanIndexes(program);
   if (program.config.ShowCounts) ShowMessageCounts(program);
   ReplyIndexBuild(program, program.BbsId);
@@ -329,6 +341,9 @@ void ClosePacket(Program& program) {
 
   program.EraseWork = 1;
   ApplySwitches(program, args);
+  // Replies a run that ended early left in the work directory are kept
+  // before anything can be unpacked over them.
+  if (!program.UseWorkAsIs && !KeepUnsentReplies(program)) FatalExit(program, kKeepWorkDirCode);
   if (program.QuickEntry) RunQuickEntry(program);
 
   const int packet_count = FindPackets(program);

@@ -214,8 +214,9 @@ TEST_F(ComposeRunTest, LongValuesOfAReplyGoWhereTheBoardTakesThem) {
 
 // A reply saved while the reply file cannot grow (its disk full, or its
 // directory turned read-only): the user is told why, nothing is counted or
-// packed, the text stays in the message file with a copy outside the work
-// directory, and the run ends normally.
+// packed, the text is kept in a copy outside the work directory (never in
+// the message file, where it would start the next entry), and the run ends
+// normally.
 TEST_F(ComposeRunTest, AReplyThatCannotBeSavedIsReportedAndItsTextKept) {
   struct Case {
     const char* name;
@@ -251,11 +252,11 @@ TEST_F(ComposeRunTest, AReplyThatCannotBeSavedIsReportedAndItsTextKept) {
     EXPECT_EQ(code, 0) << c.name;
     EXPECT_EQ(terminal.PendingKeys(), 0u) << c.name;
     EXPECT_TRUE(terminal.SawText(c.told)) << c.name;
-    EXPECT_TRUE(terminal.SawText("the text stays in")) << c.name;
-    EXPECT_NE(ReadFile(InWork(stored.MessageFileName)).find("My answer."), std::string::npos) << c.name;
-    // The work directory is emptied at the end or the next start: a copy
+    EXPECT_TRUE(terminal.SawText("the text is kept in")) << c.name;
+    EXPECT_FALSE(fs::exists(InWork(stored.MessageFileName))) << c.name;
+    // The work directory is emptied at the end or the next start: the copy
     // waits beside the reply packets.
-    EXPECT_EQ(ReadFile(stored.ReplyDir + "DEMO.TXT.UNSAVED"), ReadFile(InWork(stored.MessageFileName))) << c.name;
+    EXPECT_NE(ReadFile(stored.ReplyDir + "DEMO.TXT.UNSAVED").find("My answer."), std::string::npos) << c.name;
     fs::remove(stored.ReplyDir + "DEMO.TXT.UNSAVED");
     EXPECT_EQ(ReadFile(InWork("DEMO.MSG")), Padded("DEMO", 128)) << c.name;
     EXPECT_FALSE(fs::exists(stored.ReplyDir + "DEMO.REP")) << c.name;

@@ -11,7 +11,7 @@
 namespace {
 
 // A second text that could not be saved never takes the place of the
-// first, unless it still holds it; the reply file's copy is replaced.
+// first, unless it still holds it.
 TEST(KeptCopiesTest, AnEarlierUnsavedTextIsKeptUnlessTheNewTextHoldsIt) {
   struct Case {
     const char* name;
@@ -24,7 +24,6 @@ TEST(KeptCopiesTest, AnEarlierUnsavedTextIsKeptUnlessTheNewTextHoldsIt) {
       {"first copy", nullptr, "Reply A\n", EarlierCopy::kKeep, "Reply A\n"},
       {"the new text goes on from the old", "Reply A\n", "Reply A\nmore\n", EarlierCopy::kKeep, "Reply A\nmore\n"},
       {"another text", "Reply A\n", "Reply B\n", EarlierCopy::kKeep, "Reply A\n\nReply B\n"},
-      {"the reply file replaces its copy", "old replies", "new replies", EarlierCopy::kReplace, "new replies"},
   };
   for (const Case& c : cases) {
     TempDir dir;
@@ -39,6 +38,31 @@ TEST(KeptCopiesTest, AnEarlierUnsavedTextIsKeptUnlessTheNewTextHoldsIt) {
         << c.name;
     EXPECT_EQ(ReadFile(dir / "DEMO.TXT.UNSAVED"), c.kept) << c.name;
   }
+}
+
+// Copies of reply files never replace another copy: each takes the first
+// free numbered name, unless a copy of the same bytes is there already.
+TEST(KeptCopiesTest, ReplyFileCopiesTakeAFreeNumberedName) {
+  TempDir dir;
+  CurrentDirGuard keep_directory;
+  std::filesystem::create_directory(dir.path() / "work");
+  std::filesystem::current_path(dir.path() / "work");
+  TestRig rig;
+  rig.program.config.ReplyDir = dir.dir();
+  struct Step {
+    const char* bytes;
+    const char* kept_as;
+  };
+  const Step steps[] = {{"replies A", "DEMO.MSG.UNSENT"},
+                        {"replies B", "DEMO.MSG.UNSENT.2"},
+                        {"replies A", "DEMO.MSG.UNSENT"},
+                        {"replies C", "DEMO.MSG.UNSENT.3"}};
+  for (const Step& step : steps) {
+    WriteFile("DEMO.MSG", step.bytes);
+    EXPECT_EQ(KeepCopyOutsideWorkDir(rig.program, "DEMO.MSG", "DEMO.MSG.UNSENT"), dir / step.kept_as) << step.bytes;
+    EXPECT_EQ(ReadFile(dir / step.kept_as), step.bytes);
+  }
+  EXPECT_EQ(ReadFile(dir / "DEMO.MSG.UNSENT.2"), "replies B");
 }
 
 }  // namespace

@@ -24,6 +24,7 @@ constexpr std::size_t kReadPieceLength = 128;
 constexpr std::size_t kLineLimit = 80;
 constexpr std::size_t kMailListLineLimit = 80;
 constexpr int kLongLineQuestion = 9;
+constexpr int kEditorFailedQuestion = 10;
 constexpr char kLineEnd = '\xE3';
 constexpr char kEndOfFile = '\x1A';
 
@@ -41,30 +42,6 @@ void RemoveWorkFile(const std::string& name) {
 void RemoveWorkFiles(const Program& program) {
   RemoveWorkFile(program.config.MessageFileName);
   RemoveWorkFile(program.config.QuoteFileName);
-}
-
-// The WARNING box for a note of the program's own: after the box's empty
-// first row, the words in rows of at most 70 characters, each between
-// blanks.
-void Warn(Program& program, const std::string& text) {
-  constexpr std::size_t kRowLimit = 70;
-  std::vector<std::string> rows(1);
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = text.find(' ', start);
-    if (end == std::string::npos) end = text.size();
-    std::string word = text.substr(start, end - start).substr(0, kRowLimit);
-    if (!rows.back().empty() && rows.back().size() + 1 + word.size() > kRowLimit) rows.emplace_back();
-    rows.back() += (rows.back().empty() ? "" : " ") + word;
-    start = end + 1;
-  }
-  std::string box;
-  std::size_t width = 0;
-  for (const std::string& row : rows) {
-    box += "\r\n " + row;  // the blank after it is the margin: a full row would wrap
-    width = std::max(width, row.size() + 2);
-  }
-  ShowWarning(program, static_cast<int>(rows.size()) + 1, static_cast<int>(width), box);
 }
 
 std::string Trimmed(std::string text) {
@@ -91,7 +68,10 @@ class Entry {
     if (when == 0 || when == 2) {
       recipients_ = HeaderForm(program_, header_, copies_, long_headers_ ? &long_values_ : nullptr);
       if (recipients_ == 0) {
-        if (reply_) RemoveWorkFiles(program_);
+        // Before the editor ran, a reply's message file holds only what
+        // the reader put there for it; a new message's can only be left
+        // from an entry that ended early, which the user may still want.
+        GiveUp("The message was not sent", !reply_);
         return 0;
       }
     }
@@ -121,7 +101,7 @@ class Entry {
       if (when == 1 || when == 2) {
         recipients_ = HeaderForm(program_, header_, copies_, long_headers_ ? &long_values_ : nullptr);
         if (recipients_ == 0) {
-          if (reply_) RemoveWorkFiles(program_);
+          GiveUp("The message was not sent", true);
           return Edited::kCancelled;
         }
       }
@@ -134,11 +114,11 @@ class Entry {
       }
       lines_ = SavedTextLines(text);
       if (!CutLongLines(ask_long_lines)) {
-        Warn(program_, "Quoted lines will automatically be truncated.");
+        ShowWarningText(program_, "Quoted lines will automatically be truncated.");
         continue;
       }
       if (replaced > 0) {
-        Warn(program_, std::to_string(replaced) + (replaced == 1 ? " character" : " characters") +
+        ShowWarningText(program_, std::to_string(replaced) + (replaced == 1 ? " character" : " characters") +
                            " without a code page 437 form became \"?\".");
       }
       return Edited::kText;
@@ -146,19 +126,48 @@ class Entry {
   }
 
   Edited RunEditor() {
+    const std::string message_file = ResolveFileName(program_.config.MessageFileName);
+    std::string before;
+    const bool had_file = ReadWholeFile(message_file, before);
     std::string command = EditorCommandLine(program_, reply_ && AsciiUpperCase(program_.config.QuoteToEditor) == "Y");
     int status = RunCommand(program_, command);
     if (status == 0) return Edited::kText;
-    RemoveWorkFile(program_.config.QuoteFileName);
+    const bool started = status != kCannotStart && status != kNotExecutable && status != kNotFound;
+    // Some editors end with an error status after any error of the
+    // session, also when the text was written: a changed text is the
+    // user's to keep or drop.
     std::string text;
-    bool kept = ReadWholeFile(ResolveFileName(program_.config.MessageFileName), text) && !text.empty();
-    if (!kept) RemoveWorkFile(program_.config.MessageFileName);
-    std::string why = status == kCannotStart || status == kNotExecutable || status == kNotFound
-                          ? "The editor could not be started (" + EditorCommandPrefix(program_) + ")."
-                          : "The editor ended with status " + std::to_string(status) + ".";
-    Warn(program_, why + " Nothing was saved" +
-                       (kept ? "; the text stays in " + program_.config.MessageFileName + "." : "."));
+    const bool changed = ReadWholeFile(message_file, text) && !text.empty() && (!had_file || text != before);
+    if (started && changed && AskQuestion(program_, kEditorFailedQuestion) == 1) return Edited::kText;
+    GiveUp(started ? "The editor ended with status " + std::to_string(status) + ". Nothing was saved"
+                   : "The editor could not be started (" + EditorCommandPrefix(program_) + "). Nothing was saved",
+           true, true);
     return Edited::kEditorFailed;
+  }
+
+  // The entry ends without its text in the reply file. A text the user
+  // may still want (`keep_text`) is kept in a named copy outside the work
+  // directory, and the work files go, so that no later entry starts with
+  // it; the user learns why and where the text is (a plain cancel without
+  // text, not `failed`, says nothing). Only when no copy could be written
+  // does the text stay in the message file.
+  void GiveUp(const std::string& why, bool keep_text, bool failed = false) {
+    const std::string& text_file = program_.config.MessageFileName;
+    std::string text;
+    const bool has_text = keep_text && ReadWholeFile(ResolveFileName(text_file), text) && !text.empty();
+    const std::string kept =
+        has_text ? KeepCopyOutsideWorkDir(program_, text_file, UnsavedTextName(bbs_id_), EarlierCopy::kKeep) : "";
+    if (has_text && kept.empty()) {
+      RemoveWorkFile(program_.config.QuoteFileName);
+      ShowWarningText(program_, why + "; the text stays in " + text_file + ".");
+      return;
+    }
+    RemoveWorkFiles(program_);
+    if (has_text) {
+      ShowWarningText(program_, why + "; the text is kept in " + kept + ".");
+    } else if (failed) {
+      ShowWarningText(program_, why + ".");
+    }
   }
 
   // Quoted lines are cut to 80 characters silently; the first long
@@ -187,10 +196,7 @@ class Entry {
       }
     }
     threads.Write();
-    if (result == 0) {
-      RemoveWorkFile(program_.config.QuoteFileName);
-      return 0;
-    }
+    if (result == 0) return 0;
     RemoveWorkFiles(program_);
     AdvanceTagline(program_);
     return 1;
@@ -217,14 +223,8 @@ class Entry {
     return true;
   }
 
-  // The text stays in the message file for another try; the work
-  // directory is emptied at the end of the run or the next start, so a
-  // copy goes outside it too.
   bool Failed(const ReplyAppender& appender) {
-    const std::string& text_file = program_.config.MessageFileName;
-    const std::string kept = KeepCopyOutsideWorkDir(program_, text_file, UnsavedTextName(bbs_id_), EarlierCopy::kKeep);
-    Warn(program_, appender.error() + ". Nothing more was saved; the text stays in " + text_file +
-                       (kept.empty() ? "." : ", a copy in " + kept + "."));
+    GiveUp(appender.error() + ". Nothing more was saved", true, true);
     return false;
   }
 

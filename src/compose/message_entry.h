@@ -11,10 +11,12 @@
 // A "#name" recipient is a mailing list only when the user typed it; the
 // To a reply is given from the packet's message is always just a name.
 //
-// A user's text is never thrown away by a failure: when the editor fails
-// or the reply file cannot be written, the message file stays in the work
-// directory (the next entry gives it to the editor again) and the user is
-// told why nothing was saved.
+// A user's text is never thrown away and never goes to another message:
+// when the editor fails (after asking whether to save a changed text), the
+// entry is cancelled after the editor ran, or the reply file cannot be
+// written, the text is kept in "<BBSID>.TXT.UNSAVED" outside the work
+// directory, the work files go, and the user is told why nothing was saved
+// and where the text is.
 #pragma once
 
 #include <cstddef>

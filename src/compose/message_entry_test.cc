@@ -38,6 +38,9 @@ class MessageEntryTest : public testing::Test {
     program.WorkDir = dir.path().string();
     program.config.ProgramDir = dir.dir();
     program.config.MessageFileName = "MSG.TXT";
+    fs::create_directories(dir / "replies");
+    program.config.ReplyDir = dir.dir() + "replies/";
+    program.StartDir = dir.path().string();
     program.config.QuoteFileName = "QUOTE.TXT";
     program.config.UserName = "TEST USER";
     program.config.QuoteToEditor = "Y";
@@ -60,6 +63,7 @@ class MessageEntryTest : public testing::Test {
     WriteFile(script,
               "#!/bin/sh\n"
               "[ -n \"$2\" ] && cp \"$2\" \"$QP_SEEN_QUOTE\"\n"
+              "[ -f \"$1\" ] && cat \"$1\" >> \"$QP_SEEN_TEXT\"\n"
               "echo \"$@\" >> \"$QP_ARGS\"\n"
               "cat \"$QP_TEXT\" >> \"$1\"\n"
               "exit ${QP_STATUS:-0}\n");
@@ -67,6 +71,7 @@ class MessageEntryTest : public testing::Test {
     program.config.EditorCommand = script;
     rig.system.SetEnv("QP_TEXT", dir / "text.in");
     rig.system.SetEnv("QP_SEEN_QUOTE", dir / "quote.seen");
+    rig.system.SetEnv("QP_SEEN_TEXT", dir / "text.seen");
     rig.system.SetEnv("QP_ARGS", dir / "args.seen");
     rig.system.SetEnv("LC_ALL", "C");
     EditorWrites("Hello there.\n");
@@ -293,35 +298,69 @@ TEST_F(MessageEntryTest, NothingSavedWhenTheEditorSavesNothing) {
   EXPECT_EQ(Replies(), 0);
 }
 
-TEST_F(MessageEntryTest, AFailingEditorSavesNothingAndKeepsTheText) {
+// An editor that ends with an error status after changing the text (vim
+// after any error of its session, even when :wq wrote the file) asks
+// whether to save it: Y saves it, N keeps it in a named copy outside the
+// work directory. An editor that cannot start asks nothing.
+TEST_F(MessageEntryTest, AFailingEditorAsksWhetherToSaveAChangedText) {
   rig.system.SetEnv("QP_STATUS", "1");
-  rig.terminal.Key(key::kF9).Key(key::kEnter);  // the form, the warning
+  rig.terminal.Key(key::kF9).Type("Y");  // the form, the question
+  EXPECT_EQ(EditMessage(rig.program, kReplyKey, SampleHeader("TEST USER", "ANN"), "DEMO"), 1);
+  EXPECT_EQ(Replies(), 1);
+  EXPECT_EQ(TextOf(0).substr(0, 13), "Hello there.\xE3");
+
+  rig.terminal.Key(key::kF9).Type("N").Key(key::kEnter);  // the form, the question, the note
   EXPECT_EQ(EditMessage(rig.program, kReplyKey, SampleHeader("TEST USER", "ANN"), "DEMO"), 0);
-  EXPECT_EQ(Replies(), 0);
-  EXPECT_EQ(ReadFile(dir / "MSG.TXT"), "Hello there.\n");
+  EXPECT_EQ(Replies(), 1);
+  EXPECT_FALSE(fs::exists(dir / "MSG.TXT"));
+  EXPECT_EQ(ReadFile(dir / "replies/DEMO.TXT.UNSAVED"), "Hello there.\n");
 
   rig.program.config.EditorCommand = dir / "no-such-editor";
-  rig.terminal.Key(key::kF9).Key(key::kEnter);
+  rig.terminal.Key(key::kF9).Key(key::kEnter);  // the form, the note: no question
   EXPECT_EQ(EditMessage(rig.program, kReplyKey, SampleHeader("TEST USER", "ANN"), "DEMO"), 0);
-  EXPECT_EQ(ReadFile(dir / "MSG.TXT"), "Hello there.\n");
-  EXPECT_EQ(Replies(), 0);
+  EXPECT_EQ(rig.terminal.PendingKeys(), 0u);
+  EXPECT_EQ(Replies(), 1);
 }
 
-TEST_F(MessageEntryTest, CancelledFormAfterTheEditorKeepsANewMessagesText) {
+// R on one message, the editor quits with an error (:cq); R on another,
+// the editor quits without writing (:q!): the second entry never starts
+// with the first one's text, and nothing goes to the second author.
+TEST_F(MessageEntryTest, AFailedEntrysTextNeverStartsAnotherEntry) {
+  rig.system.SetEnv("QP_STATUS", "1");
+  EditorWrites("Meant for Ann.\n");
+  rig.terminal.Key(key::kF9).Type("N").Key(key::kEnter);
+  EXPECT_EQ(EditMessage(rig.program, kReplyKey, SampleHeader("TEST USER", "ANN"), "DEMO"), 0);
+
+  EditorWrites("");
+  rig.terminal.Key(key::kF9).Key(key::kEnter);
+  EXPECT_EQ(EditMessage(rig.program, kReplyKey, SampleHeader("TEST USER", "BOB"), "DEMO"), 0);
+  EXPECT_FALSE(fs::exists(dir / "text.seen")) << "the editor was given an earlier text";
+  EXPECT_EQ(Replies(), 0);
+  EXPECT_EQ(ReplyFile().size(), 128u);
+  EXPECT_EQ(ReadFile(dir / "replies/DEMO.TXT.UNSAVED"), "Meant for Ann.\n");
+}
+
+// Cancelling the form that follows the editor keeps the text in a named
+// copy outside the work directory, never in the work files.
+TEST_F(MessageEntryTest, CancelledFormAfterTheEditorKeepsTheTextOutsideTheWorkDirectory) {
   rig.program.config.HeaderFormWhen = 1;
-  rig.terminal.Key(key::kEsc);
+  rig.terminal.Key(key::kEsc).Key(key::kEnter);  // the form, the note
   MessageHeader given;
   given.fill(' ');
   SetReplyConference(given, 5);
   EXPECT_EQ(EditMessage(rig.program, kNewMessageKey, given, "DEMO"), 0);
-  EXPECT_EQ(ReadFile(dir / "MSG.TXT"), "Hello there.\n");
+  EXPECT_FALSE(fs::exists(dir / "MSG.TXT"));
+  EXPECT_EQ(ReadFile(dir / "replies/DEMO.TXT.UNSAVED"), "Hello there.\n");
 
-  // A reply cancelled there loses its work files.
-  rig.terminal.Key(key::kEsc);
+  // A reply cancelled there too.
+  EditorWrites("Second thoughts.\n");
+  rig.terminal.Key(key::kEsc).Key(key::kEnter);
   WriteFile(dir / "QUOTE.TXT", "> q\r\n");
   EXPECT_EQ(EditMessage(rig.program, kReplyKey, SampleHeader("TEST USER", "ANN"), "DEMO"), 0);
   EXPECT_FALSE(fs::exists(dir / "MSG.TXT"));
   EXPECT_FALSE(fs::exists(dir / "QUOTE.TXT"));
+  EXPECT_EQ(ReadFile(dir / "replies/DEMO.TXT.UNSAVED"), "Hello there.\n\nSecond thoughts.\n");
+  EXPECT_EQ(rig.terminal.PendingKeys(), 0u);
   EXPECT_EQ(Replies(), 0);
 }
 
@@ -340,7 +379,8 @@ TEST_F(MessageEntryTest, UnwritableReplyFilesKeepTheTextAndSayWhy) {
   fs::create_directory(dir / "REPLY.NDX");  // cannot be opened for appending, not even by root
   rig.terminal.Key(key::kF9).Key(key::kEnter);  // the form, the warning
   EXPECT_EQ(EditMessage(rig.program, kReplyKey, SampleHeader("TEST USER", "ANN"), "DEMO"), 0);
-  EXPECT_EQ(ReadFile(dir / "MSG.TXT"), "Hello there.\n");
+  EXPECT_FALSE(fs::exists(dir / "MSG.TXT"));
+  EXPECT_EQ(ReadFile(dir / "replies/DEMO.TXT.UNSAVED"), "Hello there.\n");
   EXPECT_EQ(ReplyFile().size(), 128u);
   EXPECT_EQ(Replies(), 0);
 }

@@ -10,6 +10,7 @@
 #include "external/command_runner.h"
 #include "packet/indexes.h"
 #include "packet/reply_packet.h"
+#include "packet/unsent_replies.h"
 #include "platform/dos_files.h"
 #include "platform/safe_names.h"
 #include "ui/boxes.h"
@@ -92,9 +93,10 @@ bool FindArchiveMethod(Program& program, const std::string& name) {
     if (method == 0) FatalExit(program, kUnknownMethodCode);
     const std::string& prefix = method == kArchiveArc ? program.config.ArcExtract : program.config.ZipExtract;
     // An archiver: no terminal, and the path cannot pass for an option.
+    // Only a packet that came out whole may be replaced without keeping it.
     std::string output;
-    RunArchiverCommand(program, prefix + " " + ShellQuote(ArgumentPath(path)), output);
-    ReplyIndexBuild(program, name);
+    program.OldRepliesUnpacked =
+        RunArchiverCommand(program, prefix + " " + ShellQuote(ArgumentPath(path)), output) == 0;
     return true;
   }
   return false;
@@ -146,12 +148,21 @@ void RunQuickEntry(Program& program) {
   if (!AskNames(program, name)) return;
   // A name that is not a plain file name would make the packet paths
   // point elsewhere.
-  if (!name.empty() && !IsPlainFileName(name)) {
+  if (name.empty()) {
+    // Without a name there is no reply file or reply packet to write to.
+    ShowWarning(program, 2, 41, "\r\n A packet name is needed. Nothing done. ");
+    return;
+  }
+  if (!IsPlainFileName(name)) {
     ShowWarning(program, 2, 32, "\r\n That is not a packet's name. ");
     return;
   }
+  NoteUnpackingStarts();
   if (!FindArchiveMethod(program, name)) AskArchiveMethod(program);
   CreateReplyFile(program, name);
+  NoteAllRepliesStored();
+  OfferUnsentReplies(program, name);
+  ReplyIndexBuild(program, name);
   program.CurrentConference = 0;
   MessageHeader blank;
   blank.fill(' ');

@@ -102,29 +102,51 @@ TEST_F(QuickEntryRunTest, BoardWithoutMailPacketGetsAReplyPacketInTheChosenForma
 }
 
 TEST_F(QuickEntryRunTest, OldReplyPacketKeepsItsRepliesAndTellsTheFormat) {
-  TempDir old;
-  qwkgen::Reply reply;
-  reply.conference = 3;
-  reply.message.to = "SYSOP";
-  reply.message.from = "TEST USER";
-  reply.message.subject = "Earlier";
-  reply.message.lines = {"Written before."};
-  WriteFile(old.dir() + "OLDBBS.MSG", qwkgen::ReplyFileBytes("OLDBBS", {reply}));
-  ASSERT_TRUE(qwkgen::PackFiles(old.dir(), {"OLDBBS.MSG"}, stored.ReplyDir + "OLDBBS.REP",
-                                qwkgen::ArchiveMethod::kArc));
+  for (qwkgen::ArchiveMethod method : {qwkgen::ArchiveMethod::kArc, qwkgen::ArchiveMethod::kZip}) {
+    const bool arc = method == qwkgen::ArchiveMethod::kArc;
+    SCOPED_TRACE(arc ? "ARC" : "ZIP");
+    fs::remove(stored.ReplyDir + "OLDBBS.REP");
+    TempDir old;
+    qwkgen::Reply reply;
+    reply.conference = 3;
+    reply.message.to = "SYSOP";
+    reply.message.from = "TEST USER";
+    reply.message.subject = "Earlier";
+    reply.message.lines = {"Written before."};
+    WriteFile(old.dir() + "OLDBBS.MSG", qwkgen::ReplyFileBytes("OLDBBS", {reply}));
+    ASSERT_TRUE(qwkgen::PackFiles(old.dir(), {"OLDBBS.MSG"}, stored.ReplyDir + "OLDBBS.REP", method));
 
+    RecordingTerminal terminal;
+    terminal.Key(key::kF10).Type("OLDBBS").Key(key::kF9);  // no Archive Format question: the old packet tells
+    WriteOneMessage(terminal, "Later");
+    terminal.Key(key::kEnter);
+    EXPECT_EQ(RunWith(terminal, {"-q"}), 1);
+    EXPECT_EQ(terminal.PendingKeys(), 0u);
+    EXPECT_FALSE(terminal.SawText("Use ARC or ZIP?"));
+
+    const std::string archive = stored.ReplyDir + "OLDBBS.REP";
+    EXPECT_EQ(ReadFile(archive).substr(0, 1), arc ? "\x1A" : "P") << "the new packet keeps the format";
+    std::string file = Unpacked(archive, "OLDBBS.MSG");
+    ASSERT_EQ(file.size(), 5u * 128) << file;
+    EXPECT_EQ(file.substr(128 + 71, 25), Padded("Earlier"));
+    EXPECT_EQ(file.substr(384 + 71, 25), Padded("Later"));
+    EXPECT_FALSE(fs::exists(stored.ReplyDir + "OLDBBS.REP.UNSENT")) << "its replies were carried";
+  }
+}
+
+// F9 with an empty packet name: nothing is written anywhere, and the user
+// is told why.
+TEST_F(QuickEntryRunTest, AnEmptyPacketNameIsRefusedBeforeAnyEntry) {
   RecordingTerminal terminal;
-  terminal.Key(key::kF10).Type("OLDBBS").Key(key::kF9);  // no Archive Format question: the old packet is ARC
-  WriteOneMessage(terminal, "Later");
-  terminal.Key(key::kEnter);
+  terminal.Key(key::kF10).Key(key::kF9);  // the form accepted without a name
+  terminal.Key(key::kEnter);              // the refusal
+  terminal.Key(key::kEnter);              // no mail packet: the warning
   EXPECT_EQ(RunWith(terminal, {"-q"}), 1);
   EXPECT_EQ(terminal.PendingKeys(), 0u);
+  EXPECT_TRUE(terminal.SawText("A packet name is needed."));
   EXPECT_FALSE(terminal.SawText("Use ARC or ZIP?"));
-
-  std::string file = Unpacked(stored.ReplyDir + "OLDBBS.REP", "OLDBBS.MSG");
-  ASSERT_EQ(file.size(), 5u * 128) << file;
-  EXPECT_EQ(file.substr(128 + 71, 25), Padded("Earlier"));
-  EXPECT_EQ(file.substr(384 + 71, 25), Padded("Later"));
+  EXPECT_FALSE(fs::exists(InWork(".MSG")));
+  EXPECT_TRUE(fs::is_empty(stored.ReplyDir));
 }
 
 TEST_F(QuickEntryRunTest, EscInTheFormBuildsNothing) {

@@ -17,6 +17,7 @@
 #include "packet/qwk_header.h"
 #include "packet/reply_recovery.h"
 #include "platform/dos_files.h"
+#include "platform/fault_injection.h"
 #include "platform/file_writes.h"
 
 namespace {
@@ -217,6 +218,7 @@ int ReplyAppender::Append(const MessageHeader& header, std::string_view text) {
   ConferenceRecord& replies = program_.ConferenceTable[program_.RepliesConference];
   int index = replies.message_count;
   ++replies.message_count;
+  ReachStep(ReplyStep::kReplySaved);
   return index;
 }
 

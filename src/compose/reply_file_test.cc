@@ -9,6 +9,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "core/fatal_exit.h"
@@ -297,6 +298,27 @@ TEST_F(SavingFaultsTest, ATornMessageThatCouldNotBeCutBackIsMendedBeforeTheNextS
     }
     EXPECT_EQ(Save(1), 1);
     ExpectReplies(2, next_start_first ? "start, then save" : "save at once");
+  }
+}
+
+// The first reply of a run torn by a full disk, the cut-back working or
+// not, and a second save in the same run: the second lands on the block
+// after block 0, never inside the torn bytes, and the file walks whole.
+TEST_F(SavingFaultsTest, AFirstReplyTornByAFullDiskLeavesTheNextSaveOnABlock) {
+  for (bool cut_back_fails : {false, true}) {
+    SCOPED_TRACE(cut_back_fails ? "the cut-back fails too" : "the cut-back works");
+    for (const char* name : {"DEMO.MSG", "REPLY.NDX", "REPLY.RD"}) fs::remove(dir / name);
+    CreateReplyFile(rig.program, "DEMO");  // as the packet's opening does: block 0 only
+    rig.program.ConferenceTable[kRepliesSlot].message_count = 0;
+    {
+      ScopedFileFault full(FileFault{dir.dir(), FileOperation::kWrite, ENOSPC, 300});
+      std::optional<ScopedFileFault> stuck;
+      if (cut_back_fails) stuck.emplace(FileFault{dir.dir(), FileOperation::kTruncate, EIO, 0});
+      EXPECT_EQ(Save(0), -1);
+    }
+    EXPECT_EQ(RepliesCount(), 0);
+    EXPECT_EQ(Save(0), 0);
+    ExpectReplies(1, "the second save");
   }
 }
 

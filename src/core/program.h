@@ -99,6 +99,9 @@ class Program {
   // put into the work directory: never taken for the companion program's
   // files, never copied to the program directory.
   std::set<std::string> PacketFileNames;
+  // The board's old reply packet was unpacked into this packet's run, so
+  // the reply file holds its replies.
+  bool OldRepliesUnpacked = false;
   int MenuState = 3;
 
   // Switch settings that are not stored in the configuration.

@@ -24,7 +24,9 @@
 #include "packet/indexes.h"
 #include "packet/qwk_header.h"
 #include "packet/reply_squeeze.h"
+#include "packet/unsent_replies.h"
 #include "platform/dos_files.h"
+#include "platform/fault_injection.h"
 #include "platform/file_writes.h"
 #include "platform/safe_names.h"
 #include "ui/boxes.h"
@@ -134,9 +136,10 @@ void UpdateMailPacket(Program& program, const std::string& packet, const std::ve
 }
 
 // A copy of the reply file outside the work directory, which the next
-// start would empty: beside the reply packet, else in the start directory.
-// Returns where it went, or an empty text when it could not be written.
-std::string KeepUnsentReplies(const Program& program, const std::string& bbs_id) {
+// start would empty: beside the reply packet, else in the start directory,
+// never over another copy. Returns where it went, or an empty text when it
+// could not be written.
+std::string KeepReplyFileCopy(const Program& program, const std::string& bbs_id) {
   return KeepCopyOutsideWorkDir(program, ReplyFileName(bbs_id), UnsentRepliesName(bbs_id));
 }
 
@@ -154,7 +157,7 @@ void TellWhereRepliesAre(Program& program, const std::string& kept, const std::s
 // as they were; the user learns where his replies are, and the run ends
 // with a code that keeps the work directory.
 [[noreturn]] void EndKeepingReplies(Program& program, const std::string& bbs_id, int result) {
-  TellWhereRepliesAre(program, KeepUnsentReplies(program, bbs_id), bbs_id);
+  TellWhereRepliesAre(program, KeepReplyFileCopy(program, bbs_id), bbs_id);
   EndForArchiver(program, result);
 }
 
@@ -164,7 +167,7 @@ void TellWhereRepliesAre(Program& program, const std::string& kept, const std::s
 // ends with a code that keeps the work directory. Reads errno.
 [[noreturn]] void EndForFileError(Program& program, const std::string& bbs_id, const std::string& what) {
   const int cause = errno;
-  TellWhereRepliesAre(program, KeepUnsentReplies(program, bbs_id), bbs_id);
+  TellWhereRepliesAre(program, KeepReplyFileCopy(program, bbs_id), bbs_id);
   errno = cause;
   ShowFileError(program, what);
   FatalExit(program, program.ArchiveType == kArchiveArc ? kArchiveFailedCode : kZipFailedCode);
@@ -177,11 +180,41 @@ bool CopyToBackup(const Program& program, const std::string& bbs_id, const std::
   return ReadWholeFile(old_packet, bytes) && WriteFileAtomically(ReplyPacketBackupPath(program, bbs_id), bytes);
 }
 
+// An old reply packet that was not unpacked into this run holds replies
+// the new one lacks: before it is replaced it is kept under a name that
+// never replaces another file, and the user is told. False (errno set)
+// when it could not be kept.
+bool KeepOldPacketNotCarried(Program& program, const std::string& bbs_id, const std::string& old_packet) {
+  std::string bytes;
+  if (!ReadWholeFile(old_packet, bytes)) return false;
+  const std::string kept = KeepBytesOutsideWorkDir(program, bytes, UnsentPacketName(bbs_id));
+  if (kept.empty()) return false;
+  ShowWarningText(program, "The old reply packet was not unpacked in this run, so the new one lacks its replies. "
+                           "It is kept as " + kept + "; rename it to " + bbs_id + ".REP to send it.");
+  return true;
+}
+
+// The finished packet under its temporary name takes the place of the old
+// one, on disk for good: the old one is copied to the backup name first
+// (and kept apart when its replies are not in the new one).
+bool PutPacketInPlace(Program& program, const std::string& bbs_id, const std::string& temp, bool old_exists) {
+  const std::string packet = ReplyPacketPath(program, bbs_id);
+  if (old_exists && !program.OldRepliesUnpacked && !KeepOldPacketNotCarried(program, bbs_id, packet)) return false;
+  if (old_exists && !CopyToBackup(program, bbs_id, packet)) return false;
+  ReachStep(ReplyStep::kBackupWritten);
+  if (!SyncFile(temp) || !RenameFile(temp, packet) || !SyncFolderOf(packet)) return false;
+  ReachStep(ReplyStep::kReplyPacketRenamed);
+  NoteRepliesStored(ReplyFileName(bbs_id));
+  return true;
+}
+
 // Steps 6 and 7 of the end of a packet: the reply file and the pointer
 // file into a new reply packet that replaces the old one.
 void WriteReplyPacket(Program& program, const std::string& bbs_id, const SqueezedReplies& squeezed) {
   const bool has_replies = squeezed.bytes.size() > static_cast<std::size_t>(kBlockSize);
-  const bool withdraw = !has_replies && squeezed.killed > 0;
+  // Only a packet whose replies were all in this run can be withdrawn for
+  // having none left.
+  const bool withdraw = !has_replies && squeezed.killed > 0 && program.OldRepliesUnpacked;
   const std::string packet = ReplyPacketPath(program, bbs_id);
   std::error_code error;
   const bool old_exists = fs::is_regular_file(packet, error);
@@ -206,14 +239,16 @@ void WriteReplyPacket(Program& program, const std::string& bbs_id, const Squeeze
   if (!has_replies && !withdraw && old_exists) fs::copy_file(packet, temp, error);
 
   int result = 0;
+  ReachStep(ReplyStep::kArchiverStarting);
   if (has_replies) result = AddToArchive(program, temp, WorkFilesMatching({ReplyFileName(bbs_id)}));
   if (result == 0 && !pointer_file.empty()) result = AddToArchive(program, temp, pointer_file);
   if (result != 0) {
     fs::remove(temp, error);
     EndKeepingReplies(program, bbs_id, result);
   }
+  ReachStep(ReplyStep::kPacketBuilt);
   // The old packet is never replaced without its backup.
-  if ((old_exists && !CopyToBackup(program, bbs_id, packet)) || !RenameFile(temp, packet)) {
+  if (!PutPacketInPlace(program, bbs_id, temp, old_exists)) {
     const int cause = errno;
     fs::remove(temp, error);
     errno = cause;
@@ -244,8 +279,6 @@ std::string ReplyPacketBackupPath(const Program& program, const std::string& bbs
   return ReplyPacketPath(program, bbs_id) + ".BAK";
 }
 
-std::string UnsentRepliesName(const std::string& bbs_id) { return bbs_id + ".MSG.UNSENT"; }
-
 void BuildReplyPacket(Program& program, const std::string& packet_name, const std::string& bbs_id) {
   // The board's identifier names files here; one that is not a plain name
   // never reaches a path (the control file reader only lets plain ones in).
@@ -260,6 +293,7 @@ void BuildReplyPacket(Program& program, const std::string& packet_name, const st
     case SqueezeStatus::kSqueezed:
       break;
   }
+  ReachStep(ReplyStep::kRepliesSqueezed);
   WriteReplyPacket(program, bbs_id, squeezed);
 
   const std::string messages = ResolveFileName("MESSAGES.DAT");

@@ -29,4 +29,3 @@ void BuildReplyPacket(Program& program, const std::string& packet_name, const st
 // The names beside the reply packet.
 std::string ReplyPacketPath(const Program& program, const std::string& bbs_id);
 std::string ReplyPacketBackupPath(const Program& program, const std::string& bbs_id);
-std::string UnsentRepliesName(const std::string& bbs_id);

@@ -67,6 +67,9 @@ class ReplyPacketTest : public testing::Test {
     program.WorkDir = (root.path() / "WORK").string();
     program.ArchiveType = kArchiveZip;
     program.BbsId = kBbsId;
+    // The old reply packet, if any, was unpacked into the run: the reply
+    // file holds its replies.
+    program.OldRepliesUnpacked = true;
     AllocateConferenceTable(program);
     program.ConferenceLimit = 302;  // conferences 0 to 299
   }
@@ -194,6 +197,56 @@ TEST_F(ReplyPacketTest, WhenEveryReplyWasKilledTheOldPacketIsWithdrawnToItsBacku
   EXPECT_FALSE(fs::exists(ReplyPacket()));
   EXPECT_EQ(ReadFile(program.config.ReplyDir + "MYBBS.REP.BAK"), "PK carrying the replies now killed");
   EXPECT_EQ(ReadFile("MYBBS.MSG"), ReplyFileBytes(kBbsId, {}));
+}
+
+// An old reply packet that was not unpacked into the run (UnpackReplies 0,
+// N to the question, the age rule) holds replies the new one lacks: run A
+// writes its packet, runs B and C replace it without unpacking it, and
+// every packet they replaced is kept under a name of its own, the user
+// told; the backup is still the packet just replaced.
+TEST_F(ReplyPacketTest, AnOldPacketNotUnpackedIsKeptApartWhenANewOneReplacesIt) {
+  program.OldRepliesUnpacked = false;
+  std::vector<std::string> packets;
+  for (const char* run : {"A", "B", "C"}) {
+    SCOPED_TRACE(run);
+    WriteReplies({Reply(1, std::string("Reply ") + run)});
+    if (!packets.empty()) terminal.Key(key::kEnter);  // the note
+    ASSERT_EQ(Build(), -1);
+    EXPECT_EQ(terminal.PendingKeys(), 0u);
+    packets.push_back(ReadFile(ReplyPacket()));
+  }
+  EXPECT_TRUE(terminal.SawText("was not unpacked in this run"));
+  EXPECT_EQ(ReadFile(Unpack(ReplyPacket()) + "/MYBBS.MSG"), ReplyFileBytes(kBbsId, {Reply(1, "Reply C")}));
+  EXPECT_EQ(ReadFile(program.config.ReplyDir + "MYBBS.REP.UNSENT"), packets[0]);
+  EXPECT_EQ(ReadFile(program.config.ReplyDir + "MYBBS.REP.UNSENT.2"), packets[1]);
+  EXPECT_EQ(ReadFile(program.config.ReplyDir + "MYBBS.REP.BAK"), packets[1]);
+}
+
+// Killing every reply of this run withdraws only a packet whose replies
+// were in the run; one that was not unpacked stays as it is.
+TEST_F(ReplyPacketTest, AnOldPacketNotUnpackedIsNeverWithdrawn) {
+  program.OldRepliesUnpacked = false;
+  WriteFile(ReplyPacket(), "PK replies of an earlier call, never seen in this run");
+  WriteReplies({Reply(1, "Gone", true)});
+  ASSERT_EQ(Build(), -1);
+  EXPECT_EQ(ReadFile(ReplyPacket()), "PK replies of an earlier call, never seen in this run");
+  EXPECT_FALSE(fs::exists(program.config.ReplyDir + "MYBBS.REP.BAK"));
+}
+
+// A packet a killed build left under the temporary name never makes a
+// later build fail.
+TEST_F(ReplyPacketTest, AStalePacketOfAKilledBuildDoesNotStopTheNextBuild) {
+  for (int type : {kArchiveZip, kArchiveArc}) {
+    program.ArchiveType = type;
+    WriteFile(program.config.ReplyDir + "MYBBS.$$$", std::string("PK\x03\x04 torn by a kill", 20));
+    WriteReplies({Reply(1, "After the kill")});
+    ASSERT_EQ(Build(), -1) << type;
+    EXPECT_EQ(ReadFile(Unpack(ReplyPacket()) + "/MYBBS.MSG"), ReplyFileBytes(kBbsId, {Reply(1, "After the kill")}))
+        << type;
+    EXPECT_FALSE(fs::exists(program.config.ReplyDir + "MYBBS.$$$")) << type;
+    fs::remove(ReplyPacket());
+    fs::remove(program.config.ReplyDir + "MYBBS.REP.BAK");
+  }
 }
 
 TEST_F(ReplyPacketTest, WithoutAnyReplyWrittenTheOldPacketStaysAsItIs) {

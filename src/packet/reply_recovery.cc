@@ -7,18 +7,31 @@
 #include "platform/dos_files.h"
 #include "platform/file_writes.h"
 
-std::uint64_t WholeReplyFileLength(std::string_view bytes) {
-  if (bytes.size() < kBlockSize) return 0;  // even block 0 is torn; it is written anew
+ReplyFileContents ScanReplyFile(std::string_view bytes) {
+  ReplyFileContents contents;
+  if (bytes.size() < kBlockSize) return contents;  // even block 0 is torn; it is written anew
   std::uint64_t at = kBlockSize;
   while (bytes.size() - at >= kBlockSize) {
-    const long blocks = HeaderBlockCount(reinterpret_cast<const std::uint8_t*>(bytes.data() + at));
-    if (blocks < 1) return bytes.size();
+    const auto* header = reinterpret_cast<const std::uint8_t*>(bytes.data() + at);
+    const long blocks = HeaderBlockCount(header);
+    if (blocks < 1) {
+      at = bytes.size();
+      break;
+    }
     const std::uint64_t length = static_cast<std::uint64_t>(blocks) * kBlockSize;
-    if (length > bytes.size() - at) return at;  // the last message ends past the file
+    if (length > bytes.size() - at) break;  // the last message ends past the file
+    if (header[qwk::kActive] == qwk::kKilledFlag) {
+      ++contents.killed;
+    } else {
+      contents.active.push_back(ReplySpan{at, length});
+    }
     at += length;
   }
-  return at;  // a header cut short goes too
+  contents.whole_length = at;  // a header cut short goes too
+  return contents;
 }
+
+std::uint64_t WholeReplyFileLength(std::string_view bytes) { return ScanReplyFile(bytes).whole_length; }
 
 bool CutTornReplyTail(const std::string& path) {
   std::string bytes;

@@ -1,4 +1,7 @@
-// Recovery of a reply file left torn by an interrupted save: a run killed
+// Recovery of reply files. A reply file found where a run ended early (in
+// the work directory, or kept beside the reply packets) is scanned for the
+// messages it holds, so that unsent replies are kept and brought back and
+// nothing else is. And a reply file left torn by an interrupted save: a run killed
 // while a message was being appended can leave its header, or part of its
 // text, at the end of the file. Such a tail would be listed as a message
 // and, worse, every message appended after it would start inside it, so
@@ -10,6 +13,25 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
+
+// One message of a reply file: where its header starts, and its length
+// (its block count times 128).
+struct ReplySpan {
+  std::uint64_t offset = 0;
+  std::uint64_t length = 0;
+};
+
+// What the walk over a reply file's block counts finds.
+struct ReplyFileContents {
+  std::uint64_t whole_length = 0;  // as WholeReplyFileLength
+  std::vector<ReplySpan> active;   // whole messages not marked killed
+  int killed = 0;                  // whole messages marked killed
+};
+
+// Walks a reply file from block 1: whatever its bytes, the spans lie
+// inside the file, one after another.
+ReplyFileContents ScanReplyFile(std::string_view bytes);
 
 // The length of the file's whole part: block 0 and every message whose
 // blocks all lie in the file, as the walk over the block counts finds them.

@@ -16,6 +16,7 @@
 #include "core/program.h"
 #include "external/command_runner.h"
 #include "external/swap_kit.h"
+#include "packet/unsent_replies.h"
 #include "platform/dos_files.h"
 #include "platform/safe_names.h"
 #include "ui/boxes.h"
@@ -29,6 +30,7 @@ constexpr int kZipMarker = 0x50;
 constexpr int kNoByte = -1;
 constexpr int kQuestionEraseFiles = 8;
 constexpr int kQuestionUnpackReplies = 6;
+constexpr int kKeepWorkDirCode = 7;
 
 constexpr std::string_view kEraseList[] = {"*.NDX", "*.RD",  "*.NDX", "BOOKMARK.", "*.PNT",
                                            "*.PTR", "*.MSG", "*.DAT", "BLT*.*",    "QMENU*.*"};
@@ -227,6 +229,9 @@ void ChangeToWorkDir(Program& program) {
 void EraseWorkDir(Program& program) {
   ShowStatus(program, "Erasing files in work directory");
   ChangeToWorkDir(program);
+  // Replies not yet in a packet go somewhere safe first; if they cannot,
+  // nothing is erased and the run ends keeping the work directory.
+  if (!KeepUnsentReplies(program)) FatalExit(program, kKeepWorkDirCode);
   if (program.EraseWork != 1) return;
 
   if (program.config.WipeWork == 1 && HoldsAnyFile()) {
@@ -285,4 +290,5 @@ void UnpackOldReplies(Program& program, int packet_index) {
   }
   if (!ShouldUnpackReplies(program, reply_path, packet_index)) return;
   RunExtract(program, program.ArchiveType, ExtractCommand(prefix, reply_path));
+  program.OldRepliesUnpacked = true;
 }

@@ -190,7 +190,12 @@ bool CopyOneFile(const std::string& source, const std::string& destination) {
   return !error;
 }
 
-bool WriteFileAtomically(const std::string& path, std::string_view bytes) {
+namespace {
+
+// How a finished temporary file takes its name.
+enum class Placing { kReplace, kNewDurable };
+
+bool WriteThroughTemporary(const std::string& path, std::string_view bytes, Placing placing) {
   PathParts parts = SplitPath(path);
   std::string temp = parts.directory + "." + parts.name + ".tmpXXXXXX";
   int fd = CreateTemporaryFile(temp);
@@ -203,23 +208,39 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes) {
   const mode_t mode = stat(path.c_str(), &old_info) == 0 ? (old_info.st_mode & 07777) : 0644;
   bool ok = WriteAllTo(fd, temp, bytes) && fchmod(fd, mode) == 0;
   int error = ok ? 0 : errno;
-  // No fsync: the rename already guarantees that an interrupted run leaves
-  // either the old file or the new one, and the index and flag files are
-  // rewritten by the dozen when a packet is opened, where a sync per file
-  // would cost far more than the work itself.
+  // Only the user's own copies are synced: the rename already guarantees
+  // that an interrupted run leaves either the old file or the new one, and
+  // the index and flag files are rewritten by the dozen when a packet is
+  // opened, where a sync per file would cost far more than the work itself.
+  if (ok && placing == Placing::kNewDurable && fsync(fd) != 0) {
+    ok = false;
+    error = errno;
+  }
   if (close(fd) != 0 && ok) {
     ok = false;
     error = errno;
   }
-  if (ok && !RenameFile(temp, path)) {
+  if (ok && !(placing == Placing::kReplace ? RenameFile(temp, path) : LinkFileAsNew(temp, path))) {
     ok = false;
     error = errno;
   }
-  if (!ok) {
-    unlink(temp.c_str());
-    errno = error;
+  if (!ok || placing == Placing::kNewDurable) unlink(temp.c_str());
+  if (ok && placing == Placing::kNewDurable && !SyncFolderOf(path)) {
+    ok = false;
+    error = errno;
   }
+  errno = error;
   return ok;
+}
+
+}  // namespace
+
+bool WriteFileAtomically(const std::string& path, std::string_view bytes) {
+  return WriteThroughTemporary(path, bytes, Placing::kReplace);
+}
+
+bool WriteNewFileDurably(const std::string& path, std::string_view bytes) {
+  return WriteThroughTemporary(path, bytes, Placing::kNewDurable);
 }
 
 bool OverwriteFileInPlace(const std::string& path, std::string_view bytes) {

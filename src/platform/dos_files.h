@@ -49,6 +49,10 @@ bool CopyOneFile(const std::string& source, const std::string& destination);
 // Writes a whole file through a temporary file in the same directory and a
 // rename, so an interrupted write never leaves half a file.
 bool WriteFileAtomically(const std::string& path, std::string_view bytes);
+// The same for a file that must survive a power cut (a copy of the user's
+// replies): the file and its directory are synced, and the name is only
+// taken when it is free (false with errno EEXIST when it is not).
+bool WriteNewFileDurably(const std::string& path, std::string_view bytes);
 // Writes new contents over an existing regular file from its start and cuts
 // it to their length, without a temporary file. For rewrites that can be
 // repeated safely when interrupted (the conversion of a door's index, which

@@ -1,4 +1,5 @@
-// The faults tests have set, and the test of a path against them.
+// The faults tests have set, the test of a path against them, and the
+// hook tests set at the steps of keeping a reply.
 #include "platform/fault_injection.h"
 
 #include <filesystem>
@@ -36,7 +37,20 @@ FileFault* FaultFor(FileOperation operation, const std::string& path) {
   return nullptr;
 }
 
+std::function<void(ReplyStep)>& StepHook() {
+  static std::function<void(ReplyStep)> hook;
+  return hook;
+}
+
 }  // namespace
+
+void ReachStep(ReplyStep step) {
+  if (StepHook()) StepHook()(step);
+}
+
+ScopedStepHook::ScopedStepHook(std::function<void(ReplyStep)> hook) { StepHook() = std::move(hook); }
+
+ScopedStepHook::~ScopedStepHook() { StepHook() = nullptr; }
 
 int InjectedError(FileOperation operation, const std::string& path) {
   const FileFault* fault = FaultFor(operation, path);

@@ -1,4 +1,5 @@
-// Test-settable faults for the program's file writes. A test sets faults
+// Test-settable faults for the program's file writes, and stops at the
+// steps of keeping a reply. A test sets faults
 // with ScopedFileFault guards ("the next writes under directory D fail with
 // ENOSPC after N bytes", "creating or renaming a file under D fails with
 // EROFS"); the platform's write helpers (file_writes.h) ask FileFault
@@ -13,6 +14,7 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 enum class FileOperation {
@@ -45,4 +47,31 @@ class ScopedFileFault {
   ~ScopedFileFault();
   ScopedFileFault(const ScopedFileFault&) = delete;
   ScopedFileFault& operator=(const ScopedFileFault&) = delete;
+};
+
+// The steps from a saved reply to the reply packet in place. The program
+// passes each with ReachStep; a test may act there (a kill-matrix test
+// sends the process a signal) to see that no step loses a saved reply.
+enum class ReplyStep {
+  kReplySaved,           // a message is in the reply file
+  kRepliesSqueezed,      // killed replies are out of the reply file
+  kArchiverStarting,     // the archiver is about to build "<BBSID>.$$$"
+  kPacketBuilt,          // "<BBSID>.$$$" is whole, the old packet untouched
+  kBackupWritten,        // the old packet is copied to the backup name
+  kReplyPacketRenamed,   // the new reply packet is in place
+};
+inline constexpr ReplyStep kReplySteps[] = {ReplyStep::kReplySaved,       ReplyStep::kRepliesSqueezed,
+                                            ReplyStep::kArchiverStarting, ReplyStep::kPacketBuilt,
+                                            ReplyStep::kBackupWritten,    ReplyStep::kReplyPacketRenamed};
+
+// Runs the hook a test set for this step, if any.
+void ReachStep(ReplyStep step);
+
+// Sets a hook for every step for its lifetime.
+class ScopedStepHook {
+ public:
+  explicit ScopedStepHook(std::function<void(ReplyStep)> hook);
+  ~ScopedStepHook();
+  ScopedStepHook(const ScopedStepHook&) = delete;
+  ScopedStepHook& operator=(const ScopedStepHook&) = delete;
 };

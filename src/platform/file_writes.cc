@@ -78,6 +78,31 @@ bool RenameFile(const std::string& from, const std::string& to) {
   return ::rename(from.c_str(), to.c_str()) == 0;
 }
 
+bool LinkFileAsNew(const std::string& from, const std::string& to) {
+  if (Refused(FileOperation::kRename, to)) return false;
+  return ::link(from.c_str(), to.c_str()) == 0;
+}
+
+bool SyncFile(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  bool ok = ::fsync(fd) == 0;
+  if (::close(fd) != 0) ok = false;
+  return ok;
+}
+
+bool SyncFolderOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  // Some file systems cannot sync a directory; the rename is then as safe
+  // as they make it.
+  const bool ok = ::fsync(fd) == 0 || errno == EINVAL;
+  ::close(fd);
+  return ok;
+}
+
 bool AppendToFile(const std::string& path, std::string_view bytes) {
   const int fd = OpenForWriting(path, O_WRONLY | O_APPEND | O_CREAT);
   if (fd < 0) return false;

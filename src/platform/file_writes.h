@@ -24,6 +24,13 @@ bool WriteAllAt(int fd, const std::string& path, std::string_view bytes, std::ui
 bool TruncateTo(int fd, const std::string& path, std::uint64_t size);
 // rename(2).
 bool RenameFile(const std::string& from, const std::string& to);
+// link(2): puts `from` in place under the name `to` only when that name is
+// free (errno EEXIST otherwise); asked of the fault injector as a rename.
+bool LinkFileAsNew(const std::string& from, const std::string& to);
+// fsync(2) of a file, and of the directory that holds a file: what a
+// rename put in place then survives a power cut.
+bool SyncFile(const std::string& path);
+bool SyncFolderOf(const std::string& path);
 
 // Appends to a file (created when missing); a write that fails is cut off
 // again, so the file keeps exactly what it held before.

@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr std::array<const char*, 10> kQuestions = {
+constexpr std::array<const char*, 12> kQuestions = {
     "\n\r Do you want to read these messages again? [Y/N]",
     "\n\r You pressed Ctrl-C. Do you wish to exit? [Y/N]",
     "\n\r Do you want to save the marked messages now? [Y/N]",
@@ -25,6 +25,8 @@ constexpr std::array<const char*, 10> kQuestions = {
     "\n\r Do you want to save your place? [Y/N]",
     "\n\r Erase files found in the work directory? [Y/N]",
     "\n\r Line found longer than 78 chars. Do you want to re-edit? [Y/N]",
+    "\n\r The editor ended with an error. Save the text anyway? [Y/N]",
+    "\n\r Unsent replies for this board were found. Bring them back? [Y/N]",
 };
 
 // Colour slots of the boxes: text, frame, title.
@@ -84,6 +86,27 @@ void ShowWarning(Program& program, int rows, int width, std::string_view text) {
   WriteBoxText(program.console, text);
   ReadKey(program);
   CloseWindow(program);
+}
+
+void ShowWarningText(Program& program, const std::string& text) {
+  constexpr std::size_t kRowLimit = 70;
+  std::vector<std::string> rows(1);
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find(' ', start);
+    if (end == std::string::npos) end = text.size();
+    std::string word = text.substr(start, end - start).substr(0, kRowLimit);
+    if (!rows.back().empty() && rows.back().size() + 1 + word.size() > kRowLimit) rows.emplace_back();
+    rows.back() += (rows.back().empty() ? "" : " ") + word;
+    start = end + 1;
+  }
+  std::string box;
+  std::size_t width = 0;
+  for (const std::string& row : rows) {
+    box += "\r\n " + row;  // the blank after it is the margin: a full row would wrap
+    width = std::max(width, row.size() + 2);
+  }
+  ShowWarning(program, static_cast<int>(rows.size()) + 1, static_cast<int>(width), box);
 }
 
 void ShowFileError(Program& program, std::string_view what) {

@@ -12,12 +12,17 @@ class Program;
 inline constexpr int kWarningWidest = 76;
 
 void ShowWarning(Program& program, int rows, int width, std::string_view text);
+// The WARNING box for a note of the program's own: after the box's empty
+// first row, the words in rows of at most 70 characters, each between
+// blanks.
+void ShowWarningText(Program& program, const std::string& text);
 // A WARNING naming what could not be written and why: " what: reason ",
 // the reason from errno (so call it right after the failing write).
 void ShowFileError(Program& program, std::string_view what);
 // 1 for Y, 0 for N.
 int AskQuestion(Program& program, int number);
-// The text of question 0..9.
+// The text of question 0..11 (10: save the text of an editor that failed;
+// 11: bring back replies kept when a run could not send them).
 const char* QuestionText(int number);
 // lines[0] is the title, the rest the lines; returns the closing key, or 0
 // for Esc or when the window could not be opened.

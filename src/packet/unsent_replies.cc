@@ -1,0 +1,225 @@
+#include "packet/unsent_replies.h"
+
+#include <cctype>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <set>
+#include <string_view>
+#include <vector>
+
+#include "compose/kept_copies.h"
+#include "compose/reply_file.h"
+#include "core/program.h"
+#include "packet/qwk_header.h"
+#include "packet/reply_recovery.h"
+#include "platform/dos_files.h"
+#include "platform/file_writes.h"
+#include "ui/boxes.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kBringBackQuestion = 11;
+constexpr char kMarkerExtension[] = ".PKD";
+constexpr char kStalePacketExtension[] = ".$$$";
+constexpr char kUnpackingMarker[] = "UNPACK.PKD";
+
+std::uint64_t Checksum(std::string_view bytes) {
+  std::uint64_t hash = 0xcbf29ce484222325ull;  // FNV-1a
+  for (unsigned char c : bytes) {
+    hash ^= c;
+    hash *= 0x100000001b3ull;
+  }
+  return hash;
+}
+
+std::string Fingerprint(std::string_view bytes) {
+  return std::to_string(bytes.size()) + " " + std::to_string(Checksum(bytes)) + "\n";
+}
+
+std::string Stem(const std::string& name) { return name.substr(0, name.rfind('.')); }
+
+std::string MarkerName(const std::string& reply_file_name) { return Stem(reply_file_name) + kMarkerExtension; }
+
+bool EndsWithNoCase(std::string_view text, std::string_view end) {
+  if (text.size() < end.size()) return false;
+  for (std::size_t i = 0; i < end.size(); ++i) {
+    if (std::toupper(static_cast<unsigned char>(text[text.size() - end.size() + i])) !=
+        std::toupper(static_cast<unsigned char>(end[i]))) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// The plain files of a directory whose names end so (in any case) and
+// whose stems are plain names; a link is never followed.
+std::vector<std::string> FilesEndingIn(const std::string& dir, std::string_view end) {
+  std::vector<std::string> names;
+  std::error_code error;
+  for (const fs::directory_entry& entry : fs::directory_iterator(dir.empty() ? "." : dir, error)) {
+    const std::string name = entry.path().filename().string();
+    if (entry.symlink_status(error).type() != fs::file_type::regular) continue;
+    if (EndsWithNoCase(name, end) && name.size() > end.size() && IsPlainFileName(Stem(name))) names.push_back(name);
+  }
+  return names;
+}
+
+bool MarkedAsStored(const std::string& reply_file_name, std::string_view bytes) {
+  std::string marker;
+  return ReadWholeFile(ResolveFileName(MarkerName(reply_file_name)), marker) && marker == Fingerprint(bytes);
+}
+
+// What one keeping run did, for the user.
+struct Kept {
+  std::vector<std::string> places;
+  std::string failed;  // the reply file that could not be kept, with why
+};
+
+void KeepWorkReplyFile(const Program& program, const std::string& name, Kept& kept) {
+  std::string bytes;
+  if (!ReadWholeFile(name, bytes) || MarkedAsStored(name, bytes)) return;
+  if (ScanReplyFile(bytes).active.empty()) return;
+  const std::string place = KeepBytesOutsideWorkDir(program, bytes, UnsentRepliesName(Stem(name)));
+  if (place.empty()) {
+    kept.failed = program.WorkDir + "/" + name + " (" + std::strerror(errno) + ")";
+    return;
+  }
+  std::error_code ignored;
+  fs::remove(name, ignored);
+  kept.places.push_back(place);
+}
+
+// A packet a build left under its temporary name holds the replies of its
+// reply file; it is kept, never reused or deleted.
+void KeepStalePacket(const Program& program, const std::string& name, Kept& kept) {
+  const std::string path = program.config.ReplyDir + name;
+  std::string bytes;
+  std::error_code ignored;
+  if (!ReadWholeFile(path, bytes)) return;
+  if (!bytes.empty()) {
+    const std::string place = KeepBytesOutsideWorkDir(program, bytes, UnsentPacketName(Stem(name)));
+    if (place.empty()) return;  // it stays where it is; a build uses a name of its own
+    kept.places.push_back(place);
+  }
+  fs::remove(path, ignored);
+}
+
+void RemoveMarkers() {
+  std::error_code ignored;
+  for (const std::string& name : FilesEndingIn(".", kMarkerExtension)) fs::remove(name, ignored);
+}
+
+void Tell(Program& program, const Kept& kept) {
+  if (!kept.places.empty()) {
+    std::string places;
+    for (const std::string& place : kept.places) places += (places.empty() ? "" : ", ") + place;
+    ShowWarningText(program, "Replies that were never sent are kept in " + places +
+                                 ". Opening the board's packet again offers to bring them back.");
+  }
+  if (!kept.failed.empty()) {
+    ShowWarningText(program, "Unsent replies in " + kept.failed +
+                                 " could not be kept elsewhere; the work directory is left as it is.");
+  }
+}
+
+// The kept reply files of a board, wherever copies are kept.
+std::vector<std::string> KeptReplyFiles(const Program& program, const std::string& bbs_id) {
+  const std::string base = UnsentRepliesName(bbs_id);
+  std::vector<std::string> paths;
+  std::set<fs::path> seen;
+  for (const std::string& dir : KeptCopyDirs(program)) {
+    std::error_code error;
+    const fs::path canonical = fs::weakly_canonical(dir, error);
+    if (error || !seen.insert(canonical).second) continue;
+    for (const fs::directory_entry& entry : fs::directory_iterator(dir, error)) {
+      const std::string name = entry.path().filename().string();
+      const bool numbered = name.size() > base.size() + 1 && name.compare(0, base.size() + 1, base + ".") == 0 &&
+                            name.find_first_not_of("0123456789", base.size() + 1) == std::string::npos;
+      if ((name == base || numbered) && entry.symlink_status(error).type() == fs::file_type::regular) {
+        paths.push_back(dir + name);
+      }
+    }
+  }
+  return paths;
+}
+
+// A message as it is compared: killed or not, the same reply.
+std::string AsActive(std::string_view bytes, const ReplySpan& span) {
+  std::string message(bytes.substr(span.offset, span.length));
+  message[qwk::kActive] = static_cast<char>(qwk::kActiveFlag);
+  return message;
+}
+
+}  // namespace
+
+std::string UnsentRepliesName(const std::string& bbs_id) { return bbs_id + ".MSG.UNSENT"; }
+
+std::string UnsentPacketName(const std::string& bbs_id) { return bbs_id + ".REP.UNSENT"; }
+
+void NoteRepliesStored(const std::string& reply_file_name) {
+  std::string bytes;
+  if (!ReadWholeFile(ResolveFileName(reply_file_name), bytes)) return;
+  // A marker that cannot be written leaves the replies counted as unsent:
+  // at worst they are kept twice.
+  WriteFileAtomically(MarkerName(reply_file_name), Fingerprint(bytes));
+}
+
+void NoteUnpackingStarts() { WriteFileAtomically(kUnpackingMarker, "unpacking\n"); }
+
+void NoteAllRepliesStored() {
+  for (const std::string& name : FilesEndingIn(".", ".MSG")) NoteRepliesStored(name);
+  std::error_code ignored;
+  fs::remove(kUnpackingMarker, ignored);
+}
+
+bool KeepUnsentReplies(Program& program) {
+  Kept kept;
+  std::error_code error;
+  const bool unpacking = fs::exists(kUnpackingMarker, error);
+  for (const std::string& name : unpacking ? std::vector<std::string>{} : FilesEndingIn(".", ".MSG")) {
+    KeepWorkReplyFile(program, name, kept);
+    if (!kept.failed.empty()) break;
+  }
+  if (kept.failed.empty()) {
+    for (const std::string& name : FilesEndingIn(program.config.ReplyDir, kStalePacketExtension)) {
+      KeepStalePacket(program, name, kept);
+    }
+    RemoveMarkers();
+  }
+  Tell(program, kept);
+  return kept.failed.empty();
+}
+
+void OfferUnsentReplies(Program& program, const std::string& bbs_id) {
+  if (!IsPlainFileName(bbs_id)) return;
+  const std::vector<std::string> kept_files = KeptReplyFiles(program, bbs_id);
+  if (kept_files.empty()) return;
+  const std::string reply_path = ResolveFileName(ReplyFileName(bbs_id));
+  std::string current;
+  if (!ReadWholeFile(reply_path, current)) return;
+  std::set<std::string> present;
+  for (const ReplySpan& span : ScanReplyFile(current).active) present.insert(AsActive(current, span));
+
+  std::string missing;
+  for (const std::string& path : kept_files) {
+    std::string bytes;
+    if (!ReadWholeFile(path, bytes)) return;  // unreadable now: left for another time
+    for (const ReplySpan& span : ScanReplyFile(bytes).active) {
+      std::string message = AsActive(bytes, span);
+      if (present.insert(message).second) missing += message;
+    }
+  }
+  if (!missing.empty()) {
+    if (AskQuestion(program, kBringBackQuestion) != 1) return;
+    // Only whole messages follow: a torn tail would hide them from the walk.
+    if (!CutTornReplyTail(reply_path) || !AppendToFile(reply_path, missing) || !SyncFile(reply_path)) {
+      ShowFileError(program, "Unable to bring the replies back");
+      return;
+    }
+  }
+  std::error_code ignored;
+  for (const std::string& path : kept_files) fs::remove(path, ignored);
+}
