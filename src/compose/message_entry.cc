@@ -253,7 +253,7 @@ class Entry {
         ShowWarning(program_, 2, 30, "\r\n The mail list was not found. ");
         return {};
       case MailingList::kTooLarge:
-        Warn(program_, "The mail list " + Trimmed(entry.substr(1)) + " is larger than " +
+        ShowWarningText(program_, "The mail list " + Trimmed(entry.substr(1)) + " is larger than " +
                            std::to_string(kMailingListByteLimit / 1024) + " KB or holds more than " +
                            std::to_string(kMailingListNameLimit) + " names; nobody on it got a copy.");
         return {};
