@@ -30,6 +30,7 @@
 #include "core/config.h"
 #include "external/command_runner.h"
 #include "qwkgen/packet_writer.h"
+#include "testing/file_tree.h"
 #include "testing/recording_terminal.h"
 #include "testing/test_support.h"
 #include "testing/whole_run.h"
@@ -71,23 +72,6 @@ class HangGuard {
   bool done_ = false;
   std::thread watcher_;
 };
-
-// Every entry below a directory, as (kind and content or link target) by
-// path, leaving out some subtrees and one file.
-std::map<std::string, std::string> TreeOf(const fs::path& root, const std::vector<fs::path>& skip_dirs,
-                                          const fs::path& skip_file) {
-  std::map<std::string, std::string> tree;
-  for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator(); ++it) {
-    const fs::path& path = it->path();
-    if (std::find(skip_dirs.begin(), skip_dirs.end(), path) != skip_dirs.end()) {
-      it.disable_recursion_pending();
-      continue;
-    }
-    if (path == skip_file) continue;
-    tree[path.string()] = it->is_directory() ? "dir" : "file " + ReadFile(path.string());
-  }
-  return tree;
-}
 
 // Names of entries anywhere below `root` that `wanted` picks.
 std::vector<std::string> NamesBelow(const fs::path& root, const std::function<bool(const std::string&)>& wanted) {
@@ -169,12 +153,9 @@ class ArchiverAttackRunTest : public testing::TestWithParam<AttackCase> {
     if (test.configure) test.configure(stored);
     WriteFile(root / "prog/" + std::string(kConfigFileName), SerializeConfig(stored));
     MakePacket(test);
-    const fs::path work = root.path() / "start" / "WORK";
-    const fs::path config = root.path() / "prog" / kConfigFileName;
+    const std::map<std::string, std::string> before = TreeOutsideTheRun(root.path(), stored);
     const fs::path packets = fs::path(stored.PacketDir).parent_path();
     const fs::path replies = fs::path(stored.ReplyDir).parent_path();
-    const std::vector<fs::path> skipped = {work, packets, replies};
-    const std::map<std::string, std::string> before = TreeOf(root.path(), skipped, config);
 
     terminal.Key(key::kF10).Key(key::kEnter);  // start screen, the only packet
     for (int box = 0; box < test.boxes; ++box) terminal.Type("\r");
@@ -197,7 +178,7 @@ class ArchiverAttackRunTest : public testing::TestWithParam<AttackCase> {
     EXPECT_EQ(NamesBelow(root.path(), [](const std::string& name) { return name.find("PWNED") != std::string::npos; }),
               std::vector<std::string>{})
         << "a command ran";
-    EXPECT_EQ(TreeOf(root.path(), skipped, config), before);
+    EXPECT_EQ(TreeOutsideTheRun(root.path(), stored), before);
     // The archivers' temporary files ("ziXXXXXX") and the program's own
     // (".NAME.tmpXXXXXX") are gone whatever happened.
     for (const fs::path& dir : {packets, replies}) {
@@ -244,10 +225,6 @@ const AttackCase kCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Packets, ArchiverAttackRunTest, testing::ValuesIn(kCases),
-                         [](const testing::TestParamInfo<AttackCase>& info) {
-                           std::string name;
-                           for (char c : std::string(info.param.name)) name += std::isalnum(c) ? c : '_';
-                           return name;
-                         });
+                         [](const testing::TestParamInfo<AttackCase>& info) { return TestNameOf(info.param.name); });
 
 }  // namespace

@@ -187,15 +187,12 @@ class HostileInputRunTest : public testing::TestWithParam<InputAttack> {
 TEST_P(HostileInputRunTest, EndsWithinItsBoundsAndTouchesNothingOutsideTheWorkDirectory) {
   const InputAttack& attack = GetParam();
   MakePacket(attack);
-  const fs::path work = root.path() / "start" / "WORK";
-  const fs::path packets = fs::path(stored.PacketDir).parent_path();
   const fs::path replies = fs::path(stored.ReplyDir).parent_path();
-  const fs::path config = root.path() / "prog" / kConfigFileName;
-  const std::map<std::string, std::string> before = TreeOf(root.path(), {work, packets, replies}, config);
+  const std::map<std::string, std::string> before = TreeOutsideTheRun(root.path(), stored);
 
   EXPECT_EQ(RunBounded([&] { RunTheReader(attack); }), "");
 
-  EXPECT_EQ(TreeOf(root.path(), {work, packets, replies}, config), before);
+  EXPECT_EQ(TreeOutsideTheRun(root.path(), stored), before);
   for (const auto& entry : fs::directory_iterator(replies)) {
     EXPECT_EQ(ReadFile(entry.path().string()).find(kCanaryText), std::string::npos) << entry.path();
   }

@@ -142,12 +142,9 @@ class HostilePacketRunTest : public testing::TestWithParam<HostileCase> {
     MakePacket(test);
     // The run may rewrite the mail packet (the place kept) and write a reply
     // packet: those two directories are looked at by name below.
-    const fs::path work = root.path() / "start" / "WORK";
-    const fs::path config = root.path() / "prog" / kConfigFileName;
+    const std::map<std::string, std::string> before = TreeOutsideTheRun(root.path(), stored);
     const fs::path packets = fs::path(stored.PacketDir).parent_path();
     const fs::path replies = fs::path(stored.ReplyDir).parent_path();
-    const std::vector<fs::path> skipped = {work, packets, replies};
-    const std::map<std::string, std::string> before = TreeOf(root.path(), skipped, config);
 
     terminal.Key(key::kF10).Key(key::kEnter);  // start screen, the only packet
     for (int box = 0; box < test.warnings; ++box) terminal.Type("\r");
@@ -168,7 +165,7 @@ class HostilePacketRunTest : public testing::TestWithParam<HostileCase> {
     for (const char* sequence : {"\x1B]", "\x1BP", "\x1B[6n"}) {
       EXPECT_EQ(terminal.raw_output.find(sequence), std::string::npos);
     }
-    EXPECT_EQ(TreeOf(root.path(), skipped, config), before);
+    EXPECT_EQ(TreeOutsideTheRun(root.path(), stored), before);
     // Only the packet itself in its directory, and in the reply directory
     // only plain files with plain names (never one the board chose).
     std::vector<std::string> packet_names;

@@ -23,6 +23,13 @@ std::map<std::string, std::string> TreeOf(const fs::path& root, const std::vecto
   return tree;
 }
 
+std::map<std::string, std::string> TreeOutsideTheRun(const fs::path& root, const ConfigRecord& config) {
+  const fs::path work = root / "start" / "WORK";
+  const fs::path packets = fs::path(config.PacketDir).parent_path();
+  const fs::path replies = fs::path(config.ReplyDir).parent_path();
+  return TreeOf(root, {work, packets, replies}, root / "prog" / kConfigFileName);
+}
+
 std::string TestNameOf(const std::string& description) {
   std::string name;
   for (char c : description) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
