@@ -129,9 +129,12 @@ TEST_F(LinuxHomeEndToEndTest, APacketNamedOnTheCommandLineOpensAtOnceAndStaysWhe
 
 TEST_F(LinuxHomeEndToEndTest, AnXdgVariableAtAFileEndsWithTheReasonAndItsOwnStatus) {
   WriteFile(root.dir() + "a-file", "not a folder");
-  Run("", {{"XDG_DATA_HOME", root.dir() + "a-file"}});
+  // What the reader says after leaving the screen goes to a file: a line
+  // printed at the bottom of the pane can scroll away.
+  Run("2> " + ShellQuote(root.dir() + "said"), {{"XDG_DATA_HOME", root.dir() + "a-file"}});
   EXPECT_EQ(session->WaitForExit(), kFilePlacesStatus) << Screen();
-  EXPECT_TRUE(session->WaitForText("qprdr: XDG_DATA_HOME: cannot make the folder")) << Screen();
+  EXPECT_EQ(ReadFile(root.dir() + "said"),
+            "qprdr: XDG_DATA_HOME: cannot make the folder " + root.dir() + "a-file/quillpost: Not a directory\n");
   EXPECT_EQ(ReadFile(root.dir() + "a-file"), "not a folder");
   EXPECT_TRUE(fs::is_empty(Start()));
 }

@@ -52,13 +52,16 @@ std::string FreeOldName(const std::string& path) {
 }
 
 // Copies through a hidden temporary name and a rename, so the packet
-// folder never shows half a packet.
+// folder never shows half a packet; the copy keeps the packet's date.
 bool CopyWhole(const std::string& source, const std::string& destination_dir, const std::string& name) {
   const std::string temporary = destination_dir + "." + name + ".part";
   std::error_code error;
   fs::remove(temporary, error);
   fs::copy_file(source, temporary, error);
   if (error) return false;
+  // The packet list shows when the packet was made or fetched, not when
+  // it was copied.
+  fs::last_write_time(temporary, fs::last_write_time(source, error), error);
   fs::rename(temporary, destination_dir + name, error);
   if (error) fs::remove(temporary, error);
   return !error;

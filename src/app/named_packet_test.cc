@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 
@@ -32,12 +33,14 @@ class NamedPacketTest : public ::testing::Test {
 
 TEST_F(NamedPacketTest, APacketFromElsewhereIsCopiedAndTheUsersFileStays) {
   const std::string path = Downloaded("BOARD.QWK", "new packet");
+  fs::last_write_time(path, fs::last_write_time(path) - std::chrono::hours(48));
   const BroughtPacket brought = BringNamedPacket(rig.program, path);
   EXPECT_EQ(brought.problem, "");
   EXPECT_EQ(brought.file_name, "BOARD.QWK");
   EXPECT_EQ(brought.kept_older, "");
   EXPECT_EQ(ReadFile(InPackets("BOARD.QWK")), "new packet");
   EXPECT_EQ(ReadFile(path), "new packet");
+  EXPECT_EQ(fs::last_write_time(InPackets("BOARD.QWK")), fs::last_write_time(path)) << "the packet's own date";
   // Nothing half-copied is left beside it.
   EXPECT_EQ(std::distance(fs::directory_iterator(root.path() / "packets"), fs::directory_iterator()), 1);
 }

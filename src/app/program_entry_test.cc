@@ -298,10 +298,13 @@ TEST_F(RunProgramTest, WithoutQprdrOrAConfigurationHereTheXdgFoldersAreUsed) {
   fs::create_directories(config_dir);
   stored.WipeWork = 0;
   stored.SoundOn = 1;
+  // A file brought from another program directory still belongs here.
+  stored.ProgramDir = ProgDir();
   WriteFile(config_dir + "QP-RDR.CFG", SerializeConfig(stored));
   terminal.Key(key::kEnter).Key(key::kEnter);
 
   EXPECT_EQ(RunProgram({"-b"}, system, terminal), 1);
+  EXPECT_TRUE(fs::is_empty(ProgDir()));
 
   EXPECT_TRUE(fs::is_directory(root.dir() + "home/.cache/quillpost/WORK"));
   EXPECT_TRUE(fs::is_directory(root.dir() + "home/.local/share/quillpost"));
