@@ -49,13 +49,9 @@ class LinuxHomeEndToEndTest : public ::testing::Test {
   }
   std::string Screen() const { return session ? session->Capture() : std::string(); }
   bool Press(std::initializer_list<std::string_view> keys, std::string_view then) {
-    session->SendKeys(keys);
-    return session->WaitForText(then);
+    return session->PressThenWait(keys, then);
   }
-  bool Type(std::string_view text, std::string_view then) {
-    session->SendText(text);
-    return session->WaitForText(then);
-  }
+  bool Type(std::string_view text, std::string_view then) { return session->TypeThenWait(text, then); }
   // From the message count screen of an open packet back to the packet
   // list and out of the run.
   void ReadOneMessageAndLeave() {

@@ -40,13 +40,9 @@ class ComposeEndToEndTest : public testing::Test {
   std::string Screen() const { return session_ ? session_->Capture() : std::string(); }
   // Keys by tmux's names, then a wait for the text they should bring up.
   bool Press(std::initializer_list<std::string_view> keys, std::string_view then) {
-    session_->SendKeys(keys);
-    return session_->WaitForText(then);
+    return session_->PressThenWait(keys, then);
   }
-  bool Type(std::string_view text, std::string_view then) {
-    session_->SendText(text);
-    return session_->WaitForText(then);
-  }
+  bool Type(std::string_view text, std::string_view then) { return session_->TypeThenWait(text, then); }
 
   TempDir root_;
   std::optional<TmuxSession> session_;
