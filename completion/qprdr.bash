@@ -11,7 +11,7 @@ _qprdr() {
       ;;
     *)
       compopt -o filenames 2>/dev/null
-      COMPREPLY=($(compgen -f -X '!*.@(qwk|QWK|Qwk)' -- "$cur") $(compgen -d -- "$cur"))
+      COMPREPLY=($(compgen -f -X '!*.[qQ][wW][kK]' -- "$cur") $(compgen -d -- "$cur"))
       ;;
   esac
 }

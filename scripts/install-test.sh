@@ -44,6 +44,12 @@ if command -v man >/dev/null; then
   MANPATH="$prefix/share/man" man -P cat qprdr 2>/dev/null | grep -q "XDG_CONFIG_HOME" || fail "man qprdr does not find the page"
 fi
 
+# The bash completion offers the switches and packet files.
+offered=$(cd "$prefix/share/quillpost" && bash -c 'source "$1"; COMP_WORDS=(qprdr -); COMP_CWORD=1; _qprdr
+  echo "${COMPREPLY[*]}"; COMP_WORDS=(qprdr D); _qprdr; echo "${COMPREPLY[*]}"' _ \
+  "$prefix/share/bash-completion/completions/qprdr")
+grep -q -- "-m" <<<"$offered" && grep -q "DEMO.QWK" <<<"$offered" || fail "bash completion offered: $offered"
+
 home="$scratch/home"
 mkdir -p "$home"
 run_env=(env -u QPRDR -u XDG_CONFIG_HOME -u XDG_DATA_HOME -u XDG_CACHE_HOME -u TMUX
