@@ -2,7 +2,8 @@
 // control file, scanning the indexes, converting the door's indexes with
 // their flag files, and rebuilding the reply index. The packet is generated
 // once per run of a benchmark; the door-form indexes are put back before
-// every iteration, outside the timing.
+// every iteration, outside the timing. The same after unpacking the packet
+// from its archive, as the packet loop opens it.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -12,6 +13,7 @@
 #include "packet/conference_table.h"
 #include "packet/control_file.h"
 #include "packet/indexes.h"
+#include "packet/work_dir.h"
 #include "platform/dos_files.h"
 #include "qwkgen/packet_writer.h"
 #include "testing/test_support.h"
@@ -107,5 +109,78 @@ void BM_OpenTodaysPacket(benchmark::State& state) {
   OpenRepeatedly(state, contents);
 }
 BENCHMARK(BM_OpenTodaysPacket)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Opening a ZIP mail packet as the packet loop does it: unpacking it into
+// the empty work directory, then the opening above. The packet is packed
+// with zip once per benchmark; the work directory is emptied before every
+// iteration, outside the timing. The "Configured" variants name an extract
+// command of the user's own (the default's options in another order), so
+// they time the external archiver; the "Default" ones the default setting.
+constexpr const char* kDefaultExtract = "unzip -o -j -qq";
+constexpr const char* kUsersOwnExtract = "unzip -qq -o -j";
+
+void EmptyDirectory(const fs::path& dir) {
+  for (const auto& entry : fs::directory_iterator(dir)) fs::remove_all(entry.path());
+}
+
+void UnpackAndOpenRepeatedly(benchmark::State& state, const qwkgen::PacketSpec& contents, const char* extract) {
+  TempDir root;
+  const fs::path packets = root.path() / "packets";
+  const fs::path work = root.path() / "WORK";
+  fs::create_directory(packets);
+  fs::create_directory(work);
+  if (!qwkgen::WritePacket(contents, packets.string(), "BENCH", qwkgen::ArchiveMethod::kZip)) {
+    state.SkipWithError("zip could not pack the packet");
+    return;
+  }
+
+  CurrentDirGuard guard;
+  fs::current_path(work);
+  TestRig rig;
+  Program& program = rig.program;
+  program.WorkDir = work.string();
+  program.config.PacketDir = packets.string() + "/";
+  program.config.ZipExtract = extract;
+  PacketEntry entry;
+  entry.name = "BENCH";
+  entry.file_name = "BENCH.QWK";
+  program.PacketList.push_back(entry);
+  AllocateConferenceTable(program);
+
+  for (auto _ : state) {
+    state.PauseTiming();
+    EmptyDirectory(work);
+    state.ResumeTiming();
+    UnpackPacket(program, 0);
+    OpenPacket(program);
+  }
+  double messages = 0;
+  for (const int n : ConferenceRows(program)) messages += program.ConferenceTable[n].message_count;
+  state.counters["messages"] = messages;
+  state.counters["packet_kb"] = static_cast<double>(fs::file_size(packets / "BENCH.QWK")) / 1024;
+}
+
+void BM_UnpackAndOpenPacket_Default(benchmark::State& state) {
+  UnpackAndOpenRepeatedly(state, qwkgen::SimplePacket(static_cast<int>(state.range(0)), kMessagesEach),
+                          kDefaultExtract);
+}
+BENCHMARK(BM_UnpackAndOpenPacket_Default)->Arg(20)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_UnpackAndOpenPacket_Configured(benchmark::State& state) {
+  UnpackAndOpenRepeatedly(state, qwkgen::SimplePacket(static_cast<int>(state.range(0)), kMessagesEach),
+                          kUsersOwnExtract);
+}
+BENCHMARK(BM_UnpackAndOpenPacket_Configured)->Arg(20)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Many small conferences: the archive's member count grows, not its size.
+void BM_UnpackAndOpenManyConferences_Default(benchmark::State& state) {
+  UnpackAndOpenRepeatedly(state, qwkgen::SimplePacket(300, 10), kDefaultExtract);
+}
+BENCHMARK(BM_UnpackAndOpenManyConferences_Default)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_UnpackAndOpenManyConferences_Configured(benchmark::State& state) {
+  UnpackAndOpenRepeatedly(state, qwkgen::SimplePacket(300, 10), kUsersOwnExtract);
+}
+BENCHMARK(BM_UnpackAndOpenManyConferences_Configured)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
