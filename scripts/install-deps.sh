@@ -8,7 +8,7 @@ set -euo pipefail
 # clang and its runtimes build the sanitizer run of the tests and the fuzz
 # targets (AddressSanitizer, UndefinedBehaviorSanitizer, libFuzzer).
 packages=(cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-          libncurses-dev zip unzip arc tmux clang libclang-rt-dev)
+          libncurses-dev zlib1g-dev zip unzip arc tmux clang libclang-rt-dev)
 
 missing=()
 for p in "${packages[@]}"; do

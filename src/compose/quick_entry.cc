@@ -5,12 +5,14 @@
 
 #include "compose/message_entry.h"
 #include "compose/reply_file.h"
+#include "core/config.h"
 #include "core/fatal_exit.h"
 #include "core/program.h"
 #include "external/command_runner.h"
 #include "packet/indexes.h"
 #include "packet/reply_packet.h"
 #include "packet/unsent_replies.h"
+#include "packet/zip_reader.h"
 #include "platform/dos_files.h"
 #include "platform/safe_names.h"
 #include "ui/boxes.h"
@@ -92,6 +94,10 @@ bool FindArchiveMethod(Program& program, const std::string& name) {
     if (std::string_view(place.extension) != "REP") return method > 0;
     if (method == 0) FatalExit(program, kUnknownMethodCode);
     const std::string& prefix = method == kArchiveArc ? program.config.ArcExtract : program.config.ZipExtract;
+    if (method == kArchiveZip && IsDefaultCommand(prefix, kDefaultZipExtract)) {
+      program.OldRepliesUnpacked = ExtractZipFile(path, ".").problem == ZipProblem::kNone;
+      return true;
+    }
     // An archiver: no terminal, and the path cannot pass for an option.
     // Only a packet that came out whole may be replaced without keeping it.
     std::string output;

@@ -194,3 +194,10 @@ ReadStatus ReadConfigFile(const std::string& path, ConfigRecord& config) {
   if (!ParseConfig(bytes, config)) return ReadStatus::WrongVersion(path + " is not a " + kConfigVersion + " file");
   return ReadStatus::Ok();
 }
+
+bool IsDefaultCommand(std::string_view command, std::string_view default_command) {
+  const std::size_t first = command.find_first_not_of(' ');
+  if (first == std::string_view::npos) return false;
+  const std::size_t last = command.find_last_not_of(' ');
+  return command.substr(first, last - first + 1) == default_command;
+}

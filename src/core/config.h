@@ -21,6 +21,14 @@ inline constexpr int kHotKeyWidth = 73;
 inline constexpr int kConfigFixedSize = 5673;
 inline constexpr char kConfigFileName[] = "QP-RDR.CFG";
 inline constexpr char kConfigVersion[] = "V1.20";
+// The archiver commands a new configuration gets: extraction flat (paths
+// junked) and never prompting, adding names without directories. While a
+// ZIP command is the default, the reader does that job itself; a command
+// the user set is run as written.
+inline constexpr char kDefaultZipExtract[] = "unzip -o -j -qq";
+inline constexpr char kDefaultZipAdd[] = "zip -j -q";
+// True when a command is that default (blanks around it aside).
+bool IsDefaultCommand(std::string_view command, std::string_view default_command);
 
 struct ConfigRecord {
   std::array<std::uint8_t, 9> Version{'V', '1', '.', '2', '0', 0, 0, 0, 0};

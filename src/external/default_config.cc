@@ -132,10 +132,8 @@ std::array<std::uint16_t, kColourSlots> DefaultColourTable() {
 ConfigRecord MakeDefaultConfig(const System& system, const std::string& program_dir) {
   ConfigRecord config;
   config.UserName = UpperCase(EnvOr(system, "USER", EnvOr(system, "LOGNAME", ""))).substr(0, kUserNameChars);
-  // Extraction is flat (paths junked) and never prompts; adding stores
-  // names without directories.
-  config.ZipExtract = "unzip -o -j -qq";
-  config.ZipAdd = "zip -j -q";
+  config.ZipExtract = kDefaultZipExtract;
+  config.ZipAdd = kDefaultZipAdd;
   config.ArcExtract = "arc xon";
   config.ArcAdd = "arc a";
   // Empty: the editor is chosen when it is started ($VISUAL, $EDITOR, then

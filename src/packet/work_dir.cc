@@ -1,7 +1,9 @@
 // The work directory: entering it, emptying it and unpacking the mail
 // packet and an old reply packet into it. Erasing is done with
 // std::filesystem on the entries of the work directory itself; nothing
-// outside it is touched, and a symbolic link is removed as a link.
+// outside it is touched, and a symbolic link is removed as a link. A ZIP
+// packet is read in-process while the extract command is the default one;
+// ARC packets and an extract command of the user's own run the archiver.
 #include "packet/work_dir.h"
 
 #include <sys/stat.h>
@@ -12,11 +14,13 @@
 #include <map>
 #include <string_view>
 
+#include "core/config.h"
 #include "core/fatal_exit.h"
 #include "core/program.h"
 #include "external/command_runner.h"
 #include "external/swap_kit.h"
 #include "packet/unsent_replies.h"
+#include "packet/zip_reader.h"
 #include "platform/dos_files.h"
 #include "platform/safe_names.h"
 #include "ui/boxes.h"
@@ -31,6 +35,7 @@ constexpr int kNoByte = -1;
 constexpr int kQuestionEraseFiles = 8;
 constexpr int kQuestionUnpackReplies = 6;
 constexpr int kKeepWorkDirCode = 7;
+constexpr int kZipFailedCode = 7;
 
 constexpr std::string_view kEraseList[] = {"*.NDX", "*.RD",  "*.NDX", "BOOKMARK.", "*.PNT",
                                            "*.PTR", "*.MSG", "*.DAT", "BLT*.*",    "QMENU*.*"};
@@ -132,23 +137,42 @@ class ExtractedLinkSweep {
 // Files an archive put in the work directory under a name no DOS file
 // could bear, or one beginning with "-", which an archiver would later
 // read as its own option when the place is saved ("-TTcd ..;id.NDX" makes
-// zip run a command): they are removed, and the user is told.
-void RemoveUnsafeNames(Program& program) {
+// zip run a command): they are removed, and the user is told, together
+// with the members the in-process reader did not write for that reason.
+void RemoveUnsafeNames(Program& program, std::vector<std::string> refused = {}) {
   std::vector<fs::path> unsafe;
   std::error_code error;
   for (const fs::directory_entry& entry : fs::directory_iterator(".", error)) {
     if (IsErasable(entry) && !IsSafeDosName(entry.path().filename().string())) unsafe.push_back(entry.path());
   }
-  if (unsafe.empty()) return;
-  std::sort(unsafe.begin(), unsafe.end());
-  for (const fs::path& path : unsafe) fs::remove(path, error);
-  const std::string first = "\"" + PrintableName(unsafe.front().filename().string(), 24) + "\"";
-  const std::string more = unsafe.size() > 1 ? " and " + std::to_string(unsafe.size() - 1) + " more" : "";
+  for (const fs::path& path : unsafe) {
+    fs::remove(path, error);
+    refused.push_back(path.filename().string());
+  }
+  if (refused.empty()) return;
+  std::sort(refused.begin(), refused.end());
+  const std::string first = "\"" + PrintableName(refused.front(), 24) + "\"";
+  const std::string more = refused.size() > 1 ? " and " + std::to_string(refused.size() - 1) + " more" : "";
   // A row as wide as the box would wrap onto the next: one column spare.
   const std::string line1 = " Removed from the packet: names no DOS file has";
   const std::string line2 = " " + first + more;
   const int width = static_cast<int>(std::max(line1.size(), line2.size())) + 1;
   ShowWarning(program, 3, width, "\r\n" + line1 + "\r\n" + line2);
+}
+
+// The default extract command's job done in-process: the packet's files
+// flat into the work directory (the current directory), none that could
+// steer a path or a later command, within the reader's size limits. A
+// packet that cannot be read in full ends the run as a failed unzip did
+// (code 7, the work directory kept), with what was wrong.
+void ExtractZipInProcess(Program& program, const std::string& path) {
+  ZipResult result = ExtractZipFile(path, ".");
+  if (result.problem == ZipProblem::kCannotRead) FatalExit(program, 8);
+  if (result.problem != ZipProblem::kNone) {
+    ShowWarningText(program, ZipProblemText(result));
+    FatalExit(program, kZipFailedCode);
+  }
+  RemoveUnsafeNames(program, std::move(result.refused_names));
 }
 
 // Runs an extract command with the archiver the method calls for; its
@@ -259,6 +283,7 @@ void UnpackPacket(Program& program, int packet_index) {
     command = ExtractCommand(program.config.ArcExtract, path);
   } else if (first_byte == kZipMarker) {
     program.ArchiveType = kArchiveZip;
+    if (IsDefaultCommand(program.config.ZipExtract, kDefaultZipExtract)) return ExtractZipInProcess(program, path);
     command = ExtractCommand(program.config.ZipExtract, path);
   } else {
     FatalExit(program, 9);
@@ -289,6 +314,10 @@ void UnpackOldReplies(Program& program, int packet_index) {
     return;
   }
   if (!ShouldUnpackReplies(program, reply_path, packet_index)) return;
-  RunExtract(program, program.ArchiveType, ExtractCommand(prefix, reply_path));
+  if (first_byte == kZipMarker && IsDefaultCommand(prefix, kDefaultZipExtract)) {
+    ExtractZipInProcess(program, reply_path);
+  } else {
+    RunExtract(program, program.ArchiveType, ExtractCommand(prefix, reply_path));
+  }
   program.OldRepliesUnpacked = true;
 }

@@ -1,0 +1,43 @@
+// Fuzz target: the bytes of a ZIP packet, extracted in-process into a
+// scratch directory. Whatever the archive holds, the reader stays within
+// its bytes, and afterwards the directory holds only regular files with
+// names a DOS file could bear, none larger than a member may be and all
+// together no larger than the packet may unpack to. The whole input is the
+// archive; the limits are small so that a run stays quick.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <string_view>
+
+#include "packet/zip_reader.h"
+#include "platform/safe_names.h"
+#include "testing/fuzz_scratch.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static const FuzzScratchDirectory scratch("zip-reader-fuzz");
+  scratch.Empty();
+  ZipLimits limits;
+  limits.most_member_bytes = 1 << 20;
+  limits.most_total_bytes = 4 << 20;
+  limits.most_members = 1000;
+
+  const int dir_fd = open(scratch.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir_fd < 0) __builtin_trap();
+  const ZipResult result = ExtractZip(std::string_view(reinterpret_cast<const char*>(data), size), dir_fd, limits);
+  close(dir_fd);
+  if (result.problem == ZipProblem::kNone && !ZipProblemText(result).empty()) __builtin_trap();
+  if (result.problem != ZipProblem::kNone && ZipProblemText(result, limits).empty()) __builtin_trap();
+
+  std::uintmax_t total = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(scratch.path())) {
+    if (!entry.is_regular_file() || entry.is_symlink()) __builtin_trap();
+    if (!IsSafeDosName(entry.path().filename().string())) __builtin_trap();
+    if (entry.file_size() > limits.most_member_bytes) __builtin_trap();
+    total += entry.file_size();
+  }
+  if (total > limits.most_total_bytes) __builtin_trap();
+  return 0;
+}
