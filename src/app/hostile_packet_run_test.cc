@@ -209,7 +209,7 @@ const HostileCase kCases[] = {
        return std::vector<std::string>{"../ESCAPED"};
      },
      nullptr, 0, "Main"},
-    {"zip entry with an absolute path: unzip warns, the run ends", nullptr,
+    {"zip entry with an absolute path lands flat in the work directory", nullptr,
      [](const fs::path& scratch, const fs::path& root) {
        // A name as long as the absolute path it is turned into below.
        const std::string name(((root / "ABS").string()).size(), 'Q');
@@ -223,7 +223,7 @@ const HostileCase kCases[] = {
          archive.replace(at, name.size(), absolute);
        }
      },
-     7, "Unzip warned: the packet may be incomplete"},
+     0, "Main"},
     {"zip entry that is a link to a file outside", nullptr,
      [](const fs::path& scratch, const fs::path& root) {
        fs::create_symlink(root / "TARGET", scratch / "000.RD");

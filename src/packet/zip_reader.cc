@@ -307,10 +307,8 @@ class MemberWriter {
 
   ZipProblem InflateInto(z_stream& stream, std::string_view data) {
     unsigned char out[kOutputChunk];
-    int status = Z_OK;
-    while (status != Z_STREAM_END) {
-      if (stream.avail_in == 0) {
-        if (data.empty()) return ZipProblem::kBadMember;  // the data ends before the stream does
+    for (;;) {
+      if (stream.avail_in == 0 && !data.empty()) {
         const std::size_t piece = static_cast<std::size_t>(std::min<std::uint64_t>(data.size(), kInputPiece));
         stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
         stream.avail_in = static_cast<uInt>(piece);
@@ -318,13 +316,16 @@ class MemberWriter {
       }
       stream.next_out = out;
       stream.avail_out = sizeof out;
-      status = inflate(&stream, Z_NO_FLUSH);
+      const int status = inflate(&stream, Z_NO_FLUSH);
       if (status != Z_OK && status != Z_STREAM_END) return ZipProblem::kBadMember;
       if (const ZipProblem problem = Output(out, sizeof out - stream.avail_out); problem != ZipProblem::kNone) {
         return problem;
       }
+      if (status == Z_STREAM_END) return ZipProblem::kNone;
+      // Room left for output and no input left: the data ends before the
+      // stream does.
+      if (stream.avail_out != 0 && stream.avail_in == 0 && data.empty()) return ZipProblem::kBadMember;
     }
-    return ZipProblem::kNone;
   }
 
   int fd_;

@@ -256,11 +256,12 @@ const HostileCase kHostile[] = {
      [] {
        Entry stored = File("S.DAT", "stored bytes");
        stored.deflate = false;
-       Entry described = File("D.DAT", std::string(5000, 'd'));
+       // Far more than one buffer of output from a little input.
+       Entry described = File("D.DAT", std::string(300000, 'd'));
        described.descriptor = true;
        return Archive{{stored, described, File("Z.DAT", "zipped")}};
      },
-     {}, ZipProblem::kNone, Files{{"S.DAT", "stored bytes"}, {"D.DAT", std::string(5000, 'd')}, {"Z.DAT", "zipped"}},
+     {}, ZipProblem::kNone, Files{{"S.DAT", "stored bytes"}, {"D.DAT", std::string(300000, 'd')}, {"Z.DAT", "zipped"}},
      {}, ""},
     {"zip64 records", [] { return Archive{{File("A.DAT", "sixty-four"), File("B.DAT", "bits")}, true}; }, {},
      ZipProblem::kNone, Files{{"A.DAT", "sixty-four"}, {"B.DAT", "bits"}}, {}, ""},
