@@ -123,7 +123,10 @@ void EmptyDirectory(const fs::path& dir) {
   for (const auto& entry : fs::directory_iterator(dir)) fs::remove_all(entry.path());
 }
 
-void UnpackAndOpenRepeatedly(benchmark::State& state, const qwkgen::PacketSpec& contents, const char* extract) {
+enum class AfterUnpacking { kOpen, kNothing };
+
+void UnpackAndOpenRepeatedly(benchmark::State& state, const qwkgen::PacketSpec& contents, const char* extract,
+                             AfterUnpacking after = AfterUnpacking::kOpen) {
   TempDir root;
   const fs::path packets = root.path() / "packets";
   const fs::path work = root.path() / "WORK";
@@ -152,11 +155,13 @@ void UnpackAndOpenRepeatedly(benchmark::State& state, const qwkgen::PacketSpec& 
     EmptyDirectory(work);
     state.ResumeTiming();
     UnpackPacket(program, 0);
-    OpenPacket(program);
+    if (after == AfterUnpacking::kOpen) OpenPacket(program);
   }
-  double messages = 0;
-  for (const int n : ConferenceRows(program)) messages += program.ConferenceTable[n].message_count;
-  state.counters["messages"] = messages;
+  if (after == AfterUnpacking::kOpen) {
+    double messages = 0;
+    for (const int n : ConferenceRows(program)) messages += program.ConferenceTable[n].message_count;
+    state.counters["messages"] = messages;
+  }
   state.counters["packet_kb"] = static_cast<double>(fs::file_size(packets / "BENCH.QWK")) / 1024;
 }
 
@@ -182,5 +187,16 @@ void BM_UnpackAndOpenManyConferences_Configured(benchmark::State& state) {
   UnpackAndOpenRepeatedly(state, qwkgen::SimplePacket(300, 10), kUsersOwnExtract);
 }
 BENCHMARK(BM_UnpackAndOpenManyConferences_Configured)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The unpacking alone, for 300 conferences of 10 (many small members).
+void BM_UnpackOnlyManyConferences_Default(benchmark::State& state) {
+  UnpackAndOpenRepeatedly(state, qwkgen::SimplePacket(300, 10), kDefaultExtract, AfterUnpacking::kNothing);
+}
+BENCHMARK(BM_UnpackOnlyManyConferences_Default)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_UnpackOnlyManyConferences_Configured(benchmark::State& state) {
+  UnpackAndOpenRepeatedly(state, qwkgen::SimplePacket(300, 10), kUsersOwnExtract, AfterUnpacking::kNothing);
+}
+BENCHMARK(BM_UnpackOnlyManyConferences_Configured)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -240,8 +240,11 @@ ZipProblem LocateData(const Bytes& bytes, const ZipMember& member, std::uint64_t
 // A new file of that name in the directory, whatever stood there before
 // (a link goes as the link; a directory makes the open fail).
 int CreateMemberFile(int dir_fd, const std::string& name) {
-  if (unlinkat(dir_fd, name.c_str(), 0) != 0 && errno != ENOENT && errno != EISDIR && errno != EPERM) return -1;
-  return openat(dir_fd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  constexpr int kNewFile = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+  const int fd = openat(dir_fd, name.c_str(), kNewFile, 0666);
+  if (fd >= 0 || errno != EEXIST) return fd;
+  if (unlinkat(dir_fd, name.c_str(), 0) != 0) return -1;
+  return openat(dir_fd, name.c_str(), kNewFile, 0666);
 }
 
 bool WriteAll(int fd, const unsigned char* data, std::size_t count) {
@@ -257,21 +260,40 @@ bool WriteAll(int fd, const unsigned char* data, std::size_t count) {
   return true;
 }
 
-// The member's stamp as unzip gives it: its DOS date and time, local time.
-void SetModified(int fd, const ZipMember& member) {
-  std::tm when{};
-  when.tm_year = 80 + (member.dos_date >> 9);
-  when.tm_mon = ((member.dos_date >> 5) & 0x0F) - 1;
-  when.tm_mday = member.dos_date & 0x1F;
-  when.tm_hour = member.dos_time >> 11;
-  when.tm_min = (member.dos_time >> 5) & 0x3F;
-  when.tm_sec = (member.dos_time & 0x1F) * 2;
-  when.tm_isdst = -1;
-  const std::time_t seconds = std::mktime(&when);
-  if (seconds == static_cast<std::time_t>(-1)) return;
-  const struct timespec times[2] = {{seconds, 0}, {seconds, 0}};
-  futimens(fd, times);
-}
+// The members' stamps as unzip gives them: their DOS date and time, local
+// time. The conversion reads the time zone each time, and a packet's
+// members mostly share a stamp, so the last one is kept.
+class ModifiedTimes {
+ public:
+  void Set(int fd, const ZipMember& member) {
+    const std::uint32_t stamp = (std::uint32_t{member.dos_date} << 16) | member.dos_time;
+    if (!known_ || stamp != stamp_) {
+      stamp_ = stamp;
+      seconds_ = LocalSeconds(member.dos_date, member.dos_time);
+      known_ = true;
+    }
+    if (seconds_ == static_cast<std::time_t>(-1)) return;
+    const struct timespec times[2] = {{seconds_, 0}, {seconds_, 0}};
+    futimens(fd, times);
+  }
+
+ private:
+  static std::time_t LocalSeconds(std::uint16_t date, std::uint16_t time) {
+    std::tm when{};
+    when.tm_year = 80 + (date >> 9);
+    when.tm_mon = ((date >> 5) & 0x0F) - 1;
+    when.tm_mday = date & 0x1F;
+    when.tm_hour = time >> 11;
+    when.tm_min = (time >> 5) & 0x3F;
+    when.tm_sec = (time & 0x1F) * 2;
+    when.tm_isdst = -1;
+    return std::mktime(&when);
+  }
+
+  bool known_ = false;
+  std::uint32_t stamp_ = 0;
+  std::time_t seconds_ = 0;
+};
 
 // Writes a member's bytes to `fd`: copied when stored, inflated when
 // deflated, never more than its declared size; the CRC is checked.
@@ -334,7 +356,7 @@ class MemberWriter {
   std::uint32_t crc_ = 0;
 };
 
-ZipResult ExtractMember(const Bytes& bytes, const ZipMember& member, int dir_fd) {
+ZipResult ExtractMember(const Bytes& bytes, const ZipMember& member, int dir_fd, ModifiedTimes& times) {
   std::uint64_t data_at = 0;
   if (const ZipProblem problem = LocateData(bytes, member, data_at); problem != ZipProblem::kNone) {
     return Problem(problem, member.stored_name);
@@ -349,7 +371,7 @@ ZipResult ExtractMember(const Bytes& bytes, const ZipMember& member, int dir_fd)
   ZipProblem problem = writer.Write(bytes.Slice(data_at, member.packed_size));
   const int write_error = errno;
   if (problem == ZipProblem::kNone) problem = writer.Finish();
-  if (problem == ZipProblem::kNone) SetModified(fd, member);
+  if (problem == ZipProblem::kNone) times.Set(fd, member);
   if (close(fd) != 0 && problem == ZipProblem::kNone) problem = ZipProblem::kCannotWrite;
   // Half a member is no file of the packet.
   if (problem != ZipProblem::kNone) unlinkat(dir_fd, member.plain_name.c_str(), 0);
@@ -398,6 +420,7 @@ ZipResult ExtractZip(std::string_view archive, int dir_fd, const ZipLimits& limi
   if (listed.problem != ZipProblem::kNone) return listed;
   const Bytes bytes(archive);
   std::vector<std::string> refused;
+  ModifiedTimes times;
   for (const ZipMember& member : members) {
     if (member.special) {
       RemoveReplacedEntry(dir_fd, member);
@@ -408,7 +431,7 @@ ZipResult ExtractZip(std::string_view archive, int dir_fd, const ZipLimits& limi
       refused.push_back(member.stored_name);
       continue;
     }
-    ZipResult result = ExtractMember(bytes, member, dir_fd);
+    ZipResult result = ExtractMember(bytes, member, dir_fd, times);
     if (result.problem != ZipProblem::kNone) {
       result.refused_names = std::move(refused);
       return result;
