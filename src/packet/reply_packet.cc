@@ -4,7 +4,9 @@
 // the shell to expand: a packet's files may be named in lower case, and a
 // pattern that matches nothing would make the archiver fail. Each name is
 // written as a path ("./-X.NDX") that the archiver cannot take for an
-// option, and a name no DOS file could bear is never handed over.
+// option, and a name no DOS file could bear is never handed over. While
+// the ZIP add command is the default one, the archive is written
+// in-process instead, with the same files.
 #include "packet/reply_packet.h"
 
 #include <algorithm>
@@ -17,6 +19,7 @@
 
 #include "compose/kept_copies.h"
 #include "compose/reply_file.h"
+#include "core/config.h"
 #include "core/fatal_exit.h"
 #include "core/program.h"
 #include "external/command_runner.h"
@@ -25,6 +28,7 @@
 #include "packet/qwk_header.h"
 #include "packet/reply_squeeze.h"
 #include "packet/unsent_replies.h"
+#include "packet/zip_writer.h"
 #include "platform/dos_files.h"
 #include "platform/fault_injection.h"
 #include "platform/file_writes.h"
@@ -95,8 +99,23 @@ class PackerTempSweep {
   std::vector<fs::path> before_;
 };
 
+// The default add command's job done in-process, with the zip packer's
+// result codes (12: nothing to add).
+int AddToZipInProcess(const std::string& archive, const std::vector<std::string>& names) {
+  constexpr int kNothingToAdd = 12;
+  if (names.empty()) return kNothingToAdd;
+  const ZipAddResult added = AddFilesToZip(archive, names);
+  errno = added.error_number;
+  return added.code;
+}
+
 // The archiver's result: 0 only when it said so and the archive is there.
 int AddToArchive(Program& program, const std::string& archive, const std::vector<std::string>& names) {
+  if (program.ArchiveType != kArchiveArc && IsDefaultCommand(program.config.ZipAdd, kDefaultZipAdd)) {
+    const int result = AddToZipInProcess(archive, names);
+    if (result != 0) return result;
+    return IsNonEmptyFile(archive) ? 0 : kNoArchiveLeft;
+  }
   std::string command = AddPrefix(program) + " " + ShellQuote(ArgumentPath(archive));
   for (const std::string& name : names) command += " " + ShellQuote(ArgumentPath(name));
   // The archiver's output stays off the screen; when it fails, what it

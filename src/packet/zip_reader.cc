@@ -414,6 +414,14 @@ ZipResult ListZip(std::string_view archive, const ZipLimits& limits, std::vector
   return CheckMembers(members, limits);
 }
 
+bool MemberData(std::string_view archive, const ZipMember& member, std::string_view& data) {
+  const Bytes bytes(archive);
+  std::uint64_t data_at = 0;
+  if (LocateData(bytes, member, data_at) != ZipProblem::kNone) return false;
+  data = bytes.Slice(data_at, member.packed_size);
+  return true;
+}
+
 ZipResult ExtractZip(std::string_view archive, int dir_fd, const ZipLimits& limits) {
   std::vector<ZipMember> members;
   ZipResult listed = ListZip(archive, limits, members);

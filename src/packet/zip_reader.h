@@ -76,6 +76,10 @@ struct ZipResult {
 // against the limits (count, declared sizes, methods, encryption).
 ZipResult ListZip(std::string_view archive, const ZipLimits& limits, std::vector<ZipMember>& members);
 
+// Where a listed member's compressed data lies in `archive`; false when
+// its local header is damaged or its data runs past the end.
+bool MemberData(std::string_view archive, const ZipMember& member, std::string_view& data);
+
 // Extracts every regular member of `archive` into the directory `dir_fd`
 // under its plain name, in the archive's order (a later member of the same
 // name replaces an earlier one). Nothing is written when the central
