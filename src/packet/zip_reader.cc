@@ -6,7 +6,6 @@
 #include "packet/zip_reader.h"
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -16,6 +15,7 @@
 #include <ctime>
 #include <limits>
 
+#include "platform/mapped_file.h"
 #include "platform/safe_names.h"
 
 namespace {
@@ -453,24 +453,9 @@ ZipResult ExtractZip(std::string_view archive, int dir_fd, const ZipLimits& limi
 namespace {
 
 ZipResult ExtractMappedFile(const std::string& path, int dir_fd, const ZipLimits& limits) {
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return Problem(ZipProblem::kCannotRead);
-  struct stat info;
-  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    close(fd);
-    return Problem(ZipProblem::kCannotRead);
-  }
-  const auto size = static_cast<std::size_t>(info.st_size);
-  if (size == 0) {
-    close(fd);
-    return Problem(ZipProblem::kNotZip);
-  }
-  void* mapped = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
-  close(fd);
-  if (mapped == MAP_FAILED) return Problem(ZipProblem::kCannotRead);
-  ZipResult result = ExtractZip(std::string_view(static_cast<const char*>(mapped), size), dir_fd, limits);
-  munmap(mapped, size);
-  return result;
+  MappedFile archive;
+  if (!archive.Open(path)) return Problem(ZipProblem::kCannotRead);
+  return ExtractZip(archive.bytes(), dir_fd, limits);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Writing a ZIP archive: the members of an old archive are copied with
 // their compressed data as it is (sizes and CRC in the local header, no
-// data descriptor), added files are deflated in memory. Only the classic
+// data descriptor), added files are deflated a piece at a time and their
+// local header written once their sizes are known. Only the classic
 // 32-bit records are written; a reply or mail packet never comes near
 // their limits, and one that would is refused.
 #include "packet/zip_writer.h"
@@ -17,6 +18,7 @@
 
 #include "packet/zip_reader.h"
 #include "platform/dos_files.h"
+#include "platform/mapped_file.h"
 
 namespace fs = std::filesystem;
 
@@ -42,70 +44,6 @@ constexpr std::size_t kMostMembers = 0xFFFF;
 
 void Put(std::string& out, std::uint64_t value, int width) {
   for (int i = 0; i < width; ++i) out += static_cast<char>((value >> (8 * i)) & 0xFF);
-}
-
-// A member ready to be written: its directory fields and compressed data.
-struct OutMember {
-  ZipMember fields;
-  std::string_view copied;  // an old member's data, in the old archive
-  std::string owned;        // an added file's data
-  bool added = false;
-  std::string_view Data() const { return added ? std::string_view(owned) : copied; }
-};
-
-bool Deflate(const std::string& input, std::string& output) {
-  z_stream stream{};
-  if (deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
-    return false;
-  }
-  output.resize(deflateBound(&stream, input.size()));
-  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(input.data()));
-  stream.avail_in = static_cast<uInt>(input.size());
-  stream.next_out = reinterpret_cast<Bytef*>(output.data());
-  stream.avail_out = static_cast<uInt>(output.size());
-  const bool done = deflate(&stream, Z_FINISH) == Z_STREAM_END;
-  output.resize(stream.total_out);
-  deflateEnd(&stream);
-  return done;
-}
-
-// A file of the work directory as a new member: deflated, or stored when
-// that is no smaller.
-int MemberFromFile(const std::string& path, OutMember& member) {
-  std::string bytes;
-  struct stat info;
-  if (lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || !ReadWholeFile(path, bytes)) {
-    return kCodeCannotRead;
-  }
-  if (bytes.size() > kLargest32) return kCodeTooLarge;
-  ZipMember& fields = member.fields;
-  fields.stored_name = fs::path(path).filename().string();
-  fields.size = bytes.size();
-  fields.crc = static_cast<std::uint32_t>(crc32_z(0, reinterpret_cast<const Bytef*>(bytes.data()), bytes.size()));
-  fields.dos_date = DosDateWord(info.st_mtime);
-  fields.dos_time = DosTimeWord(info.st_mtime);
-  if (!Deflate(bytes, member.owned)) return kCodeTooLarge;
-  fields.method = kMethodDeflated;
-  if (member.owned.size() >= bytes.size()) {
-    member.owned = std::move(bytes);
-    fields.method = kMethodStored;
-  }
-  fields.packed_size = member.owned.size();
-  member.added = true;
-  return 0;
-}
-
-// The members of an old archive with their compressed data.
-int MembersOf(std::string_view archive, std::vector<OutMember>& out) {
-  std::vector<ZipMember> members;
-  if (ListZip(archive, ZipLimits{}, members).problem != ZipProblem::kNone) return kCodeBadArchive;
-  for (ZipMember& member : members) {
-    std::string_view data;
-    if (!MemberData(archive, member, data)) return kCodeBadArchive;
-    if (member.size > kLargest32 || member.packed_size > kLargest32) return kCodeTooLarge;
-    out.push_back({std::move(member), data, {}, false});
-  }
-  return 0;
 }
 
 // The fields the local header and the directory entry share, from the
@@ -154,51 +92,176 @@ bool WriteAll(int fd, std::string_view bytes) {
   return true;
 }
 
-// Writes the members to `fd` as a whole archive.
-int WriteArchive(int fd, const std::vector<OutMember>& members) {
-  if (members.size() > kMostMembers) return kCodeTooLarge;
-  std::string directory;
-  std::uint64_t offset = 0;
-  for (const OutMember& member : members) {
-    if (offset > kLargest32) return kCodeTooLarge;
-    std::string header;
-    PutLocalHeader(header, member.fields);
-    if (!WriteAll(fd, header) || !WriteAll(fd, member.Data())) return kCodeWriteFailed;
-    PutDirectoryEntry(directory, member.fields, offset);
-    offset += header.size() + member.Data().size();
-  }
-  if (offset > kLargest32 || directory.size() > kLargest32) return kCodeTooLarge;
-  std::string end;
-  Put(end, 0x06054b50, 4);
-  Put(end, 0, 4);  // disks
-  Put(end, members.size(), 2);
-  Put(end, members.size(), 2);
-  Put(end, directory.size(), 4);
-  Put(end, offset, 4);
-  Put(end, 0, 2);  // comment
-  if (!WriteAll(fd, directory) || !WriteAll(fd, end)) return kCodeWriteFailed;
-  return 0;
-}
+constexpr std::size_t kChunk = 64 * 1024;
 
-// The members of the new archive: the old ones, each replaced by an added
-// file of the same name where it stands, then the other added files.
-int CollectMembers(std::string_view old_archive, const std::vector<std::string>& files, std::vector<OutMember>& members) {
-  if (!old_archive.empty()) {
-    if (const int code = MembersOf(old_archive, members); code != 0) return code;
+// The new archive as it is written to its temporary file: members one
+// after the other, the directory kept in memory until the end.
+class ArchiveOut {
+ public:
+  explicit ArchiveOut(int fd) : fd_(fd) {}
+
+  // An old member: its compressed data as it is.
+  int CopyMember(const ZipMember& member, std::string_view data) {
+    if (member.size > kLargest32 || member.packed_size > kLargest32) return kCodeTooLarge;
+    std::string header;
+    PutLocalHeader(header, member);
+    return StartMember() ? WriteMember(member, header, data) : kCodeTooLarge;
   }
-  for (const std::string& file : files) {
-    OutMember added;
-    if (const int code = MemberFromFile(file, added); code != 0) return code;
-    const auto same = std::find_if(members.begin(), members.end(), [&](const OutMember& m) {
-      return m.fields.stored_name == added.fields.stored_name;
-    });
-    if (same == members.end()) {
-      members.push_back(std::move(added));
-    } else {
-      *same = std::move(added);
+
+  // A file of the work directory, read and deflated a piece at a time;
+  // stored instead when deflating does not make it smaller.
+  int AddFile(const std::string& path) {
+    const int in = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (in < 0) return kCodeCannotRead;
+    const int code = AddOpenFile(in, fs::path(path).filename().string());
+    close(in);
+    return code;
+  }
+
+  int Finish() {
+    if (count_ > kMostMembers || offset_ > kLargest32 || directory_.size() > kLargest32) return kCodeTooLarge;
+    std::string end;
+    Put(end, 0x06054b50, 4);
+    Put(end, 0, 4);  // disks
+    Put(end, count_, 2);
+    Put(end, count_, 2);
+    Put(end, directory_.size(), 4);
+    Put(end, offset_, 4);
+    Put(end, 0, 2);  // comment
+    return WriteAll(fd_, directory_) && WriteAll(fd_, end) ? 0 : kCodeWriteFailed;
+  }
+
+ private:
+  bool StartMember() const { return offset_ <= kLargest32 && count_ < kMostMembers; }
+
+  int WriteMember(const ZipMember& member, const std::string& header, std::string_view data) {
+    if (!WriteAll(fd_, header) || !WriteAll(fd_, data)) return kCodeWriteFailed;
+    PutDirectoryEntry(directory_, member, offset_);
+    offset_ += header.size() + data.size();
+    ++count_;
+    return 0;
+  }
+
+  int AddOpenFile(int in, const std::string& name) {
+    struct stat info;
+    if (fstat(in, &info) != 0 || !S_ISREG(info.st_mode)) return kCodeCannotRead;
+    if (static_cast<std::uint64_t>(info.st_size) > kLargest32 || !StartMember()) return kCodeTooLarge;
+    ZipMember member;
+    member.stored_name = name;
+    member.dos_date = DosDateWord(info.st_mtime);
+    member.dos_time = DosTimeWord(info.st_mtime);
+    member.method = kMethodDeflated;
+    std::string header;
+    PutLocalHeader(header, member);  // sizes and CRC follow once known
+    if (!WriteAll(fd_, header)) return kCodeWriteFailed;
+    const std::uint64_t data_at = offset_ + header.size();
+    int code = DeflateFrom(in, member);
+    if (code == 0 && member.packed_size >= member.size) code = StoreFrom(in, data_at, member);
+    if (code != 0) return code;
+    if (member.size > kLargest32 || member.packed_size > kLargest32) return kCodeTooLarge;
+    header.clear();
+    PutLocalHeader(header, member);
+    if (pwrite(fd_, header.data(), header.size(), static_cast<off_t>(offset_)) != static_cast<ssize_t>(header.size())) {
+      return kCodeWriteFailed;
     }
+    if (lseek(fd_, static_cast<off_t>(data_at + member.packed_size), SEEK_SET) < 0) return kCodeWriteFailed;
+    PutDirectoryEntry(directory_, member, offset_);
+    offset_ = data_at + member.packed_size;
+    ++count_;
+    return 0;
   }
-  return 0;
+
+  // Reads the file to its end, deflating it into the archive.
+  int DeflateFrom(int in, ZipMember& member) {
+    z_stream stream{};
+    if (deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
+      return kCodeTooLarge;
+    }
+    const int code = DeflateStream(in, stream, member);
+    deflateEnd(&stream);
+    return code;
+  }
+
+  int DeflateStream(int in, z_stream& stream, ZipMember& member) {
+    unsigned char input[kChunk];
+    unsigned char output[kChunk];
+    int flush = Z_NO_FLUSH;
+    while (flush != Z_FINISH) {
+      const ssize_t got = read(in, input, sizeof input);
+      if (got < 0) return kCodeCannotRead;
+      flush = got == 0 ? Z_FINISH : Z_NO_FLUSH;
+      member.crc = static_cast<std::uint32_t>(crc32_z(member.crc, input, static_cast<std::size_t>(got)));
+      member.size += static_cast<std::uint64_t>(got);
+      stream.next_in = input;
+      stream.avail_in = static_cast<uInt>(got);
+      do {
+        stream.next_out = output;
+        stream.avail_out = sizeof output;
+        if (deflate(&stream, flush) == Z_STREAM_ERROR) return kCodeTooLarge;
+        const std::size_t produced = sizeof output - stream.avail_out;
+        if (!WriteAll(fd_, std::string_view(reinterpret_cast<const char*>(output), produced))) {
+          return kCodeWriteFailed;
+        }
+        member.packed_size += produced;
+      } while (stream.avail_out == 0);
+    }
+    return 0;
+  }
+
+  // Writes the file again over its deflated data, as it is.
+  int StoreFrom(int in, std::uint64_t data_at, ZipMember& member) {
+    if (lseek(fd_, static_cast<off_t>(data_at), SEEK_SET) < 0 || ftruncate(fd_, static_cast<off_t>(data_at)) != 0 ||
+        lseek(in, 0, SEEK_SET) != 0) {
+      return kCodeWriteFailed;
+    }
+    member.method = kMethodStored;
+    member.packed_size = 0;
+    char buffer[kChunk];
+    for (;;) {
+      const ssize_t got = read(in, buffer, sizeof buffer);
+      if (got < 0) return kCodeCannotRead;
+      if (got == 0) break;
+      if (!WriteAll(fd_, std::string_view(buffer, static_cast<std::size_t>(got)))) return kCodeWriteFailed;
+      member.packed_size += static_cast<std::uint64_t>(got);
+    }
+    // A file that changed between the two readings is not this member.
+    return member.packed_size == member.size ? 0 : kCodeCannotRead;
+  }
+
+  int fd_;
+  std::uint64_t offset_ = 0;
+  std::size_t count_ = 0;
+  std::string directory_;
+};
+
+// The whole new archive: the old members, each replaced by an added file
+// of the same name where it stands, then the other added files.
+int WriteArchive(int fd, std::string_view old_archive, const std::vector<std::string>& files) {
+  std::vector<ZipMember> members;
+  if (!old_archive.empty() && ListZip(old_archive, ZipLimits{}, members).problem != ZipProblem::kNone) {
+    return kCodeBadArchive;
+  }
+  std::vector<bool> added(files.size(), false);
+  ArchiveOut out(fd);
+  for (const ZipMember& member : members) {
+    const auto same = std::find_if(files.begin(), files.end(), [&](const std::string& file) {
+      return fs::path(file).filename() == member.stored_name;
+    });
+    int code = 0;
+    if (same != files.end()) {
+      added[static_cast<std::size_t>(same - files.begin())] = true;
+      code = out.AddFile(*same);
+    } else {
+      std::string_view data;
+      code = MemberData(old_archive, member, data) ? out.CopyMember(member, data) : kCodeBadArchive;
+    }
+    if (code != 0) return code;
+  }
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    if (added[i]) continue;
+    if (const int code = out.AddFile(files[i]); code != 0) return code;
+  }
+  return out.Finish();
 }
 
 ZipAddResult Failed(int code) { return {code, errno}; }
@@ -206,19 +269,15 @@ ZipAddResult Failed(int code) { return {code, errno}; }
 }  // namespace
 
 ZipAddResult AddFilesToZip(const std::string& archive, const std::vector<std::string>& files) {
-  std::string old_archive;
+  MappedFile old_archive;
   std::error_code error;
-  if (fs::exists(fs::symlink_status(archive, error)) && !ReadWholeFile(archive, old_archive)) {
-    return Failed(kCodeBadArchive);
-  }
-  std::vector<OutMember> members;
-  if (const int code = CollectMembers(old_archive, files, members); code != 0) return Failed(code);
+  if (fs::exists(fs::symlink_status(archive, error)) && !old_archive.Open(archive)) return Failed(kCodeBadArchive);
 
   const fs::path dir = fs::path(archive).parent_path();
   std::string temp = (dir.empty() ? std::string("ziXXXXXX") : (dir / "ziXXXXXX").string());
   const int fd = mkostemp(temp.data(), O_CLOEXEC);
   if (fd < 0) return Failed(kCodeCannotCreate);
-  int code = WriteArchive(fd, members);
+  int code = WriteArchive(fd, old_archive.bytes(), files);
   const int write_error = errno;
   if (code == 0 && fchmod(fd, 0644) != 0) code = kCodeWriteFailed;
   if (close(fd) != 0 && code == 0) code = kCodeWriteFailed;

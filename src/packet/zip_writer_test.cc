@@ -68,11 +68,26 @@ class ZipWriterTest : public testing::Test {
 };
 
 TEST_F(ZipWriterTest, ANewArchiveHoldsTheFilesUnderTheirNamesAndPassesUnzipsTest) {
-  const Files files = {{"BBS.MSG", std::string(128 * 40, 'r')}, {"BBS.PNT", "pointer"}, {"EMPTY", ""}};
+  // Several pieces of input each, one that deflating does not shrink
+  // (stored), and an empty one.
+  std::string noise(200 * 1024, '\0');
+  std::uint32_t state = 12345;
+  for (char& c : noise) {
+    state = state * 1103515245 + 12345;
+    c = static_cast<char>(state >> 24);
+  }
+  const Files files = {
+      {"BBS.MSG", std::string(128 * 4000, 'r')}, {"BBS.PNT", "pointer"}, {"NOISE.BIN", noise}, {"EMPTY", ""}};
   MakeFiles(files);
-  EXPECT_EQ(AddFilesToZip(Archive(), Paths({"BBS.MSG", "BBS.PNT", "EMPTY"})).code, 0);
+  EXPECT_EQ(AddFilesToZip(Archive(), Paths({"BBS.MSG", "BBS.PNT", "NOISE.BIN", "EMPTY"})).code, 0);
   EXPECT_EQ(AsUnzipSeesIt(), files);
   EXPECT_EQ(Leftovers(), std::vector<std::string>{});
+  std::vector<ZipMember> members;
+  ASSERT_EQ(ListZip(ReadFile(Archive()), {}, members).problem, ZipProblem::kNone);
+  ASSERT_EQ(members.size(), 4u);
+  EXPECT_EQ(members[0].method, 8);
+  EXPECT_LT(members[0].packed_size, members[0].size);
+  EXPECT_EQ(members[2].method, 0) << "noise is stored";
 }
 
 // As zip -j does: a member of the same name is replaced, others stay.
