@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <unordered_map>
 
 #include "packet/zip_reader.h"
 #include "platform/dos_files.h"
@@ -99,6 +100,11 @@ constexpr std::size_t kChunk = 64 * 1024;
 class ArchiveOut {
  public:
   explicit ArchiveOut(int fd) : fd_(fd) {}
+  ~ArchiveOut() {
+    if (stream_ready_) deflateEnd(&stream_);
+  }
+  ArchiveOut(const ArchiveOut&) = delete;
+  ArchiveOut& operator=(const ArchiveOut&) = delete;
 
   // An old member: its compressed data as it is.
   int CopyMember(const ZipMember& member, std::string_view data) {
@@ -171,15 +177,19 @@ class ArchiveOut {
     return 0;
   }
 
-  // Reads the file to its end, deflating it into the archive.
+  // Reads the file to its end, deflating it into the archive. One stream
+  // serves every file: setting one up costs more than a small file's
+  // deflating.
   int DeflateFrom(int in, ZipMember& member) {
-    z_stream stream{};
-    if (deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
+    if (!stream_ready_) {
+      if (deflateInit2(&stream_, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
+        return kCodeTooLarge;
+      }
+      stream_ready_ = true;
+    } else if (deflateReset(&stream_) != Z_OK) {
       return kCodeTooLarge;
     }
-    const int code = DeflateStream(in, stream, member);
-    deflateEnd(&stream);
-    return code;
+    return DeflateStream(in, stream_, member);
   }
 
   int DeflateStream(int in, z_stream& stream, ZipMember& member) {
@@ -232,6 +242,8 @@ class ArchiveOut {
   std::uint64_t offset_ = 0;
   std::size_t count_ = 0;
   std::string directory_;
+  z_stream stream_{};
+  bool stream_ready_ = false;
 };
 
 // The whole new archive: the old members, each replaced by an added file
@@ -241,16 +253,16 @@ int WriteArchive(int fd, std::string_view old_archive, const std::vector<std::st
   if (!old_archive.empty() && ListZip(old_archive, ZipLimits{}, members).problem != ZipProblem::kNone) {
     return kCodeBadArchive;
   }
+  std::unordered_map<std::string, std::size_t> file_by_name;
+  for (std::size_t i = 0; i < files.size(); ++i) file_by_name.emplace(fs::path(files[i]).filename().string(), i);
   std::vector<bool> added(files.size(), false);
   ArchiveOut out(fd);
   for (const ZipMember& member : members) {
-    const auto same = std::find_if(files.begin(), files.end(), [&](const std::string& file) {
-      return fs::path(file).filename() == member.stored_name;
-    });
+    const auto same = file_by_name.find(member.stored_name);
     int code = 0;
-    if (same != files.end()) {
-      added[static_cast<std::size_t>(same - files.begin())] = true;
-      code = out.AddFile(*same);
+    if (same != file_by_name.end()) {
+      added[same->second] = true;
+      code = out.AddFile(files[same->second]);
     } else {
       std::string_view data;
       code = MemberData(old_archive, member, data) ? out.CopyMember(member, data) : kCodeBadArchive;
