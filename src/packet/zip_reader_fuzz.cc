@@ -2,8 +2,9 @@
 // scratch directory. Whatever the archive holds, the reader stays within
 // its bytes, and afterwards the directory holds only regular files with
 // names a DOS file could bear, none larger than a member may be and all
-// together no larger than the packet may unpack to. The whole input is the
-// archive; the limits are small so that a run stays quick.
+// together no larger than the packet may unpack to; and every listed
+// member's data lies within the archive. The whole input is the archive;
+// the limits are small so that a run stays quick.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string_view>
+#include <vector>
 
 #include "packet/zip_reader.h"
 #include "platform/safe_names.h"
@@ -24,9 +26,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   limits.most_total_bytes = 4 << 20;
   limits.most_members = 1000;
 
+  const std::string_view archive(reinterpret_cast<const char*>(data), size);
+  // The writer copies an old archive's members through the listing: every
+  // member's data lies within the archive.
+  std::vector<ZipMember> members;
+  ListZip(archive, limits, members);
+  for (const ZipMember& member : members) {
+    std::string_view member_data;
+    if (!MemberData(archive, member, member_data)) continue;
+    if (member_data.data() < archive.data() || member_data.data() + member_data.size() > archive.data() + size) {
+      __builtin_trap();
+    }
+  }
+
   const int dir_fd = open(scratch.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir_fd < 0) __builtin_trap();
-  const ZipResult result = ExtractZip(std::string_view(reinterpret_cast<const char*>(data), size), dir_fd, limits);
+  const ZipResult result = ExtractZip(archive, dir_fd, limits);
   close(dir_fd);
   if (result.problem == ZipProblem::kNone && !ZipProblemText(result).empty()) __builtin_trap();
   if (result.problem != ZipProblem::kNone && ZipProblemText(result, limits).empty()) __builtin_trap();
