@@ -302,28 +302,32 @@ void DeleteLastThreadFile(Program& program) {
   std::filesystem::remove(ResolveFileName(ThreadFileName(program, program.CurrentConference)), ignored);
 }
 
-// From the menu's end back to the packet list.
-void ClosePacket(Program& program) {
+// From the menu's end back to the packet list: returns what the user is
+// told of the reply packet built.
+std::string ClosePacket(Program& program) {
   ShowGoodbye(program);
-  if (program.MarkedCount >= 1) {
+  // What the reader counted on the way may include marks taken back: the
+  // flag files say what is still marked.
+  if (program.MarkedCount >= 1 && CountMarkedMessages(program) >= 1) {
     if (AskQuestion(program, kSaveMarkedQuestion) == 1) SaveMarked(program, program.BbsId);
     program.console.SetAttribute(program.screen_info.start_attribute);
   }
   CopyCompanionFilesBack(program);
   DeleteLastThreadFile(program);
   if (program.UseWorkAsIs) FatalExit(program, kNormalEnd);
-  BuildReplyPacket(program, program.PacketList[program.CurrentPacket].name, program.BbsId);
+  return BuildReplyPacket(program, program.PacketList[program.CurrentPacket].name, program.BbsId);
 }
 
 [[noreturn]] void PacketLoop(Program& program, int packet_count) {
   program.CurrentPacket = 0;
+  std::string built;  // the reply packet of the packet just left
   for (;;) {
-    const int chosen = ChoosePacket(program, packet_count, program.CurrentPacket);
+    const int chosen = ChoosePacket(program, packet_count, program.CurrentPacket, built);
     if (chosen < 0) FatalExit(program, kNormalEnd);
     program.CurrentPacket = chosen;
     OpenPacket(program);
     RunMenu(program);
-    ClosePacket(program);
+    built = ClosePacket(program);
     program.CurrentPacket = program.CurrentPacket + 1 < packet_count ? program.CurrentPacket + 1 : 0;
     program.BoardName.clear();
   }

@@ -113,7 +113,7 @@ TEST_F(ComposeRunTest, ReplyNewMessageKillAndReEditThroughTheKeys) {
   EXPECT_EQ(reply.substr(21, 75), Padded("JOHN Q SMITH") + Padded("TEST USER") + Padded("Lunch"));
   EXPECT_EQ(reply.substr(96, 26), std::string(12, ' ') + "7       " + "2     ");
   EXPECT_EQ(static_cast<std::uint8_t>(reply[122]), 0xE1) << "killed and restored";
-  EXPECT_EQ(reply.substr(123, 5), std::string("\0 ", 2) + "   ");
+  EXPECT_EQ(reply.substr(123, 5), std::string("\0\0", 2) + "   ");
   std::string text = "JQ>caf\x82 \xAB \xDA\xC4\xBF\xE3My answer.\xE3---\xE3 \xFE QP 1.38 \xFE Tag line\xE3";
   EXPECT_EQ(reply.substr(128), Padded(text, 128));
 
@@ -127,6 +127,86 @@ TEST_F(ComposeRunTest, ReplyNewMessageKillAndReEditThroughTheKeys) {
   EXPECT_FALSE(fs::exists(InWork(stored.QuoteFileName)));
   // The message answered carries the replied flag.
   EXPECT_EQ(ReadFile(InWork("000.RD")), "\x09");
+}
+
+// A reply's conference bytes are the plain little-endian word: a board
+// that files by the binary number when the number field reads 0 must not
+// see a blank high byte (20h, conference 8192 and up) below 256. On the
+// way the user is told that a cancelled entry saved nothing, that a reply
+// was saved, and where the reply packet went.
+TEST_F(ComposeRunTest, ReplyConferenceBytesAreThePlainWord) {
+  for (const int conference : {0, 255}) {
+    SCOPED_TRACE(conference);
+    fs::remove_all(stored.ReplyDir);
+    fs::create_directories(stored.ReplyDir);
+    qwkgen::PacketSpec packet;
+    qwkgen::Message message;
+    message.number = 7;
+    message.from = "JOHN Q SMITH";
+    message.subject = "Lunch";
+    message.lines = {"Hello."};
+    packet.conferences = {{conference, "Main Board", {message}}};
+    ASSERT_TRUE(qwkgen::WritePacket(packet, stored.PacketDir, "DEMO", qwkgen::ArchiveMethod::kZip));
+
+    RecordingTerminal terminal;
+    terminal.Key(key::kF10).Key(key::kEnter).Key(' ');
+    terminal.Type("R").Key(key::kEsc);  // cancelled at the form
+    terminal.Type("R").Key(key::kF9);
+    terminal.Type("Q").Key(key::kEsc).Type("E").Key(key::kEsc);
+    ASSERT_EQ(RunWith(terminal, {"-e"}), 0);
+    EXPECT_EQ(terminal.PendingKeys(), 0u);
+    // The user is told what each entry and the end of the packet came to.
+    EXPECT_TRUE(terminal.SawText("Nothing was saved"));
+    EXPECT_TRUE(terminal.SawText("Reply saved: 1 reply"));
+    EXPECT_TRUE(terminal.SawText("Reply packet " + stored.ReplyDir + "DEMO.REP: 1 reply"));
+
+    const std::string file = Unpacked(stored.ReplyDir + "DEMO.REP", "DEMO.MSG");
+    ASSERT_GE(file.size(), 128u * 3) << file;
+    const std::string reply = file.substr(128, 128);
+    EXPECT_EQ(reply.substr(1, 7), Padded(std::to_string(conference), 7));
+    EXPECT_EQ(static_cast<std::uint8_t>(reply[123]), conference);
+    EXPECT_EQ(static_cast<std::uint8_t>(reply[124]), 0x00);
+  }
+}
+
+// A paragraph written on one long line, answered N at the long-line
+// question: it travels wrapped at word boundaries, every word kept.
+TEST_F(ComposeRunTest, LongLinesAnsweredNoAreWrappedNotCut) {
+  std::string paragraph;
+  for (int i = 0; i < 40; ++i) paragraph += "word" + std::to_string(i) + " ";
+  paragraph.pop_back();
+  WriteFile(root / "text", paragraph + "\n");
+  stored.QuoteToEditor = "N";
+  qwkgen::PacketSpec packet;
+  qwkgen::Message message;
+  message.number = 7;
+  message.from = "JOHN Q SMITH";
+  message.subject = "Lunch";
+  message.lines = {"Hello."};
+  packet.conferences = {{0, "Main Board", {message}}};
+  ASSERT_TRUE(qwkgen::WritePacket(packet, stored.PacketDir, "DEMO", qwkgen::ArchiveMethod::kZip));
+
+  RecordingTerminal terminal;
+  terminal.Key(key::kF10).Key(key::kEnter).Key(' ');
+  terminal.Type("R").Key(key::kF9).Type("N");
+  terminal.Type("Q").Key(key::kEsc).Type("E").Key(key::kEsc);
+  ASSERT_EQ(RunWith(terminal, {"-e"}), 0);
+  EXPECT_EQ(terminal.PendingKeys(), 0u);
+  EXPECT_TRUE(terminal.SawText("Line found longer than 78 chars"));
+
+  const std::string file = Unpacked(stored.ReplyDir + "DEMO.REP", "DEMO.MSG");
+  ASSERT_GE(file.size(), 128u * 3) << file;
+  const std::string text = file.substr(256);
+  const std::string body = text.substr(0, text.find("---\xE3"));
+  std::string words;
+  std::size_t start = 0;
+  for (std::size_t end = body.find('\xE3'); end != std::string::npos; end = body.find('\xE3', start)) {
+    const std::string line = body.substr(start, end - start);
+    EXPECT_LE(line.size(), 80u) << line;
+    words += (words.empty() ? "" : " ") + line;
+    start = end + 1;
+  }
+  EXPECT_EQ(words, paragraph);
 }
 
 // A reply to a message whose From and Subject are longer than the header's
@@ -201,9 +281,10 @@ TEST_F(ComposeRunTest, LongValuesOfAReplyGoWhereTheBoardTakesThem) {
     const std::size_t second = 128 * (1 + std::stoul(reply.substr(116, 6)));
     ASSERT_GE(file.size(), second + 256);
     std::string fresh = file.substr(second, 256);
-    // The 25-character field: the value cut (a full field takes further
-    // typing on its last character), never running into the password.
-    EXPECT_EQ(fresh.substr(71, c.takes_them ? 25 : 24), typed_subject.substr(0, c.takes_them ? 25 : 24));
+    // The 25-character field: the value cut for a board that takes long
+    // values; for any other board the field took 25 characters and
+    // refused the rest. Never running into the password.
+    EXPECT_EQ(fresh.substr(71, 25), typed_subject.substr(0, 25));
     EXPECT_EQ(fresh.substr(96, 12), std::string(12, ' '));
     const std::string fresh_text =
         (c.takes_them ? "Subject: " + typed_subject + "\xE3\xE3" : std::string()) + "My answer.\xE3";

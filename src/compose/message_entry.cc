@@ -15,12 +15,12 @@
 #include "external/command_runner.h"
 #include "packet/indexes.h"
 #include "packet/qwk_header.h"
+#include "packet/reply_squeeze.h"
 #include "platform/dos_files.h"
 #include "ui/boxes.h"
 
 namespace {
 
-constexpr std::size_t kReadPieceLength = 128;
 constexpr std::size_t kLineLimit = 80;
 constexpr std::size_t kMailListLineLimit = 80;
 constexpr int kLongLineQuestion = 9;
@@ -62,6 +62,10 @@ class Entry {
     if (reply_) prefilled_to_ = Trimmed(HeaderField(header_.data(), qwk::kTo, qwk::kNameWidth));
     if (long_headers_ && reply_) long_values_ = ReplyLongValues(program, given);
   }
+
+  // What the user is told of the entry's end: that nothing was saved
+  // unless a reply was (a save that failed half way has said so itself).
+  const std::string& Told() const { return told_; }
 
   int Run() {
     int when = program_.config.HeaderFormWhen;
@@ -112,8 +116,8 @@ class Entry {
       if (!ReadEditorFile(program_, program_.config.MessageFileName, text, replaced) || text.empty()) {
         return Edited::kNothing;
       }
-      lines_ = SavedTextLines(text);
-      if (!CutLongLines(ask_long_lines)) {
+      lines_ = SavedTextLines(text, std::string::npos);
+      if (!FitLongLines(ask_long_lines)) {
         ShowWarningText(program_, "Quoted lines will automatically be truncated.");
         continue;
       }
@@ -170,19 +174,29 @@ class Entry {
     }
   }
 
-  // Quoted lines are cut to 80 characters silently; the first long
-  // unquoted line asks whether to re-edit (false: the user wants to). The
-  // whole text is looked at before anything is written, so parts are
-  // never written twice.
-  bool CutLongLines(bool& ask) {
-    for (std::string& line : lines_) {
-      if (line.size() <= kLineLimit) continue;
-      if (!IsQuotedLine(line) && ask) {
-        ask = false;
-        if (AskQuestion(program_, kLongLineQuestion) == 1) return false;
+  // Quoted lines (the text answered) come in pieces of 128 characters, each
+  // cut to 80, silently; the first long line the user wrote asks whether
+  // to re-edit (false: the user wants to), and otherwise every such line
+  // is wrapped at word boundaries, so nothing the user typed is lost (a
+  // paragraph per line is how today's editors write). The whole text is
+  // looked at before anything is written, so parts are never written
+  // twice.
+  bool FitLongLines(bool& ask) {
+    std::vector<std::string> fitted;
+    for (const std::string& line : lines_) {
+      if (line.size() <= kLineLimit) {
+        fitted.push_back(line);
+      } else if (IsQuotedLine(line)) {
+        for (std::string piece : SavedTextLines(line)) fitted.push_back(piece.substr(0, kLineLimit));
+      } else {
+        if (ask) {
+          ask = false;
+          if (AskQuestion(program_, kLongLineQuestion) == 1) return false;
+        }
+        for (std::string& piece : WrappedLine(line, kLineLimit)) fitted.push_back(std::move(piece));
       }
-      line.resize(kLineLimit);
     }
+    lines_ = std::move(fitted);
     return true;
   }
 
@@ -199,6 +213,7 @@ class Entry {
     if (result == 0) return 0;
     RemoveWorkFiles(program_);
     AdvanceTagline(program_);
+    told_ = ReplySavedNote(bbs_id_);
     return 1;
   }
 
@@ -224,6 +239,7 @@ class Entry {
   }
 
   bool Failed(const ReplyAppender& appender) {
+    told_.clear();
     GiveUp(appender.error() + ". Nothing more was saved", true, true);
     return false;
   }
@@ -281,6 +297,7 @@ class Entry {
   CarbonCopyList copies_{};
   int recipients_ = 0;
   std::vector<std::string> lines_;
+  std::string told_ = kNothingSavedNote;
 };
 
 }  // namespace
@@ -317,7 +334,23 @@ std::string EditorCommandLine(const Program& program, bool with_quote) {
   return command + config.EditorOptions;
 }
 
-std::vector<std::string> SavedTextLines(std::string_view text) {
+std::vector<std::string> WrappedLine(std::string_view line, std::size_t width) {
+  std::vector<std::string> pieces;
+  width = std::max<std::size_t>(width, 1);
+  while (line.size() > width) {
+    std::size_t cut = line.find_last_of(' ', width);
+    std::size_t next = cut + 1;
+    if (cut == std::string_view::npos || cut == 0) cut = next = width;  // a word longer than the line
+    std::string piece(line.substr(0, cut));
+    while (!piece.empty() && IsBlank(static_cast<unsigned char>(piece.back()))) piece.pop_back();
+    pieces.push_back(std::move(piece));
+    line.remove_prefix(next);
+  }
+  pieces.emplace_back(line);
+  return pieces;
+}
+
+std::vector<std::string> SavedTextLines(std::string_view text, std::size_t piece_length) {
   text = text.substr(0, text.find(kEndOfFile));
   std::vector<std::string> lines;
   std::size_t start = 0;
@@ -327,7 +360,7 @@ std::vector<std::string> SavedTextLines(std::string_view text) {
     std::string_view line = text.substr(start, end - start);
     line = line.substr(0, line.find('\r'));
     do {
-      std::string piece(line.substr(0, kReadPieceLength));
+      std::string piece(line.substr(0, piece_length));
       line.remove_prefix(piece.size());
       while (!piece.empty() && IsBlank(static_cast<unsigned char>(piece.back()))) piece.pop_back();
       lines.push_back(piece);
@@ -373,7 +406,18 @@ MailingList ReadMailingList(const std::string& program_dir, const std::string& n
   return whole && lines <= kMailingListNameLimit ? MailingList::kRead : MailingList::kTooLarge;
 }
 
-int EditMessage(Program& program, int key, const MessageHeader& given, const std::string& bbs_id) {
+int EditMessage(Program& program, int key, const MessageHeader& given, const std::string& bbs_id,
+                std::string* told) {
   Entry entry(program, key, given, bbs_id);
-  return entry.Run();
+  const int saved = entry.Run();
+  if (!entry.Told().empty()) ShowStatus(program, entry.Told());
+  if (told != nullptr) *told = entry.Told();
+  return saved;
+}
+
+std::string ReplySavedNote(const std::string& bbs_id) {
+  std::string bytes;
+  ReadWholeFile(ResolveFileName(ReplyFileName(bbs_id)), bytes);
+  const int kept = SqueezeKilledReplies(bytes).kept;
+  return "Reply saved: " + std::to_string(kept) + (kept == 1 ? " reply" : " replies");
 }

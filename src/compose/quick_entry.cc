@@ -168,5 +168,6 @@ void RunQuickEntry(Program& program) {
   blank.fill(' ');
   while (EditMessage(program, kNewMessageKey, blank, name) != 0) {
   }
-  BuildReplyPacket(program, "", name);
+  const std::string built = BuildReplyPacket(program, "", name);
+  if (!built.empty()) ShowStatus(program, built);
 }

@@ -26,7 +26,7 @@ void CreateReplyFile(Program& program, const std::string& bbs_id);
 
 // The one writer of a reply header's conference: the number field (offset
 // 1, decimal, left-justified, blank-filled) and the two conference bytes
-// (low byte; high byte, or a blank when the high byte is 0). Numbers are
+// as the plain little-endian word (high byte 00h below 256). Numbers are
 // 0..65535; others are clamped into that range.
 void SetReplyConference(MessageHeader& header, int conference);
 // Copies a text into a blank-filled header field, cut to its width.

@@ -50,7 +50,7 @@ int FindPackets(Program& program) {
   return static_cast<int>(program.PacketList.size());
 }
 
-int ChoosePacket(Program& program, int count, int current) {
+int ChoosePacket(Program& program, int count, int current, const std::string& status) {
   if (program.UseWorkAsIs) return 0;
   ShowBackground(program);
   ShowListArea(program, kTitleColumn, "Mail Packets");
@@ -73,7 +73,7 @@ int ChoosePacket(Program& program, int count, int current) {
     // first column's next row.
     program.console.WriteAt(column, row, EntryText(program.PacketList[i]));
   }
-  ShowStatus(program, "Use cursor keys to move highlight bar");
+  ShowStatus(program, status.empty() ? "Use cursor keys to move highlight bar" : status);
   return PickFromList(program, columns, list_rows, kEntryWidth, count, current, "", rows);
 }
 
