@@ -18,6 +18,7 @@
 #include "core/config.h"
 #include "external/command_runner.h"
 #include "external/default_config.h"
+#include "packet/extended_headers.h"
 #include "platform/fault_injection.h"
 #include "qwkgen/packet_writer.h"
 #include "testing/recording_terminal.h"
@@ -210,32 +211,37 @@ TEST_F(ComposeRunTest, LongLinesAnsweredNoAreWrappedNotCut) {
 }
 
 // A reply to a message whose From and Subject are longer than the header's
-// 25 characters, and a new message with a subject typed longer: a board
-// that says it takes QWKE kludge lines (TOREADER.EXT, or CONTROLTYPE = QWKE
-// in DOOR.ID) gets the whole values as kludge lines before the text, with
-// the 25-character fields cut from them; any other board gets the fields
-// only, the text as it always was. The long values come the same way from
-// HEADERS.DAT and from the message's own kludge lines.
+// 25 characters, and a new message with a subject typed longer. A board
+// that reads QWKE kludge lines (it says so in TOREADER.EXT or DOOR.ID, or
+// its own messages carry them) gets the whole values as kludge lines
+// before the text; a board whose packet carries HEADERS.DAT gets a
+// HEADERS.DAT in the reply packet, keyed by each reply's header offset,
+// with the whole values and the Message-ID of the message answered; both
+// keep the 25-character fields cut from the values. Any other board gets
+// the fields only, the text as it always was.
 TEST_F(ComposeRunTest, LongValuesOfAReplyGoWhereTheBoardTakesThem) {
   const std::string long_from = "JOHN Q SMITH OF THE VERY LONG NAMES CLUB";
   const std::string long_subject = "A subject far longer than the twenty-five characters of the header";
   const std::string typed_subject = "New topic typed longer than the field";  // 37 characters
+  const std::string message_id = "<7.demo@bbs.example>";
   struct Case {
     const char* name;
     qwkgen::LongHeaders form;
     std::vector<std::pair<std::string, std::string>> door_files;
-    bool takes_them;
+    bool kludges, headers_dat;
   };
   const std::string classic_door_id = "DOOR = Demo door\r\nCONTROLNAME = DEMO\r\nCONTROLTYPE = ADD\r\n";
   const std::vector<Case> cases = {
-      {"HEADERS.DAT, TOREADER.EXT", qwkgen::LongHeaders::kHeadersDat, {{"TOREADER.EXT", "ALIAS NONE\r\n"}}, true},
+      {"HEADERS.DAT, TOREADER.EXT", qwkgen::LongHeaders::kHeadersDat, {{"TOREADER.EXT", "ALIAS NONE\r\n"}}, true, true},
       {"kludges, DOOR.ID naming QWKE", qwkgen::LongHeaders::kQwkeKludges,
-       {{"DOOR.ID", classic_door_id + "controltype = qwke\r\n"}}, true},
-      {"HEADERS.DAT, classic DOOR.ID", qwkgen::LongHeaders::kHeadersDat, {{"DOOR.ID", classic_door_id}}, false},
-      {"kludges, nothing said", qwkgen::LongHeaders::kQwkeKludges, {}, false},
+       {{"DOOR.ID", classic_door_id + "controltype = qwke\r\n"}}, true, false},
+      {"HEADERS.DAT, classic DOOR.ID", qwkgen::LongHeaders::kHeadersDat, {{"DOOR.ID", classic_door_id}}, false, true},
+      {"kludges, nothing said", qwkgen::LongHeaders::kQwkeKludges, {}, true, false},
+      {"classic", qwkgen::LongHeaders::kNone, {}, false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    const bool long_values = c.kludges || c.headers_dat;
     fs::remove_all(stored.PacketDir);
     fs::remove_all(stored.ReplyDir);
     fs::create_directories(stored.PacketDir);
@@ -247,6 +253,7 @@ TEST_F(ComposeRunTest, LongValuesOfAReplyGoWhereTheBoardTakesThem) {
     message.number = 7;
     message.long_from = long_from;
     message.long_subject = long_subject;
+    message.message_id = message_id;
     message.lines = {"Hello."};
     packet.conferences = {{0, "Main Board", {message}}};
     ASSERT_TRUE(qwkgen::WritePacket(packet, stored.PacketDir, "DEMO", qwkgen::ArchiveMethod::kZip));
@@ -265,7 +272,7 @@ TEST_F(ComposeRunTest, LongValuesOfAReplyGoWhereTheBoardTakesThem) {
       form_shows_it = form_shows_it || (screen.find(" Message Information ") != std::string::npos &&
                                         screen.find("Subj: " + long_subject.substr(0, 39)) != std::string::npos);
     }
-    EXPECT_EQ(form_shows_it, c.takes_them);
+    EXPECT_EQ(form_shows_it, long_values && c.form != qwkgen::LongHeaders::kNone);
 
     std::string file = Unpacked(stored.ReplyDir + "DEMO.REP", "DEMO.MSG");
     ASSERT_GE(file.size(), 128u * 5) << file;
@@ -275,8 +282,8 @@ TEST_F(ComposeRunTest, LongValuesOfAReplyGoWhereTheBoardTakesThem) {
         "To: " + long_from + "\xE3" + "Subject: " + long_subject + "\xE3\xE3";
     const std::string quote_start = "JQ>Hello.\xE3";
     std::string text = file.substr(256, 256);
-    EXPECT_EQ(text.substr(0, c.takes_them ? kludges.size() + quote_start.size() : quote_start.size()),
-              (c.takes_them ? kludges : "") + quote_start);
+    EXPECT_EQ(text.substr(0, c.kludges ? kludges.size() + quote_start.size() : quote_start.size()),
+              (c.kludges ? kludges : "") + quote_start);
 
     const std::size_t second = 128 * (1 + std::stoul(reply.substr(116, 6)));
     ASSERT_GE(file.size(), second + 256);
@@ -287,11 +294,23 @@ TEST_F(ComposeRunTest, LongValuesOfAReplyGoWhereTheBoardTakesThem) {
     EXPECT_EQ(fresh.substr(71, 25), typed_subject.substr(0, 25));
     EXPECT_EQ(fresh.substr(96, 12), std::string(12, ' '));
     const std::string fresh_text =
-        (c.takes_them ? "Subject: " + typed_subject + "\xE3\xE3" : std::string()) + "My answer.\xE3";
+        (c.kludges ? "Subject: " + typed_subject + "\xE3\xE3" : std::string()) + "My answer.\xE3";
     EXPECT_EQ(fresh.substr(128, fresh_text.size()), fresh_text);
+
+    // HEADERS.DAT, keyed by where each header starts in the packed file.
+    const std::string headers_dat = Unpacked(stored.ReplyDir + "DEMO.REP", "HEADERS.DAT");
+    if (!c.headers_dat) {
+      EXPECT_EQ(headers_dat, "missing");
+      continue;
+    }
+    const auto sections = ParseHeadersDat(headers_dat);
+    ASSERT_EQ(sections.size(), 2u) << headers_dat;
+    ExtendedHeader answered{long_from, "TEST USER", long_subject, false, "", message_id};
+    EXPECT_EQ(sections.at(128), answered) << headers_dat;
+    EXPECT_EQ(sections.at(static_cast<std::uint32_t>(second)), (ExtendedHeader{"ALL", "TEST USER", typed_subject, false}))
+        << headers_dat;
   }
 }
-
 
 // A reply saved while the reply file cannot grow (its disk full, or its
 // directory turned read-only): the user is told why, nothing is counted or

@@ -9,6 +9,7 @@
 #include "compose/kept_copies.h"
 #include "compose/long_headers.h"
 #include "compose/replies_threads.h"
+#include "compose/reply_headers.h"
 #include "compose/reply_file.h"
 #include "compose/taglines.h"
 #include "core/program.h"
@@ -57,10 +58,20 @@ enum class Edited { kText, kCancelled, kNothing, kEditorFailed };
 class Entry {
  public:
   Entry(Program& program, int key, const MessageHeader& given, const std::string& bbs_id)
-      : program_(program), reply_(key == kReplyKey), bbs_id_(bbs_id), long_headers_(BoardAcceptsLongHeaders()) {
+      : program_(program),
+        reply_(key == kReplyKey),
+        bbs_id_(bbs_id),
+        kludges_(BoardAcceptsLongHeaders() || PacketMessagesCarryKludges()),
+        headers_dat_(PacketCarriesHeadersDat()),
+        long_headers_(kludges_ || headers_dat_) {
     header_ = PrepareEntryHeader(program, key, given, program.system.Now());
     if (reply_) prefilled_to_ = Trimmed(HeaderField(header_.data(), qwk::kTo, qwk::kNameWidth));
     if (long_headers_ && reply_) long_values_ = ReplyLongValues(program, given);
+    // The message answered, by the identifier its board gave it (never one
+    // of the user's own replies, which have none yet).
+    if (reply_ && program.CurrentConference != program.RepliesConference) {
+      in_reply_to_ = program.CurrentExtended.message_id;
+    }
   }
 
   // What the user is told of the entry's end: that nothing was saved
@@ -228,10 +239,12 @@ class Entry {
     for (int r = 0; r < recipients_; ++r) {
       for (const std::string& to : RecipientsOf(copies_[r])) {
         SetHeaderField(header_, qwk::kTo, qwk::kNameWidth, to);
-        const std::string text = LongHeaderLines(LongValuesFor(to)) + body;
+        const ExtendedHeader values = LongValuesFor(to);
+        const std::string text = (kludges_ ? LongHeaderLines(values) : std::string()) + body;
         SetEntryBlockCount(header_, text.size());
         int index = appender.Append(header_, text);
         if (index < 0) return Failed(appender);
+        if (headers_dat_) NoteReplyHeader(bbs_id_, appender.last_offset(), HeadersDatValues(values, to));
         threads.Add(header_, index);
       }
     }
@@ -252,6 +265,20 @@ class Entry {
     ExtendedHeader values = long_values_;
     if (!ExtendedValueFits(values.to, to) || Trimmed(to).empty()) values.to.clear();
     values.from = program_.config.UserName;
+    return values;
+  }
+
+  // What the reply packet's HEADERS.DAT says of one copy: its To, From
+  // and Subject whole (the long values, else the header's fields), the
+  // message it answers.
+  ExtendedHeader HeadersDatValues(const ExtendedHeader& long_values, const std::string& to) const {
+    ExtendedHeader values;
+    values.to = long_values.to.empty() ? Trimmed(to.substr(0, qwk::kNameWidth)) : long_values.to;
+    const std::string from = HeaderField(header_.data(), qwk::kFrom, qwk::kNameWidth);
+    values.from = !long_values.from.empty() && ExtendedValueFits(long_values.from, from) ? long_values.from : from;
+    values.subject =
+        long_values.subject.empty() ? HeaderField(header_.data(), qwk::kSubject, qwk::kNameWidth) : long_values.subject;
+    values.in_reply_to = in_reply_to_;
     return values;
   }
 
@@ -291,8 +318,11 @@ class Entry {
   const bool reply_;
   const std::string bbs_id_;
   std::string prefilled_to_;  // the To the packet's message gave a reply
+  const bool kludges_;       // the board reads QWKE kludge lines
+  const bool headers_dat_;   // the board reads the reply packet's HEADERS.DAT
   const bool long_headers_;  // the board takes values longer than 25 characters
   ExtendedHeader long_values_;
+  std::string in_reply_to_;  // the Message-ID of the message answered
   MessageHeader header_{};
   CarbonCopyList copies_{};
   int recipients_ = 0;

@@ -217,6 +217,7 @@ int ReplyAppender::Append(const MessageHeader& header, std::string_view text) {
     Rollback(offset, index_size, flag_size);
     return -1;
   }
+  last_offset_ = static_cast<std::uint32_t>(offset);
   ConferenceRecord& replies = program_.ConferenceTable[program_.RepliesConference];
   int index = replies.message_count;
   ++replies.message_count;

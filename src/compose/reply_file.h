@@ -62,6 +62,8 @@ class ReplyAppender {
   // block count below 2, is refused.
   int Append(const MessageHeader& header, std::string_view text);
   void Close();
+  // Where the header of the message appended last starts in the reply file.
+  std::uint32_t last_offset() const { return last_offset_; }
   // What went wrong last, for the user ("" when nothing did).
   const std::string& error() const { return error_; }
 
@@ -80,6 +82,7 @@ class ReplyAppender {
   int reply_fd_ = -1;
   int index_fd_ = -1;
   int flag_fd_ = -1;
+  std::uint32_t last_offset_ = 0;
   std::string error_;
 };
 

@@ -12,11 +12,13 @@
 #include <cstring>
 #include <filesystem>
 #include <initializer_list>
+#include <map>
 #include <string_view>
 #include <vector>
 
 #include "compose/kept_copies.h"
 #include "compose/reply_file.h"
+#include "compose/reply_headers.h"
 #include "core/fatal_exit.h"
 #include "core/program.h"
 #include "external/command_runner.h"
@@ -208,6 +210,21 @@ bool PutPacketInPlace(Program& program, const std::string& bbs_id, const std::st
   return true;
 }
 
+// The reply file into the new packet, with the HEADERS.DAT of its
+// replies for a board that reads one (the sidecar's keys moved to where
+// the squeeze left each reply, and the sidecar rewritten so, for the mail
+// packet and the next opening).
+int AddReplies(Program& program, const std::string& temp, const std::string& bbs_id, const SqueezedReplies& squeezed) {
+  std::vector<std::string> names = WorkFilesMatching({ReplyFileName(bbs_id)});
+  if (!FileExists(ReplyHeadersFileName(bbs_id))) return AddToArchive(program, temp, names);
+  const std::map<std::uint32_t, ExtendedHeader> headers = SqueezedReplyHeaders(NotedReplyHeaders(bbs_id), squeezed);
+  WriteFileAtomically(ResolveFileName(ReplyHeadersFileName(bbs_id)), HeadersDatText(headers));
+  if (headers.empty()) return AddToArchive(program, temp, names);
+  const ReplyHeadersDatForPacking packed(headers);
+  if (packed.written()) names.push_back("HEADERS.DAT");
+  return AddToArchive(program, temp, names);
+}
+
 // Steps 6 and 7 of the end of a packet: the reply file and the pointer
 // file into a new reply packet that replaces the old one. Returns what the
 // user is told of it ("" when none was written).
@@ -241,7 +258,7 @@ std::string WriteReplyPacket(Program& program, const std::string& bbs_id, const 
 
   int result = 0;
   ReachStep(ReplyStep::kArchiverStarting);
-  if (has_replies) result = AddToArchive(program, temp, WorkFilesMatching({ReplyFileName(bbs_id)}));
+  if (has_replies) result = AddReplies(program, temp, bbs_id, squeezed);
   if (result == 0 && !pointer_file.empty()) result = AddToArchive(program, temp, pointer_file);
   if (result != 0) {
     fs::remove(temp, error);
