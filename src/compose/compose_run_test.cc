@@ -9,6 +9,7 @@
 
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <string>
@@ -168,6 +169,33 @@ TEST_F(ComposeRunTest, ReplyConferenceBytesAreThePlainWord) {
     EXPECT_EQ(static_cast<std::uint8_t>(reply[123]), conference);
     EXPECT_EQ(static_cast<std::uint8_t>(reply[124]), 0x00);
   }
+}
+
+// A classic board (no HEADERS.DAT, no kludge lines in its messages, no
+// word of QWKE) gets its reply packet as it always did, byte for byte: the
+// reply file as stored in testdata/replies, nothing beside it.
+TEST_F(ComposeRunTest, AClassicBoardsReplyPacketStaysAsItWas) {
+  qwkgen::PacketSpec packet;
+  packet.long_headers = qwkgen::LongHeaders::kNone;
+  qwkgen::Message message;
+  message.number = 7;
+  message.from = "JOHN Q SMITH";
+  message.subject = "Lunch at the cafe on the corner";
+  message.lines = {"Hello.", "Shall we meet at the caf\x82?"};
+  packet.conferences = {{3, "Tech Talk", {message}}};
+  ASSERT_TRUE(qwkgen::WritePacket(packet, stored.PacketDir, "DEMO", qwkgen::ArchiveMethod::kZip));
+
+  RecordingTerminal terminal;
+  terminal.Key(key::kF10).Key(key::kEnter).Key(' ');
+  terminal.Type("R").Key(key::kF9);
+  terminal.Type("Q").Key(key::kEsc).Type("E").Key(key::kEsc);
+  ASSERT_EQ(RunWith(terminal, {"-e"}), 0);
+  EXPECT_EQ(terminal.PendingKeys(), 0u);
+  const std::string expected_file = std::string(QP_SOURCE_DIR) + "/testdata/replies/classic-reply.msg";
+  const std::string packed = Unpacked(stored.ReplyDir + "DEMO.REP", "DEMO.MSG");
+  EXPECT_EQ(packed, ReadFile(expected_file));
+  EXPECT_EQ(Unpacked(stored.ReplyDir + "DEMO.REP", "HEADERS.DAT"), "missing");
+  if (std::getenv("QP_WRITE_EXPECTED") != nullptr) WriteFile(expected_file, packed);
 }
 
 // A paragraph written on one long line, answered N at the long-line
