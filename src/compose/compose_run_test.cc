@@ -198,6 +198,55 @@ TEST_F(ComposeRunTest, AClassicBoardsReplyPacketStaysAsItWas) {
   if (std::getenv("QP_WRITE_EXPECTED") != nullptr) WriteFile(expected_file, packed);
 }
 
+// A reply holding characters code page 437 lacks ("€ Привет"): a board
+// whose packet marks its messages UTF-8 gets it as UTF-8, lines ended by
+// line feeds, with "Utf8: true" in its HEADERS.DAT section; any other board
+// gets code page 437 with "?" for them, and the user is warned.
+TEST_F(ComposeRunTest, AReplyInUtf8GoesAsUtf8OnlyToABoardThatMarksUtf8) {
+  const std::string typed = "\xE2\x82\xAC \xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82";  // € Привет
+  WriteFile(root / "text", typed + "\n");
+  for (const bool utf8_board : {true, false}) {
+    SCOPED_TRACE(utf8_board);
+    fs::remove_all(stored.ReplyDir);
+    fs::create_directories(stored.ReplyDir);
+    qwkgen::PacketSpec packet;
+    packet.long_headers = utf8_board ? qwkgen::LongHeaders::kHeadersDat : qwkgen::LongHeaders::kNone;
+    qwkgen::Message message;
+    message.number = 7;
+    message.from = "JOHN Q SMITH";
+    message.subject = "Lunch";
+    message.utf8 = utf8_board;
+    message.lines = {"Hello."};
+    packet.conferences = {{0, "Main Board", {message}}};
+    ASSERT_TRUE(qwkgen::WritePacket(packet, stored.PacketDir, "DEMO", qwkgen::ArchiveMethod::kZip));
+
+    RecordingTerminal terminal;
+    terminal.Key(key::kF10).Key(key::kEnter).Key(' ');
+    terminal.Type("R").Key(key::kF9);
+    if (!utf8_board) terminal.Key(key::kEnter);  // the warning about "?"
+    terminal.Type("Q").Key(key::kEsc).Type("E").Key(key::kEsc);
+    ASSERT_EQ(RunWith(terminal, {"-e"}), 0);
+    EXPECT_EQ(terminal.PendingKeys(), 0u);
+    EXPECT_EQ(terminal.SawText("without a code page 437 form"), !utf8_board);
+
+    const std::string file = Unpacked(stored.ReplyDir + "DEMO.REP", "DEMO.MSG");
+    ASSERT_GE(file.size(), 128u * 3) << file;
+    const std::string text = file.substr(256, 128);
+    const std::string expected =
+        utf8_board ? "JQ>Hello.\n" + typed + "\n---\n \xE2\x96\xA0 QP 1.38 \xE2\x96\xA0 Tag line\n"
+                   : std::string("JQ>Hello.\xE3? ??????\xE3---\xE3 \xFE QP 1.38 \xFE Tag line\xE3");
+    EXPECT_EQ(text.substr(0, expected.size()), expected);
+    const std::string headers_dat = Unpacked(stored.ReplyDir + "DEMO.REP", "HEADERS.DAT");
+    if (utf8_board) {
+      const auto sections = ParseHeadersDat(headers_dat);
+      ASSERT_EQ(sections.count(128), 1u) << headers_dat;
+      EXPECT_TRUE(sections.at(128).utf8);
+    } else {
+      EXPECT_EQ(headers_dat, "missing");
+    }
+  }
+}
+
 // A paragraph written on one long line, answered N at the long-line
 // question: it travels wrapped at word boundaries, every word kept.
 TEST_F(ComposeRunTest, LongLinesAnsweredNoAreWrappedNotCut) {

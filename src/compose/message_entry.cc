@@ -10,6 +10,7 @@
 #include "compose/long_headers.h"
 #include "compose/replies_threads.h"
 #include "compose/reply_headers.h"
+#include "compose/reply_charset.h"
 #include "compose/reply_file.h"
 #include "compose/taglines.h"
 #include "core/program.h"
@@ -63,6 +64,7 @@ class Entry {
         bbs_id_(bbs_id),
         kludges_(BoardAcceptsLongHeaders() || PacketMessagesCarryKludges()),
         headers_dat_(PacketCarriesHeadersDat()),
+        utf8_board_(headers_dat_ && BoardMarksUtf8(program)),
         long_headers_(kludges_ || headers_dat_) {
     header_ = PrepareEntryHeader(program, key, given, program.system.Now());
     if (reply_) prefilled_to_ = Trimmed(HeaderField(header_.data(), qwk::kTo, qwk::kNameWidth));
@@ -127,6 +129,8 @@ class Entry {
       if (!ReadEditorFile(program_, program_.config.MessageFileName, text, replaced) || text.empty()) {
         return Edited::kNothing;
       }
+      utf8_ = replaced > 0 && TakeAsUtf8(text);
+      if (utf8_) replaced = 0;
       lines_ = SavedTextLines(text, std::string::npos);
       if (!FitLongLines(ask_long_lines)) {
         ShowWarningText(program_, "Quoted lines will automatically be truncated.");
@@ -195,8 +199,10 @@ class Entry {
   bool FitLongLines(bool& ask) {
     std::vector<std::string> fitted;
     for (const std::string& line : lines_) {
-      if (line.size() <= kLineLimit) {
+      if ((utf8_ ? Utf8Length(line) : line.size()) <= kLineLimit) {
         fitted.push_back(line);
+      } else if (IsQuotedLine(line, utf8_) && utf8_) {
+        fitted.push_back(line.substr(0, Utf8PrefixBytes(line, kLineLimit)));
       } else if (IsQuotedLine(line)) {
         for (std::string piece : SavedTextLines(line)) fitted.push_back(piece.substr(0, kLineLimit));
       } else {
@@ -204,7 +210,7 @@ class Entry {
           ask = false;
           if (AskQuestion(program_, kLongLineQuestion) == 1) return false;
         }
-        for (std::string& piece : WrappedLine(line, kLineLimit)) fitted.push_back(std::move(piece));
+        for (std::string& piece : WrappedLine(line, kLineLimit, utf8_)) fitted.push_back(std::move(piece));
       }
     }
     lines_ = std::move(fitted);
@@ -228,10 +234,28 @@ class Entry {
     return 1;
   }
 
+  // Text of code page 437 with E3h line ends in the message's own form.
+  std::string InMessageForm(const std::string& cp437_lines) const {
+    return utf8_ ? Cp437LinesAsUtf8(cp437_lines) : cp437_lines;
+  }
+
+  // A text holding characters code page 437 lacks goes to a board that
+  // takes UTF-8 as the editor saved it (when that is UTF-8): `text` becomes
+  // those bytes.
+  bool TakeAsUtf8(std::string& text) const {
+    std::string saved;
+    if (!utf8_board_ || !EditorUsesUtf8(program_) ||
+        !ReadWholeFile(ResolveFileName(program_.config.MessageFileName), saved) || !IsValidUtf8(saved)) {
+      return false;
+    }
+    text = std::move(saved);
+    return true;
+  }
+
   bool WritePart(const std::vector<std::string>& part, RepliesThreads& threads) {
     std::string body;
-    for (const std::string& line : part) body += line + kLineEnd;
-    body += BuildTagBlock(program_);
+    for (const std::string& line : part) body += line + (utf8_ ? '\n' : kLineEnd);
+    body += InMessageForm(BuildTagBlock(program_));
     header_[qwk::kActive] = qwk::kActiveFlag;
 
     ReplyAppender appender(program_, bbs_id_);
@@ -240,7 +264,7 @@ class Entry {
       for (const std::string& to : RecipientsOf(copies_[r])) {
         SetHeaderField(header_, qwk::kTo, qwk::kNameWidth, to);
         const ExtendedHeader values = LongValuesFor(to);
-        const std::string text = (kludges_ ? LongHeaderLines(values) : std::string()) + body;
+        const std::string text = (kludges_ ? InMessageForm(LongHeaderLines(values)) : std::string()) + body;
         SetEntryBlockCount(header_, text.size());
         int index = appender.Append(header_, text);
         if (index < 0) return Failed(appender);
@@ -279,6 +303,10 @@ class Entry {
     values.subject =
         long_values.subject.empty() ? HeaderField(header_.data(), qwk::kSubject, qwk::kNameWidth) : long_values.subject;
     values.in_reply_to = in_reply_to_;
+    if (utf8_) {
+      values.utf8 = true;
+      for (std::string* value : {&values.to, &values.from, &values.subject}) *value = ValueAsUtf8(*value);
+    }
     return values;
   }
 
@@ -320,6 +348,8 @@ class Entry {
   std::string prefilled_to_;  // the To the packet's message gave a reply
   const bool kludges_;       // the board reads QWKE kludge lines
   const bool headers_dat_;   // the board reads the reply packet's HEADERS.DAT
+  const bool utf8_board_;    // the board marks messages UTF-8, so it takes them
+  bool utf8_ = false;        // this text travels as UTF-8
   const bool long_headers_;  // the board takes values longer than 25 characters
   ExtendedHeader long_values_;
   std::string in_reply_to_;  // the Message-ID of the message answered
@@ -364,13 +394,16 @@ std::string EditorCommandLine(const Program& program, bool with_quote) {
   return command + config.EditorOptions;
 }
 
-std::vector<std::string> WrappedLine(std::string_view line, std::size_t width) {
+std::vector<std::string> WrappedLine(std::string_view line, std::size_t width, bool utf8) {
   std::vector<std::string> pieces;
   width = std::max<std::size_t>(width, 1);
-  while (line.size() > width) {
-    std::size_t cut = line.find_last_of(' ', width);
+  for (;;) {
+    // The bytes of `width` characters: the place of the break.
+    const std::size_t room = utf8 ? Utf8PrefixBytes(line, width) : width;
+    if (line.size() <= room) break;
+    std::size_t cut = line.find_last_of(' ', room);
     std::size_t next = cut + 1;
-    if (cut == std::string_view::npos || cut == 0) cut = next = width;  // a word longer than the line
+    if (cut == std::string_view::npos || cut == 0) cut = next = room;  // a word longer than the line
     std::string piece(line.substr(0, cut));
     while (!piece.empty() && IsBlank(static_cast<unsigned char>(piece.back()))) piece.pop_back();
     pieces.push_back(std::move(piece));
@@ -400,9 +433,10 @@ std::vector<std::string> SavedTextLines(std::string_view text, std::size_t piece
   return lines;
 }
 
-bool IsQuotedLine(std::string_view line) {
+bool IsQuotedLine(std::string_view line, bool utf8) {
+  if (utf8) line = line.substr(0, Utf8PrefixBytes(line, 3));
   for (std::size_t i = 0; i < 3 && i < line.size(); ++i) {
-    if (line[i] == '>' || static_cast<unsigned char>(line[i]) > 127) return true;
+    if (line[i] == '>' || (!utf8 && static_cast<unsigned char>(line[i]) > 127)) return true;
   }
   return false;
 }

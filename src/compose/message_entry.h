@@ -76,8 +76,10 @@ std::vector<std::string> SavedTextLines(std::string_view text, std::size_t piece
 // A line longer than `width` wrapped at word boundaries: each piece as long
 // as it can be without passing `width`, broken at the last blank (that
 // blank goes), or at `width` when a word is longer; nothing else is lost.
-std::vector<std::string> WrappedLine(std::string_view line, std::size_t width);
-// A quoted line: one of its first three characters is '>' or above 127.
-bool IsQuotedLine(std::string_view line);
+// `utf8`: the width counts characters of UTF-8 text, never cutting one.
+std::vector<std::string> WrappedLine(std::string_view line, std::size_t width, bool utf8 = false);
+// A quoted line: one of its first three characters is '>' or above 127
+// (in UTF-8 text only '>', since every letter beyond ASCII is above 127).
+bool IsQuotedLine(std::string_view line, bool utf8 = false);
 // The lines of each outgoing part, continuation lines included.
 std::vector<std::vector<std::string>> SplitIntoParts(const std::vector<std::string>& lines);
