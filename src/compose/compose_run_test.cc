@@ -36,6 +36,16 @@ std::string Padded(std::string text, std::size_t width = 25) {
   return text;
 }
 
+// The message most runs answer: number 7 from JOHN Q SMITH about lunch.
+qwkgen::Message LunchMessage() {
+  qwkgen::Message message;
+  message.number = 7;
+  message.from = "JOHN Q SMITH";
+  message.subject = "Lunch";
+  message.lines = {"Hello."};
+  return message;
+}
+
 class ComposeRunTest : public testing::Test, public WholeRun {
  protected:
   ComposeRunTest() {
@@ -64,6 +74,16 @@ class ComposeRunTest : public testing::Test, public WholeRun {
     chmod(script.c_str(), 0755);
     stored.EditorCommand = script;
     WriteFile(root / "text", "My answer.\n");
+  }
+
+  // DEMO.QWK holding one message in one conference, the long values and
+  // marks written the way `form` says.
+  void WritePacketOf(const qwkgen::Message& message, int conference = 0,
+                     qwkgen::LongHeaders form = qwkgen::LongHeaders::kHeadersDat) {
+    qwkgen::PacketSpec packet;
+    packet.long_headers = form;
+    packet.conferences = {{conference, "Main Board", {message}}};
+    ASSERT_TRUE(qwkgen::WritePacket(packet, stored.PacketDir, "DEMO", qwkgen::ArchiveMethod::kZip));
   }
 
 };
@@ -141,14 +161,7 @@ TEST_F(ComposeRunTest, ReplyConferenceBytesAreThePlainWord) {
     SCOPED_TRACE(conference);
     fs::remove_all(stored.ReplyDir);
     fs::create_directories(stored.ReplyDir);
-    qwkgen::PacketSpec packet;
-    qwkgen::Message message;
-    message.number = 7;
-    message.from = "JOHN Q SMITH";
-    message.subject = "Lunch";
-    message.lines = {"Hello."};
-    packet.conferences = {{conference, "Main Board", {message}}};
-    ASSERT_TRUE(qwkgen::WritePacket(packet, stored.PacketDir, "DEMO", qwkgen::ArchiveMethod::kZip));
+    WritePacketOf(LunchMessage(), conference);
 
     RecordingTerminal terminal;
     terminal.Key(key::kF10).Key(key::kEnter).Key(' ');
@@ -175,15 +188,10 @@ TEST_F(ComposeRunTest, ReplyConferenceBytesAreThePlainWord) {
 // word of QWKE) gets its reply packet as it always did, byte for byte: the
 // reply file as stored in testdata/replies, nothing beside it.
 TEST_F(ComposeRunTest, AClassicBoardsReplyPacketStaysAsItWas) {
-  qwkgen::PacketSpec packet;
-  packet.long_headers = qwkgen::LongHeaders::kNone;
-  qwkgen::Message message;
-  message.number = 7;
-  message.from = "JOHN Q SMITH";
+  qwkgen::Message message = LunchMessage();
   message.subject = "Lunch at the cafe on the corner";
   message.lines = {"Hello.", "Shall we meet at the caf\x82?"};
-  packet.conferences = {{3, "Tech Talk", {message}}};
-  ASSERT_TRUE(qwkgen::WritePacket(packet, stored.PacketDir, "DEMO", qwkgen::ArchiveMethod::kZip));
+  WritePacketOf(message, 3, qwkgen::LongHeaders::kNone);
 
   RecordingTerminal terminal;
   terminal.Key(key::kF10).Key(key::kEnter).Key(' ');
@@ -209,16 +217,9 @@ TEST_F(ComposeRunTest, AReplyInUtf8GoesAsUtf8OnlyToABoardThatMarksUtf8) {
     SCOPED_TRACE(utf8_board);
     fs::remove_all(stored.ReplyDir);
     fs::create_directories(stored.ReplyDir);
-    qwkgen::PacketSpec packet;
-    packet.long_headers = utf8_board ? qwkgen::LongHeaders::kHeadersDat : qwkgen::LongHeaders::kNone;
-    qwkgen::Message message;
-    message.number = 7;
-    message.from = "JOHN Q SMITH";
-    message.subject = "Lunch";
+    qwkgen::Message message = LunchMessage();
     message.utf8 = utf8_board;
-    message.lines = {"Hello."};
-    packet.conferences = {{0, "Main Board", {message}}};
-    ASSERT_TRUE(qwkgen::WritePacket(packet, stored.PacketDir, "DEMO", qwkgen::ArchiveMethod::kZip));
+    WritePacketOf(message, 0, utf8_board ? qwkgen::LongHeaders::kHeadersDat : qwkgen::LongHeaders::kNone);
 
     RecordingTerminal terminal;
     terminal.Key(key::kF10).Key(key::kEnter).Key(' ');
@@ -255,14 +256,7 @@ TEST_F(ComposeRunTest, LongLinesAnsweredNoAreWrappedNotCut) {
   paragraph.pop_back();
   WriteFile(root / "text", paragraph + "\n");
   stored.QuoteToEditor = "N";
-  qwkgen::PacketSpec packet;
-  qwkgen::Message message;
-  message.number = 7;
-  message.from = "JOHN Q SMITH";
-  message.subject = "Lunch";
-  message.lines = {"Hello."};
-  packet.conferences = {{0, "Main Board", {message}}};
-  ASSERT_TRUE(qwkgen::WritePacket(packet, stored.PacketDir, "DEMO", qwkgen::ArchiveMethod::kZip));
+  WritePacketOf(LunchMessage());
 
   RecordingTerminal terminal;
   terminal.Key(key::kF10).Key(key::kEnter).Key(' ');
