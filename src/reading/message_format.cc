@@ -78,8 +78,11 @@ bool TaglineBlockAt(const Program& program, int line, int line_count) {
 }
 
 // Asks until the printer is ready or the user gives up (false).
+// The cause stands on the status line below the question.
 bool WaitForPrinter(Program& program) {
-  while (!PrinterReady(program.system)) {
+  for (std::string problem = PrinterProblem(program.system); !problem.empty();
+       problem = PrinterProblem(program.system)) {
+    ShowStatus(program, problem);
     if (AskQuestion(program, kPrinterQuestion) == 0) return false;
   }
   return true;
