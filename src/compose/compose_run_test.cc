@@ -19,6 +19,7 @@
 #include "core/config.h"
 #include "external/command_runner.h"
 #include "external/default_config.h"
+#include "compose/message_entry.h"
 #include "packet/extended_headers.h"
 #include "platform/fault_injection.h"
 #include "qwkgen/packet_writer.h"
@@ -212,7 +213,11 @@ TEST_F(ComposeRunTest, AClassicBoardsReplyPacketStaysAsItWas) {
 // gets code page 437 with "?" for them, and the user is warned.
 TEST_F(ComposeRunTest, AReplyInUtf8GoesAsUtf8OnlyToABoardThatMarksUtf8) {
   const std::string typed = "\xE2\x82\xAC \xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82";  // € Привет
-  WriteFile(root / "text", typed + "\n");
+  // A paragraph beginning with a letter beyond ASCII is the user's, not a
+  // quote: asked about and wrapped, never cut.
+  std::string paragraph = "\xE2\x82\xAC";
+  for (int i = 0; i < 20; ++i) paragraph += " word" + std::to_string(i);
+  WriteFile(root / "text", typed + "\n" + paragraph + "\n");
   for (const bool utf8_board : {true, false}) {
     SCOPED_TRACE(utf8_board);
     fs::remove_all(stored.ReplyDir);
@@ -223,7 +228,7 @@ TEST_F(ComposeRunTest, AReplyInUtf8GoesAsUtf8OnlyToABoardThatMarksUtf8) {
 
     RecordingTerminal terminal;
     terminal.Key(key::kF10).Key(key::kEnter).Key(' ');
-    terminal.Type("R").Key(key::kF9);
+    terminal.Type("R").Key(key::kF9).Type("N");   // wrap the long line
     if (!utf8_board) terminal.Key(key::kEnter);  // the warning about "?"
     terminal.Type("Q").Key(key::kEsc).Type("E").Key(key::kEsc);
     ASSERT_EQ(RunWith(terminal, {"-e"}), 0);
@@ -232,11 +237,16 @@ TEST_F(ComposeRunTest, AReplyInUtf8GoesAsUtf8OnlyToABoardThatMarksUtf8) {
 
     const std::string file = Unpacked(stored.ReplyDir + "DEMO.REP", "DEMO.MSG");
     ASSERT_GE(file.size(), 128u * 3) << file;
-    const std::string text = file.substr(256, 128);
-    const std::string expected =
-        utf8_board ? "JQ>Hello.\n" + typed + "\n---\n \xE2\x96\xA0 QP 1.38 \xE2\x96\xA0 Tag line\n"
-                   : std::string("JQ>Hello.\xE3? ??????\xE3---\xE3 \xFE QP 1.38 \xFE Tag line\xE3");
+    const std::string text = file.substr(256);
+    const std::string expected = utf8_board ? "JQ>Hello.\n" + typed + "\n" : std::string("JQ>Hello.\xE3? ??????\xE3");
     EXPECT_EQ(text.substr(0, expected.size()), expected);
+    const char line_end = utf8_board ? '\n' : '\xE3';
+    const std::string sent = utf8_board ? paragraph : "?" + paragraph.substr(3);
+    std::string wrapped;
+    for (const std::string& line : WrappedLine(sent, 80, utf8_board)) wrapped += line + line_end;
+    const std::string tag = utf8_board ? "---\n \xE2\x96\xA0 QP 1.38 \xE2\x96\xA0 Tag line\n"
+                                       : "---\xE3 \xFE QP 1.38 \xFE Tag line\xE3";
+    EXPECT_EQ(text.substr(expected.size(), wrapped.size() + tag.size()), wrapped + tag);
     const std::string headers_dat = Unpacked(stored.ReplyDir + "DEMO.REP", "HEADERS.DAT");
     if (utf8_board) {
       const auto sections = ParseHeadersDat(headers_dat);

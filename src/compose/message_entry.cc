@@ -201,10 +201,12 @@ class Entry {
     for (const std::string& line : lines_) {
       if ((utf8_ ? Utf8Length(line) : line.size()) <= kLineLimit) {
         fitted.push_back(line);
-      } else if (IsQuotedLine(line, utf8_) && utf8_) {
-        fitted.push_back(line.substr(0, Utf8PrefixBytes(line, kLineLimit)));
-      } else if (IsQuotedLine(line)) {
-        for (std::string piece : SavedTextLines(line)) fitted.push_back(piece.substr(0, kLineLimit));
+      } else if (IsQuotedLine(line, utf8_)) {
+        if (utf8_) {
+          fitted.push_back(line.substr(0, Utf8PrefixBytes(line, kLineLimit)));
+        } else {
+          for (std::string piece : SavedTextLines(line)) fitted.push_back(piece.substr(0, kLineLimit));
+        }
       } else {
         if (ask) {
           ask = false;
