@@ -374,9 +374,10 @@ std::string ClosePacket(Program& program) {
 
 // opened_first is the packet to open without showing the list first (the
 // one named on the command line), or -1.
-[[noreturn]] void PacketLoop(Program& program, int packet_count, int opened_first) {
+// `built` is what the list says first: the reply packet quick entry built.
+[[noreturn]] void PacketLoop(Program& program, int packet_count, int opened_first, std::string built) {
   program.CurrentPacket = 0;
-  std::string built;  // the reply packet of the packet just left
+  // From then on, the reply packet of the packet just left.
   for (;;) {
     const int chosen =
         opened_first >= 0 ? opened_first : ChoosePacket(program, packet_count, program.CurrentPacket, built);
@@ -418,7 +419,7 @@ std::string NamedPacketFromStart(const std::vector<std::string>& args) {
   // Replies a run that ended early left in the work directory are kept
   // before anything can be unpacked over them.
   if (!program.UseWorkAsIs && !KeepUnsentReplies(program)) FatalExit(program, kKeepWorkDirCode);
-  if (program.QuickEntry) RunQuickEntry(program);
+  const std::string built = program.QuickEntry ? RunQuickEntry(program) : std::string();
 
   const std::string named_file = BringPacketNamed(program, named_packet);
   const int packet_count = FindPackets(program);
@@ -428,7 +429,7 @@ std::string NamedPacketFromStart(const std::vector<std::string>& args) {
     program.terminal.KeepAfterExit("qprdr: There is no Mail to be found in " + PacketFolderShown(program) + "\n");
     FatalExit(program, kNoMailCode);
   }
-  PacketLoop(program, packet_count, named_file.empty() ? -1 : PacketIndex(program, named_file));
+  PacketLoop(program, packet_count, named_file.empty() ? -1 : PacketIndex(program, named_file), built);
 }
 
 }  // namespace

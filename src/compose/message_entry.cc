@@ -63,7 +63,7 @@ class Entry {
         reply_(key == kReplyKey),
         bbs_id_(bbs_id),
         kludges_(BoardAcceptsLongHeaders() || PacketMessagesCarryKludges()),
-        headers_dat_(PacketCarriesHeadersDat()),
+        headers_dat_(BoardReadsReplyHeaders(bbs_id)),
         utf8_board_(headers_dat_ && BoardMarksUtf8(program)),
         long_headers_(kludges_ || headers_dat_) {
     header_ = PrepareEntryHeader(program, key, given, program.system.Now());

@@ -42,6 +42,10 @@ std::string ReplyHeadersFileName(const std::string& bbs_id) { return bbs_id + ".
 
 bool PacketCarriesHeadersDat() { return Exists(kHeadersDat); }
 
+bool BoardReadsReplyHeaders(const std::string& bbs_id) {
+  return PacketCarriesHeadersDat() || Exists(ReplyHeadersFileName(bbs_id));
+}
+
 bool NoteReplyHeader(const std::string& bbs_id, std::uint32_t offset, const ExtendedHeader& values) {
   const std::string path = ResolveFileName(ReplyHeadersFileName(bbs_id));
   std::string bytes;

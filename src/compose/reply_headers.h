@@ -23,6 +23,9 @@
 std::string ReplyHeadersFileName(const std::string& bbs_id);
 // True when the mail packet in the work directory carries HEADERS.DAT.
 bool PacketCarriesHeadersDat();
+// True when the board reads the reply packet's HEADERS.DAT: its packet
+// carries one, or its earlier replies (the sidecar) did.
+bool BoardReadsReplyHeaders(const std::string& bbs_id);
 
 // Notes the values of the message whose header starts at `offset` of the
 // reply file. False when the sidecar could not be written (the message

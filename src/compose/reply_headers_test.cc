@@ -59,11 +59,17 @@ TEST(ReplyHeadersTest, UnpackingAnOldReplyPacketKeepsTheMailPacketsFile) {
   TakeReplyPacketHeadersDat("DEMO");
   EXPECT_EQ(ReadFile(dir / "HEADERS.DAT"), "mail packet");
   EXPECT_EQ(ReadFile(dir / "DEMO.HDR"), "reply packet");
+  fs::remove(dir / "HEADERS.DAT");
+  EXPECT_TRUE(BoardReadsReplyHeaders("DEMO")) << "its earlier replies carried HEADERS.DAT";
+  WriteFile(dir / "HEADERS.DAT", "mail packet");
 
   HoldMailPacketHeadersDat();
   TakeReplyPacketHeadersDat("DEMO");
   EXPECT_EQ(ReadFile(dir / "HEADERS.DAT"), "mail packet");
   EXPECT_FALSE(fs::exists(dir / "DEMO.HDR"));
+  EXPECT_TRUE(BoardReadsReplyHeaders("DEMO"));
+  fs::remove(dir / "HEADERS.DAT");
+  EXPECT_FALSE(BoardReadsReplyHeaders("DEMO"));
 }
 
 // While the reply packet is packed, HEADERS.DAT is the replies'; then the
