@@ -207,6 +207,40 @@ TEST_F(ComposeRunTest, AClassicBoardsReplyPacketStaysAsItWas) {
   if (std::getenv("QP_WRITE_EXPECTED") != nullptr) WriteFile(expected_file, packed);
 }
 
+// The packet opened again after a reply: the old reply packet is unpacked
+// into the run, its HEADERS.DAT kept for its reply (never over the mail
+// packet's own, whose long subject still shows), and the next reply packet
+// carries the headers of both replies.
+TEST_F(ComposeRunTest, AnOldReplyPacketsHeadersTravelAgain) {
+  stored.UnpackReplies = 1;
+  stored.RepliesInPacket = 0;
+  const std::string long_subject = "A subject far longer than the twenty-five characters of the header";
+  qwkgen::Message message = LunchMessage();
+  message.long_subject = long_subject;
+  message.message_id = "<7.demo@bbs.example>";
+  WritePacketOf(message);
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE(run);
+    RecordingTerminal terminal;
+    terminal.Key(key::kF10).Key(key::kEnter);
+    if (run == 0) terminal.Key(' ');  // the message count screen, on the first opening only
+    if (run == 1) terminal.Type("Y");  // read the message, all read, again
+    terminal.Type("R").Key(key::kF9);
+    terminal.Type("Q").Key(key::kEsc).Type("E").Key(key::kEsc);
+    ASSERT_EQ(RunWith(terminal, {"-e"}), 0);
+    EXPECT_EQ(terminal.PendingKeys(), 0u);
+    EXPECT_TRUE(terminal.SawText("Subj: " + long_subject));  // the reader's header, from the mail packet's file
+  }
+  const auto sections = ParseHeadersDat(Unpacked(stored.ReplyDir + "DEMO.REP", "HEADERS.DAT"));
+  const std::string file = Unpacked(stored.ReplyDir + "DEMO.REP", "DEMO.MSG");
+  ASSERT_EQ(file.size(), 128u * 5) << file;
+  ASSERT_EQ(sections.size(), 2u);
+  for (const std::uint32_t offset : {128u, 384u}) {
+    EXPECT_EQ(sections.at(offset).subject, long_subject) << offset;
+    EXPECT_EQ(sections.at(offset).in_reply_to, "<7.demo@bbs.example>") << offset;
+  }
+}
+
 // A reply holding characters code page 437 lacks ("€ Привет"): a board
 // whose packet marks its messages UTF-8 gets it as UTF-8, lines ended by
 // line feeds, with "Utf8: true" in its HEADERS.DAT section; any other board
