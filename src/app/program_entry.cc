@@ -356,31 +356,37 @@ void DeleteLastThreadFile(Program& program) {
   std::filesystem::remove(ResolveFileName(ThreadFileName(program, program.CurrentConference)), ignored);
 }
 
-// From the menu's end back to the packet list.
-void ClosePacket(Program& program) {
+// From the menu's end back to the packet list: returns what the user is
+// told of the reply packet built.
+std::string ClosePacket(Program& program) {
   ShowGoodbye(program);
-  if (program.MarkedCount >= 1) {
+  // What the reader counted on the way may include marks taken back: the
+  // flag files say what is still marked.
+  if (program.MarkedCount >= 1 && CountMarkedMessages(program) >= 1) {
     if (AskQuestion(program, kSaveMarkedQuestion) == 1) SaveMarked(program, program.BbsId);
     program.console.SetAttribute(program.screen_info.start_attribute);
   }
   CopyCompanionFilesBack(program);
   DeleteLastThreadFile(program);
   if (program.UseWorkAsIs) FatalExit(program, kNormalEnd);
-  BuildReplyPacket(program, program.PacketList[program.CurrentPacket].name, program.BbsId);
+  return BuildReplyPacket(program, program.PacketList[program.CurrentPacket].name, program.BbsId);
 }
 
 // opened_first is the packet to open without showing the list first (the
 // one named on the command line), or -1.
-[[noreturn]] void PacketLoop(Program& program, int packet_count, int opened_first) {
+// `built` is what the list says first: the reply packet quick entry built.
+[[noreturn]] void PacketLoop(Program& program, int packet_count, int opened_first, std::string built) {
   program.CurrentPacket = 0;
+  // From then on, the reply packet of the packet just left.
   for (;;) {
-    const int chosen = opened_first >= 0 ? opened_first : ChoosePacket(program, packet_count, program.CurrentPacket);
+    const int chosen =
+        opened_first >= 0 ? opened_first : ChoosePacket(program, packet_count, program.CurrentPacket, built);
     opened_first = -1;
     if (chosen < 0) FatalExit(program, kNormalEnd);
     program.CurrentPacket = chosen;
     OpenPacket(program);
     RunMenu(program);
-    ClosePacket(program);
+    built = ClosePacket(program);
     program.CurrentPacket = program.CurrentPacket + 1 < packet_count ? program.CurrentPacket + 1 : 0;
     program.BoardName.clear();
   }
@@ -413,7 +419,7 @@ std::string NamedPacketFromStart(const std::vector<std::string>& args) {
   // Replies a run that ended early left in the work directory are kept
   // before anything can be unpacked over them.
   if (!program.UseWorkAsIs && !KeepUnsentReplies(program)) FatalExit(program, kKeepWorkDirCode);
-  if (program.QuickEntry) RunQuickEntry(program);
+  const std::string built = program.QuickEntry ? RunQuickEntry(program) : std::string();
 
   const std::string named_file = BringPacketNamed(program, named_packet);
   const int packet_count = FindPackets(program);
@@ -423,7 +429,7 @@ std::string NamedPacketFromStart(const std::vector<std::string>& args) {
     program.terminal.KeepAfterExit("qprdr: There is no Mail to be found in " + PacketFolderShown(program) + "\n");
     FatalExit(program, kNoMailCode);
   }
-  PacketLoop(program, packet_count, named_file.empty() ? -1 : PacketIndex(program, named_file));
+  PacketLoop(program, packet_count, named_file.empty() ? -1 : PacketIndex(program, named_file), built);
 }
 
 }  // namespace

@@ -66,7 +66,7 @@ int FindPackets(Program& program) {
   return static_cast<int>(program.PacketList.size());
 }
 
-int ChoosePacket(Program& program, int count, int current) {
+int ChoosePacket(Program& program, int count, int current, const std::string& status) {
   if (program.UseWorkAsIs) return 0;
   RefreshPacketEntries(program);
   ShowBackground(program);
@@ -90,7 +90,7 @@ int ChoosePacket(Program& program, int count, int current) {
     // first column's next row.
     program.console.WriteAt(column, row, EntryText(program.PacketList[i]));
   }
-  ShowStatus(program, kPacketListHint);
+  ShowStatus(program, status.empty() ? kPacketListHint : status);
   return PickFromList(program, columns, list_rows, kEntryWidth, count, current, "", rows);
 }
 

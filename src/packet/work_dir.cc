@@ -14,6 +14,7 @@
 #include <map>
 #include <string_view>
 
+#include "compose/reply_headers.h"
 #include "core/config.h"
 #include "core/fatal_exit.h"
 #include "core/program.h"
@@ -314,10 +315,12 @@ void UnpackOldReplies(Program& program, int packet_index) {
     return;
   }
   if (!ShouldUnpackReplies(program, reply_path, packet_index)) return;
+  HoldMailPacketHeadersDat();
   if (first_byte == kZipMarker && IsDefaultCommand(prefix, kDefaultZipExtract)) {
     ExtractZipInProcess(program, reply_path);
   } else {
     RunExtract(program, program.ArchiveType, ExtractCommand(prefix, reply_path));
   }
+  TakeReplyPacketHeadersDat(program.BbsId);
   program.OldRepliesUnpacked = true;
 }
