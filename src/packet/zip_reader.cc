@@ -35,11 +35,9 @@ constexpr std::uint16_t kZip64ExtraId = 0x0001;
 constexpr std::uint32_t kSizeInZip64 = 0xFFFFFFFF;
 constexpr std::uint16_t kCountInZip64 = 0xFFFF;
 
-constexpr std::uint16_t kFlagEncrypted = 0x0001;
-constexpr std::uint16_t kFlagStrongEncryption = 0x0040;
-constexpr std::uint16_t kMethodStored = 0;
-constexpr std::uint16_t kMethodDeflated = 8;
-constexpr std::uint16_t kMethodAesEncrypted = 99;
+// A member's flags and methods: what a password guards is never read.
+enum Flag : std::uint16_t { kFlagEncrypted = 0x0001, kFlagStrongEncryption = 0x0040 };
+enum Method : std::uint16_t { kMethodStored = 0, kMethodDeflated = 8, kMethodAesEncrypted = 99 };
 constexpr int kMadeOnUnix = 3;
 constexpr std::uint32_t kUnixTypeMask = 0170000;
 constexpr std::uint32_t kUnixRegular = 0100000;
