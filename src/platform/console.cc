@@ -1,5 +1,8 @@
 #include "platform/console.h"
 
+#include "platform/cp437.h"
+#include "platform/unicode_text.h"
+
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
@@ -85,6 +88,20 @@ void Console::WriteAt(int x, int y, std::string_view text) {
     int column = window_.left + x - 1 + static_cast<int>(i);
     if (column > window_.right) break;
     if (OnScreen(column, row)) At(column, row) = Cell{static_cast<std::uint8_t>(text[i]), attribute_};
+  }
+}
+
+void Console::WriteTextAt(int x, int y, std::string_view utf8) {
+  const int row = window_.top + y - 1;
+  int column = window_.left + x - 1;
+  for (std::size_t at = 0; at < utf8.size() && column <= window_.right;) {
+    const char32_t c = DecodeUtf8(utf8, at).value_or(kReplacementCharacter);
+    const int width = CharacterWidth(c);
+    if (width == 0) continue;
+    const std::optional<std::uint8_t> glyph = width == 1 ? UnicodeToCp437(c) : std::nullopt;
+    for (int cell = 0; cell < width && column <= window_.right; ++cell, ++column) {
+      if (OnScreen(column, row)) At(column, row) = Cell{cell == 0 ? glyph.value_or('?') : std::uint8_t{' '}, attribute_};
+    }
   }
 }
 

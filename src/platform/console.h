@@ -85,6 +85,10 @@ class Console {
   // Writes text at a window position without moving through control codes:
   // every byte is a glyph, nothing wraps past the window's right edge.
   void WriteAt(int x, int y, std::string_view text);
+  // The same for UTF-8 text (a message's own characters): each character
+  // in as many cells as it takes; nothing is drawn past the window's right
+  // edge.
+  void WriteTextAt(int x, int y, std::string_view utf8);
 
   // Clears the window in the current attribute; cursor to (1,1).
   void Clear();

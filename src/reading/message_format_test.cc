@@ -28,7 +28,8 @@ class MessageFormatTest : public testing::Test {
     SetLines({"Hello there.", "", "Bye."});
   }
   void SetLines(const std::vector<std::string>& lines) {
-    for (std::size_t i = 0; i < lines.size(); ++i) program.TextLines[i] = lines[i];
+    program.CurrentMessage.lines.clear();
+    for (const std::string& line : lines) program.CurrentMessage.lines.push_back(Cp437LineToUtf8(line));
     program.MessageLineCount = static_cast<int>(lines.size());
   }
   std::string Format(const MessageHeader& header, int style, bool with_header, bool all_lines = true) {

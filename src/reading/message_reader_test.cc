@@ -395,7 +395,7 @@ TEST_F(DamagedConferenceTest, MoreThan400MessagesAreReadWhole) {
   EXPECT_NE(work.terminal().screens_at_keys.back().RowText(1).find("of 450"), std::string::npos);
 }
 
-TEST_F(DamagedConferenceTest, LongMessageKeepsItsFirst200Lines) {
+TEST_F(DamagedConferenceTest, LongMessageShowsEveryLine) {
   std::vector<std::string> lines;
   for (int i = 0; i < 300; ++i) lines.push_back("line " + std::to_string(i));
   std::string text = qwkgen::TextBlocks(lines);
@@ -403,8 +403,8 @@ TEST_F(DamagedConferenceTest, LongMessageKeepsItsFirst200Lines) {
   work.WriteIndex(2, {128});
   work.terminal().Key(key::kEnd).Key('Q');
   MessageReader(work.program(), 2, "DEMO");
-  EXPECT_EQ(work.program().MessageLineCount, 200);
-  EXPECT_NE(work.terminal().screens_at_keys.back().RowText(23).find("line 199"), std::string::npos);
+  EXPECT_EQ(work.program().MessageLineCount, 300);
+  EXPECT_NE(work.terminal().screens_at_keys.back().RowText(23).find("line 299"), std::string::npos);
 }
 
 TEST_F(DamagedConferenceTest, DamagedThreadFileFallsBackToTheBuiltThreads) {

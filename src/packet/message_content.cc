@@ -1,0 +1,106 @@
+#include "packet/message_content.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <optional>
+
+#include "platform/cp437.h"
+#include "platform/unicode_text.h"
+
+namespace {
+
+constexpr char kQwkLineEnd = '\xE3';
+constexpr char kCtrlA = '\x01';
+constexpr char kTab = '\t';
+
+// The glyph of a byte the PC screen would show; a tab stays a tab.
+void AppendGlyph(std::string& out, std::uint8_t byte) {
+  if (byte == static_cast<std::uint8_t>(kTab)) {
+    out += kTab;
+  } else {
+    AppendUtf8(out, Cp437ToUnicode(byte));
+  }
+}
+
+// A line of a UTF-8 body: valid sequences as themselves, control
+// characters and stray bytes as their PC glyphs.
+std::string Utf8Line(std::string_view line) {
+  std::string out;
+  out.reserve(line.size());
+  for (std::size_t at = 0; at < line.size();) {
+    const std::size_t start = at;
+    const std::optional<char32_t> code_point = DecodeUtf8(line, at);
+    const bool control = code_point && (*code_point < 0x20 || *code_point == 0x7F);
+    if (!code_point || control) {
+      at = start + 1;
+      AppendGlyph(out, static_cast<std::uint8_t>(line[start]));
+    } else if (*code_point >= 0x80 && *code_point < 0xA0) {
+      out += '?';  // C1 controls have no glyph and must never reach the terminal
+    } else {
+      out.append(line.substr(start, at - start));
+    }
+  }
+  return out;
+}
+
+// A line without its Ctrl-A codes (Ctrl-A and the code letter after it),
+// cut at a zero byte where a C string would end.
+std::string RawLine(std::string_view line) {
+  std::string out;
+  out.reserve(line.size());
+  for (std::size_t at = 0; at < line.size(); ++at) {
+    const char c = line[at];
+    if (c == '\0') break;
+    if (c == kCtrlA && at + 1 < line.size() && line[at + 1] > ' ' && line[at + 1] < '\x7F') {
+      ++at;
+      continue;
+    }
+    out += c;
+  }
+  return out;
+}
+
+// The body without the blank (or zero) fill of its last 128-byte block.
+std::string_view WithoutBlockFill(std::string_view body) {
+  const std::size_t last = body.find_last_not_of(std::string_view(" \0", 2));
+  return last == std::string_view::npos ? std::string_view() : body.substr(0, last + 1);
+}
+
+}  // namespace
+
+std::string Cp437LineToUtf8(std::string_view line) {
+  std::string out;
+  out.reserve(line.size() + line.size() / 2);
+  for (char c : line) {
+    const auto byte = static_cast<std::uint8_t>(c);
+    if (byte >= 0x20 && byte < 0x7F) {
+      out += c;
+    } else {
+      AppendGlyph(out, byte);
+    }
+  }
+  return out;
+}
+
+MessageContent DecodeMessageContent(std::string_view body, const ExtendedHeader& traits, const MacroExpander& expand) {
+  MessageContent content;
+  content.flowed = traits.flowed;
+  const std::string_view text = WithoutBlockFill(body);
+  const bool utf8 = traits.utf8 || LooksLikeUtf8(text);
+  // A body without a single E3h ends its lines in line feeds; in a UTF-8
+  // body E3h is the lead byte of many characters, so only line feeds count.
+  const bool line_feeds = utf8 || text.find(kQwkLineEnd) == std::string_view::npos;
+  const char line_end = line_feeds ? '\n' : kQwkLineEnd;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    std::size_t end = text.find(line_end, at);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view piece = text.substr(at, end - at);
+    if (line_feeds && !piece.empty() && piece.back() == '\r') piece.remove_suffix(1);
+    std::string line = RawLine(piece);
+    if (expand && std::count(line.begin(), line.end(), '@') >= 2) expand(line);
+    content.lines.push_back(utf8 ? Utf8Line(line) : Cp437LineToUtf8(line));
+    at = end + 1;
+  }
+  return content;
+}

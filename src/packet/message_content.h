@@ -1,0 +1,45 @@
+// What a message says, decoded from the bytes of its text: the lines as
+// their writer ended them, in UTF-8, whatever the body's character set and
+// line ends were. Nothing is cut: a line keeps every character and a
+// message every line (however many). Tabs stay tabs (the layout expands
+// them) and every other control byte becomes its PC glyph, so no byte of a
+// packet can act on the terminal. A body marked format=flowed keeps that
+// mark: the layout joins its soft line breaks.
+//
+// The message text access builds one for the message in view; the layout
+// (reading/text_layout) turns it into screen rows, and the viewer, saving,
+// printing and quoting all use those rows. A plain function from bytes to
+// values, called by a fuzz target too.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "packet/extended_headers.h"
+
+// Fills the user information macros of a line (code page 437) in place.
+using MacroExpander = std::function<void(std::string&)>;
+
+struct MessageContent {
+  std::vector<std::string> lines;  // UTF-8, tabs kept, no other control characters
+  bool flowed = false;             // soft line breaks (a line ending in a blank) join
+  bool operator==(const MessageContent&) const = default;
+};
+
+// Decodes a message body (the bytes after the header, QWKE kludge lines
+// already taken out): the blank fill of the last 128-byte block goes; lines
+// end at E3h, or at line feeds in a UTF-8 body or one without a single E3h
+// (a carriage return before a line feed goes too); Ctrl-A codes go; a line
+// is cut at a zero byte; a line with two or more '@' is given to `expand`
+// (which may be empty). The text is UTF-8 when `traits` says so or when it
+// is valid UTF-8 with multi-byte sequences; a byte of a UTF-8 body that is
+// no part of a valid sequence shows as its code page 437 glyph. Other
+// bodies are code page 437.
+MessageContent DecodeMessageContent(std::string_view body, const ExtendedHeader& traits,
+                                    const MacroExpander& expand = {});
+
+// One line of code page 437 bytes as UTF-8: each byte as the PC screen
+// shows it, tabs kept.
+std::string Cp437LineToUtf8(std::string_view line);
