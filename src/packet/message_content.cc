@@ -1,9 +1,11 @@
 #include "packet/message_content.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <optional>
 
+#include "packet/mime.h"
 #include "platform/cp437.h"
 #include "platform/unicode_text.h"
 
@@ -66,6 +68,11 @@ std::string_view WithoutBlockFill(std::string_view body) {
   return last == std::string_view::npos ? std::string_view() : body.substr(0, last + 1);
 }
 
+std::string Lowered(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
 }  // namespace
 
 std::string Cp437LineToUtf8(std::string_view line) {
@@ -84,7 +91,7 @@ std::string Cp437LineToUtf8(std::string_view line) {
 
 MessageContent DecodeMessageContent(std::string_view body, const ExtendedHeader& traits, const MacroExpander& expand) {
   MessageContent content;
-  content.flowed = traits.flowed;
+  content.flowed = traits.flowed || Lowered(MimeParameter(traits.content_type, "format")) == "flowed";
   const std::string_view text = WithoutBlockFill(body);
   const bool utf8 = traits.utf8 || LooksLikeUtf8(text);
   // A body without a single E3h ends its lines in line feeds; in a UTF-8

@@ -43,9 +43,14 @@ TEST(MessageContentTest, MacrosOnlyOnLinesWithTwoAtSigns) {
   EXPECT_EQ(DecodeMessageContent("@a@\xE3@b\xE3", {}, expand).lines, (std::vector<std::string>{"@a@!", "@b"}));
 }
 
-TEST(MessageContentTest, FlowedMarkKept) {
+TEST(MessageContentTest, FlowedFromHeadersDatOrContentType) {
+  EXPECT_FALSE(DecodeMessageContent("a \nb\n", {}).flowed);
   ExtendedHeader traits;
   traits.flowed = true;
+  EXPECT_TRUE(DecodeMessageContent("a \nb\n", traits).flowed);
+  EXPECT_TRUE(DecodeMessageContent("a \nb\n", ParseHeadersDat("[80]\nFormat: flowed\n").at(0x80)).flowed);
+  traits = {};
+  traits.content_type = "text/plain; charset=UTF-8; Format=\"Flowed\"";
   EXPECT_TRUE(DecodeMessageContent("a \nb\n", traits).flowed);
 }
 

@@ -67,6 +67,21 @@ TEST_F(MessageReaderTest, ReadsInSubjectOrderAndFlagsEveryMessageLeft) {
   EXPECT_EQ(program().console.RowText(1), std::string(80, ' '));  // the screen is cleared
 }
 
+TEST_F(MessageReaderTest, LongLinesWrapInTheTextWindowAndTabsExpand) {
+  qwkgen::PacketSpec contents = TestPacket();
+  std::string long_line;
+  for (int i = 0; i < 30; ++i) long_line += "word" + std::to_string(i) + " ";
+  contents.conferences[1].messages[0].lines = {long_line + "end", "a\tb"};
+  work.OpenPacket(contents);
+  Read(1, {'Q'});
+  const Console& screen = terminal().screens_at_keys.back();
+  std::string shown;
+  for (int row = 6; row <= 24; ++row) shown += screen.RowText(row) + "|";
+  EXPECT_NE(shown.find("word0 word1"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("word29 end"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("a       b"), std::string::npos) << shown;
+}
+
 TEST_F(MessageReaderTest, StartsAtTheFirstUnreadMessage) {
   WriteFile(work.Path("001.RD"), std::string("\x01\x00\x01\x00\x00", 5));  // positions 0 and 1 read
   Read(1, {'Q'});
