@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "packet/mime.h"
+#include "packet/text_charset.h"
 #include "platform/cp437.h"
 #include "platform/unicode_text.h"
 
@@ -93,10 +94,17 @@ MessageContent DecodeMessageContent(std::string_view body, const ExtendedHeader&
   MessageContent content;
   content.flowed = traits.flowed || Lowered(MimeParameter(traits.content_type, "format")) == "flowed";
   const std::string_view text = WithoutBlockFill(body);
-  const bool utf8 = traits.utf8 || LooksLikeUtf8(text);
-  // A body without a single E3h ends its lines in line feeds; in a UTF-8
-  // body E3h is the lead byte of many characters, so only line feeds count.
-  const bool line_feeds = utf8 || text.find(kQwkLineEnd) == std::string_view::npos;
+  TextCharset charset = DeclaredCharset(traits, text);
+  if (charset.kind == CharsetKind::kUnnamed) {
+    charset = LooksLikeUtf8(text) ? TextCharset{CharsetKind::kUtf8, "UTF-8"} : TextCharset{CharsetKind::kCp437, "CP437"};
+  }
+  content.charset = charset.name;
+  const CharsetConverter converter(charset.kind == CharsetKind::kOther ? charset.name : "UTF-8");
+  // A code page 437 body ends its lines in E3h unless it has none; in other
+  // sets E3h is a letter, so line feeds count wherever there are any.
+  const bool has_e3 = text.find(kQwkLineEnd) != std::string_view::npos;
+  const bool line_feeds = charset.kind == CharsetKind::kUtf8 || !has_e3 ||
+                          (charset.kind == CharsetKind::kOther && text.find('\n') != std::string_view::npos);
   const char line_end = line_feeds ? '\n' : kQwkLineEnd;
   std::size_t at = 0;
   while (at < text.size()) {
@@ -106,7 +114,17 @@ MessageContent DecodeMessageContent(std::string_view body, const ExtendedHeader&
     if (line_feeds && !piece.empty() && piece.back() == '\r') piece.remove_suffix(1);
     std::string line = RawLine(piece);
     if (expand && std::count(line.begin(), line.end(), '@') >= 2) expand(line);
-    content.lines.push_back(utf8 ? Utf8Line(line) : Cp437LineToUtf8(line));
+    switch (charset.kind) {
+      case CharsetKind::kUtf8:
+        content.lines.push_back(Utf8Line(line));
+        break;
+      case CharsetKind::kOther:
+        content.lines.push_back(Utf8Line(converter.ToUtf8(line)));
+        break;
+      default:
+        content.lines.push_back(Cp437LineToUtf8(line));
+        break;
+    }
     at = end + 1;
   }
   return content;

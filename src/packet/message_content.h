@@ -25,6 +25,7 @@ using MacroExpander = std::function<void(std::string&)>;
 struct MessageContent {
   std::vector<std::string> lines;  // UTF-8, tabs kept, no other control characters
   bool flowed = false;             // soft line breaks (a line ending in a blank) join
+  std::string charset = "CP437";   // the set the text was read in ("UTF-8", "KOI8-R")
   bool operator==(const MessageContent&) const = default;
 };
 
@@ -33,10 +34,13 @@ struct MessageContent {
 // end at E3h, or at line feeds in a UTF-8 body or one without a single E3h
 // (a carriage return before a line feed goes too); Ctrl-A codes go; a line
 // is cut at a zero byte; a line with two or more '@' is given to `expand`
-// (which may be empty). The text is UTF-8 when `traits` says so or when it
-// is valid UTF-8 with multi-byte sequences; a byte of a UTF-8 body that is
-// no part of a valid sequence shows as its code page 437 glyph. Other
-// bodies are code page 437.
+// (which may be empty). The text is in the set the message names (see
+// packet/text_charset); when it names none, UTF-8 when it is valid UTF-8
+// with multi-byte sequences, else code page 437. A byte of a UTF-8 body
+// that is no part of a valid sequence shows as its code page 437 glyph; a
+// byte another set has no character for shows as '?'. Bodies in a set
+// other than code page 437 end their lines at line feeds when they have
+// any (E3h is a letter there).
 MessageContent DecodeMessageContent(std::string_view body, const ExtendedHeader& traits,
                                     const MacroExpander& expand = {});
 

@@ -55,3 +55,46 @@ TEST(MessageContentTest, FlowedFromHeadersDatOrContentType) {
 }
 
 }  // namespace
+
+namespace {
+
+struct CharsetCase {
+  const char* name;
+  std::string body;
+  std::string ftn_charset;
+  std::string content_type;
+  std::string line;
+  std::string charset;
+};
+
+class CharsetTest : public testing::TestWithParam<CharsetCase> {};
+
+TEST_P(CharsetTest, ConvertedExactly) {
+  const CharsetCase& c = GetParam();
+  ExtendedHeader traits;
+  traits.ftn_charset = c.ftn_charset;
+  traits.content_type = c.content_type;
+  const MessageContent content = DecodeMessageContent(c.body, traits);
+  ASSERT_FALSE(content.lines.empty());
+  EXPECT_EQ(content.lines.back(), c.line);
+  EXPECT_EQ(content.charset, c.charset);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CharsetTest,
+    testing::Values(
+        CharsetCase{"Latin1ByFtnChrs", "caf\xE9 na\xEFve\n", "LATIN-1 2", "", "caf\u00E9 na\u00EFve", "ISO-8859-1"},
+        CharsetCase{"Cp866ByFtnChrs", "\x8F\xE0\xA8\xA2\xA5\xE2\n", "CP866 2", "", "\u041F\u0440\u0438\u0432\u0435\u0442",
+                    "CP866"},
+        CharsetCase{"Koi8ByContentType", "\xF0\xD2\xC9\xD7\xC5\xD4\n", "", "text/plain; charset=koi8-r",
+                    "\u041F\u0440\u0438\u0432\u0435\u0442", "KOI8-R"},
+        CharsetCase{"Cp850ByChrsKludge", "\x01" "CHRS: CP850 2\n\x82t\x82\n", "", "", "\u00E9t\u00E9", "CP850"},
+        CharsetCase{"IbmPcIsCodePage437", "\xC9\xCD\xBB\xE3", "IBMPC 2", "", "\u2554\u2550\u2557", "CP437"},
+        // A set no one knows is no set: the bytes speak for themselves.
+        CharsetCase{"UnknownSetFallsBack", "\xE2\x82\xAC\n", "MARTIAN 3", "", "\u20AC", "UTF-8"},
+        // A set that lies: what it has no character for shows as '?'.
+        CharsetCase{"LyingSetShowsWhatItCan", "ok\x81\n", "", "text/plain; charset=windows-1252", "ok?",
+                    "WINDOWS-1252"}),
+    [](const testing::TestParamInfo<CharsetCase>& info) { return info.param.name; });
+
+}  // namespace

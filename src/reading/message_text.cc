@@ -51,9 +51,10 @@ MessageContent DecodeBody(std::string_view body, ExtendedHeader& extended, const
                                std::pair{&extended.subject, &kludges.subject}}) {
     if (!kludge->empty()) *value = *kludge;
   }
-  const std::size_t last = body.find_last_not_of(' ');
-  extended.utf8 = extended.utf8 || LooksLikeUtf8(body.substr(0, last == std::string_view::npos ? 0 : last + 1));
-  return DecodeMessageContent(body, extended, expand);
+  MessageContent content = DecodeMessageContent(body, extended, expand);
+  // The header's own fields follow the text: UTF-8 values in a UTF-8 text.
+  extended.utf8 = content.charset == "UTF-8";
+  return content;
 }
 
 // Reads up to `size` bytes in pieces, so a block count that lies about a
