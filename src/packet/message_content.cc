@@ -74,6 +74,77 @@ std::string Lowered(std::string text) {
   return text;
 }
 
+// "@MSGID: ..." and the like: '@', a word of capitals, digits and '-',
+// and a colon.
+bool IsAtKludge(std::string_view line) {
+  if (line.size() < 3 || line[0] != '@') return false;
+  std::size_t at = 1;
+  while (at < line.size() && (std::isupper(static_cast<unsigned char>(line[at])) ||
+                              std::isdigit(static_cast<unsigned char>(line[at])) || line[at] == '-')) {
+    ++at;
+  }
+  return at > 1 && at < line.size() && line[at] == ':';
+}
+
+// Ctrl-A and a kludge's name ("MSGID:", "PATH:", "Via "); a Ctrl-A colour
+// code (one letter) that opens a line is no kludge.
+bool IsCtrlAKludge(std::string_view line) {
+  if (line.size() < 4 || line[0] != kCtrlA) return false;
+  if (line.substr(1).starts_with("Via ")) return true;
+  std::size_t at = 1;
+  while (at < line.size() && (std::isupper(static_cast<unsigned char>(line[at])) ||
+                              std::isdigit(static_cast<unsigned char>(line[at])) || line[at] == '-' ||
+                              line[at] == '_')) {
+    ++at;
+  }
+  return at > 2 && at < line.size() && line[at] == ':';
+}
+
+// The lines of a body, kludges apart: at its start any run of "@WORD:",
+// "AREA:" and Ctrl-A lines; at its end "SEEN-BY:" and Ctrl-A lines.
+class KludgeSorter {
+ public:
+  explicit KludgeSorter(MessageContent& content) : content_(content) {}
+
+  // True when the raw line is a kludge (and was taken).
+  bool Take(std::string_view raw) {
+    const bool at_start = content_.lines.empty();
+    const bool head = at_start && (IsAtKludge(raw) || raw.starts_with("AREA:"));
+    if (!head && !IsCtrlAKludge(raw)) return false;
+    std::string_view text = IsCtrlAKludge(raw) ? raw.substr(1) : raw;
+    NoteValue(text);
+    (at_start ? content_.head_kludges : content_.tail_kludges).push_back(Cp437LineToUtf8(text));
+    return true;
+  }
+
+  // Moves the "SEEN-BY:" lines at the end of the text to the kludges that
+  // close it.
+  void Finish() {
+    std::vector<std::string> closing;
+    while (!content_.lines.empty() && content_.lines.back().starts_with("SEEN-BY:")) {
+      closing.push_back(std::move(content_.lines.back()));
+      content_.lines.pop_back();
+    }
+    content_.tail_kludges.insert(content_.tail_kludges.begin(), closing.rbegin(), closing.rend());
+  }
+
+ private:
+  void NoteValue(std::string_view text) {
+    if (text.starts_with("@")) text.remove_prefix(1);
+    for (auto [key, value] : {std::pair{std::string_view("MSGID:"), &content_.message_id},
+                              std::pair{std::string_view("REPLY:"), &content_.reply_id}}) {
+      if (text.starts_with(key) && value->empty()) {
+        std::string_view rest = text.substr(key.size());
+        while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
+        while (!rest.empty() && rest.back() == ' ') rest.remove_suffix(1);
+        *value = Cp437LineToUtf8(rest);
+      }
+    }
+  }
+
+  MessageContent& content_;
+};
+
 }  // namespace
 
 std::string Cp437LineToUtf8(std::string_view line) {
@@ -106,12 +177,15 @@ MessageContent DecodeMessageContent(std::string_view body, const ExtendedHeader&
   const bool line_feeds = charset.kind == CharsetKind::kUtf8 || !has_e3 ||
                           (charset.kind == CharsetKind::kOther && text.find('\n') != std::string_view::npos);
   const char line_end = line_feeds ? '\n' : kQwkLineEnd;
+  KludgeSorter kludges(content);
   std::size_t at = 0;
   while (at < text.size()) {
     std::size_t end = text.find(line_end, at);
     if (end == std::string_view::npos) end = text.size();
     std::string_view piece = text.substr(at, end - at);
     if (line_feeds && !piece.empty() && piece.back() == '\r') piece.remove_suffix(1);
+    at = end + 1;
+    if (kludges.Take(piece)) continue;
     std::string line = RawLine(piece);
     if (expand && std::count(line.begin(), line.end(), '@') >= 2) expand(line);
     switch (charset.kind) {
@@ -125,7 +199,7 @@ MessageContent DecodeMessageContent(std::string_view body, const ExtendedHeader&
         content.lines.push_back(Cp437LineToUtf8(line));
         break;
     }
-    at = end + 1;
   }
+  kludges.Finish();
   return content;
 }

@@ -26,11 +26,20 @@ struct MessageContent {
   std::vector<std::string> lines;  // UTF-8, tabs kept, no other control characters
   bool flowed = false;             // soft line breaks (a line ending in a blank) join
   std::string charset = "CP437";   // the set the text was read in ("UTF-8", "KOI8-R")
+  // Kludge lines, hidden unless asked for: those that open the body
+  // ("@MSGID: ...", "@TZ: ...", any "@WORD:" line, "AREA:", Ctrl-A lines,
+  // shown without the Ctrl-A) and those that close it ("SEEN-BY:",
+  // Ctrl-A lines), in UTF-8.
+  std::vector<std::string> head_kludges, tail_kludges;
+  // Their values the program uses: the message's id and the one it
+  // answers ("MSGID", "REPLY"), empty when not given.
+  std::string message_id, reply_id;
   bool operator==(const MessageContent&) const = default;
 };
 
 // Decodes a message body (the bytes after the header, QWKE kludge lines
-// already taken out): the blank fill of the last 128-byte block goes; lines
+// already taken out): the blank fill of the last 128-byte block goes;
+// kludge lines go apart (see MessageContent); lines
 // end at E3h, or at line feeds in a UTF-8 body or one without a single E3h
 // (a carriage return before a line feed goes too); Ctrl-A codes go; a line
 // is cut at a zero byte; a line with two or more '@' is given to `expand`

@@ -98,3 +98,20 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<CharsetCase>& info) { return info.param.name; });
 
 }  // namespace
+
+namespace {
+
+TEST(KludgeTest, KludgesGoApartWithTheirValues) {
+  const std::string body =
+      "@MSGID: 1:2/3 4a5b\xE3@REPLY: 1:2/4 99\xE3@TZ: 0100\xE3\x01PID: Door 1\xE3Hello @TZ: stays.\xE3"
+      "@MSGID: not a kludge here\xE3\x01hColour code\xE3SEEN-BY: 1/2 3/4\xE3\x01PATH: 1/2\xE3";
+  const MessageContent content = DecodeMessageContent(body, {});
+  EXPECT_EQ(content.lines, (std::vector<std::string>{"Hello @TZ: stays.", "@MSGID: not a kludge here", "Colour code"}));
+  EXPECT_EQ(content.head_kludges,
+            (std::vector<std::string>{"@MSGID: 1:2/3 4a5b", "@REPLY: 1:2/4 99", "@TZ: 0100", "PID: Door 1"}));
+  EXPECT_EQ(content.tail_kludges, (std::vector<std::string>{"SEEN-BY: 1/2 3/4", "PATH: 1/2"}));
+  EXPECT_EQ(content.message_id, "1:2/3 4a5b");
+  EXPECT_EQ(content.reply_id, "1:2/4 99");
+}
+
+}  // namespace

@@ -274,6 +274,9 @@ Outcome Execute(Program& program, ReaderState& state, int key) {
     case 'A':
       OpenAddressBook(program, state);
       return Outcome::kStay;
+    case 'V':
+      state.show_kludges = !state.show_kludges;
+      return Outcome::kStay;
     case 'E':
       return NewMessage(program, state);
     case 'R':
@@ -340,6 +343,7 @@ const std::vector<std::string>& ReaderHelp() {
       "                                R - Reply to this message\r\n",
       "                                S - Save this message\r\n",
       "                                T - Thread order change\r\n",
+      "                                V - View or hide kludge lines\r\n",
       " \r\n",
       "              <Esc> to exit this help screen",
   };
@@ -412,7 +416,7 @@ int ShowMessage(Program& program, ReaderState& state) {
   console.SetAttribute(program.Colour(12));
   std::string note = std::move(state.note);
   state.note.clear();
-  const MessageRows rows(console, LayOutMessage(program.CurrentMessage, console.Width()));
+  const MessageRows rows(console, LayOutMessage(program.CurrentMessage, console.Width(), state.show_kludges));
   return ViewRows(program, kReaderKeys, ReaderHelp(), 0, rows, console.Height() - text_top, note);
 }
 

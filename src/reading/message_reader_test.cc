@@ -340,13 +340,14 @@ TEST_F(MessageReaderTest, PersonalConferenceAndItsAlert) {
 
 TEST(ReaderHelpTest, Lines) {
   const std::vector<std::string>& help = ReaderHelp();
-  ASSERT_EQ(help.size(), 16u);
+  ASSERT_EQ(help.size(), 17u);
   EXPECT_EQ(help[0], " Reader Help ");
   EXPECT_EQ(help[2], " + - Next message               A - Address Book\r\n");
   EXPECT_EQ(help[6], "<Enter> - Repeat last command   I - Look at an individual message\r\n");
   EXPECT_EQ(help[8], " <Esc> - Quit reading messages  M - Mark for later archiving\r\n");
   EXPECT_EQ(help[13], "                                T - Thread order change\r\n");
-  EXPECT_EQ(help[15], "              <Esc> to exit this help screen");
+  EXPECT_EQ(help[14], "                                V - View or hide kludge lines\r\n");
+  EXPECT_EQ(help[16], "              <Esc> to exit this help screen");
 }
 
 // Damaged conferences: hand-made files.
@@ -452,6 +453,30 @@ TEST_F(DamagedConferenceTest, MissingIndexIsReportedAndTheReaderReturns) {
   MessageReader(work.program(), 2, "DEMO");
   EXPECT_EQ(work.terminal().screens_at_keys.back().RowText(1).substr(0, 31), "Error opening the file 002.NDX.");
   EXPECT_FALSE(std::filesystem::exists(work.Path("002.RD")));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MessageReaderTest, KludgeLinesHiddenUntilV) {
+  qwkgen::PacketSpec contents = TestPacket();
+  contents.conferences[1].messages[0].lines = {"@MSGID: 1:2/3 abcd", "@TZ: 0100", "Hello there.", "SEEN-BY: 1/2"};
+  work.OpenPacket(contents);
+  Read(1, {'V', 'V', 'Q'});
+  const auto& screens = terminal().screens_at_keys;
+  ASSERT_GE(screens.size(), 3u);
+  auto text_of = [](const Console& screen) {
+    std::string shown;
+    for (int row = 6; row <= 24; ++row) shown += screen.RowText(row) + "|";
+    return shown;
+  };
+  EXPECT_EQ(text_of(screens[screens.size() - 3]).find("@MSGID"), std::string::npos);
+  EXPECT_NE(text_of(screens[screens.size() - 3]).find("Hello there."), std::string::npos);
+  EXPECT_NE(text_of(screens[screens.size() - 2]).find("@MSGID: 1:2/3 abcd"), std::string::npos);
+  EXPECT_NE(text_of(screens[screens.size() - 2]).find("SEEN-BY: 1/2"), std::string::npos);
+  EXPECT_EQ(text_of(screens.back()).find("@TZ"), std::string::npos);
+  EXPECT_EQ(program().CurrentMessage.message_id, "1:2/3 abcd");
 }
 
 }  // namespace

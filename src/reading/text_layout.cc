@@ -134,12 +134,17 @@ void WrapLine(std::string_view line, int width, std::vector<std::string>& rows) 
   }
 }
 
-std::vector<std::string> LayOutMessage(const MessageContent& content, int width) {
+std::vector<std::string> LayOutMessage(const MessageContent& content, int width, bool kludges) {
   std::vector<std::string> reflowed;
   if (content.flowed) reflowed = ReflowFlowed(content.lines);
   const std::vector<std::string>& lines = content.flowed ? reflowed : content.lines;
   std::vector<std::string> rows;
   rows.reserve(lines.size());
-  for (const std::string& line : lines) WrapLine(ExpandTabs(line), width, rows);
+  auto wrap_all = [&](const std::vector<std::string>& some) {
+    for (const std::string& line : some) WrapLine(ExpandTabs(line), width, rows);
+  };
+  if (kludges) wrap_all(content.head_kludges);
+  wrap_all(lines);
+  if (kludges) wrap_all(content.tail_kludges);
   return rows;
 }

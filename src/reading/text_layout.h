@@ -21,8 +21,9 @@ inline constexpr int kTabWidth = 8;
 // The width of saved, printed and quoted text (quotes include the prefix).
 inline constexpr int kFileTextWidth = 79;
 
-// Every row of the message at the width (at least 1), in UTF-8.
-std::vector<std::string> LayOutMessage(const MessageContent& content, int width);
+// Every row of the message at the width (at least 1), in UTF-8; with
+// `kludges`, the kludge lines too, where the body had them.
+std::vector<std::string> LayOutMessage(const MessageContent& content, int width, bool kludges = false);
 
 // The pieces, for tests.
 std::vector<std::string> ReflowFlowed(const std::vector<std::string>& lines);

@@ -89,3 +89,16 @@ TEST(TextLayoutTest, MegabyteLineWithoutBlanks) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TextLayoutKludgeTest, KludgesShownOnlyWhenAskedForWhereTheBodyHadThem) {
+  MessageContent content;
+  content.lines = {"text"};
+  content.head_kludges = {"@MSGID: 1"};
+  content.tail_kludges = {"SEEN-BY: 1/2"};
+  EXPECT_EQ(LayOutMessage(content, 80), (std::vector<std::string>{"text"}));
+  EXPECT_EQ(LayOutMessage(content, 80, true), (std::vector<std::string>{"@MSGID: 1", "text", "SEEN-BY: 1/2"}));
+}
+
+}  // namespace
