@@ -25,12 +25,21 @@ void AppendGlyph(std::string& out, std::uint8_t byte) {
   }
 }
 
+bool IsPrintableAscii(std::string_view line) {
+  return std::all_of(line.begin(), line.end(), [](char c) { return c >= 0x20 && c < 0x7F; });
+}
+
 // A line of a UTF-8 body: valid sequences as themselves, control
 // characters and stray bytes as their PC glyphs.
 std::string Utf8Line(std::string_view line) {
   std::string out;
   out.reserve(line.size());
   for (std::size_t at = 0; at < line.size();) {
+    const auto byte = static_cast<std::uint8_t>(line[at]);
+    if (byte >= 0x20 && byte < 0x7F) {  // the common case, taken as it is
+      out += line[at++];
+      continue;
+    }
     const std::size_t start = at;
     const std::optional<char32_t> code_point = DecodeUtf8(line, at);
     const bool control = code_point && (*code_point < 0x20 || *code_point == 0x7F);
@@ -49,6 +58,7 @@ std::string Utf8Line(std::string_view line) {
 // A line without its Ctrl-A codes (Ctrl-A and the code letter after it),
 // cut at a zero byte where a C string would end.
 std::string RawLine(std::string_view line) {
+  if (line.find_first_of(std::string_view("\0\x01", 2)) == std::string_view::npos) return std::string(line);
   std::string out;
   out.reserve(line.size());
   for (std::size_t at = 0; at < line.size(); ++at) {
@@ -190,7 +200,7 @@ MessageContent DecodeMessageContent(std::string_view body, const ExtendedHeader&
     if (expand && std::count(line.begin(), line.end(), '@') >= 2) expand(line);
     switch (charset.kind) {
       case CharsetKind::kUtf8:
-        content.lines.push_back(Utf8Line(line));
+        content.lines.push_back(IsPrintableAscii(line) ? std::move(line) : Utf8Line(line));
         break;
       case CharsetKind::kOther:
         content.lines.push_back(Utf8Line(converter.ToUtf8(line)));

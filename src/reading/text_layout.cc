@@ -36,9 +36,16 @@ struct Character {
   int width;
 };
 Character CharacterAt(std::string_view text, std::size_t at) {
+  if (static_cast<unsigned char>(text[at]) < 0x80) return {1, 1};
   std::size_t next = at;
   const char32_t c = DecodeUtf8(text, next).value_or(kReplacementCharacter);
   return {next - at, CharacterWidth(c)};
+}
+
+void AddRow(std::vector<std::string>& rows, std::string_view lead, std::string_view text) {
+  std::string& row = rows.emplace_back();
+  row.reserve(lead.size() + text.size());
+  row.append(lead).append(text);
 }
 
 }  // namespace
@@ -116,7 +123,7 @@ void WrapLine(std::string_view line, int width, std::vector<std::string>& rows) 
       fits += c.size;
     }
     if (fits == rest.size()) {
-      rows.push_back(std::string(lead) + std::string(rest));
+      AddRow(rows, lead, rest);
       return;
     }
     // A blank right after the row's text is as good a place to break.
@@ -126,7 +133,7 @@ void WrapLine(std::string_view line, int width, std::vector<std::string>& rows) 
     if (end == 0) end = CharacterAt(rest, 0).size;  // a character wider than the row
     std::string_view row = rest.substr(0, end);
     while (!row.empty() && row.back() == ' ' && end != fits) row.remove_suffix(1);
-    rows.push_back(std::string(lead) + std::string(row));
+    AddRow(rows, lead, row);
     rest.remove_prefix(end);
     while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
     if (rest.empty()) return;
@@ -141,7 +148,13 @@ std::vector<std::string> LayOutMessage(const MessageContent& content, int width,
   std::vector<std::string> rows;
   rows.reserve(lines.size());
   auto wrap_all = [&](const std::vector<std::string>& some) {
-    for (const std::string& line : some) WrapLine(ExpandTabs(line), width, rows);
+    for (const std::string& line : some) {
+      if (line.find('\t') == std::string::npos) {
+        WrapLine(line, width, rows);
+      } else {
+        WrapLine(ExpandTabs(line), width, rows);
+      }
+    }
   };
   if (kludges) wrap_all(content.head_kludges);
   wrap_all(lines);
