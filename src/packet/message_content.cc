@@ -173,9 +173,18 @@ std::string Cp437LineToUtf8(std::string_view line) {
 
 MessageContent DecodeMessageContent(std::string_view body, const ExtendedHeader& traits, const MacroExpander& expand) {
   MessageContent content;
-  content.flowed = traits.flowed || Lowered(MimeParameter(traits.content_type, "format")) == "flowed";
-  const std::string_view text = WithoutBlockFill(body);
-  TextCharset charset = DeclaredCharset(traits, text);
+  std::string_view text = WithoutBlockFill(body);
+  // A message from an e-mail gateway: its text part, decoded, stands for
+  // the body; the part's own Content-Type names its set and format.
+  ExtendedHeader said = traits;
+  std::optional<MimeText> mime = DecodeMime(text, traits.content_type, traits.transfer_encoding);
+  if (mime) {
+    text = mime->text;
+    said.content_type = mime->content_type;
+    if (!MimeParameter(mime->content_type, "charset").empty()) said.utf8 = false;
+  }
+  content.flowed = said.flowed || Lowered(MimeParameter(said.content_type, "format")) == "flowed";
+  TextCharset charset = DeclaredCharset(said, text);
   if (charset.kind == CharsetKind::kUnnamed) {
     charset = LooksLikeUtf8(text) ? TextCharset{CharsetKind::kUtf8, "UTF-8"} : TextCharset{CharsetKind::kCp437, "CP437"};
   }
@@ -184,7 +193,7 @@ MessageContent DecodeMessageContent(std::string_view body, const ExtendedHeader&
   // A code page 437 body ends its lines in E3h unless it has none; in other
   // sets E3h is a letter, so line feeds count wherever there are any.
   const bool has_e3 = text.find(kQwkLineEnd) != std::string_view::npos;
-  const bool line_feeds = charset.kind == CharsetKind::kUtf8 || !has_e3 ||
+  const bool line_feeds = mime || charset.kind == CharsetKind::kUtf8 || !has_e3 ||
                           (charset.kind == CharsetKind::kOther && text.find('\n') != std::string_view::npos);
   const char line_end = line_feeds ? '\n' : kQwkLineEnd;
   KludgeSorter kludges(content);
@@ -211,5 +220,11 @@ MessageContent DecodeMessageContent(std::string_view body, const ExtendedHeader&
     }
   }
   kludges.Finish();
+  // The parts not shown are named, never dumped.
+  if (mime) {
+    for (const std::string& attachment : mime->attachments) {
+      content.lines.push_back("[Attachment: " + Utf8Line(attachment) + "]");
+    }
+  }
   return content;
 }

@@ -39,7 +39,9 @@ struct MessageContent {
 
 // Decodes a message body (the bytes after the header, QWKE kludge lines
 // already taken out): the blank fill of the last 128-byte block goes;
-// kludge lines go apart (see MessageContent); lines
+// a MIME body (see packet/mime) gives its text part, decoded, and a line
+// "[Attachment: name (size bytes)]" for each other part; kludge lines go
+// apart (see MessageContent); lines
 // end at E3h, or at line feeds in a UTF-8 body or one without a single E3h
 // (a carriage return before a line feed goes too); Ctrl-A codes go; a line
 // is cut at a zero byte; a line with two or more '@' is given to `expand`
