@@ -22,12 +22,15 @@ config="$demo/QP-RDR.CFG"
 if [ -f "$config" ] && ! grep -aqF "$demo/packets/" "$config"; then
   rm -f "$config"
 fi
-(cd "$demo" && "$root/build/qpconfig" </dev/null)
+# The program directory is named by QPRDR for qpconfig and the reader
+# alike. qpconfig writes a configuration when there is none; the settings it
+# reports are not for the demo's screen (its warnings still are).
+export QPRDR="$demo"
+(cd "$demo" && "$root/build/qpconfig" </dev/null >/dev/null)
 
 if ! ls "$demo/packets/"*.QWK >/dev/null 2>&1; then
   "$root/build/qwkgen" --demo --out "$demo/packets"
 fi
 
 cd "$demo"
-export QPRDR="$demo"
 exec "$root/build/qprdr"

@@ -22,7 +22,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr char kStartScreen[] = "Press F10 to Continue";
+constexpr char kStartScreen[] = "Press Enter or F10 to Continue";
 constexpr char kMainMenuStatus[] = "Use cursor keys, or B, E, F, M, N, S, or U";
 constexpr char kGoodbyeText[] = "Thanks for calling the Demo BBS";
 

@@ -9,11 +9,14 @@
 #include <vector>
 
 #include "app/hooks.h"
+#include "app/named_packet.h"
+#include "app/reader_options.h"
 #include "app/startup.h"
 #include "compose/quick_entry.h"
 #include "compose/reply_file.h"
 #include "compose/save_marked.h"
 #include "core/fatal_exit.h"
+#include "core/file_places.h"
 #include "core/program.h"
 #include "packet/conference_table.h"
 #include "packet/control_file.h"
@@ -142,11 +145,25 @@ void SetUpScreen(Program& program) {
   program.console.SetCursorShape(CursorShape::kHidden);
 }
 
-// The start directory is where the program was started; WORK below it is
-// where every packet is opened, and from here on the current directory.
+// Where the configuration, the packets and the work directory live is
+// settled before anything is read; folders that cannot be used end the
+// run before the start screen, naming the variable or folder at fault.
+void SettleFilePlaces(Program& program) {
+  std::error_code error;
+  const std::string start = std::filesystem::current_path(error).string();
+  PlacesChoice choice = ChooseFilePlaces(program.system, start);
+  const std::string problem = choice.problem.empty() ? MakeFilePlaces(choice.places) : choice.problem;
+  if (!problem.empty()) EndAtOnce(program, kFilePlacesStatus, "qprdr: " + problem + "\n");
+  program.places = choice.places;
+}
+
+// The start directory is where the program was started (or the cache
+// folder of the XDG places); WORK below it is where every packet is
+// opened, and from here on the current directory.
 void EnterWorkDir(Program& program) {
   std::error_code error;
-  std::string start = std::filesystem::current_path(error).string();
+  std::string start = program.places.kind == PlacesKind::kXdg ? program.places.work_parent
+                                                                : std::filesystem::current_path(error).string();
   while (start.size() > 1 && start.back() == '/') start.pop_back();
   program.StartDir = start == "/" ? "" : start;
   program.StartDrive = 0;  // one file system, no drive letters
@@ -209,6 +226,43 @@ void CopyCompanionFilesBack(Program& program) {
     }
     DeleteFiles(kCompanionFiles[row]);
   }
+}
+
+// The packet folder as an absolute path, printable.
+std::string PacketFolderShown(const Program& program) {
+  std::error_code error;
+  const std::string& dir = program.config.PacketDir;
+  std::filesystem::path folder = std::filesystem::absolute(dir.empty() ? "." : dir, error).lexically_normal();
+  std::string shown = PrintableName(folder.string(), 200);
+  if (shown.empty() || shown.back() != '/') shown += '/';
+  return shown;
+}
+
+// The packet named on the command line, brought into the packet folder:
+// its name there ("" when none was named). One that cannot be brought ends
+// the run with the reason, before any packet is opened.
+std::string BringPacketNamed(Program& program, const std::string& path) {
+  if (path.empty()) return "";
+  const BroughtPacket brought = BringNamedPacket(program, path);
+  if (!brought.problem.empty()) {
+    ShowWarningText(program, brought.problem.substr(brought.problem.find(' ') + 1));
+    program.terminal.KeepAfterExit(brought.problem + "\n");
+    FatalExit(program, kNamedPacketStatus);
+  }
+  if (!brought.kept_older.empty()) {
+    ShowWarningText(program, "The packet folder's older " + PrintableName(brought.file_name, 40) + " is kept as " +
+                                 PrintableName(brought.kept_older, 200) + ".");
+  }
+  return brought.file_name;
+}
+
+// The list position of the packet of that file name; -1 (the list is
+// shown) when it did not make the list.
+int PacketIndex(const Program& program, const std::string& file_name) {
+  for (std::size_t i = 0; i < program.PacketList.size(); ++i) {
+    if (program.PacketList[i].file_name == file_name) return static_cast<int>(i);
+  }
+  return -1;
 }
 
 void ClearWholeScreen(Program& program) {
@@ -302,35 +356,56 @@ void DeleteLastThreadFile(Program& program) {
   std::filesystem::remove(ResolveFileName(ThreadFileName(program, program.CurrentConference)), ignored);
 }
 
-// From the menu's end back to the packet list.
-void ClosePacket(Program& program) {
+// From the menu's end back to the packet list: returns what the user is
+// told of the reply packet built.
+std::string ClosePacket(Program& program) {
   ShowGoodbye(program);
-  if (program.MarkedCount >= 1) {
+  // What the reader counted on the way may include marks taken back: the
+  // flag files say what is still marked.
+  if (program.MarkedCount >= 1 && CountMarkedMessages(program) >= 1) {
     if (AskQuestion(program, kSaveMarkedQuestion) == 1) SaveMarked(program, program.BbsId);
     program.console.SetAttribute(program.screen_info.start_attribute);
   }
   CopyCompanionFilesBack(program);
   DeleteLastThreadFile(program);
   if (program.UseWorkAsIs) FatalExit(program, kNormalEnd);
-  BuildReplyPacket(program, program.PacketList[program.CurrentPacket].name, program.BbsId);
+  return BuildReplyPacket(program, program.PacketList[program.CurrentPacket].name, program.BbsId);
 }
 
-[[noreturn]] void PacketLoop(Program& program, int packet_count) {
+// opened_first is the packet to open without showing the list first (the
+// one named on the command line), or -1.
+// `built` is what the list says first: the reply packet quick entry built.
+[[noreturn]] void PacketLoop(Program& program, int packet_count, int opened_first, std::string built) {
   program.CurrentPacket = 0;
+  // From then on, the reply packet of the packet just left.
   for (;;) {
-    const int chosen = ChoosePacket(program, packet_count, program.CurrentPacket);
+    const int chosen =
+        opened_first >= 0 ? opened_first : ChoosePacket(program, packet_count, program.CurrentPacket, built);
+    opened_first = -1;
     if (chosen < 0) FatalExit(program, kNormalEnd);
     program.CurrentPacket = chosen;
     OpenPacket(program);
     RunMenu(program);
-    ClosePacket(program);
+    built = ClosePacket(program);
     program.CurrentPacket = program.CurrentPacket + 1 < packet_count ? program.CurrentPacket + 1 : 0;
     program.BoardName.clear();
   }
 }
 
+// A packet named by a relative path is found from where the run started,
+// before the run moves into its work directory.
+std::string NamedPacketFromStart(const std::vector<std::string>& args) {
+  const std::string named = NamedPacketPath(args);
+  if (named.empty()) return named;
+  std::error_code error;
+  const std::filesystem::path absolute = std::filesystem::absolute(named, error);
+  return error ? named : absolute.string();
+}
+
 [[noreturn]] void Run(Program& program, const std::vector<std::string>& args) {
+  const std::string named_packet = NamedPacketFromStart(args);
   SetUpScreen(program);
+  SettleFilePlaces(program);
   StartUp(program);
   try {
     AllocateConferenceTable(program);
@@ -344,11 +419,17 @@ void ClosePacket(Program& program) {
   // Replies a run that ended early left in the work directory are kept
   // before anything can be unpacked over them.
   if (!program.UseWorkAsIs && !KeepUnsentReplies(program)) FatalExit(program, kKeepWorkDirCode);
-  if (program.QuickEntry) RunQuickEntry(program);
+  const std::string built = program.QuickEntry ? RunQuickEntry(program) : std::string();
 
+  const std::string named_file = BringPacketNamed(program, named_packet);
   const int packet_count = FindPackets(program);
-  if (packet_count <= 0) FatalExit(program, kNoMailCode);
-  PacketLoop(program, packet_count);
+  if (packet_count <= 0) {
+    // Where the user should put a packet: the folder that was searched.
+    program.exit_detail = "Looked in " + PacketFolderShown(program);
+    program.terminal.KeepAfterExit("qprdr: There is no Mail to be found in " + PacketFolderShown(program) + "\n");
+    FatalExit(program, kNoMailCode);
+  }
+  PacketLoop(program, packet_count, named_file.empty() ? -1 : PacketIndex(program, named_file), built);
 }
 
 }  // namespace

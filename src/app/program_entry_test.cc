@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/config.h"
+#include "core/file_places.h"
 #include "core/program.h"
 #include "external/setup_program.h"
 #include "qwkgen/packet_writer.h"
@@ -181,6 +182,11 @@ TEST_F(RunProgramTest, NoMailEndsWithOneAndWritesTheSwitchesBack) {
 
   EXPECT_TRUE(terminal.SawText("There is no Mail to be found."));
   EXPECT_TRUE(terminal.SawText("WARNING"));
+  // The folder that was searched, in the box and after the run.
+  EXPECT_TRUE(terminal.SawText("Looked in " + root.dir() + "packets/"));
+  EXPECT_NE(terminal.kept_after_exit.find("There is no Mail to be found in " + root.dir() + "packets/"),
+            std::string::npos)
+      << terminal.kept_after_exit;
   EXPECT_EQ(terminal.PendingKeys(), 0u);
   const ConfigRecord after = StoredAfterwards();
   EXPECT_EQ(after.SoundOn, 0);
@@ -190,14 +196,15 @@ TEST_F(RunProgramTest, NoMailEndsWithOneAndWritesTheSwitchesBack) {
   EXPECT_TRUE(InDirectory(StartDir()));
 }
 
-TEST_F(RunProgramTest, EnterAndEscOnTheStartScreenDoNothing) {
-  terminal.Key(key::kEnter).Key(key::kEsc).Type("q").Key(key::kF10).Key(key::kEnter);
+TEST_F(RunProgramTest, EscAndLettersOnTheStartScreenDoNothingAndEnterContinues) {
+  terminal.Key(key::kEsc).Type("q").Key(key::kF1).Key(key::kEnter).Key(key::kEnter);
   EXPECT_EQ(Run(), 1);
   ASSERT_EQ(terminal.texts_at_keys.size(), 5u);
   for (int i = 0; i < 4; ++i) {
-    EXPECT_NE(terminal.texts_at_keys[i].find("Press F10 to Continue"), std::string::npos) << i;
+    EXPECT_NE(terminal.texts_at_keys[i].find("Press Enter or F10 to Continue"), std::string::npos) << i;
     EXPECT_EQ(terminal.texts_at_keys[i].find("WARNING"), std::string::npos) << i;
   }
+  EXPECT_NE(terminal.texts_at_keys[4].find("There is no Mail to be found."), std::string::npos);
 }
 
 TEST_F(RunProgramTest, ScreenFollowsTheTerminalBetween25And50Rows) {
@@ -262,10 +269,58 @@ TEST_F(RunProgramTest, WithoutAConfigurationTheSetupProgramWritesOne) {
 
   EXPECT_EQ(RunProgram({"-h"}, system, terminal), 1);
 
-  EXPECT_TRUE(terminal.SawText("Press F10 to Continue"));
+  EXPECT_TRUE(terminal.SawText("Press Enter or F10 to Continue"));
   EXPECT_TRUE(terminal.SawText("There is no Mail to be found."));
   EXPECT_EQ(StoredAfterwards().QuoteHeader, 0);  // the setup program's 1, toggled
   EXPECT_TRUE(InDirectory(StartDir()));
+}
+
+TEST_F(RunProgramTest, AConfigurationInTheStartDirectoryKeepsEverythingThere) {
+  system.UnsetEnv("QPRDR");
+  system.SetEnv("HOME", root.dir() + "home");
+  fs::create_directories(root.path() / "home");
+  stored.WipeWork = 0;
+  WriteFile(StartDir() + "/QP-RDR.CFG", SerializeConfig(stored));
+  terminal.Key(key::kEnter).Key(key::kEnter);
+
+  EXPECT_EQ(RunProgram({}, system, terminal), 1);
+
+  EXPECT_TRUE(fs::is_directory(WorkDir()));
+  EXPECT_TRUE(fs::is_empty(root.path() / "home")) << "no XDG folder is made";
+  EXPECT_TRUE(fs::is_empty(ProgDir()));
+}
+
+TEST_F(RunProgramTest, WithoutQprdrOrAConfigurationHereTheXdgFoldersAreUsed) {
+  system.UnsetEnv("QPRDR");
+  for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"}) system.UnsetEnv(name);
+  system.SetEnv("HOME", root.dir() + "home");
+  const std::string config_dir = root.dir() + "home/.config/quillpost/";
+  fs::create_directories(config_dir);
+  stored.WipeWork = 0;
+  stored.SoundOn = 1;
+  // A file brought from another program directory still belongs here.
+  stored.ProgramDir = ProgDir();
+  WriteFile(config_dir + "QP-RDR.CFG", SerializeConfig(stored));
+  terminal.Key(key::kEnter).Key(key::kEnter);
+
+  EXPECT_EQ(RunProgram({"-b"}, system, terminal), 1);
+  EXPECT_TRUE(fs::is_empty(ProgDir()));
+
+  EXPECT_TRUE(fs::is_directory(root.dir() + "home/.cache/quillpost/WORK"));
+  EXPECT_TRUE(fs::is_directory(root.dir() + "home/.local/share/quillpost"));
+  ConfigRecord after;
+  ASSERT_TRUE(ParseConfig(ReadFile(config_dir + "QP-RDR.CFG"), after));
+  EXPECT_EQ(after.SoundOn, 0) << "written back where it was read";
+  EXPECT_TRUE(fs::is_empty(StartDir()));
+
+  // A variable that names a file: the reason, its own status, nothing read.
+  RecordingTerminal refused;
+  WriteFile(root.dir() + "a-file", "");
+  system.SetEnv("XDG_CACHE_HOME", root.dir() + "a-file");
+  fs::current_path(StartDir());
+  EXPECT_EQ(RunProgram({}, system, refused), kFilePlacesStatus);
+  EXPECT_NE(refused.kept_after_exit.find("qprdr: XDG_CACHE_HOME: cannot make the folder"), std::string::npos) << refused.kept_after_exit;
+  EXPECT_TRUE(refused.texts_at_keys.empty());
 }
 
 TEST_F(RunProgramTest, ScriptThatRunsOutIsNotTakenForAnExit) {

@@ -22,7 +22,8 @@ struct Outcome {
 
 // Runs qpconfig in `dir` with stdin from /dev/null and both streams to a pipe.
 Outcome RunQpconfig(const std::string& dir, const std::string& args) {
-  const std::string command = "cd '" + dir + "' && '" + std::string(QP_BINARY_DIR) + "/qpconfig' " + args +
+  // As the reader starts it: in the program directory, named by QPRDR.
+  const std::string command = "cd '" + dir + "' && QPRDR=. '" + std::string(QP_BINARY_DIR) + "/qpconfig' " + args +
                               " </dev/null 2>&1";
   Outcome outcome;
   FILE* pipe = popen(command.c_str(), "r");

@@ -14,6 +14,7 @@
 
 #include "app/hooks.h"
 #include "core/fatal_exit.h"
+#include "core/file_places.h"
 #include "core/program.h"
 #include "external/default_config.h"
 #include "external/settings_table.h"
@@ -32,17 +33,19 @@ constexpr char kUsage[] =
     "       qpconfig --help | --version\n"
     "\n"
     "The setup program of the Quillpost QWK mail reader. It works on the file\n"
-    "QP-RDR.CFG in the current directory, the reader's program directory (the\n"
-    "reader starts it there when F2 is pressed, and at start-up when the file\n"
-    "is missing).\n"
+    "QP-RDR.CFG of the reader's program directory: the current directory when\n"
+    "QPRDR is set (the reader starts it so, when F2 is pressed and at start-up\n"
+    "when the file is missing) or when the file is there; otherwise\n"
+    "$XDG_CONFIG_HOME/quillpost (~/.config/quillpost).\n"
     "\n"
     "Without the file, qpconfig writes one with working defaults and creates the\n"
-    "packet, reply and save directories it names. Then, at a terminal, it opens\n"
-    "a full-screen editor of every setting: files and names, archivers and\n"
-    "editor, options, the 32 colours, the 66 hot keys and the taglines. The file\n"
-    "is written only when you choose Save; a damaged file or one of another\n"
-    "version is replaced only when you agree. Without a terminal it prints the\n"
-    "settings and leaves the file as it is.\n"
+    "packet, reply and save directories it names (below the program directory,\n"
+    "or in $XDG_DATA_HOME/quillpost for the one in ~/.config/quillpost). Then, at\n"
+    "a terminal, it opens a full-screen editor of every setting: files and names,\n"
+    "archivers and editor, options, the 32 colours, the 66 hot keys and the\n"
+    "taglines. The file is written only when you choose Save; a damaged file or\n"
+    "one of another version is replaced only when you agree. Without a terminal\n"
+    "it prints the settings and leaves the file as it is.\n"
     "\n"
     "Options:\n"
     "  --report    print the settings and leave, even at a terminal\n"
@@ -50,9 +53,16 @@ constexpr char kUsage[] =
     "  --version   print the version and leave\n"
     "\n"
     "Environment:\n"
-    "  VISUAL, EDITOR  the editor a new configuration gets (VISUAL first)\n"
+    "  QPRDR           the program directory is the current directory\n"
+    "  XDG_CONFIG_HOME, XDG_DATA_HOME, XDG_CACHE_HOME, HOME\n"
+    "                  the folders used otherwise\n"
+    "  VISUAL, EDITOR  the editor the reader starts while EditorCommand is empty\n"
+    "                  (as it is in a new configuration)\n"
     "  USER, LOGNAME   the user name a new configuration gets\n"
-    "  TERM            the terminal the full-screen editor draws on\n";
+    "  TERM            the terminal the full-screen editor draws on\n"
+    "\n"
+    "Exit status: 0 done, 1 the file could not be read or written, 2 an option\n"
+    "not understood, 73 the folders above cannot be made or written.\n";
 
 struct Options {
   bool report = false;
@@ -123,11 +133,12 @@ int main(int argc, char** argv) {
   const bool interactive = !options.report && isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
   if (!interactive) return RunSetup(system, std::cout, std::cerr);
 
-  const std::string path = ProgramDirConfigPath();
-  if (path.empty()) {
-    std::cerr << "qpconfig: cannot tell the current directory\n";
-    return 1;
+  const SetupConfigPath chosen = ChooseSetupConfigPath(system);
+  if (!chosen.problem.empty()) {
+    std::cerr << "qpconfig: " << VisibleText(chosen.problem) << "\n";
+    return kFilePlacesStatus;
   }
+  const std::string& path = chosen.path;
   if (EnsureConfigFile(system, path, std::cout, std::cerr) != 0) return 1;
   return RunScreens(system, path);
 }

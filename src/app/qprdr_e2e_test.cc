@@ -65,10 +65,12 @@ class QprdrEndToEndTest : public ::testing::Test {
 
 TEST_F(QprdrEndToEndTest, NoMailEndsWithOneAndWritesTheConfiguration) {
   TmuxSession& session = Start("-b");
-  ASSERT_TRUE(session.WaitForText("Press F10 to Continue")) << session.Capture();
+  ASSERT_TRUE(session.WaitForText("Press Enter or F10 to Continue")) << session.Capture();
   session.SendKeys({"F10"});
   ASSERT_TRUE(session.WaitForText("There is no Mail to be found.")) << session.Capture();
   EXPECT_NE(session.Capture().find("WARNING"), std::string::npos) << session.Capture();
+  // The folder that was searched, in the box and after the run.
+  EXPECT_NE(session.Capture().find("Looked in " + root_.dir() + "packets/"), std::string::npos) << session.Capture();
   session.SendKeys({"Enter"});
 
   EXPECT_EQ(session.WaitForExit(), 1) << session.Capture();
@@ -84,7 +86,7 @@ TEST_F(QprdrEndToEndTest, NoMailEndsWithOneAndWritesTheConfiguration) {
 TEST_F(QprdrEndToEndTest, NoMailRunOnEachTerminalType) {
   for (const char* term : {"xterm-256color", "screen-256color", "linux"}) {
     TmuxSession& session = Start("", 80, 25, term);
-    ASSERT_TRUE(session.WaitForText("Press F10 to Continue")) << term << "\n" << session.Capture();
+    ASSERT_TRUE(session.WaitForText("Press Enter or F10 to Continue")) << term << "\n" << session.Capture();
     session.SendKeys({"F10"});
     ASSERT_TRUE(session.WaitForText("There is no Mail to be found.")) << term << "\n" << session.Capture();
     session.SendKeys({"Enter"});
@@ -94,7 +96,7 @@ TEST_F(QprdrEndToEndTest, NoMailRunOnEachTerminalType) {
 
 TEST_F(QprdrEndToEndTest, TerminateSignalEndsTheRunInOrder) {
   TmuxSession& session = Start("-b");
-  ASSERT_TRUE(session.WaitForText("Press F10 to Continue")) << session.Capture();
+  ASSERT_TRUE(session.WaitForText("Press Enter or F10 to Continue")) << session.Capture();
   pid_t pid = ReaderPid();
   ASSERT_GT(pid, 0);
   ASSERT_EQ(kill(pid, SIGTERM), 0);
@@ -103,14 +105,14 @@ TEST_F(QprdrEndToEndTest, TerminateSignalEndsTheRunInOrder) {
   // The signal came before the switches were read, so only the program
   // directory the run settled on shows that the configuration was written.
   EXPECT_EQ(StoredAfterwards().ProgramDir, root_.dir() + "prog/");
-  EXPECT_EQ(session.Capture().find("Press F10 to Continue"), std::string::npos) << session.Capture();
+  EXPECT_EQ(session.Capture().find("Press Enter or F10 to Continue"), std::string::npos) << session.Capture();
 }
 
 // Raw mode: Ctrl-C reaches the program as a key, which asks before it
 // leaves, instead of killing it.
 TEST_F(QprdrEndToEndTest, CtrlCAsksAndYesEndsWithSeven) {
   TmuxSession& session = Start("");
-  ASSERT_TRUE(session.WaitForText("Press F10 to Continue")) << session.Capture();
+  ASSERT_TRUE(session.WaitForText("Press Enter or F10 to Continue")) << session.Capture();
   session.SendKeys({"C-c"});
   ASSERT_TRUE(session.WaitForText("You pressed Ctrl-C. Do you wish to exit?")) << session.Capture();
   session.SendKeys({"n"});
@@ -123,7 +125,7 @@ TEST_F(QprdrEndToEndTest, CtrlCAsksAndYesEndsWithSeven) {
 
 TEST_F(QprdrEndToEndTest, InterruptFromOutsideAsksLikeCtrlC) {
   TmuxSession& session = Start("");
-  ASSERT_TRUE(session.WaitForText("Press F10 to Continue")) << session.Capture();
+  ASSERT_TRUE(session.WaitForText("Press Enter or F10 to Continue")) << session.Capture();
   ASSERT_EQ(kill(ReaderPid(), SIGINT), 0);
   ASSERT_TRUE(session.WaitForText("You pressed Ctrl-C. Do you wish to exit?")) << session.Capture();
   session.SendKeys({"y"});
@@ -136,9 +138,9 @@ TEST_F(QprdrEndToEndTest, InterruptFromOutsideAsksLikeCtrlC) {
 TEST_F(QprdrEndToEndTest, SmallTerminalShowsANoticeUntilItGrows) {
   TmuxSession& session = Start("", 79, 25);
   ASSERT_TRUE(session.WaitForText("Quillpost needs a terminal of at least 80 columns and 25 rows")) << session.Capture();
-  EXPECT_EQ(session.Capture().find("Press F10"), std::string::npos) << session.Capture();
+  EXPECT_EQ(session.Capture().find("F10 to Continue"), std::string::npos) << session.Capture();
   session.Resize(80, 25);
-  ASSERT_TRUE(session.WaitForText("Press F10 to Continue")) << session.Capture();
+  ASSERT_TRUE(session.WaitForText("Press Enter or F10 to Continue")) << session.Capture();
   EXPECT_EQ(session.Capture().find("Quillpost needs"), std::string::npos) << session.Capture();
   session.SendKeys({"F10"});
   ASSERT_TRUE(session.WaitForText("There is no Mail to be found.")) << session.Capture();
@@ -148,13 +150,13 @@ TEST_F(QprdrEndToEndTest, SmallTerminalShowsANoticeUntilItGrows) {
 // than that later cannot show the status line, so it gets the notice too.
 TEST_F(QprdrEndToEndTest, TerminalShrunkBelowTheScreenInUseShowsANotice) {
   TmuxSession& session = Start("", 80, 30);
-  ASSERT_TRUE(session.WaitForText("Press F10 to Continue")) << session.Capture();
+  ASSERT_TRUE(session.WaitForText("Press Enter or F10 to Continue")) << session.Capture();
   session.Resize(80, 27);
   ASSERT_TRUE(session.WaitForText("Quillpost needs a terminal of at least 80 columns and 30 rows"))
       << session.Capture();
-  EXPECT_EQ(session.Capture().find("Press F10"), std::string::npos) << session.Capture();
+  EXPECT_EQ(session.Capture().find("F10 to Continue"), std::string::npos) << session.Capture();
   session.Resize(80, 30);
-  ASSERT_TRUE(session.WaitForText("Press F10 to Continue")) << session.Capture();
+  ASSERT_TRUE(session.WaitForText("Press Enter or F10 to Continue")) << session.Capture();
   session.SendKeys({"F10"});
   ASSERT_TRUE(session.WaitForText("There is no Mail to be found.")) << session.Capture();
   session.SendKeys({"Enter"});

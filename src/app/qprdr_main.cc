@@ -1,12 +1,15 @@
 // The reader's program entry: sets up the real terminal, runs the program
 // and gives the terminal back before the process ends with the run's exit
 // status. Everything else happens in RunProgram.
+#include <unistd.h>
+
 #include <cstdio>
 #include <exception>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "app/named_packet.h"
 #include "app/program_entry.h"
 #include "app/reader_options.h"
 #include "core/fatal_exit.h"
@@ -46,13 +49,26 @@ int main(int argc, char** argv) {
     case ReaderRequest::kRun:
       break;
   }
+  const std::string named_packet = NamedPacketPath(args);
+  if (!named_packet.empty()) {
+    const std::string problem = NamedPacketProblem(named_packet);
+    if (!problem.empty()) {
+      std::fprintf(stderr, "%s\n", problem.c_str());
+      return kNamedPacketStatus;
+    }
+  }
+  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
+    std::fputs("qprdr: needs a terminal\n", stderr);
+    return kNoTerminalStatus;
+  }
   System system;
   std::optional<CursesTerminal> terminal;
   try {
     terminal.emplace();
   } catch (const std::exception& error) {
+    // An unknown terminal type, or one that cannot be set up.
     std::fprintf(stderr, "qprdr: %s\n", error.what());
-    return kFailureStatus;
+    return kNoTerminalStatus;
   }
   int status = kFailureStatus;
   try {

@@ -25,6 +25,10 @@ struct ReaderCommandLine {
 // reading does: the first word without a leading "-" ends the look.
 ReaderCommandLine ParseReaderCommandLine(const std::vector<std::string>& args);
 
+// The packet named on the command line: the first word without a leading
+// "-" (the switches end there; later words are ignored), or "" for none.
+std::string NamedPacketPath(const std::vector<std::string>& args);
+
 std::string ReaderUsage();
 std::string ReaderVersion();
 std::string ReaderUnknownOption(const std::string& word);
@@ -32,3 +36,6 @@ std::string ReaderUnknownOption(const std::string& word);
 // The exit status of a command line that is not understood; the run's own
 // exit codes (0 to 10, 99) keep their meanings.
 inline constexpr int kUsageErrorStatus = 64;
+// The exit status when standard input or output is no terminal, or the
+// terminal's type is unknown.
+inline constexpr int kNoTerminalStatus = 69;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/named_packet.h"
 #include "external/command_runner.h"
 #include "platform/system.h"
 #include "testing/test_support.h"
@@ -35,13 +36,37 @@ TEST(ReaderOptionsTest, WordsBeforeTheFirstNonSwitchDecide) {
   EXPECT_EQ(ParseReaderCommandLine({"--helpme"}).word, "--helpme");
 }
 
+TEST(ReaderOptionsTest, ThePacketIsTheFirstWordWithoutADash) {
+  const struct Case {
+    std::vector<std::string> args;
+    std::string packet;
+  } cases[] = {
+      {{}, ""},
+      {{"-bm"}, ""},
+      {{"BOARD.QWK"}, "BOARD.QWK"},
+      {{"-m", "/tmp/x/BOARD.QWK", "-b", "OTHER.QWK"}, "/tmp/x/BOARD.QWK"},  // later words are ignored
+      {{"-m", "", "BOARD.QWK"}, ""},
+  };
+  for (const Case& test : cases) {
+    EXPECT_EQ(NamedPacketPath(test.args), test.packet) << ::testing::PrintToString(test.args);
+  }
+}
+
 TEST(ReaderOptionsTest, UsageNamesEverySwitchAndVariable) {
   const std::string usage = ReaderUsage();
   for (char letter : std::string("aABbdeFhimnpPqrSuvw")) {
     EXPECT_NE(usage.find(std::string("  -") + letter + "  "), std::string::npos) << letter;
   }
-  for (const char* name : {"QPRDR", "QPRDR_PRINTER", "QPRDR_ARCHIVER_SECONDS", "COMSPEC", "SHELL", "PATH", "TERM", "--help", "--version"}) {
+  for (const char* name : {"QPRDR", "QPRDR_PRINTER", "QPRDR_ARCHIVER_SECONDS", "COMSPEC", "SHELL", "PATH", "TERM",
+                           "--help", "--version", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "PACKET.QWK",
+                           "66 the packet named", "69 no terminal", "73 the"}) {
     EXPECT_NE(usage.find(name), std::string::npos) << name;
+  }
+  std::size_t start = 0;
+  while (start < usage.size()) {
+    const std::size_t end = usage.find('\n', start);
+    EXPECT_LE(end - start, 79u) << usage.substr(start, end - start);
+    start = end + 1;
   }
 }
 
@@ -60,6 +85,12 @@ TEST(ReaderOptionsTest, BuiltReaderAnswersWithoutTouchingAnyFile) {
       {"--help", 0, "usage: qprdr", ""},
       {"--version", 0, "qprdr (Quillpost) 1.38", ""},
       {"--frobnicate", kUsageErrorStatus, "", "unknown option '--frobnicate'"},
+      // Without a terminal (standard input is /dev/null here).
+      {"-m", kNoTerminalStatus, "", "qprdr: needs a terminal\n"},
+      // A packet named that cannot be read is refused before the terminal.
+      {"NOSUCH.QWK", kNamedPacketStatus, "", "qprdr: there is no packet 'NOSUCH.QWK'\n"},
+      {"-m /", kNamedPacketStatus, "", "qprdr: '/' is a folder; name a packet file (NAME.QWK)"},
+      {"/dev/null", kNamedPacketStatus, "", "qprdr: '/dev/null' is not a file"},
   };
   for (const Case& test : cases) {
     SCOPED_TRACE(test.option);
@@ -77,6 +108,45 @@ TEST(ReaderOptionsTest, BuiltReaderAnswersWithoutTouchingAnyFile) {
     EXPECT_TRUE(fs::is_empty(start.path()));
     EXPECT_TRUE(fs::is_empty(program_dir.path()));
   }
+}
+
+// Names a packet cannot have are refused with the reason and their own
+// status before anything runs: no shell sees them, no file is touched.
+TEST(ReaderOptionsTest, BuiltReaderRefusesWhatCannotBeAPacket) {
+  const std::string binary = std::string(QP_BINARY_DIR) + "/qprdr";
+  ASSERT_TRUE(fs::exists(binary)) << binary;
+  TempDir start;
+  const struct Case {
+    std::string name;
+    bool folder;
+    std::string said;
+  } cases[] = {
+      {"notes.txt", false, "is not a mail packet: its name must end in .QWK"},
+      {"a;touch PWNED;.QWK", false, "holds characters a packet name cannot have"},
+      {"$(touch PWNED).QWK", false, "holds characters a packet name cannot have"},
+      {"x`touch PWNED`.qwk", false, "holds characters a packet name cannot have"},
+      {"FOLDER.QWK", true, "is a folder; name a packet file (NAME.QWK)"},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    const fs::path path = start.path() / test.name;
+    if (test.folder) {
+      fs::create_directory(path);
+    } else {
+      WriteFile(path.string(), "PK");
+    }
+    System system;
+    const std::string command = "cd " + ShellQuote(start.path().string()) + " && " + ShellQuote(binary) + " -m " +
+                                ShellQuote(path.string()) + " > out 2> err < /dev/null";
+    EXPECT_EQ(system.RunShell(command), kNamedPacketStatus);
+    EXPECT_NE(ReadFile(start / "err").find(test.said), std::string::npos) << ReadFile(start / "err");
+    EXPECT_EQ(ReadFile(start / "out"), "");
+    EXPECT_FALSE(fs::exists(start / "PWNED"));
+    if (!test.folder) {
+      EXPECT_EQ(ReadFile(path.string()), "PK");
+    }
+  }
+  EXPECT_FALSE(fs::exists(start / "WORK"));
 }
 
 }  // namespace

@@ -70,7 +70,7 @@ class ReplyPacketEndToEndTest : public testing::Test {
   // From the start screen into the packet, kill the first reply in
   // Replies, and leave the packet through the main menu.
   void KillTheFirstReplyAndLeave(TmuxSession& session) {
-    ASSERT_TRUE(session.WaitForText("Press F10 to Continue")) << Screen();
+    ASSERT_TRUE(session.WaitForText("Press Enter or F10 to Continue")) << Screen();
     session.SendKeys({"F10"});
     ASSERT_TRUE(session.WaitForText("Mail Packets")) << Screen();
     session.SendKeys({"Enter"});

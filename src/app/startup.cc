@@ -122,9 +122,15 @@ void ReserveScreenBuffer(Program& program) {
   program.ScreenBuffer = std::move(image);
 }
 
-void WaitForF10(Program& program) {
+// F10 as on the PC, and Enter and Space, since many desktop terminals
+// take F10 for their own menu.
+bool ContinuesFromStart(int key_code) {
+  return key_code == key::kF10 || key_code == key::kEnter || key_code == ' ';
+}
+
+void WaitToContinue(Program& program) {
   DiscardWaitingKeys(program);
-  while (ReadKey(program) != key::kF10) {
+  while (!ContinuesFromStart(ReadKey(program))) {
   }
 }
 
@@ -211,7 +217,7 @@ std::vector<Cell> StartScreenImage() {
   image.Text(32, 10, "Memory Available", kLightCyanOnBlue);
   for (int column = 1; column <= kImageWidth; ++column) image.Put(column, 11, 0xC4, kLightBlueOnBlue);
   image.Text(6, 12, "Quillpost is compatible with the QMail*, MarkMail* and Tomcat!* doors.", kWhiteOnBlue);
-  image.Text(30, 16, "Press F10 to Continue", kLightGreenOnBlue);
+  image.Text(26, 16, "Press Enter or F10 to Continue", kLightGreenOnBlue);
   return image.Take();
 }
 
@@ -225,7 +231,7 @@ void StartUp(Program& program) {
   if (ReadConfig(program) == 0) RunSetupProgram(program);
 
   ShowBackground(program);
-  WaitForF10(program);
+  WaitToContinue(program);
   KeepBackground(program);
 }
 

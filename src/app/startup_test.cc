@@ -37,7 +37,7 @@ TEST(StartScreenImage, TextsStandWhereTheyBelongInTheirColours) {
   for (const Place& p : {Place{30, 8, "Quillpost version 1.38", 0x1E}, Place{12, 9, "For", 0x1B},
                          Place{2, 10, "Qmail, MarkMail &\xFFTomcat!", 0x1B}, Place{32, 10, "Memory Available", 0x1B},
                          Place{6, 12, "Quillpost is compatible with the QMail*, MarkMail* and Tomcat!* doors.", 0x1F},
-                         Place{30, 16, "Press F10 to Continue", 0x1A}}) {
+                         Place{26, 16, "Press Enter or F10 to Continue", 0x1A}}) {
     EXPECT_EQ(ImageText(image, p.column, p.row, static_cast<int>(p.text.size())), p.text);
     for (int i = 0; i < static_cast<int>(p.text.size()); ++i) {
       EXPECT_EQ(ImageCell(image, p.column + i, p.row).attr, p.attribute) << p.text;
@@ -100,20 +100,25 @@ class StartUpTest : public testing::Test {
   Program program{system, terminal};
 };
 
-TEST_F(StartUpTest, OnlyF10LeavesTheStartScreen) {
+TEST_F(StartUpTest, EnterSpaceAndF10LeaveTheStartScreenAndNoOtherKey) {
   ConfigRecord stored;
   stored.ColourTable[13] = 0x30;  // the status line
   WriteConfigFile(stored);
-  terminal.Key(key::kEnter).Key(key::kEsc).Type("x ").Key(key::kF1).Key(key::kF10).Type("z");
+  for (int leaving : {static_cast<int>(key::kEnter), static_cast<int>(' '), static_cast<int>(key::kF10)}) {
+    SCOPED_TRACE(leaving);
+    RecordingTerminal keys;
+    Program run{system, keys};
+    keys.Key(key::kEsc).Type("x").Key(key::kF1).Key(leaving).Type("z");
 
-  StartUp(program);
+    StartUp(run);
 
-  EXPECT_EQ(terminal.PendingKeys(), 1u) << "keys after F10 belong to the next screen";
-  ASSERT_EQ(terminal.screens_at_keys.size(), 6u);
-  for (const Console& screen : terminal.screens_at_keys) {
-    EXPECT_EQ(TextAt(screen, 30, 16, 21), "Press F10 to Continue");
+    EXPECT_EQ(keys.PendingKeys(), 1u) << "keys after the one that continues belong to the next screen";
+    ASSERT_EQ(keys.screens_at_keys.size(), 4u);
+    for (const Console& screen : keys.screens_at_keys) {
+      EXPECT_EQ(TextAt(screen, 26, 16, 30), "Press Enter or F10 to Continue");
+    }
+    EXPECT_EQ(run.config.Colour(13), 0x30);
   }
-  EXPECT_EQ(program.config.Colour(13), 0x30);
 }
 
 TEST_F(StartUpTest, StartScreenShowsTheFreeMemoryInWhiteOnBlue) {

@@ -40,13 +40,9 @@ class ComposeEndToEndTest : public testing::Test {
   std::string Screen() const { return session_ ? session_->Capture() : std::string(); }
   // Keys by tmux's names, then a wait for the text they should bring up.
   bool Press(std::initializer_list<std::string_view> keys, std::string_view then) {
-    session_->SendKeys(keys);
-    return session_->WaitForText(then);
+    return session_->PressThenWait(keys, then);
   }
-  bool Type(std::string_view text, std::string_view then) {
-    session_->SendText(text);
-    return session_->WaitForText(then);
-  }
+  bool Type(std::string_view text, std::string_view then) { return session_->TypeThenWait(text, then); }
 
   TempDir root_;
   std::optional<TmuxSession> session_;
@@ -74,7 +70,7 @@ TEST_F(ComposeEndToEndTest, ReplyTypedInViLandsInTheReplyFile) {
   session_.emplace(ShellQuote(Built()) + " -e", root_.dir() + "start",
                    std::map<std::string, std::string>{{"QPRDR", ProgDir()}, {"LANG", "C.UTF-8"}, {"TZ", "UTC"}});
   TmuxSession& session = *session_;
-  ASSERT_TRUE(session.WaitForText("Press F10 to Continue")) << Screen();
+  ASSERT_TRUE(session.WaitForText("Press Enter or F10 to Continue")) << Screen();
   ASSERT_TRUE(Press({"F10"}, "Mail Packets")) << Screen();
   ASSERT_TRUE(Press({"Enter"}, "Press <ANY> key")) << Screen();
   ASSERT_TRUE(Press({"Space"}, "Shall we meet at the caf\u00E9?")) << Screen();
@@ -84,7 +80,14 @@ TEST_F(ComposeEndToEndTest, ReplyTypedInViLandsInTheReplyFile) {
   session.SendText("i");
   session.SendText("Yes, at the caf\u00E9 \u00BD past one \u250C\u2500\u2510");
   session.SendKeys({"Escape"});
-  session.SendText(":wq");
+  // The default configuration gives the quote to the editor too: vi has a
+  // second file to edit, and it holds the message answered.
+  session.SendText(":w");
+  ASSERT_TRUE(Press({"Enter"}, "MSGTMP")) << Screen();
+  session.SendText(":n");
+  ASSERT_TRUE(Press({"Enter"}, config.QuoteFileName)) << Screen();
+  EXPECT_NE(Screen().find("Shall we meet at the caf\u00E9?"), std::string::npos) << Screen();
+  session.SendText(":q");
   // The reader's screen is back as it was.
   ASSERT_TRUE(Press({"Enter"}, "Subj: Lunch")) << Screen();
   EXPECT_NE(Screen().find("Shall we meet at the caf\u00E9?"), std::string::npos) << Screen();

@@ -55,8 +55,8 @@ TEST(ControlMessageTest, HeaderBytesForEachDoorAndConferenceRange) {
     std::string expected;
   };
   const Case cases[] = {
-      {kDoorQMail, 12, "ADD", ExpectedControlHeader("12", "QMAIL", "ADD", "\x0C ")},
-      {kDoorTomCat, 0, "DROP", ExpectedControlHeader("0", "QMAIL", "DROP", std::string("\0 ", 2))},
+      {kDoorQMail, 12, "ADD", ExpectedControlHeader("12", "QMAIL", "ADD", std::string("\x0C\0", 2))},
+      {kDoorTomCat, 0, "DROP", ExpectedControlHeader("0", "QMAIL", "DROP", std::string("\0\0", 2))},
       {kDoorMarkMail, 300, "ADD -50", ExpectedControlHeader("300", "MARKMAIL", "ADD -50", "\x2C\x01")},
       {kDoorQMail, 4001, "RESET 0", ExpectedControlHeader("4001", "QMAIL", "RESET 0", "\xA1\x0F")},
       {kDoorQMail, 65535, "RESET 7", ExpectedControlHeader("65535", "QMAIL", "RESET 7", "\xFF\xFF")},
@@ -133,10 +133,10 @@ TEST_F(ConferenceCommandRunTest, AddDropResetWriteControlMessagesThatTravelInThe
 
   std::string work = ReadFile(InWork("DEMO.MSG"));
   const std::string text = Padded("Add, Drop, or Reset this conference.", 128);
-  std::string expected = Padded("DEMO", 128) + ExpectedControlHeader("12", "QMAIL", "ADD", "\x0C ") + text +
-                         ExpectedControlHeader("12", "QMAIL", "DROP", "\x0C ") + text +
-                         ExpectedControlHeader("12", "QMAIL", "RESET 0", "\x0C ") + text +
-                         ExpectedControlHeader("11", "QMAIL", "ADD", "\x0B ") + text;
+  std::string expected = Padded("DEMO", 128) + ExpectedControlHeader("12", "QMAIL", "ADD", std::string("\x0C\0", 2)) + text +
+                         ExpectedControlHeader("12", "QMAIL", "DROP", std::string("\x0C\0", 2)) + text +
+                         ExpectedControlHeader("12", "QMAIL", "RESET 0", std::string("\x0C\0", 2)) + text +
+                         ExpectedControlHeader("11", "QMAIL", "ADD", std::string("\x0B\0", 2)) + text;
   EXPECT_EQ(work, expected);
   EXPECT_EQ(Unpacked(stored.ReplyDir + "DEMO.REP", "DEMO.MSG"), expected);
   EXPECT_EQ(Unpacked(stored.ReplyDir + "DEMO.REP", "DEMO.PNT"), "missing");
@@ -172,8 +172,8 @@ TEST_F(ConferenceCommandRunTest, MarkMailResetChangesThePointerFileThatGoesBackW
   EXPECT_EQ(Unpacked(stored.ReplyDir + "DEMO.REP", "DEMO.PNT"), changed);
   const std::string text = Padded("Add, Drop, or Reset this conference.", 128);
   EXPECT_EQ(Unpacked(stored.ReplyDir + "DEMO.REP", "DEMO.MSG"),
-            Padded("DEMO", 128) + ExpectedControlHeader("12", "MARKMAIL", "ADD -50", "\x0C ") + text +
-                ExpectedControlHeader("12", "MARKMAIL", "ADD", "\x0C ") + text);
+            Padded("DEMO", 128) + ExpectedControlHeader("12", "MARKMAIL", "ADD -50", std::string("\x0C\0", 2)) + text +
+                ExpectedControlHeader("12", "MARKMAIL", "ADD", std::string("\x0C\0", 2)) + text);
 }
 
 // A pointer wider than nine characters is shown whole and, with Enter

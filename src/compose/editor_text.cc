@@ -16,18 +16,29 @@
 
 namespace {
 
-// Debian always has sensible-editor (it picks nano, vi or whatever the
-// system chose); vi stands in where it is missing.
-std::string PlainEditor(const Program& program) {
-  std::optional<std::string> path = program.system.GetEnv("PATH");
-  std::string dirs = path ? *path : "/usr/bin:/bin";
+// Without a configured editor and without $VISUAL or $EDITOR: Debian's
+// sensible-editor (it follows the system's choice), else the first of the
+// usual editors the system has; vi, which POSIX promises, when none is
+// found along PATH.
+constexpr const char* kPlainEditors[] = {"sensible-editor", "editor", "nano", "vim", "vi"};
+
+bool OnPath(const std::string& dirs, const std::string& name) {
   std::size_t start = 0;
   while (start <= dirs.size()) {
     std::size_t end = dirs.find(':', start);
     if (end == std::string::npos) end = dirs.size();
-    std::string candidate = dirs.substr(start, end - start) + "/sensible-editor";
-    if (end > start && access(candidate.c_str(), X_OK) == 0) return "sensible-editor";
+    const std::string candidate = dirs.substr(start, end - start) + "/" + name;
+    if (end > start && access(candidate.c_str(), X_OK) == 0) return true;
     start = end + 1;
+  }
+  return false;
+}
+
+std::string PlainEditor(const Program& program) {
+  std::optional<std::string> path = program.system.GetEnv("PATH");
+  const std::string dirs = path ? *path : "/usr/bin:/bin";
+  for (const char* editor : kPlainEditors) {
+    if (OnPath(dirs, editor)) return editor;
   }
   return "vi";
 }

@@ -1,6 +1,6 @@
 // What the user's editor is and what it sees. The editor comes from the
-// configured EditorCommand, else $VISUAL, else $EDITOR, else a plain
-// editor every Debian system has. Under a UTF-8 locale (as the child's
+// configured EditorCommand, else $VISUAL, else $EDITOR, else
+// sensible-editor or another editor the system has, chosen each time. Under a UTF-8 locale (as the child's
 // environment says: LC_ALL, else LC_CTYPE, else LANG) the files handed to
 // the editor are written as UTF-8 and what it saved is turned back into
 // code page 437, the character set of packets and reply files; under any

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "core/program.h"
@@ -65,6 +66,23 @@ TEST(EditorTextTest, LocaleAndEditorChoice) {
   system.UnsetEnv("EDITOR");
   system.SetEnv("PATH", "/nonexistent");
   EXPECT_EQ(EditorCommandPrefix(program), "vi");
+}
+
+// Without a configured editor, VISUAL or EDITOR: sensible-editor, else the
+// first usual editor the system has, looked for along PATH each time.
+TEST(EditorText, WithoutAnyChoiceAnEditorTheSystemHasIsTaken) {
+  TestRig rig;
+  rig.system.UnsetEnv("VISUAL");
+  rig.system.UnsetEnv("EDITOR");
+  TempDir bin;
+  rig.system.SetEnv("PATH", "/nonexistent:" + bin.path().string());
+  for (const char* installed : {"vim", "nano", "editor", "sensible-editor"}) {
+    WriteFile(bin / installed, "#!/bin/sh\n");
+    std::filesystem::permissions(bin / installed, std::filesystem::perms::owner_all);
+    EXPECT_EQ(EditorCommandPrefix(rig.program), installed) << "the best so far is " << installed;
+  }
+  rig.system.SetEnv("EDITOR", "ed");
+  EXPECT_EQ(EditorCommandPrefix(rig.program), "ed");
 }
 
 }  // namespace

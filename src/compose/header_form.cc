@@ -96,9 +96,9 @@ constexpr int kConferenceNameRows = 2;
 
 // The widest name the conference picker shows: the classic 11 cells, or
 // the longest name, as far as the screen goes.
-int PickerWidth(const Program& program) {
+int PickerWidth(const Program& program, const std::vector<int>& rows) {
   std::size_t longest = 11;
-  for (int slot = 0; slot < ConferenceCount(program); ++slot) longest = std::max(longest, ConferenceName(program, slot).size());
+  for (int slot : rows) longest = std::max(longest, ConferenceName(program, slot).size());
   return std::min(static_cast<int>(longest), std::max(program.console.Width() - 4, 11));
 }
 
@@ -109,9 +109,9 @@ class Form {
     from_ = HeaderField(header.data(), qwk::kFrom, kNameWidth);
     to_ = HeaderField(header.data(), qwk::kTo, kNameWidth);
     subject_ = HeaderField(header.data(), qwk::kSubject, kNameWidth);
-    if (long_values_ != nullptr && !long_values_->subject.empty()) {
-      subject_ = long_values_->subject.substr(0, kLongSubjectWidth);
-    }
+    // A board that takes long values gets them whole, to scroll through.
+    if (long_values_ != nullptr && !long_values_->subject.empty()) subject_ = long_values_->subject;
+    if (long_values_ != nullptr && !long_values_->to.empty()) to_ = long_values_->to;
     conference_ = ConferenceOfHeader(program, header[qwk::kConference], header[qwk::kConference + 1]);
     private_ = IsPrivateStatus(header[qwk::kStatus]) ? "Y" : "N";
     lowest_ = program.SysopMode ? kFromField : kToField;
@@ -144,6 +144,10 @@ class Form {
   bool Sound() const { return program_.config.SoundOn != 0; }
   int ConferenceWidth() const { return ConferenceCount(program_) > 10000 ? 5 : 4; }
   int SubjectWidth() const { return long_values_ != nullptr ? kLongSubjectWidth : kNameWidth; }
+  // As many characters as the board takes in To and Subject: the header's
+  // 25, or the whole long value for a board that takes long values.
+  int Capacity() const { return long_values_ != nullptr ? static_cast<int>(kMaxExtendedValue) : kNameWidth; }
+  void WriteTo() { Write(8, 4, Format("%-25.25s", to_.c_str())); }
 
   void Write(int column, int row, const std::string& text) { program_.console.WriteAt(column, row, text); }
 
@@ -151,8 +155,8 @@ class Form {
     Console& console = program_.console;
     console.SetAttribute(Colour(kTextSlot));
     Write(2, 2, Format("From: %-25s", from_.c_str()));
-    Write(2, 4, Format("  To: %-25s", to_.c_str()));
-    Write(2, 6, Format("Subj: %-*s", SubjectWidth(), subject_.c_str()));
+    Write(2, 4, Format("  To: %-25.25s", to_.c_str()));
+    Write(2, 6, Format("Subj: %-*.*s", SubjectWidth(), SubjectWidth(), subject_.c_str()));
     Write(2, 8, Format("Conf: %-4d ", conference_));
     WriteConferenceName();
     Write(2, 10, Format("Private: %1s        Send Copies: %1s", private_.c_str(), send_copies_.c_str()));
@@ -184,15 +188,15 @@ class Form {
         return key;
       }
       case kToField: {
-        int key = EditField(program_, 8, 4, to_, kNameWidth, colour, true, beep);
+        int key = EditBoundedField(program_, 8, 4, to_, kNameWidth, Capacity(), colour, true, beep);
         if (Trimmed(to_).empty()) {
           to_ = "ALL";
-          Write(8, 4, Format("%-25s", to_.c_str()));
+          WriteTo();
         }
         return key;
       }
       case kSubjectField:
-        return EditField(program_, 8, 6, subject_, SubjectWidth(), colour, false, beep);
+        return EditBoundedField(program_, 8, 6, subject_, SubjectWidth(), Capacity(), colour, false, beep);
       case kConferenceField: {
         std::int32_t number = conference_;
         int key = EditField(program_, 8, 8, number, ConferenceWidth(), colour, kFieldNumber32, beep);
@@ -227,7 +231,7 @@ class Form {
       case key::kF5:
         to_ = Trimmed(to_);
         AddressBook(program_, to_);
-        Write(8, 4, Format("%-25s", to_.c_str()));
+        WriteTo();
         break;
       case key::kF6:
         AddTagline(program_, 2, kTaglineRow);
@@ -345,18 +349,25 @@ class Picker {
 
   int Run() {
     int bottom = program_.screen_info.height - 1;
-    width_ = PickerWidth(program_);
+    rows_ = ConferenceRows(program_);
+    width_ = PickerWidth(program_, rows_);
     if (OpenWindow(program_, 3, 1, 3 + width_ + 1, bottom, 0, " Conf ", program_.Colour(kTextSlot), program_.Colour(kFrameSlot),
                    program_.Colour(kTitleSlot)) < 0) {
       return number_;
     }
     normal_ = program_.console.GetCellColour(5, 2);
-    int count = ConferenceCount(program_);
-    int last_page = count / kPickPage;
-    int page = std::max(number_, 0) / kPickPage;
-    int row = number_ < 0 ? 0 : number_ % kPickPage;
-    if (row >= count) row = std::max(count - 1, 0);
-    page = std::min(page, last_page);
+    const int count = static_cast<int>(rows_.size());
+    if (count == 0) {
+      CloseWindow(program_);
+      return number_;
+    }
+    int last_page = (count - 1) / kPickPage;
+    // The list starts on the number shown, or on the first conference after
+    // it when the packet does not carry that number.
+    const int start = std::min(static_cast<int>(std::lower_bound(rows_.begin(), rows_.end(), number_) - rows_.begin()),
+                               count - 1);
+    int page = start / kPickPage;
+    int row = start % kPickPage;
     int result = -2;
     int shown = ShowPage(page);
     while (result == -2) {
@@ -364,7 +375,7 @@ class Picker {
       int key = ReadKey(program_);
       Highlight(row, normal_);
       switch (key) {
-        case key::kEnter: result = page * kPickPage + row; break;
+        case key::kEnter: result = rows_[static_cast<std::size_t>(page * kPickPage + row)]; break;
         case key::kEsc: result = number_; break;
         case key::kHome: row = 0; break;
         case key::kEnd: row = kPickPage - 1; break;
@@ -389,10 +400,10 @@ class Picker {
   int ShowPage(int page) {
     Console& console = program_.console;
     console.Clear();
-    int count = ConferenceCount(program_);
+    const int count = static_cast<int>(rows_.size());
     int shown = 0;
-    for (int slot = page * kPickPage; slot < page * kPickPage + kPickPage && slot < count; ++slot) {
-      console.WriteAt(1, shown + 1, ConferenceName(program_, slot).substr(0, static_cast<std::size_t>(width_)));
+    for (int at = page * kPickPage; at < page * kPickPage + kPickPage && at < count; ++at) {
+      console.WriteAt(1, shown + 1, ConferenceName(program_, rows_[static_cast<std::size_t>(at)]).substr(0, static_cast<std::size_t>(width_)));
       ++shown;
     }
     return shown;
@@ -404,6 +415,7 @@ class Picker {
 
   Program& program_;
   int number_;
+  std::vector<int> rows_;  // the conferences listed, as the conference list walks them
   int width_ = 11;  // the names' cells: 11, or the longest name's
   std::uint8_t normal_ = 0;
 };

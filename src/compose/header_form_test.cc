@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "compose/reply_file.h"
@@ -11,6 +12,7 @@
 #include "testing/screen_asserts.h"
 #include "testing/test_support.h"
 #include "ui/keys.h"
+#include "ui/sound.h"
 
 namespace {
 
@@ -66,6 +68,36 @@ TEST_F(HeaderFormTest, AcceptedFormCompletesTheHeader) {
   EXPECT_EQ(header[qwk::kActive], 0xE1);
   EXPECT_EQ(rig.program.MessageConference, 3);
   EXPECT_TRUE(Alerts().empty());
+}
+
+// To and Subject take as many characters as the board does: 25 for a
+// classic board, the rest refused with the buzz (never written over the
+// last character); a board that takes long values gets them whole.
+TEST_F(HeaderFormTest, SubjectAndToTakeWhatTheBoardTakesAndRefuseMore) {
+  const std::string typed = "A subject typed well past the twenty-five";  // 41 characters
+  for (const bool long_board : {false, true}) {
+    SCOPED_TRACE(long_board);
+    TestRig local;
+    local.program.config.SoundOn = 1;
+    local.program.BbsId = "DEMO";
+    local.program.ConferenceLimit = 30;
+    AllocateConferenceTable(local.program);
+    local.program.ConferenceTable[3].name = "Conf 3";
+    MessageHeader form_header = header;
+    CarbonCopyList list{};
+    ExtendedHeader long_values;
+    local.terminal.Key(key::kTab);
+    for (int i = 0; i < 5; ++i) local.terminal.Key(key::kDel);
+    local.terminal.Type(typed).Key(key::kF9);
+    ASSERT_EQ(HeaderForm(local.program, form_header, list, long_board ? &long_values : nullptr), 1);
+    EXPECT_EQ(local.terminal.PendingKeys(), 0u);
+    EXPECT_EQ(HeaderField(form_header.data(), qwk::kSubject, 25), typed.substr(0, 25));
+    const auto refused = std::count(local.terminal.sounds.begin(), local.terminal.sounds.end(), kSoundBuzz);
+    EXPECT_EQ(refused, long_board ? 0 : static_cast<long>(typed.size() - 25));
+    if (long_board) {
+      EXPECT_EQ(long_values.subject, typed);
+    }
+  }
 }
 
 TEST_F(HeaderFormTest, RefusalsKeepTheFormOpen) {
@@ -124,6 +156,35 @@ TEST_F(HeaderFormTest, PickConferenceMovesAndWraps) {
     for (int key : c.keys) rig.terminal.Key(key);
     EXPECT_EQ(PickConference(rig.program, c.start), c.chosen) << c.start << " " << c.keys.size();
   }
+}
+
+// A packet with a few high-numbered conferences: the picker lists those,
+// as the conference list does, not every number from 0.
+TEST_F(HeaderFormTest, PickConferenceListsThePacketsConferences) {
+  Program& program = rig.program;
+  AllocateConferenceTable(program);
+  for (int number : {3, 4000, 5000}) {
+    program.ConferenceTable[number].name = "Conf " + std::to_string(number);
+    program.ConferenceTable[number].listed = true;
+  }
+  program.ConferenceLimit = 5003;
+  struct Case {
+    int start;
+    std::vector<int> keys;
+    int chosen;
+  };
+  for (const Case& c : {Case{3, {key::kDown, key::kEnter}, 4000}, Case{4000, {key::kDown, key::kEnter}, 5000},
+                        Case{3, {key::kPgDn, key::kUp, key::kEnter}, 5000},  // one page only, Up wraps
+                        Case{4500, {key::kEnter}, 5000}, Case{7, {key::kEsc}, 7}}) {
+    for (int key : c.keys) rig.terminal.Key(key);
+    EXPECT_EQ(PickConference(program, c.start), c.chosen) << c.start << " " << c.keys.size();
+  }
+  rig.terminal.Key(key::kEsc);
+  PickConference(program, 3);
+  const Console& screen = rig.terminal.Screen();
+  EXPECT_EQ(TextAt(screen, 4, 2, 11), "Conf 3     ");
+  EXPECT_EQ(TextAt(screen, 4, 4, 11), "Conf 5000  ");
+  EXPECT_EQ(TextAt(screen, 4, 5, 11), std::string(11, ' '));
 }
 
 TEST_F(HeaderFormTest, PickConferenceHighlightsTheNameUnderTheBar) {

@@ -41,6 +41,27 @@ std::string LongValue(const std::string& value, bool utf8, const MessageHeader& 
 
 }  // namespace
 
+bool MessagesCarryKludges(std::string_view head) {
+  std::size_t at = kBlockSize;
+  while (head.size() >= at + kBlockSize) {
+    const long blocks = HeaderBlockCount(reinterpret_cast<const std::uint8_t*>(head.data() + at));
+    if (blocks < 1) return false;
+    const std::size_t end = std::min(head.size(), at + static_cast<std::size_t>(blocks) * kBlockSize);
+    ExtendedHeader kludges;
+    if (ParseQwkeKludges(head.substr(at + kBlockSize, end - at - kBlockSize), kludges) > 0) return true;
+    at = end;
+  }
+  return false;
+}
+
+bool PacketMessagesCarryKludges() {
+  // The first messages tell; a quarter megabyte holds dozens of them.
+  constexpr std::size_t kLookedAt = 256 * 1024;
+  std::string head;
+  bool whole = false;
+  return ReadFileHead(ResolveFileName("MESSAGES.DAT"), kLookedAt, head, whole) && MessagesCarryKludges(head);
+}
+
 bool DoorIdAcceptsLongHeaders(std::string_view door_id) { return DoorIdAccepts(ParseDoorId(door_id), "QWKE"); }
 
 bool BoardAcceptsLongHeaders() {

@@ -21,6 +21,12 @@
 
 class Program;
 
+// True when the first messages of a message file (its first bytes, as
+// far as they go) begin with QWKE kludge lines: the board writes them, so
+// it reads them.
+bool MessagesCarryKludges(std::string_view message_file_head);
+// The same for MESSAGES.DAT in the work directory.
+bool PacketMessagesCarryKludges();
 // True when a DOOR.ID's lines say the door takes QWKE kludge lines.
 bool DoorIdAcceptsLongHeaders(std::string_view door_id);
 // True when the packet in the work directory says so (TOREADER.EXT or

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "platform/dos_files.h"
+
 namespace {
 
 TEST(LongHeaders, OnlyADoorIdNamingQwkeSaysTheBoardTakesThem) {
@@ -22,6 +24,22 @@ TEST(LongHeaders, OnlyADoorIdNamingQwkeSaysTheBoardTakesThem) {
       {"", false},
   };
   for (const Case& c : cases) EXPECT_EQ(DoorIdAcceptsLongHeaders(c.door_id), c.takes) << c.door_id;
+}
+
+// A board whose own messages begin with kludge lines reads them; the walk
+// over block counts stops at a count that cannot be.
+TEST(LongHeaders, MessagesThatCarryKludgesSayTheBoardReadsThem) {
+  const std::string dir = std::string(QP_SOURCE_DIR) + "/testdata/fuzz/message_kludges/";
+  struct Case {
+    const char* file;
+    bool carries;
+  };
+  for (const Case& c : {Case{"kludges_in_second", true}, Case{"classic", false}, Case{"bad_counts", false}}) {
+    std::string bytes;
+    ASSERT_TRUE(ReadWholeFile(dir + c.file, bytes)) << c.file;
+    EXPECT_EQ(MessagesCarryKludges(bytes), c.carries) << c.file;
+  }
+  EXPECT_FALSE(MessagesCarryKludges(""));
 }
 
 TEST(LongHeaders, AFormFieldKeepsTheLongValueItBegins) {

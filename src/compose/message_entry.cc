@@ -9,18 +9,20 @@
 #include "compose/kept_copies.h"
 #include "compose/long_headers.h"
 #include "compose/replies_threads.h"
+#include "compose/reply_headers.h"
+#include "compose/reply_charset.h"
 #include "compose/reply_file.h"
 #include "compose/taglines.h"
 #include "core/program.h"
 #include "external/command_runner.h"
 #include "packet/indexes.h"
 #include "packet/qwk_header.h"
+#include "packet/reply_squeeze.h"
 #include "platform/dos_files.h"
 #include "ui/boxes.h"
 
 namespace {
 
-constexpr std::size_t kReadPieceLength = 128;
 constexpr std::size_t kLineLimit = 80;
 constexpr std::size_t kMailListLineLimit = 80;
 constexpr int kLongLineQuestion = 9;
@@ -57,11 +59,26 @@ enum class Edited { kText, kCancelled, kNothing, kEditorFailed };
 class Entry {
  public:
   Entry(Program& program, int key, const MessageHeader& given, const std::string& bbs_id)
-      : program_(program), reply_(key == kReplyKey), bbs_id_(bbs_id), long_headers_(BoardAcceptsLongHeaders()) {
+      : program_(program),
+        reply_(key == kReplyKey),
+        bbs_id_(bbs_id),
+        kludges_(BoardAcceptsLongHeaders() || PacketMessagesCarryKludges()),
+        headers_dat_(BoardReadsReplyHeaders(bbs_id)),
+        utf8_board_(headers_dat_ && BoardMarksUtf8(program)),
+        long_headers_(kludges_ || headers_dat_) {
     header_ = PrepareEntryHeader(program, key, given, program.system.Now());
     if (reply_) prefilled_to_ = Trimmed(HeaderField(header_.data(), qwk::kTo, qwk::kNameWidth));
     if (long_headers_ && reply_) long_values_ = ReplyLongValues(program, given);
+    // The message answered, by the identifier its board gave it (never one
+    // of the user's own replies, which have none yet).
+    if (reply_ && program.CurrentConference != program.RepliesConference) {
+      in_reply_to_ = program.CurrentExtended.message_id;
+    }
   }
+
+  // What the user is told of the entry's end: that nothing was saved
+  // unless a reply was (a save that failed half way has said so itself).
+  const std::string& Told() const { return told_; }
 
   int Run() {
     int when = program_.config.HeaderFormWhen;
@@ -112,8 +129,10 @@ class Entry {
       if (!ReadEditorFile(program_, program_.config.MessageFileName, text, replaced) || text.empty()) {
         return Edited::kNothing;
       }
-      lines_ = SavedTextLines(text);
-      if (!CutLongLines(ask_long_lines)) {
+      utf8_ = replaced > 0 && TakeAsUtf8(text);
+      if (utf8_) replaced = 0;
+      lines_ = SavedTextLines(text, std::string::npos);
+      if (!FitLongLines(ask_long_lines)) {
         ShowWarningText(program_, "Quoted lines will automatically be truncated.");
         continue;
       }
@@ -170,19 +189,33 @@ class Entry {
     }
   }
 
-  // Quoted lines are cut to 80 characters silently; the first long
-  // unquoted line asks whether to re-edit (false: the user wants to). The
-  // whole text is looked at before anything is written, so parts are
-  // never written twice.
-  bool CutLongLines(bool& ask) {
-    for (std::string& line : lines_) {
-      if (line.size() <= kLineLimit) continue;
-      if (!IsQuotedLine(line) && ask) {
-        ask = false;
-        if (AskQuestion(program_, kLongLineQuestion) == 1) return false;
+  // Quoted lines (the text answered) come in pieces of 128 characters, each
+  // cut to 80, silently; the first long line the user wrote asks whether
+  // to re-edit (false: the user wants to), and otherwise every such line
+  // is wrapped at word boundaries, so nothing the user typed is lost (a
+  // paragraph per line is how today's editors write). The whole text is
+  // looked at before anything is written, so parts are never written
+  // twice.
+  bool FitLongLines(bool& ask) {
+    std::vector<std::string> fitted;
+    for (const std::string& line : lines_) {
+      if ((utf8_ ? Utf8Length(line) : line.size()) <= kLineLimit) {
+        fitted.push_back(line);
+      } else if (IsQuotedLine(line, utf8_)) {
+        if (utf8_) {
+          fitted.push_back(line.substr(0, Utf8PrefixBytes(line, kLineLimit)));
+        } else {
+          for (std::string piece : SavedTextLines(line)) fitted.push_back(piece.substr(0, kLineLimit));
+        }
+      } else {
+        if (ask) {
+          ask = false;
+          if (AskQuestion(program_, kLongLineQuestion) == 1) return false;
+        }
+        for (std::string& piece : WrappedLine(line, kLineLimit, utf8_)) fitted.push_back(std::move(piece));
       }
-      line.resize(kLineLimit);
     }
+    lines_ = std::move(fitted);
     return true;
   }
 
@@ -199,13 +232,32 @@ class Entry {
     if (result == 0) return 0;
     RemoveWorkFiles(program_);
     AdvanceTagline(program_);
+    told_ = ReplySavedNote(bbs_id_);
     return 1;
+  }
+
+  // Text of code page 437 with E3h line ends in the message's own form.
+  std::string InMessageForm(const std::string& cp437_lines) const {
+    return utf8_ ? Cp437LinesAsUtf8(cp437_lines) : cp437_lines;
+  }
+
+  // A text holding characters code page 437 lacks goes to a board that
+  // takes UTF-8 as the editor saved it (when that is UTF-8): `text` becomes
+  // those bytes.
+  bool TakeAsUtf8(std::string& text) const {
+    std::string saved;
+    if (!utf8_board_ || !EditorUsesUtf8(program_) ||
+        !ReadWholeFile(ResolveFileName(program_.config.MessageFileName), saved) || !IsValidUtf8(saved)) {
+      return false;
+    }
+    text = std::move(saved);
+    return true;
   }
 
   bool WritePart(const std::vector<std::string>& part, RepliesThreads& threads) {
     std::string body;
-    for (const std::string& line : part) body += line + kLineEnd;
-    body += BuildTagBlock(program_);
+    for (const std::string& line : part) body += line + (utf8_ ? '\n' : kLineEnd);
+    body += InMessageForm(BuildTagBlock(program_));
     header_[qwk::kActive] = qwk::kActiveFlag;
 
     ReplyAppender appender(program_, bbs_id_);
@@ -213,10 +265,12 @@ class Entry {
     for (int r = 0; r < recipients_; ++r) {
       for (const std::string& to : RecipientsOf(copies_[r])) {
         SetHeaderField(header_, qwk::kTo, qwk::kNameWidth, to);
-        const std::string text = LongHeaderLines(LongValuesFor(to)) + body;
+        const ExtendedHeader values = LongValuesFor(to);
+        const std::string text = (kludges_ ? InMessageForm(LongHeaderLines(values)) : std::string()) + body;
         SetEntryBlockCount(header_, text.size());
         int index = appender.Append(header_, text);
         if (index < 0) return Failed(appender);
+        if (headers_dat_) NoteReplyHeader(bbs_id_, appender.last_offset(), HeadersDatValues(values, to));
         threads.Add(header_, index);
       }
     }
@@ -224,6 +278,7 @@ class Entry {
   }
 
   bool Failed(const ReplyAppender& appender) {
+    told_.clear();
     GiveUp(appender.error() + ". Nothing more was saved", true, true);
     return false;
   }
@@ -236,6 +291,24 @@ class Entry {
     ExtendedHeader values = long_values_;
     if (!ExtendedValueFits(values.to, to) || Trimmed(to).empty()) values.to.clear();
     values.from = program_.config.UserName;
+    return values;
+  }
+
+  // What the reply packet's HEADERS.DAT says of one copy: its To, From
+  // and Subject whole (the long values, else the header's fields), the
+  // message it answers.
+  ExtendedHeader HeadersDatValues(const ExtendedHeader& long_values, const std::string& to) const {
+    ExtendedHeader values;
+    values.to = long_values.to.empty() ? Trimmed(to.substr(0, qwk::kNameWidth)) : long_values.to;
+    const std::string from = HeaderField(header_.data(), qwk::kFrom, qwk::kNameWidth);
+    values.from = !long_values.from.empty() && ExtendedValueFits(long_values.from, from) ? long_values.from : from;
+    values.subject =
+        long_values.subject.empty() ? HeaderField(header_.data(), qwk::kSubject, qwk::kNameWidth) : long_values.subject;
+    values.in_reply_to = in_reply_to_;
+    if (utf8_) {
+      values.utf8 = true;
+      for (std::string* value : {&values.to, &values.from, &values.subject}) *value = ValueAsUtf8(*value);
+    }
     return values;
   }
 
@@ -275,12 +348,18 @@ class Entry {
   const bool reply_;
   const std::string bbs_id_;
   std::string prefilled_to_;  // the To the packet's message gave a reply
+  const bool kludges_;       // the board reads QWKE kludge lines
+  const bool headers_dat_;   // the board reads the reply packet's HEADERS.DAT
+  const bool utf8_board_;    // the board marks messages UTF-8, so it takes them
+  bool utf8_ = false;        // this text travels as UTF-8
   const bool long_headers_;  // the board takes values longer than 25 characters
   ExtendedHeader long_values_;
+  std::string in_reply_to_;  // the Message-ID of the message answered
   MessageHeader header_{};
   CarbonCopyList copies_{};
   int recipients_ = 0;
   std::vector<std::string> lines_;
+  std::string told_ = kNothingSavedNote;
 };
 
 }  // namespace
@@ -317,7 +396,26 @@ std::string EditorCommandLine(const Program& program, bool with_quote) {
   return command + config.EditorOptions;
 }
 
-std::vector<std::string> SavedTextLines(std::string_view text) {
+std::vector<std::string> WrappedLine(std::string_view line, std::size_t width, bool utf8) {
+  std::vector<std::string> pieces;
+  width = std::max<std::size_t>(width, 1);
+  for (;;) {
+    // The bytes of `width` characters: the place of the break.
+    const std::size_t room = utf8 ? Utf8PrefixBytes(line, width) : width;
+    if (line.size() <= room) break;
+    std::size_t cut = line.find_last_of(' ', room);
+    std::size_t next = cut + 1;
+    if (cut == std::string_view::npos || cut == 0) cut = next = room;  // a word longer than the line
+    std::string piece(line.substr(0, cut));
+    while (!piece.empty() && IsBlank(static_cast<unsigned char>(piece.back()))) piece.pop_back();
+    pieces.push_back(std::move(piece));
+    line.remove_prefix(next);
+  }
+  pieces.emplace_back(line);
+  return pieces;
+}
+
+std::vector<std::string> SavedTextLines(std::string_view text, std::size_t piece_length) {
   text = text.substr(0, text.find(kEndOfFile));
   std::vector<std::string> lines;
   std::size_t start = 0;
@@ -327,7 +425,7 @@ std::vector<std::string> SavedTextLines(std::string_view text) {
     std::string_view line = text.substr(start, end - start);
     line = line.substr(0, line.find('\r'));
     do {
-      std::string piece(line.substr(0, kReadPieceLength));
+      std::string piece(line.substr(0, piece_length));
       line.remove_prefix(piece.size());
       while (!piece.empty() && IsBlank(static_cast<unsigned char>(piece.back()))) piece.pop_back();
       lines.push_back(piece);
@@ -337,9 +435,10 @@ std::vector<std::string> SavedTextLines(std::string_view text) {
   return lines;
 }
 
-bool IsQuotedLine(std::string_view line) {
+bool IsQuotedLine(std::string_view line, bool utf8) {
+  if (utf8) line = line.substr(0, Utf8PrefixBytes(line, 3));
   for (std::size_t i = 0; i < 3 && i < line.size(); ++i) {
-    if (line[i] == '>' || static_cast<unsigned char>(line[i]) > 127) return true;
+    if (line[i] == '>' || (!utf8 && static_cast<unsigned char>(line[i]) > 127)) return true;
   }
   return false;
 }
@@ -373,7 +472,18 @@ MailingList ReadMailingList(const std::string& program_dir, const std::string& n
   return whole && lines <= kMailingListNameLimit ? MailingList::kRead : MailingList::kTooLarge;
 }
 
-int EditMessage(Program& program, int key, const MessageHeader& given, const std::string& bbs_id) {
+int EditMessage(Program& program, int key, const MessageHeader& given, const std::string& bbs_id,
+                std::string* told) {
   Entry entry(program, key, given, bbs_id);
-  return entry.Run();
+  const int saved = entry.Run();
+  if (!entry.Told().empty()) ShowStatus(program, entry.Told());
+  if (told != nullptr) *told = entry.Told();
+  return saved;
+}
+
+std::string ReplySavedNote(const std::string& bbs_id) {
+  std::string bytes;
+  ReadWholeFile(ResolveFileName(ReplyFileName(bbs_id)), bytes);
+  const int kept = SqueezeKilledReplies(bytes).kept;
+  return "Reply saved: " + std::to_string(kept) + (kept == 1 ? " reply" : " replies");
 }

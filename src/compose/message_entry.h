@@ -47,8 +47,16 @@ enum class MailingList { kRead, kNotFound, kTooLarge };
 MailingList ReadMailingList(const std::string& program_dir, const std::string& name, std::string& list);
 
 // 1 when the entry went through (also when the text held no line), 0 when
-// the user cancelled or nothing could be saved.
-int EditMessage(Program& program, int key, const MessageHeader& given, const std::string& bbs_id);
+// the user cancelled or nothing could be saved. The user is told on the
+// status line what came of it ("Reply saved: 3 replies", or that nothing
+// was saved); `told` receives the same text for a screen that redraws its
+// status line.
+int EditMessage(Program& program, int key, const MessageHeader& given, const std::string& bbs_id,
+                std::string* told = nullptr);
+
+// "Reply saved: N replies": N the replies of the reply file not killed.
+std::string ReplySavedNote(const std::string& bbs_id);
+inline constexpr char kNothingSavedNote[] = "Nothing was saved";
 
 // The work header of an entry taken at `now`: date, time, From, and for R
 // To, Subject, status and reference from the message answered (To and
@@ -60,12 +68,18 @@ MessageHeader PrepareEntryHeader(Program& program, int key, const MessageHeader&
 // wanted, the options; the file names shell-quoted.
 std::string EditorCommandLine(const Program& program, bool with_quote);
 
-// The lines of a saved text in code page 437 as message entry reads them:
-// a line ends at a line feed (its carriage return dropped), a longer line
-// comes in pieces of 128, a Ctrl-Z ends the text, and trailing white space
-// goes.
-std::vector<std::string> SavedTextLines(std::string_view text);
-// A quoted line: one of its first three characters is '>' or above 127.
-bool IsQuotedLine(std::string_view line);
+// The lines of a saved text in code page 437: a line ends at a line feed
+// (its carriage return dropped), a longer line comes in pieces of
+// `piece_length` (message entry reads whole lines, npos), a Ctrl-Z ends
+// the text, and trailing white space goes.
+std::vector<std::string> SavedTextLines(std::string_view text, std::size_t piece_length = 128);
+// A line longer than `width` wrapped at word boundaries: each piece as long
+// as it can be without passing `width`, broken at the last blank (that
+// blank goes), or at `width` when a word is longer; nothing else is lost.
+// `utf8`: the width counts characters of UTF-8 text, never cutting one.
+std::vector<std::string> WrappedLine(std::string_view line, std::size_t width, bool utf8 = false);
+// A quoted line: one of its first three characters is '>' or above 127
+// (in UTF-8 text only '>', since every letter beyond ASCII is above 127).
+bool IsQuotedLine(std::string_view line, bool utf8 = false);
 // The lines of each outgoing part, continuation lines included.
 std::vector<std::vector<std::string>> SplitIntoParts(const std::vector<std::string>& lines);

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -159,7 +161,7 @@ TEST_F(MessageEntryTest, ReplyHeaderFromTheMessageAnswered) {
   EXPECT_EQ(Field(bytes, 108, 8), "4711    ");
   EXPECT_EQ(bytes[0], '*');
   EXPECT_EQ(Field(bytes, 1, 7), "12     ");
-  EXPECT_EQ(Field(bytes, 123, 2), std::string("\x0C ", 2));
+  EXPECT_EQ(Field(bytes, 123, 2), std::string("\x0C\0", 2));
 
   // Answering one's own reply keeps its To and its reference.
   rig.program.CurrentConference = kRepliesSlot;
@@ -183,7 +185,7 @@ TEST_F(MessageEntryTest, ReplyGoesToTheSenderWithQuoteTextAndTagBlock) {
   EXPECT_EQ(Field(header, 8, 88), "06-15-9412:00" + Padded("JOHN Q SMITH", 25) + Padded("TEST USER", 25) +
                                        Padded("Lunch plans", 25));
   EXPECT_EQ(Field(header, 96, 20), std::string(12, ' ') + "4711    ");
-  EXPECT_EQ(Field(header, 116, 12), std::string("2     \xE1\x0C    ", 12));
+  EXPECT_EQ(Field(header, 116, 12), std::string("2     \xE1\x0C\0   ", 12));
   std::string text = "Hello there.\xE3---\xE3 \xFE QP 1.38 \xFE First tag\xE3";
   EXPECT_EQ(TextOf(0), Padded(text, 128));
   EXPECT_EQ(ReadFile(dir / "REPLY.NDX"), std::string("\x80\0\0\0\x0C", 5));
@@ -265,13 +267,40 @@ TEST_F(MessageEntryTest, AnEightyCharacterLinePassesWithoutTheQuestion) {
   EXPECT_EQ(TextOf(0).substr(0, 81), line + "\xE3");
 }
 
-TEST_F(MessageEntryTest, LongLineQuestionAnsweredNoCutsTheLines) {
-  EditorWrites(std::string(81, 'a') + "\n" + std::string(90, 'b') + "\n> " + std::string(100, 'q') + "\n");
+// Answered N, the user's long lines are wrapped at word boundaries (a word
+// longer than a line is broken at 80); the quoted text answered is still
+// cut to 80 characters.
+TEST_F(MessageEntryTest, LongLineQuestionAnsweredNoWrapsTheLines) {
+  std::string paragraph;
+  for (int i = 0; i < 30; ++i) paragraph += "word" + std::to_string(i) + " ";  // 170 characters
+  EditorWrites(std::string(81, 'a') + "\n" + paragraph + "\n> " + std::string(100, 'q') + "\n");
   rig.terminal.Key(key::kF9).Type("N");
   ASSERT_EQ(EditMessage(rig.program, kReplyKey, SampleHeader("TEST USER", "ANN"), "DEMO"), 1);
   std::string text = TextOf(0);
-  EXPECT_EQ(text.substr(0, 81 * 3), std::string(80, 'a') + "\xE3" + std::string(80, 'b') + "\xE3> " +
-                                       std::string(78, 'q') + "\xE3");
+  std::string wrapped;
+  for (const std::string& line : WrappedLine(paragraph.substr(0, paragraph.size() - 1), 80)) wrapped += line + "\xE3";
+  const std::string expected = std::string(80, 'a') + "\xE3" + "a\xE3" + wrapped + "> " + std::string(78, 'q') + "\xE3";
+  EXPECT_EQ(text.substr(0, expected.size()), expected);
+  // Every word the user typed is there, in order.
+  std::string words = wrapped;
+  std::replace(words.begin(), words.end(), '\xE3', ' ');
+  EXPECT_EQ(words, paragraph);
+}
+
+TEST(WrappedLineTest, BreaksAtTheLastBlankThatFits) {
+  struct Case {
+    std::string line;
+    std::size_t width;
+    std::vector<std::string> pieces;
+  };
+  const Case cases[] = {
+      {"short", 10, {"short"}},
+      {"one two three four", 9, {"one two", "three", "four"}},
+      {"abcdefghijkl mn", 5, {"abcde", "fghij", "kl mn"}},
+      {"exactly ten", 10, {"exactly", "ten"}},
+      {"0123456789 x", 10, {"0123456789", "x"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(WrappedLine(c.line, c.width), c.pieces) << c.line;
 }
 
 TEST_F(MessageEntryTest, LongLineQuestionAnsweredYesRunsTheEditorAgain) {

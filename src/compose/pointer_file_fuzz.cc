@@ -3,8 +3,10 @@
 // (little-endian) choose the conference, the rest is the file. The pointer
 // read from the stream is the one the bytes hold; the reset field is wide
 // enough to show it whole; writing it back changes nothing in a file that
-// holds it, and only grows a shorter file by zeros; writing another value
+// holds it, and only grows a shorter file by zeros (a record the file cuts
+// short reads as zero and is written whole); writing another value
 // changes those four bytes alone.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <sstream>
@@ -29,8 +31,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   SetPointer(written, conference, value);
   if (end <= file.size() && written != file) __builtin_trap();
   if (end > file.size()) {
-    if (written.size() != end || written.compare(0, file.size(), file) != 0) __builtin_trap();
-    if (written.find_first_not_of('\0', file.size()) != std::string::npos) __builtin_trap();
+    // A short file grows to hold the record; a record cut short reads as
+    // zero and is written back whole, so only the bytes before it stay.
+    const std::size_t kept = std::min(file.size(), end - 4);
+    if (written.size() != end || written.compare(0, kept, file, 0, kept) != 0) __builtin_trap();
+    if (written.find_first_not_of('\0', kept) != std::string::npos) __builtin_trap();
   }
 
   std::string changed = written;

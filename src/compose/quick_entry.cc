@@ -5,6 +5,7 @@
 
 #include "compose/message_entry.h"
 #include "compose/reply_file.h"
+#include "compose/reply_headers.h"
 #include "core/fatal_exit.h"
 #include "core/program.h"
 #include "external/command_runner.h"
@@ -95,8 +96,10 @@ bool FindArchiveMethod(Program& program, const std::string& name) {
     // An archiver: no terminal, and the path cannot pass for an option.
     // Only a packet that came out whole may be replaced without keeping it.
     std::string output;
+    HoldMailPacketHeadersDat();
     program.OldRepliesUnpacked =
         RunArchiverCommand(program, prefix + " " + ShellQuote(ArgumentPath(path)), output) == 0;
+    TakeReplyPacketHeadersDat(name);
     return true;
   }
   return false;
@@ -143,19 +146,19 @@ int ToggleField(Program& program, int column, int row, int& variable, int value1
   return key;
 }
 
-void RunQuickEntry(Program& program) {
+std::string RunQuickEntry(Program& program) {
   std::string name;
-  if (!AskNames(program, name)) return;
+  if (!AskNames(program, name)) return "";
   // A name that is not a plain file name would make the packet paths
   // point elsewhere.
   if (name.empty()) {
     // Without a name there is no reply file or reply packet to write to.
     ShowWarning(program, 2, 41, "\r\n A packet name is needed. Nothing done. ");
-    return;
+    return "";
   }
   if (!IsPlainFileName(name)) {
     ShowWarning(program, 2, 32, "\r\n That is not a packet's name. ");
-    return;
+    return "";
   }
   NoteUnpackingStarts();
   if (!FindArchiveMethod(program, name)) AskArchiveMethod(program);
@@ -168,5 +171,7 @@ void RunQuickEntry(Program& program) {
   blank.fill(' ');
   while (EditMessage(program, kNewMessageKey, blank, name) != 0) {
   }
-  BuildReplyPacket(program, "", name);
+  const std::string built = BuildReplyPacket(program, "", name);
+  if (!built.empty()) ShowStatus(program, built);
+  return built;
 }

@@ -8,11 +8,14 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 class Program;
 
-void RunQuickEntry(Program& program);
+// Returns what the user is told of the reply packet built ("" when none
+// was), for the packet list that follows.
+std::string RunQuickEntry(Program& program);
 
 // A one-line choice between two values shown as two texts at (column, row)
 // of the current window: Space switches, F9, Enter, Esc, Up and Down end.

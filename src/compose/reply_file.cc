@@ -96,8 +96,10 @@ void SetReplyConference(MessageHeader& header, int conference) {
   conference = std::clamp(conference, 0, kHighestConference);
   SetHeaderField(header, qwk::kNumber, kNumberWidth, std::to_string(conference));
   header[qwk::kConference] = static_cast<std::uint8_t>(conference & 0xFF);
-  std::uint8_t high = static_cast<std::uint8_t>(conference >> 8);
-  header[qwk::kConference + 1] = high == 0 ? ' ' : high;
+  // The plain little-endian word: a board that takes the binary number
+  // when the number field reads 0 would file a blank high byte (20h) as
+  // conference 8192 and up. Readers still take a blank there as 0.
+  header[qwk::kConference + 1] = static_cast<std::uint8_t>(conference >> 8);
 }
 
 void SetEntryBlockCount(MessageHeader& header, std::size_t text_bytes) {
@@ -215,6 +217,7 @@ int ReplyAppender::Append(const MessageHeader& header, std::string_view text) {
     Rollback(offset, index_size, flag_size);
     return -1;
   }
+  last_offset_ = static_cast<std::uint32_t>(offset);
   ConferenceRecord& replies = program_.ConferenceTable[program_.RepliesConference];
   int index = replies.message_count;
   ++replies.message_count;

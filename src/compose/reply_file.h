@@ -26,7 +26,7 @@ void CreateReplyFile(Program& program, const std::string& bbs_id);
 
 // The one writer of a reply header's conference: the number field (offset
 // 1, decimal, left-justified, blank-filled) and the two conference bytes
-// (low byte; high byte, or a blank when the high byte is 0). Numbers are
+// as the plain little-endian word (high byte 00h below 256). Numbers are
 // 0..65535; others are clamped into that range.
 void SetReplyConference(MessageHeader& header, int conference);
 // Copies a text into a blank-filled header field, cut to its width.
@@ -62,6 +62,8 @@ class ReplyAppender {
   // block count below 2, is refused.
   int Append(const MessageHeader& header, std::string_view text);
   void Close();
+  // Where the header of the message appended last starts in the reply file.
+  std::uint32_t last_offset() const { return last_offset_; }
   // What went wrong last, for the user ("" when nothing did).
   const std::string& error() const { return error_; }
 
@@ -80,6 +82,7 @@ class ReplyAppender {
   int reply_fd_ = -1;
   int index_fd_ = -1;
   int flag_fd_ = -1;
+  std::uint32_t last_offset_ = 0;
   std::string error_;
 };
 

@@ -98,8 +98,9 @@ TEST_F(AppendReplyTest, ConferenceFieldsForLowAndHighNumbers) {
     std::string number;
     std::uint8_t low, high;
   };
-  for (const Case& c : {Case{5, "5      ", 0x05, 0x20}, Case{300, "300    ", 0x2C, 0x01},
-                        Case{0, "0      ", 0x00, 0x20}, Case{65535, "65535  ", 0xFF, 0xFF}}) {
+  for (const Case& c : {Case{5, "5      ", 0x05, 0x00}, Case{300, "300    ", 0x2C, 0x01},
+                        Case{0, "0      ", 0x00, 0x00}, Case{255, "255    ", 0xFF, 0x00},
+                        Case{256, "256    ", 0x00, 0x01}, Case{65535, "65535  ", 0xFF, 0xFF}}) {
     MessageHeader header{};
     SetReplyConference(header, c.conference);
     EXPECT_EQ(std::string(header.begin() + 1, header.begin() + 8), c.number) << c.conference;

@@ -114,7 +114,24 @@ bool SaveFromMessageFile(Program& program, MarkedSaver& saver) {
   return true;
 }
 
+int MarkedInSlot(const Program& program, int slot) {
+  std::string flags;
+  if (!HasMessages(program, slot) || !ReadWholeFile(ResolveFileName(FlagFileName(program, slot)), flags)) return 0;
+  const std::size_t count = std::min(static_cast<std::size_t>(ConferenceRecordOf(program, slot).message_count), flags.size());
+  return static_cast<int>(std::count_if(flags.begin(), flags.begin() + static_cast<long>(count),
+                                        [](char flag) { return (static_cast<std::uint8_t>(flag) & kFlagMarked) != 0; }));
+}
+
 }  // namespace
+
+int CountMarkedMessages(const Program& program) {
+  int marked = 0;
+  const int highest = std::min(program.ConferenceLimit - 3, static_cast<int>(program.ConferenceTable.size()) - 1);
+  for (int slot = 0; slot <= highest; ++slot) {
+    if (slot != program.PersonalConference && slot != program.RepliesConference) marked += MarkedInSlot(program, slot);
+  }
+  return marked + MarkedInSlot(program, program.PersonalConference) + MarkedInSlot(program, program.RepliesConference);
+}
 
 void SaveMarked(Program& program, const std::string& bbs_id) {
   std::string file_name;

@@ -137,7 +137,9 @@ std::string DayNameText(const std::tm& now) {
 
 std::string DateText(const std::tm& now) {
   char text[32];
-  std::snprintf(text, sizeof text, "%02d/%02d/%2d", now.tm_mon + 1, now.tm_mday, now.tm_year);
+  // Two digits of the year, as the packet list shows dates: "126" for 2026
+  // is no date a reader recognises.
+  std::snprintf(text, sizeof text, "%02d/%02d/%02d", now.tm_mon + 1, now.tm_mday, (now.tm_year + 1900) % 100);
   return text;
 }
 

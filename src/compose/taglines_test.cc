@@ -67,7 +67,8 @@ TEST_F(TaglinesTest, TimeDateAndDayTexts) {
   }
   EXPECT_EQ(DayNameText(At(1994, 6, 14, 14, 5)), "Tuesday");
   EXPECT_EQ(DateText(At(1994, 6, 14, 14, 5)), "06/14/94");
-  EXPECT_EQ(DateText(At(2026, 1, 2, 14, 5)), "01/02/126");
+  EXPECT_EQ(DateText(At(2026, 1, 2, 14, 5)), "01/02/26");
+  EXPECT_EQ(DateText(At(2000, 12, 31, 14, 5)), "12/31/00");
 }
 
 TEST_F(TaglinesTest, TagBlockWithMacrosReplacedOnce) {

@@ -31,12 +31,16 @@ std::filesystem::path StartDirectory(const Program& program) {
 // directory until the run has entered its work directory), so that the
 // configuration still goes back there once the run has moved into WORK.
 // Without "QPRDR" (or with it empty) the program directory is the
-// directory the file is read in.
+// configuration folder of the XDG places, or else the directory the file
+// is read in.
 void SettleProgramDir(Program& program) {
   const std::optional<std::string> value = program.system.GetEnv("QPRDR");
   std::string& program_dir = program.config.ProgramDir;
   std::error_code error;
   if (!value || value->empty()) {
+    // The XDG places keep the configuration in their own folder, whatever
+    // directory a file copied there from elsewhere names.
+    if (program.places.kind == PlacesKind::kXdg) program_dir = program.places.program_dir;
     if (program_dir.empty()) program_dir = std::filesystem::current_path(error).string();
     if (!program_dir.empty() && program_dir.back() != '/') program_dir += '/';
     return;

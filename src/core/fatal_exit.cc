@@ -1,6 +1,8 @@
 #include "core/fatal_exit.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <string>
 #include <system_error>
 
 #include "core/program.h"
@@ -39,6 +41,21 @@ void RunExitStep(Step step) {
 
 void ShowExitWarning(Program& program, int width, const char* text) {
   RunExitStep([&] { ShowWarning(program, 2, width, text); });
+}
+
+// The code's message with the run's detail on a row of its own; a detail
+// too wide for the box keeps its end, which names the folder.
+void ShowExitMessage(Program& program, const ExitCodeInfo& info) {
+  if (program.exit_detail.empty()) {
+    ShowExitWarning(program, info.width, info.message);
+    return;
+  }
+  std::string detail = program.exit_detail;
+  const std::size_t room = static_cast<std::size_t>(kWarningWidest) - 2;
+  if (detail.size() > room) detail = "..." + detail.substr(detail.size() - (room - 3));
+  const int width = std::max(info.width, static_cast<int>(detail.size()) + 2);
+  const std::string text = std::string(info.message) + "\r\n " + detail;
+  RunExitStep([&] { ShowWarning(program, 3, width, text); });
 }
 
 bool InWorkDir(const Program& program) {
@@ -112,7 +129,7 @@ void FatalExit(Program& program, int code) {
   program.console.SetWindow(1, 1, program.screen_info.width, program.screen_info.height);
 
   const ExitCodeInfo info = ExitCodeDescription(code);
-  if (info.message[0] != '\0') ShowExitWarning(program, info.width, info.message);
+  if (info.message[0] != '\0') ShowExitMessage(program, info);
   if (info.keeps_work_dir) program.EraseWork = 0;
 
   // Files are closed by their owners as the exception unwinds.

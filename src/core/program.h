@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/config.h"
+#include "core/file_places.h"
 #include "core/run_hooks.h"
 #include "packet/conference_record.h"
 #include "packet/extended_headers.h"
@@ -73,7 +74,12 @@ class Program {
   // The screen kept from start-up: the start screen, then the background.
   std::vector<Cell> ScreenBuffer;
 
+  // Where the configuration, the packets and the work directory live,
+  // settled before the configuration is read.
+  FilePlaces places;
   // Directories. StartDir has no trailing '/'; WorkDir is StartDir + "/WORK".
+  // StartDir is the directory the run started in, or the cache folder
+  // when the run keeps its files in the XDG places.
   std::string StartDir;
   int StartDrive = 0;
   std::string WorkDir;
@@ -144,6 +150,9 @@ class Program {
   // Set while FatalExit runs, so that an exit asked for from inside its own
   // key waits (Ctrl-C answered Y, a hang-up) cannot start it over again.
   bool exit_in_progress = false;
+  // A row the exit shows below its code's message (the folder searched
+  // when there is no mail); empty for none.
+  std::string exit_detail;
 
   // True in the setup program, which shares the screens: ReadKey gives
   // Ctrl-C to its caller and only F3 of the global keys acts there.

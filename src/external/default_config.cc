@@ -7,6 +7,7 @@
 #include <ostream>
 #include <sstream>
 
+#include "core/file_places.h"
 #include "external/settings_table.h"
 #include "platform/dos_files.h"
 #include "platform/system.h"
@@ -59,6 +60,19 @@ int TaglineCountInFile(const std::string& bytes) {
   const auto low = static_cast<unsigned char>(bytes[kTaglineCountOffset]);
   const auto high = static_cast<unsigned char>(bytes[kTaglineCountOffset + 1]);
   return static_cast<std::int16_t>(low | (high << 8));
+}
+
+// Packets, replies and saved text of a configuration in the XDG
+// configuration folder go to the XDG data folder; everywhere else they go
+// below the program directory, as they always did.
+std::string DataDirFor(const System& system, const std::string& program_dir) {
+  const PlacesChoice xdg = XdgPlaces(system);
+  if (!xdg.problem.empty()) return program_dir;
+  const fs::path given = fs::path(program_dir).lexically_normal();
+  const fs::path config_folder = fs::path(xdg.places.program_dir).lexically_normal();
+  std::error_code error;
+  const bool same = given == config_folder || fs::equivalent(given, config_folder, error);
+  return same ? xdg.places.data_dir : program_dir;
 }
 
 std::string CurrentProgramDir() {
@@ -124,16 +138,20 @@ ConfigRecord MakeDefaultConfig(const System& system, const std::string& program_
   config.ZipAdd = "zip -j -q";
   config.ArcExtract = "arc xon";
   config.ArcAdd = "arc a";
-  config.EditorCommand = EnvOr(system, "VISUAL", EnvOr(system, "EDITOR", "vi"));
+  // Empty: the editor is chosen when it is started ($VISUAL, $EDITOR, then
+  // one the system has), so a later EDITOR=nano is followed.
+  config.EditorCommand.clear();
   config.EditorOptions.clear();
-  config.QuoteToEditor = std::string(1, 'N');
+  // A reply's editor opens with the message quoted.
+  config.QuoteToEditor = std::string(1, 'Y');
   config.QuoteFileName = "QUOTE.TXT";
   config.MessageFileName = "MSGTMP";
   config.ProgramDir = program_dir;
-  config.PacketDir = program_dir + "packets/";
-  config.ReplyDir = program_dir + "replies/";
-  config.SaveDir = program_dir + "saved/" + kSaveFilePattern;
-  config.AddressBookFile = program_dir + "ADDRBOOK.DAT";
+  const std::string data_dir = DataDirFor(system, program_dir);
+  config.PacketDir = data_dir + "packets/";
+  config.ReplyDir = data_dir + "replies/";
+  config.SaveDir = data_dir + "saved/" + kSaveFilePattern;
+  config.AddressBookFile = data_dir + "ADDRBOOK.DAT";
   config.ColourTable = DefaultColourTable();
   return config;
 }
@@ -241,9 +259,22 @@ ConfigFile LoadConfigFile(const std::string& path) {
   return file;
 }
 
-std::string ProgramDirConfigPath() {
-  const std::string program_dir = CurrentProgramDir();
-  return program_dir.empty() ? "" : ResolveFileName(program_dir + kConfigFileName);
+SetupConfigPath ChooseSetupConfigPath(const System& system) {
+  SetupConfigPath chosen;
+  const std::string current = CurrentProgramDir();
+  if (current.empty()) {
+    chosen.problem = "cannot tell the current directory";
+    return chosen;
+  }
+  const PlacesChoice choice = ChooseFilePlaces(system, current);
+  std::string program_dir = current;
+  if (choice.places.kind == PlacesKind::kXdg) {
+    chosen.problem = choice.problem.empty() ? MakeFilePlaces(choice.places) : choice.problem;
+    if (!chosen.problem.empty()) return chosen;
+    program_dir = choice.places.program_dir;
+  }
+  chosen.path = ResolveFileName(program_dir + kConfigFileName);
+  return chosen;
 }
 
 int EnsureConfigFile(const System& system, const std::string& path, std::ostream& out, std::ostream& err) {
@@ -252,11 +283,12 @@ int EnsureConfigFile(const System& system, const std::string& path, std::ostream
 }
 
 int RunSetup(const System& system, std::ostream& out, std::ostream& err) {
-  const std::string path = ProgramDirConfigPath();
-  if (path.empty()) {
-    err << "qpconfig: cannot tell the current directory\n";
-    return 1;
+  const SetupConfigPath chosen = ChooseSetupConfigPath(system);
+  if (!chosen.problem.empty()) {
+    err << "qpconfig: " << VisibleText(chosen.problem) << "\n";
+    return kFilePlacesStatus;
   }
+  const std::string& path = chosen.path;
   const ConfigFile file = LoadConfigFile(path);
   switch (file.state) {
     case ConfigFileState::kMissing:

@@ -19,9 +19,11 @@ class System;
 // The 32 colour slots of a new configuration.
 std::array<std::uint16_t, kColourSlots> DefaultColourTable();
 
-// A new configuration for the program directory (which ends with '/'),
-// with the editor from VISUAL or EDITOR and the user from USER (or
-// LOGNAME).
+// A new configuration for the program directory (which ends with '/'):
+// the editor left to be chosen when it runs, the quote given to it, the
+// user from USER (or LOGNAME), and the packet, reply and save directories
+// below the program directory, or below the XDG data folder when the
+// program directory is the XDG configuration folder.
 ConfigRecord MakeDefaultConfig(const System& system, const std::string& program_dir);
 
 // Creates the packet, reply and save directories of a configuration;
@@ -55,16 +57,22 @@ struct ConfigFile {
 
 ConfigFile LoadConfigFile(const std::string& path);
 
-// "QP-RDR.CFG" in the current directory (the program directory), in any
-// case; empty when the current directory cannot be told.
-std::string ProgramDirConfigPath();
+// Where qpconfig works on "QP-RDR.CFG" (in any case): the current
+// directory when "QPRDR" is set (the reader starts it in the program
+// directory) or when the file is there; otherwise the XDG configuration
+// folder, made when missing. `problem` says why none can be used.
+struct SetupConfigPath {
+  std::string path;
+  std::string problem;
+};
+SetupConfigPath ChooseSetupConfigPath(const System& system);
 
 // Writes the defaults (and their directories) when there is no file at
 // path, reporting on out; 0 when there is a file now, 1 on failure.
 int EnsureConfigFile(const System& system, const std::string& path, std::ostream& out, std::ostream& err);
 
 // The setup program without a terminal (scripts, tests): writes a new
-// "QP-RDR.CFG" in the current directory when there is none and reports
+// "QP-RDR.CFG" where ChooseSetupConfigPath says when there is none and reports
 // it, or reports the settings of the existing file. A file that cannot be
 // read as this version's configuration, or that is damaged, is never
 // replaced. Returns the process's exit status.

@@ -7,25 +7,25 @@
 #include <sstream>
 
 #include "platform/system.h"
+#include "core/file_places.h"
 #include "testing/test_support.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-TEST(DefaultConfig, EditorAndUserComeFromTheEnvironment) {
+TEST(DefaultConfig, TheUserComesFromTheEnvironmentAndTheEditorIsChosenWhenItRuns) {
   System system;
   system.SetEnv("USER", "alice");
   system.UnsetEnv("VISUAL");
   system.SetEnv("EDITOR", "nano");
   ConfigRecord config = MakeDefaultConfig(system, "/home/alice/qp/");
   EXPECT_EQ(config.UserName, "ALICE");
-  EXPECT_EQ(config.EditorCommand, "nano");
+  // Never frozen into the file: a later EDITOR is followed.
+  EXPECT_EQ(config.EditorCommand, "");
+  EXPECT_EQ(config.QuoteToEditor, "Y");
   system.SetEnv("VISUAL", "emacs -nw");
-  EXPECT_EQ(MakeDefaultConfig(system, "/x/").EditorCommand, "emacs -nw");
-  system.UnsetEnv("VISUAL");
-  system.UnsetEnv("EDITOR");
-  EXPECT_EQ(MakeDefaultConfig(system, "/x/").EditorCommand, "vi");
+  EXPECT_EQ(MakeDefaultConfig(system, "/x/").EditorCommand, "");
   system.UnsetEnv("USER");
   system.SetEnv("LOGNAME", "carol");
   EXPECT_EQ(MakeDefaultConfig(system, "/x/").UserName, "CAROL");
@@ -33,15 +33,35 @@ TEST(DefaultConfig, EditorAndUserComeFromTheEnvironment) {
 
 TEST(DefaultConfig, DirectoriesAndFilesLieInTheProgramDirectory) {
   System system;
+  system.SetEnv("HOME", "/home/u");
+  system.UnsetEnv("XDG_CONFIG_HOME");
   ConfigRecord config = MakeDefaultConfig(system, "/home/u/qp/");
   EXPECT_EQ(config.ProgramDir, "/home/u/qp/");
   EXPECT_EQ(config.PacketDir, "/home/u/qp/packets/");
   EXPECT_EQ(config.ReplyDir, "/home/u/qp/replies/");
   EXPECT_EQ(config.SaveDir, "/home/u/qp/saved/@CONF@.TXT");
+  EXPECT_EQ(config.AddressBookFile, "/home/u/qp/ADDRBOOK.DAT");
   EXPECT_EQ(config.ZipExtract, "unzip -o -j -qq");
   EXPECT_EQ(config.ZipAdd, "zip -j -q");
   EXPECT_EQ(config.QuoteFileName, "QUOTE.TXT");
   EXPECT_EQ(config.MessageFileName, "MSGTMP");
+}
+
+TEST(DefaultConfig, AConfigurationInTheXdgFolderKeepsItsMailInTheDataFolder) {
+  System system;
+  system.SetEnv("HOME", "/home/u");
+  system.UnsetEnv("XDG_CONFIG_HOME");
+  system.SetEnv("XDG_DATA_HOME", "/data");
+  for (const std::string& program_dir : {std::string("/home/u/.config/quillpost/"),
+                                         std::string("/home/u/.config/./quillpost/")}) {
+    SCOPED_TRACE(program_dir);
+    ConfigRecord config = MakeDefaultConfig(system, program_dir);
+    EXPECT_EQ(config.ProgramDir, program_dir);
+    EXPECT_EQ(config.PacketDir, "/data/quillpost/packets/");
+    EXPECT_EQ(config.ReplyDir, "/data/quillpost/replies/");
+    EXPECT_EQ(config.SaveDir, "/data/quillpost/saved/@CONF@.TXT");
+    EXPECT_EQ(config.AddressBookFile, "/data/quillpost/ADDRBOOK.DAT");
+  }
 }
 
 TEST(DefaultConfig, EveryColourSlotIsSetAndReadable) {
@@ -88,6 +108,8 @@ class QpconfigTest : public ::testing::Test {
  protected:
   void SetUp() override {
     fs::current_path(dir_.path());
+    // The reader starts qpconfig in the program directory with QPRDR set.
+    system_.SetEnv("QPRDR", dir_.dir());
     system_.SetEnv("USER", "bob");
     system_.SetEnv("EDITOR", "ed");
     system_.UnsetEnv("VISUAL");
@@ -121,13 +143,41 @@ TEST_F(QpconfigTest, WritesADefaultFileThatReadsBack) {
   EXPECT_EQ(read.ProgramDir, dir_.dir());
   EXPECT_EQ(read.PacketDir, dir_.dir() + "packets/");
   EXPECT_EQ(read.UserName, "BOB");
-  EXPECT_EQ(read.EditorCommand, "ed");
+  EXPECT_EQ(read.EditorCommand, "");
+  EXPECT_EQ(read.QuoteToEditor, "Y");
   EXPECT_EQ(read.ColourTable, DefaultColourTable());
   EXPECT_TRUE(fs::is_directory(dir_ / "packets"));
   EXPECT_TRUE(fs::is_directory(dir_ / "replies"));
   EXPECT_TRUE(fs::is_directory(dir_ / "saved"));
   EXPECT_NE(out_.str().find("PacketDir"), std::string::npos);
   EXPECT_NE(out_.str().find(dir_.dir() + "packets/"), std::string::npos);
+}
+
+TEST_F(QpconfigTest, StartedAloneWithoutAFileHereItWorksInTheXdgFolders) {
+  system_.UnsetEnv("QPRDR");
+  system_.SetEnv("HOME", dir_.dir() + "home");
+  for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"}) system_.UnsetEnv(name);
+  ASSERT_EQ(Run(), 0) << err_.str();
+  EXPECT_FALSE(fs::exists(ConfigPath()));
+  ConfigRecord read;
+  ASSERT_TRUE(ParseConfig(ReadFile(dir_.dir() + "home/.config/quillpost/QP-RDR.CFG"), read));
+  EXPECT_EQ(read.ProgramDir, dir_.dir() + "home/.config/quillpost/");
+  EXPECT_EQ(read.PacketDir, dir_.dir() + "home/.local/share/quillpost/packets/");
+  EXPECT_TRUE(fs::is_directory(dir_.dir() + "home/.local/share/quillpost/replies"));
+  EXPECT_TRUE(fs::is_directory(dir_.dir() + "home/.cache/quillpost"));
+
+  // A configuration here is the one worked on, as always.
+  WriteFile(dir_.dir() + "home/.config/quillpost/QP-RDR.CFG", "left alone");
+  WriteExisting(ConfigRecord{});
+  EXPECT_EQ(Run(), 0) << err_.str();
+  EXPECT_NE(out_.str().find(ConfigPath()), std::string::npos) << out_.str();
+
+  fs::remove(ConfigPath());
+  WriteFile(dir_.dir() + "a-file", "");
+  system_.SetEnv("XDG_CONFIG_HOME", dir_.dir() + "a-file");
+  EXPECT_EQ(Run(), kFilePlacesStatus);
+  EXPECT_NE(err_.str().find("qpconfig: XDG_CONFIG_HOME: cannot make the folder"), std::string::npos) << err_.str();
+  EXPECT_EQ(ReadFile(dir_.dir() + "home/.config/quillpost/QP-RDR.CFG"), "left alone");
 }
 
 TEST_F(QpconfigTest, ExistingFileIsReportedAndLeftAsItIs) {

@@ -116,7 +116,7 @@ const std::vector<Setting>& Settings() {
       Text("ArcAdd", Kind::kOptionalText, Group::kPrograms, &ConfigRecord::ArcAdd, kPathChars),
       Text("ZipExtract", Kind::kText, Group::kPrograms, &ConfigRecord::ZipExtract, kPathChars),
       Text("ZipAdd", Kind::kText, Group::kPrograms, &ConfigRecord::ZipAdd, kPathChars),
-      Text("EditorCommand", Kind::kText, Group::kPrograms, &ConfigRecord::EditorCommand, kPathChars),
+      Text("EditorCommand", Kind::kOptionalText, Group::kPrograms, &ConfigRecord::EditorCommand, kPathChars),
       Text("EditorOptions", Kind::kOptionalText, Group::kPrograms, &ConfigRecord::EditorOptions, kEditorOptionsChars),
       Text("QuoteToEditor", Kind::kYesNo, Group::kPrograms, &ConfigRecord::QuoteToEditor, kYesNoChars),
       Number("SoundOn", &ConfigRecord::SoundOn, 0, 1, "1 on, 0 off"),

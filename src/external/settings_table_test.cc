@@ -81,6 +81,7 @@ TEST(SettingsTable, FittingValuesAreTakenAsTheFileWillHoldThem) {
   } cases[] = {
       {"UserName", std::string(25, 'N'), std::string(25, 'N')},
       {"EditorCommand", "  nano -r 72  ", "nano -r 72"},
+      {"EditorCommand", "  ", ""},  // empty: the reader follows $VISUAL and $EDITOR
       {"QuotePrefix", " > ", " > "},
       {"QuoteToEditor", "y", "Y"},
       {"PacketDir", "/mail/in", "/mail/in/"},

@@ -13,6 +13,7 @@
 #include "core/program.h"
 #include "packet/work_dir.h"
 #include "platform/dos_files.h"
+#include "platform/system.h"
 #include "platform/terminal.h"
 
 namespace fs = std::filesystem;
@@ -69,8 +70,13 @@ int RunSetupProgram(Program& program) {
   if (!(starting_up && !ConfigFilePresent(program))) WriteConfig(program);
 
   {
+    // The setup program works on the configuration in its current
+    // directory when QPRDR is set: it is told so, so that it never looks
+    // for another place (the XDG folders) for a file that is not there yet.
+    System setup_system = program.system;
+    setup_system.SetEnv("QPRDR", program_dir.empty() ? std::string(".") : program_dir);
     TerminalSuspension suspension(program.terminal);
-    program.system.RunProgram(FindSetupProgram(program), {});
+    setup_system.RunProgram(FindSetupProgram(program), {});
   }
 
   if (starting_up) {

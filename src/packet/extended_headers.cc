@@ -1,6 +1,7 @@
 #include "packet/extended_headers.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <optional>
 #include <string>
 
@@ -18,6 +19,14 @@ bool EqualFolded(std::string_view a, std::string_view b) {
 
 std::string Capped(std::string_view value) { return std::string(value.substr(0, kMaxExtendedValue)); }
 
+bool IsControl(char c) { return static_cast<unsigned char>(c) < 0x20 || c == '\x7F'; }
+
+// A message identifier is taken whole or not at all.
+std::string WholeIdentifier(std::string_view value) {
+  if (value.size() > kMaxMessageId || std::any_of(value.begin(), value.end(), IsControl)) return "";
+  return std::string(value);
+}
+
 // Takes one known key into the header; false for a key it does not know.
 bool TakeValue(ExtendedHeader& header, std::string_view key, std::string_view value) {
   if (EqualFolded(key, "To")) {
@@ -34,6 +43,10 @@ bool TakeValue(ExtendedHeader& header, std::string_view key, std::string_view va
     header.transfer_encoding = Capped(value);
   } else if (EqualFolded(key, "X-FTN-CHRS") || EqualFolded(key, "X-FTN-CHARSET")) {
     header.ftn_charset = Capped(value);
+  } else if (EqualFolded(key, "Message-ID")) {
+    header.message_id = WholeIdentifier(value);
+  } else if (EqualFolded(key, "In-Reply-To")) {
+    header.in_reply_to = WholeIdentifier(value);
   } else if (EqualFolded(key, "Utf8")) {
     header.utf8 = EqualFolded(value, "true") || EqualFolded(value, "yes") || value == "1";
   } else {
@@ -129,6 +142,38 @@ std::map<std::uint32_t, ExtendedHeader> ReadHeadersDat(std::istream& in, const H
   }
   if (any) parser.Line(line);
   return parser.Take();
+}
+
+namespace {
+
+// One value as one line: control characters as "?", the blanks at either
+// end gone (the reader trims them), cut to the reader's limit.
+std::string OneLineValue(std::string_view value) {
+  std::string line(TrimmedLine(value.substr(0, kMaxExtendedValue)));
+  std::replace_if(line.begin(), line.end(), IsControl, '?');
+  return std::string(TrimmedLine(line));
+}
+
+void AppendValue(std::string& text, const char* key, const std::string& value) {
+  if (!value.empty()) text += std::string(key) + ": " + value + "\r\n";
+}
+
+}  // namespace
+
+std::string HeadersDatText(const std::map<std::uint32_t, ExtendedHeader>& headers) {
+  std::string text;
+  for (const auto& [offset, header] : headers) {
+    char heading[16];
+    std::snprintf(heading, sizeof heading, "[%x]\r\n", offset);
+    text += heading;
+    AppendValue(text, "To", OneLineValue(header.to));
+    AppendValue(text, "From", OneLineValue(header.from));
+    AppendValue(text, "Subject", OneLineValue(header.subject));
+    AppendValue(text, "Message-ID", WholeIdentifier(TrimmedLine(header.message_id)));
+    AppendValue(text, "In-Reply-To", WholeIdentifier(TrimmedLine(header.in_reply_to)));
+    if (header.utf8) AppendValue(text, "Utf8", "true");
+  }
+  return text;
 }
 
 std::size_t ParseQwkeKludges(std::string_view text, ExtendedHeader& header) {

@@ -24,6 +24,10 @@
 
 inline constexpr std::size_t kMaxExtendedValue = 255;
 
+// A message identifier longer than this is no identifier a reply could
+// name: it is not taken (cutting it would name another message).
+inline constexpr std::size_t kMaxMessageId = 255;
+
 struct ExtendedHeader {
   std::string to, from, subject;  // empty when not given
   bool utf8 = false;              // the text (and these values) are UTF-8
@@ -31,6 +35,9 @@ struct ExtendedHeader {
   std::string content_type;       // "Content-Type", with its parameters
   std::string transfer_encoding;  // "Content-Transfer-Encoding"
   std::string ftn_charset;        // "X-FTN-CHRS" (or a CHRS kludge): "CP866 2"
+  // "Message-ID" and "In-Reply-To" of HEADERS.DAT: taken only whole, one
+  // line of printable characters.
+  std::string message_id{}, in_reply_to{};
   bool operator==(const ExtendedHeader&) const = default;
 };
 
@@ -52,6 +59,17 @@ struct HeadersDatLimits {
 // HEADERS.DAT by header offset.
 std::map<std::uint32_t, ExtendedHeader> ParseHeadersDat(std::string_view bytes, const HeadersDatLimits& limits = {});
 std::map<std::uint32_t, ExtendedHeader> ReadHeadersDat(std::istream& in, const HeadersDatLimits& limits = {});
+
+// HEADERS.DAT as a reply packet carries it: a "[hex offset]" section for
+// each header, in offset order, with a "Key: value" line for each value
+// given (To, From, Subject, In-Reply-To, Message-ID, and "Utf8: true"),
+// lines ended by CR LF. Whatever the values hold, the file keeps its
+// structure: a value is one line (line ends and other control characters
+// become "?", blanks at either end go) cut to kMaxExtendedValue
+// characters, and a message identifier that is not one printable line of
+// at most kMaxMessageId characters is left out. ParseHeadersDat reads back
+// what this wrote.
+std::string HeadersDatText(const std::map<std::uint32_t, ExtendedHeader>& headers);
 
 // The QWKE kludge lines at the start of a message text (lines ended by E3h
 // or a line feed): fills the values found and returns the number of bytes

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <map>
 #include <sstream>
 #include <string>
 
@@ -14,8 +15,53 @@ TEST(HeadersDat, SectionsByHexOffsetWithTheirValues) {
       "From: Felonius\r\n[1a00]\r\nUtf8: true\r\nSubject: Gr\xC3\xBC\xC3\x9F" "e\r\n";
   const auto headers = ParseHeadersDat(text);
   ASSERT_EQ(headers.size(), 2u);
-  EXPECT_EQ(headers.at(0x80), (ExtendedHeader{"All", "Felonius", "This is a very long subject!!!", false}));
+  EXPECT_EQ(headers.at(0x80), (ExtendedHeader{"All", "Felonius", "This is a very long subject!!!", false, "<4.1@testbbs>"}));
   EXPECT_EQ(headers.at(0x1A00), (ExtendedHeader{"", "", "Gr\xC3\xBC\xC3\x9F" "e", true}));
+}
+
+// What a reply packet carries: written sections read back as written, in
+// offset order, whatever the values hold.
+TEST(HeadersDat, WrittenSectionsReadBackWhatWasWritten) {
+  ExtendedHeader reply{"JOHN Q SMITH OF THE VERY LONG NAMES CLUB", "TEST USER",
+                       "A subject far longer than the twenty-five characters", false, "", "<4.1@testbbs>"};
+  ExtendedHeader utf8{"Ann", "Test User", "\xE2\x82\xAC \xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82", true};
+  const std::map<std::uint32_t, ExtendedHeader> headers = {{0x1a80, reply}, {0x80, utf8}};
+  const std::string text = HeadersDatText(headers);
+  EXPECT_EQ(text.substr(0, 6), "[80]\r\n");
+  EXPECT_NE(text.find("[1a80]\r\nTo: JOHN Q SMITH OF THE VERY LONG NAMES CLUB\r\nFrom: TEST USER\r\n"), std::string::npos);
+  EXPECT_NE(text.find("In-Reply-To: <4.1@testbbs>\r\n"), std::string::npos);
+  EXPECT_NE(text.find("Utf8: true\r\n"), std::string::npos);
+  EXPECT_EQ(ParseHeadersDat(text), headers);
+}
+
+// Values that could break the file's structure: brackets, line ends,
+// control bytes, quotes, huge or broken identifiers. Each section still
+// reads back under its own offset, and nothing spills into another.
+TEST(HeadersDat, HostileValuesNeverBreakTheStructure) {
+  struct Case {
+    const char* what;
+    ExtendedHeader given;
+    ExtendedHeader read;
+  };
+  const std::string huge_id = "<" + std::string(10 * 1024, 'x') + "@bbs>";
+  const Case cases[] = {
+      {"brackets", {"[80]", "]", "[1a00] Subject: x", false}, {"[80]", "]", "[1a00] Subject: x", false}},
+      {"line ends", {"A\r\n[100]\r\nTo: B", "C\nD", "E\rF", false}, {"A??[100]??To: B", "C?D", "E?F", false}},
+      {"control bytes", {"\x01\x1B[2J", "\x7F", "a\tb", false}, {"??[2J", "?", "a?b", false}},
+      {"quotes and blanks", {"  \"Q\" 'R'  ", "x", "y", false}, {"\"Q\" 'R'", "x", "y", false}},
+      {"a 10 KB identifier", {"x", "y", "z", false, huge_id, huge_id}, {"x", "y", "z", false}},
+      {"an identifier with a line end", {"x", "y", "z", false, "<a\r\n[80]>", "<b\x01>"}, {"x", "y", "z", false}},
+      {"an identifier with blanks and quotes", {"x", "y", "z", false, "<a b \"c\">", ""},
+       {"x", "y", "z", false, "<a b \"c\">", ""}},
+      {"a long value", {std::string(1000, 't'), "y", "z", false}, {std::string(kMaxExtendedValue, 't'), "y", "z", false}},
+  };
+  for (const Case& c : cases) {
+    const std::map<std::uint32_t, ExtendedHeader> written = {{0x80, c.given}, {0x100, {"N", "M", "S", false}}};
+    const auto read = ParseHeadersDat(HeadersDatText(written));
+    ASSERT_EQ(read.size(), 2u) << c.what;
+    EXPECT_EQ(read.at(0x80), c.read) << c.what;
+    EXPECT_EQ(read.at(0x100), (ExtendedHeader{"N", "M", "S", false})) << c.what;
+  }
 }
 
 // Damaged input: each case keeps what can be read and never more.

@@ -18,6 +18,7 @@ constexpr int kListTopRow = 12;
 constexpr int kColumnStep = 29;
 constexpr int kEntryWidth = 28;
 constexpr int kListColumns = 3;  // what an 80-column screen holds
+constexpr char kPacketListHint[] = "Use cursor keys to move highlight bar, Enter to open a packet, Esc to quit";
 
 std::uint16_t Kilobytes(std::uint64_t bytes) {
   return static_cast<std::uint16_t>(std::min<std::uint64_t>(bytes / 1024, std::numeric_limits<std::uint16_t>::max()));
@@ -30,19 +31,34 @@ std::string EntryText(const PacketEntry& entry) {
   return text;
 }
 
+PacketEntry EntryFor(const DosFileEntry& file) {
+  PacketEntry entry;
+  entry.name = file.name.substr(0, file.name.find('.'));
+  entry.time = file.time;
+  entry.date = file.date;
+  entry.size = Kilobytes(file.size);
+  entry.file_name = file.name;
+  return entry;
+}
+
+// Leaving a packet rewrites it (the place kept, replies added): the list
+// shows each packet's date and size as they are now. Packets that came or
+// went since the list was made are not noticed.
+void RefreshPacketEntries(Program& program) {
+  for (const DosFileEntry& file : FindFiles(program.config.PacketDir + "*.QWK")) {
+    for (PacketEntry& entry : program.PacketList) {
+      if (entry.file_name == file.name) entry = EntryFor(file);
+    }
+  }
+}
+
 }  // namespace
 
 int FindPackets(Program& program) {
   ShowStatus(program, "Locating mail packets");
   std::vector<PacketEntry> found;
   for (const DosFileEntry& file : FindFiles(program.config.PacketDir + "*.QWK")) {
-    PacketEntry entry;
-    entry.name = file.name.substr(0, file.name.find('.'));
-    entry.time = file.time;
-    entry.date = file.date;
-    entry.size = Kilobytes(file.size);
-    entry.file_name = file.name;
-    found.push_back(std::move(entry));
+    found.push_back(EntryFor(file));
   }
   std::sort(found.begin(), found.end(), [](const PacketEntry& a, const PacketEntry& b) { return a.name < b.name; });
   if (found.size() > static_cast<std::size_t>(kMaxPackets)) found.resize(kMaxPackets);
@@ -50,8 +66,9 @@ int FindPackets(Program& program) {
   return static_cast<int>(program.PacketList.size());
 }
 
-int ChoosePacket(Program& program, int count, int current) {
+int ChoosePacket(Program& program, int count, int current, const std::string& status) {
   if (program.UseWorkAsIs) return 0;
+  RefreshPacketEntries(program);
   ShowBackground(program);
   ShowListArea(program, kTitleColumn, "Mail Packets");
 
@@ -73,7 +90,7 @@ int ChoosePacket(Program& program, int count, int current) {
     // first column's next row.
     program.console.WriteAt(column, row, EntryText(program.PacketList[i]));
   }
-  ShowStatus(program, "Use cursor keys to move highlight bar");
+  ShowStatus(program, status.empty() ? kPacketListHint : status);
   return PickFromList(program, columns, list_rows, kEntryWidth, count, current, "", rows);
 }
 

@@ -9,8 +9,10 @@ class Program;
 
 // Fills program.PacketList sorted by name; returns the count.
 int FindPackets(Program& program);
-// The chosen index, or -1 for Esc.
-int ChoosePacket(Program& program, int count, int current);
+// The chosen index, or -1 for Esc. `status`, when not empty, stands on the
+// status line in place of the usual hint (what became of the packet just
+// left).
+int ChoosePacket(Program& program, int count, int current, const std::string& status = "");
 // "%02d:%02d" of a DOS time word; "%02d-%02d-%02d" of a DOS date word with
 // the year printed as the last two digits of 80 + the year field (so 2026
 // shows as "26").

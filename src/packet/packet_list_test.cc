@@ -1,7 +1,9 @@
 #include "packet/packet_list.h"
 
 #include <gtest/gtest.h>
+#include <utime.h>
 
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,12 @@ std::uint16_t TimeWord(int hours, int minutes, int seconds) {
 }
 std::uint16_t DateWord(int year, int month, int day) {
   return static_cast<std::uint16_t>(((year - 1980) << 9) | (month << 5) | day);
+}
+
+// Sets a file's modification time.
+void SetModificationTime(const std::string& path, std::time_t when) {
+  const utimbuf times{when, when};
+  ASSERT_EQ(utime(path.c_str(), &times), 0) << path;
 }
 
 TEST(DosTexts, TimeWordGivesHoursAndMinutes) {
@@ -103,7 +111,24 @@ TEST_F(ChoosePacketTest, DrawsThreeColumnsAndReturnsTheChoice) {
   EXPECT_EQ(Cp437Of(Screen().GetCell(34, 11)), 17);
   EXPECT_EQ(Cp437Of(Screen().GetCell(49, 11)), 16);
   EXPECT_EQ(Screen().GetCellColour(34, 11), 0x19);
-  EXPECT_NE(Screen().RowText(25).find("Use cursor keys to move highlight bar"), std::string::npos);
+  EXPECT_NE(Screen().RowText(25).find("Use cursor keys to move highlight bar, Enter to open a packet, Esc to quit"),
+            std::string::npos);
+}
+
+TEST_F(ChoosePacketTest, ThePacketLeftShowsItsNewDateAndSize) {
+  WriteFile(packets / "BOARD.QWK", "P");
+  WriteFile(packets / "OTHER.QWK", "P");
+  SetModificationTime(packets / "BOARD.QWK", TestDayNoon());
+  ASSERT_EQ(FindPackets(program()), 2);
+  // Leaving the packet wrote the place kept back into it.
+  WriteFile(packets / "BOARD.QWK", std::string(5 * 1024, 'P'));
+  SetModificationTime(packets / "BOARD.QWK", TestDayNoon() + 5 * 3600 + 30 * 60);
+  WriteFile(packets / "LATE.QWK", "P");  // not in the list made at the start
+  rig.terminal.Key('\r');
+  EXPECT_EQ(ChoosePacket(program(), 2, 0), 0);
+  EXPECT_EQ(TextAt(Screen(), 1, 12, 28), "BOARD    06-15-94 17:30   5K");
+  EXPECT_EQ(TextAt(Screen(), 1, 13, 5), "OTHER");
+  EXPECT_EQ(TextAt(Screen(), 1, 14, 28), std::string(28, ' '));
 }
 
 TEST_F(ChoosePacketTest, EscReturnsMinusOne) {

@@ -12,11 +12,13 @@
 #include <cstring>
 #include <filesystem>
 #include <initializer_list>
+#include <map>
 #include <string_view>
 #include <vector>
 
 #include "compose/kept_copies.h"
 #include "compose/reply_file.h"
+#include "compose/reply_headers.h"
 #include "core/fatal_exit.h"
 #include "core/program.h"
 #include "external/command_runner.h"
@@ -208,9 +210,25 @@ bool PutPacketInPlace(Program& program, const std::string& bbs_id, const std::st
   return true;
 }
 
+// The reply file into the new packet, with the HEADERS.DAT of its
+// replies for a board that reads one (the sidecar's keys moved to where
+// the squeeze left each reply, and the sidecar rewritten so, for the mail
+// packet and the next opening).
+int AddReplies(Program& program, const std::string& temp, const std::string& bbs_id, const SqueezedReplies& squeezed) {
+  std::vector<std::string> names = WorkFilesMatching({ReplyFileName(bbs_id)});
+  if (!FileExists(ReplyHeadersFileName(bbs_id))) return AddToArchive(program, temp, names);
+  const std::map<std::uint32_t, ExtendedHeader> headers = SqueezedReplyHeaders(NotedReplyHeaders(bbs_id), squeezed);
+  WriteFileAtomically(ResolveFileName(ReplyHeadersFileName(bbs_id)), HeadersDatText(headers));
+  if (headers.empty()) return AddToArchive(program, temp, names);
+  const ReplyHeadersDatForPacking packed(headers);
+  if (packed.written()) names.push_back("HEADERS.DAT");
+  return AddToArchive(program, temp, names);
+}
+
 // Steps 6 and 7 of the end of a packet: the reply file and the pointer
-// file into a new reply packet that replaces the old one.
-void WriteReplyPacket(Program& program, const std::string& bbs_id, const SqueezedReplies& squeezed) {
+// file into a new reply packet that replaces the old one. Returns what the
+// user is told of it ("" when none was written).
+std::string WriteReplyPacket(Program& program, const std::string& bbs_id, const SqueezedReplies& squeezed) {
   const bool has_replies = squeezed.bytes.size() > static_cast<std::size_t>(kBlockSize);
   // Only a packet whose replies were all in this run can be withdrawn for
   // having none left.
@@ -229,7 +247,7 @@ void WriteReplyPacket(Program& program, const std::string& bbs_id, const Squeeze
       CopyToBackup(program, bbs_id, packet);
       fs::remove(packet, error);
     }
-    return;
+    return "";
   }
 
   const std::string temp = program.config.ReplyDir + bbs_id + ".$$$";
@@ -240,7 +258,7 @@ void WriteReplyPacket(Program& program, const std::string& bbs_id, const Squeeze
 
   int result = 0;
   ReachStep(ReplyStep::kArchiverStarting);
-  if (has_replies) result = AddToArchive(program, temp, WorkFilesMatching({ReplyFileName(bbs_id)}));
+  if (has_replies) result = AddReplies(program, temp, bbs_id, squeezed);
   if (result == 0 && !pointer_file.empty()) result = AddToArchive(program, temp, pointer_file);
   if (result != 0) {
     fs::remove(temp, error);
@@ -254,6 +272,7 @@ void WriteReplyPacket(Program& program, const std::string& bbs_id, const Squeeze
     errno = cause;
     EndForFileError(program, bbs_id, "Unable to write the reply packet");
   }
+  return "Reply packet " + packet + ": " + std::to_string(squeezed.kept) + (squeezed.kept == 1 ? " reply" : " replies");
 }
 
 std::string MailPacketPath(const Program& program, const std::string& packet_name) {
@@ -279,22 +298,22 @@ std::string ReplyPacketBackupPath(const Program& program, const std::string& bbs
   return ReplyPacketPath(program, bbs_id) + ".BAK";
 }
 
-void BuildReplyPacket(Program& program, const std::string& packet_name, const std::string& bbs_id) {
+std::string BuildReplyPacket(Program& program, const std::string& packet_name, const std::string& bbs_id) {
   // The board's identifier names files here; one that is not a plain name
   // never reaches a path (the control file reader only lets plain ones in).
-  if (!IsPlainFileName(bbs_id)) return;
+  if (!IsPlainFileName(bbs_id)) return "";
   ShowStatus(program, "Squeezing out killed replies");
   SqueezedReplies squeezed;
   switch (SqueezeReplyFile(ResolveFileName(ReplyFileName(bbs_id)), squeezed)) {
     case SqueezeStatus::kNoReplyFile:
-      return;
+      return "";
     case SqueezeStatus::kNotRewritten:
       EndForFileError(program, bbs_id, "Unable to squeeze the reply file");
     case SqueezeStatus::kSqueezed:
       break;
   }
   ReachStep(ReplyStep::kRepliesSqueezed);
-  WriteReplyPacket(program, bbs_id, squeezed);
+  const std::string built = WriteReplyPacket(program, bbs_id, squeezed);
 
   const std::string messages = ResolveFileName("MESSAGES.DAT");
   const bool have_packet = !packet_name.empty();
@@ -302,7 +321,7 @@ void BuildReplyPacket(Program& program, const std::string& packet_name, const st
     UpdateMailPacket(program, MailPacketPath(program, packet_name), WorkFilesMatching({"MESSAGES.DAT"}));
   }
   DeleteWorkFile("MESSAGES.DAT");
-  if (!have_packet) return;
+  if (!have_packet) return built;
 
   const int replies = program.RepliesConference;
   for (const std::string& name : {IndexFileName(program, replies), FlagFileName(program, replies),
@@ -315,4 +334,5 @@ void BuildReplyPacket(Program& program, const std::string& packet_name, const st
   if (Wanted(program, program.config.RepliesInPacket, kAddRepliesQuestion)) {
     UpdateMailPacket(program, MailPacketPath(program, packet_name), WorkFilesMatching({bbs_id + ".*"}));
   }
+  return built;
 }

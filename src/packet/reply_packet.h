@@ -24,7 +24,9 @@
 
 class Program;
 
-void BuildReplyPacket(Program& program, const std::string& packet_name, const std::string& bbs_id);
+// Returns what the user is told of the reply packet built ("Reply packet
+// <path>: 3 replies"), or "" when none was built.
+std::string BuildReplyPacket(Program& program, const std::string& packet_name, const std::string& bbs_id);
 
 // The names beside the reply packet.
 std::string ReplyPacketPath(const Program& program, const std::string& bbs_id);

@@ -19,6 +19,9 @@ SqueezedReplies SqueezeKilledReplies(std::string_view reply_file) {
       ++result.killed;
     } else {
       ++result.kept;
+      if (at <= 0xFFFFFFFFu && result.bytes.size() <= 0xFFFFFFFFu) {
+        result.moved.emplace(static_cast<std::uint32_t>(at), static_cast<std::uint32_t>(result.bytes.size()));
+      }
       result.bytes.append(reply_file.substr(at, length));
     }
     at += length;

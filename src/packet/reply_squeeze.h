@@ -10,6 +10,8 @@
 // of the file is kept as it stands: a damaged reply file loses nothing.
 #pragma once
 
+#include <cstdint>
+#include <map>
 #include <string>
 #include <string_view>
 
@@ -17,6 +19,9 @@ struct SqueezedReplies {
   std::string bytes;  // the reply file without its killed replies
   int kept = 0;       // replies kept whole
   int killed = 0;     // killed replies taken out
+  // Where each reply kept whole now starts: its header's offset before
+  // the squeeze, and after it.
+  std::map<std::uint32_t, std::uint32_t> moved;
 };
 
 SqueezedReplies SqueezeKilledReplies(std::string_view reply_file);

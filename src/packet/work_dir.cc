@@ -12,6 +12,7 @@
 #include <map>
 #include <string_view>
 
+#include "compose/reply_headers.h"
 #include "core/fatal_exit.h"
 #include "core/program.h"
 #include "external/command_runner.h"
@@ -289,6 +290,8 @@ void UnpackOldReplies(Program& program, int packet_index) {
     return;
   }
   if (!ShouldUnpackReplies(program, reply_path, packet_index)) return;
+  HoldMailPacketHeadersDat();
   RunExtract(program, program.ArchiveType, ExtractCommand(prefix, reply_path));
+  TakeReplyPacketHeadersDat(program.BbsId);
   program.OldRepliesUnpacked = true;
 }

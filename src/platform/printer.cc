@@ -46,12 +46,22 @@ std::string SingleQuoted(const std::string& text) {
 
 }  // namespace
 
-bool PrinterReady(const System& system) {
+std::string PrinterProblem(const System& system) {
   std::string program = FirstWord(system.PrinterCommand());
-  if (program.empty()) return false;
-  if (program.find('/') != std::string::npos) return IsExecutableFile(program);
-  return FoundOnPath(program, system.GetEnv("PATH").value_or("/usr/local/bin:/usr/bin:/bin"));
+  if (program.empty()) return "No print command: QPRDR_PRINTER is blank";
+  const bool found = program.find('/') != std::string::npos
+                         ? IsExecutableFile(program)
+                         : FoundOnPath(program, system.GetEnv("PATH").value_or("/usr/local/bin:/usr/bin:/bin"));
+  if (found) return "";
+  constexpr std::size_t kShownChars = 30;
+  if (program.size() > kShownChars) program = program.substr(0, kShownChars - 3) + "...";
+  for (char& c : program) {
+    if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x7F) c = '?';
+  }
+  return "No print command " + program + " (QPRDR_PRINTER names another)";
 }
+
+bool PrinterReady(const System& system) { return PrinterProblem(system).empty(); }
 
 int PrintJob::Close() {
   std::string temp = (std::filesystem::temp_directory_path() / "qprdr-print-XXXXXX").string();

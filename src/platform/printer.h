@@ -17,6 +17,9 @@ class System;
 
 // True when the print command's program can be started.
 bool PrinterReady(const System& system);
+// Why it cannot ("No print command lpr (QPRDR_PRINTER names another)"),
+// at most 70 characters; "" when it is ready.
+std::string PrinterProblem(const System& system);
 
 // Collects the output of one print job and hands it to the print command
 // when closed: the command's exit status, or -1 when it could not be run.

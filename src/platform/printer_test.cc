@@ -35,6 +35,26 @@ TEST(PrinterTest, ReadyWhenTheCommandsProgramCanBeStarted) {
   }
 }
 
+TEST(PrinterTest, TheProblemNamesTheMissingCommand) {
+  System system;
+  system.SetEnv("PATH", "/nonexistent");
+  struct Case {
+    std::string command, problem;
+  };
+  for (const Case& c :
+       {Case{"lpr -P office", "No print command lpr (QPRDR_PRINTER names another)"},
+        Case{"   ", "No print command: QPRDR_PRINTER is blank"},
+        Case{"/opt/a-very-long-folder-name/bin/lpr", "No print command /opt/a-very-long-folder-nam... (QPRDR_PRINTER "
+                                                     "names another)"},
+        Case{"pr\x1B[2Jint", "No print command pr?[2Jint (QPRDR_PRINTER names another)"}}) {
+    system.SetEnv("QPRDR_PRINTER", c.command);
+    EXPECT_EQ(PrinterProblem(system), c.problem) << c.command;
+    EXPECT_FALSE(PrinterReady(system));
+  }
+  system.SetEnv("QPRDR_PRINTER", "/bin/cat");
+  EXPECT_EQ(PrinterProblem(system), "");
+}
+
 TEST(PrinterTest, JobIsHandedToTheCommandWhenClosed) {
   TempDir dir;
   System system;

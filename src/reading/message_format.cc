@@ -90,8 +90,11 @@ std::string FileBytes(const Program& program, std::string_view utf8) {
 }
 
 // Asks until the printer is ready or the user gives up (false).
+// The cause stands on the status line below the question.
 bool WaitForPrinter(Program& program) {
-  while (!PrinterReady(program.system)) {
+  for (std::string problem = PrinterProblem(program.system); !problem.empty();
+       problem = PrinterProblem(program.system)) {
+    ShowStatus(program, problem);
     if (AskQuestion(program, kPrinterQuestion) == 0) return false;
   }
   return true;

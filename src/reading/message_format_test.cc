@@ -201,6 +201,10 @@ TEST_F(MessageFormatTest, PrinterNotReadyAsksUntilTheUserGivesUp) {
   EXPECT_EQ(FormatMessage(program, Header(), kQuoteNone, 3, "LPT1", true, true), 0);
   EXPECT_EQ(rig.terminal.PendingKeys(), 0u);
   EXPECT_NE(rig.terminal.ScreenText().find("Printer error. Continue? [Y/N]"), std::string::npos);
+  // The cause stands below the question.
+  EXPECT_NE(rig.terminal.ScreenText().find("No print command " + (dir / "switched-off").substr(0, 27)),
+            std::string::npos)
+      << rig.terminal.ScreenText();
   EXPECT_FALSE(std::filesystem::exists(dir / "printed"));
 }
 

@@ -188,7 +188,7 @@ void RereadMessage(Program& program, ReaderState& state) {
 // Replies conference is on screen. Returns what entry returned, or -1 when
 // the reader has to end.
 int RunEntry(Program& program, ReaderState& state, int key) {
-  int saved = EditMessage(program, key, state.header, state.bbs_id);
+  int saved = EditMessage(program, key, state.header, state.bbs_id, &state.note);
   if (key == kReplyKey && saved >= 1) state.FlagsAt(state.position) |= kFlagReplied;
   if (InReplies(program, state) && !ReloadReplies(program, state)) return -1;
   return saved;
@@ -220,7 +220,10 @@ Outcome Reply(Program& program, ReaderState& state) {
   int edited = state.MessageIndexAt(state.position);
   int saved = RunEntry(program, state, kReplyKey);
   if (saved < 0) return Outcome::kEnd;
-  if (InReplies(program, state) && saved >= 1) SetReplyKilled(program, state.bbs_id, edited, true);
+  if (InReplies(program, state) && saved >= 1) {
+    SetReplyKilled(program, state.bbs_id, edited, true);
+    state.note = ReplySavedNote(state.bbs_id);  // the old one no longer counts
+  }
   RereadMessage(program, state);
   return Outcome::kStay;
 }

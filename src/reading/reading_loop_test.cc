@@ -206,7 +206,7 @@ TEST_F(ReadingLoopTest, EmptyConferenceTakesNewMessagesUntilCancelled) {
   EXPECT_EQ(replies.substr(128, 8), " 5      ");
   EXPECT_EQ(replies.substr(128 + 21, 25), "ALL" + std::string(22, ' '));
   EXPECT_EQ(replies.substr(128 + 71, 6), "First ");
-  EXPECT_EQ(replies.substr(128 + 123, 2), std::string("\x05 ", 2));
+  EXPECT_EQ(replies.substr(128 + 123, 2), std::string("\x05\0", 2));
   EXPECT_EQ(replies.substr(256, 15), "A new message.\xE3");
   EXPECT_EQ(replies.substr(384 + 71, 7), "Second ");
 }

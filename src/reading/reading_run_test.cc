@@ -238,4 +238,24 @@ TEST_F(ReadingRunTest, ReadsThroughTheKeysAndTheBookmarkBringsSwitchPBackToTheCo
   EXPECT_EQ(ReadFile(InWork("BOOKMARK")), std::string("\x03\x00", 2));
 }
 
+// A message marked, left, shown again and unmarked is no longer marked:
+// the end of the packet does not offer to save marked messages.
+TEST_F(ReadingRunTest, AMarkTakenBackBringsNoSaveQuestion) {
+  qwkgen::PacketSpec contents;
+  contents.user = "TEST USER";
+  contents.conferences = {{0, "Main Board", {Msg(1, "ALL", "ANN", "Modems"), Msg(3, "BOB", "DAVE", "Drives")}}};
+  ASSERT_TRUE(qwkgen::WritePacket(contents, stored.PacketDir, "DEMO", qwkgen::ArchiveMethod::kZip));
+
+  RecordingTerminal terminal;
+  terminal.Key(key::kF10).Key(key::kEnter).Key(' ');
+  terminal.Type("M+-M");                 // mark 1, on to 3, back to 1, unmark it
+  terminal.Type("Q").Key(key::kEsc);     // the list: to the main menu
+  terminal.Type("E");                    // Exit & save replies: no question
+  terminal.Key(key::kEsc);               // packet list: end of the run
+  ASSERT_EQ(Run(terminal, {"-e"}), 0);
+  EXPECT_EQ(terminal.PendingKeys(), 0u);
+  EXPECT_FALSE(terminal.SawText("Do you want to save the marked messages now?"));
+  EXPECT_EQ(ReaderNumbersShown(terminal.screens_at_keys), (Numbers{"1", "3", "1"}));
+}
+
 }  // namespace

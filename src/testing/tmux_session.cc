@@ -198,6 +198,16 @@ std::optional<int> TmuxSession::ExitStatusNow() const {
   return std::atoi(line.c_str());
 }
 
+bool TmuxSession::PressThenWait(std::initializer_list<std::string_view> keys, std::string_view then) {
+  SendKeys(keys);
+  return WaitForText(then);
+}
+
+bool TmuxSession::TypeThenWait(std::string_view text, std::string_view then) {
+  SendText(text);
+  return WaitForText(then);
+}
+
 std::optional<int> TmuxSession::WaitForExit(std::chrono::milliseconds deadline) const {
   auto until = std::chrono::steady_clock::now() + deadline;
   for (;;) {

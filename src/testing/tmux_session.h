@@ -50,6 +50,10 @@ class TmuxSession {
   std::string Capture() const;
   // Waits until the screen shows text; false when the deadline passed.
   bool WaitForText(std::string_view text, std::chrono::milliseconds deadline = kDefaultDeadline) const;
+  // Keys (by tmux's names) or typed text, then a wait for the text they
+  // should bring up.
+  bool PressThenWait(std::initializer_list<std::string_view> keys, std::string_view then);
+  bool TypeThenWait(std::string_view text, std::string_view then);
   // Waits for the command to end and returns its exit status (128 + the
   // signal number when a signal ended it); nullopt when it still runs at
   // the deadline.

@@ -36,13 +36,17 @@ bool EndsEditing(int key) {
 
 bool AcceptedInNumber(int c) { return (c >= '0' && c <= '9') || c == '-' || c == ' '; }
 
-// One field being edited: the working text is always exactly `length`
-// characters, padded with blanks.
+// One field being edited. A fixed field's working text is always exactly
+// `length` characters, padded with blanks. A bounded field (capacity > 0)
+// shows `length` cells of a text of up to `capacity` characters, scrolled
+// so the cursor stays in view; the cursor may stand after the last
+// character, and a character that would make the text longer than its
+// capacity is refused.
 class FieldEdit {
  public:
-  FieldEdit(Program& program, int column, int row, int length, bool upcase, bool number, bool beep)
+  FieldEdit(Program& program, int column, int row, int length, bool upcase, bool number, bool beep, int capacity = 0)
       : program_(program), column_(column), row_(row), length_(std::max(length, 1)), upcase_(upcase),
-        number_(number), beep_(beep) {}
+        number_(number), beep_(beep), capacity_(capacity) {}
 
   // Edits `text` and returns the key that ended editing; `text` comes back
   // without trailing blanks.
@@ -54,14 +58,15 @@ class FieldEdit {
     Draw();
     int key = 0;
     for (;;) {
-      console.GotoXY(column_ + index_, row_);
+      console.GotoXY(column_ + index_ - offset_, row_);
       key = ReadKey(program_);
       if (EndsEditing(key)) break;
       Act(key);
+      index_ = std::clamp(index_, 0, LastIndex());
       Draw();
-      index_ = std::clamp(index_, 0, length_ - 1);
     }
     console.SetAttribute(leave_colour);
+    offset_ = 0;  // a field left shows the beginning of its text
     Draw();
     console.SetCursorShape(CursorShape::kHidden);
     text_.erase(text_.find_last_not_of(' ') + 1);
@@ -70,9 +75,22 @@ class FieldEdit {
   }
 
  private:
+  bool Bounded() const { return capacity_ > 0; }
+  // The cursor's last place: the field's last cell, or for a bounded field
+  // just after the text (where typing into a full text is refused).
+  int LastIndex() const { return Bounded() ? static_cast<int>(text_.size()) : length_ - 1; }
+
   void Draw() {
-    text_.resize(length_, ' ');
-    program_.console.WriteAt(column_, row_, text_);
+    if (!Bounded()) {
+      text_.resize(length_, ' ');
+      program_.console.WriteAt(column_, row_, text_);
+      return;
+    }
+    if (index_ < offset_) offset_ = index_;
+    if (index_ >= offset_ + length_) offset_ = index_ - length_ + 1;
+    std::string shown = text_.substr(std::min(static_cast<std::size_t>(offset_), text_.size()), length_);
+    shown.resize(length_, ' ');
+    program_.console.WriteAt(column_, row_, shown);
   }
 
   void Act(int key) {
@@ -94,7 +112,7 @@ class FieldEdit {
         program_.console.SetCursorShape(insert_ ? CursorShape::kHalf : CursorShape::kBlock);
         break;
       case key::kDel:
-        text_.erase(index_, 1);
+        if (index_ < static_cast<int>(text_.size())) text_.erase(index_, 1);
         break;
       case key::kBackspace:
         if (index_ > 0) {
@@ -111,6 +129,7 @@ class FieldEdit {
   // Just after the last non-blank character; a blank field (or one whose
   // only non-blank is the first character) gives 1.
   int EndIndex() const {
+    if (Bounded()) return LastIndex();
     int last = length_ - 1;
     while (last > 0 && text_[last] == ' ') --last;
     return std::min(last + 1, length_ - 1);
@@ -124,7 +143,9 @@ class FieldEdit {
     if (c == 0) return Refuse();
     if (upcase_) c = key::ToUpper(c);
     if (number_ && !AcceptedInNumber(c)) return Refuse();
-    if (insert_) {
+    const bool appends = insert_ || index_ >= static_cast<int>(text_.size());
+    if (Bounded() && appends && static_cast<int>(text_.size()) >= capacity_) return Refuse();
+    if (insert_ || index_ >= static_cast<int>(text_.size())) {
       text_.insert(text_.begin() + index_, static_cast<char>(c));
     } else {
       text_[index_] = static_cast<char>(c);
@@ -143,8 +164,10 @@ class FieldEdit {
   const bool upcase_;
   const bool number_;
   const bool beep_;
+  const int capacity_;  // 0: a fixed field of length_ characters
   std::string text_;
   int index_ = 0;
+  int offset_ = 0;  // the first character shown (bounded fields scroll)
   bool insert_ = false;
 };
 
@@ -171,6 +194,15 @@ int EditField(Program& program, int column, int row, std::string& value, int len
               bool upcase, bool beep) {
   std::string text = value.substr(0, std::max(length, 0));
   FieldEdit edit(program, column, row, length, upcase, /*number=*/false, beep);
+  int key = edit.Run(text, leave_colour);
+  value = text;
+  return key;
+}
+
+int EditBoundedField(Program& program, int column, int row, std::string& value, int width, int capacity,
+                     std::uint8_t leave_colour, bool upcase, bool beep) {
+  std::string text = value.substr(0, static_cast<std::size_t>(std::max(capacity, 1)));
+  FieldEdit edit(program, column, row, width, upcase, /*number=*/false, beep, std::max(capacity, 1));
   int key = edit.Run(text, leave_colour);
   value = text;
   return key;

@@ -16,6 +16,12 @@ inline constexpr int kFieldText = 3;
 // whatever key ended it, Esc included.
 int EditField(Program& program, int column, int row, std::string& value, int length, std::uint8_t leave_colour,
               bool upcase, bool beep);
+// A text field `width` cells wide that holds up to `capacity` characters:
+// the text scrolls inside the field to keep the cursor in view, and a
+// character that would make it longer is refused (with the buzz when
+// `beep`); nothing typed is silently overwritten. Keys as EditField.
+int EditBoundedField(Program& program, int column, int row, std::string& value, int width, int capacity,
+                     std::uint8_t leave_colour, bool upcase, bool beep);
 // A number field of type kFieldNumber16 or kFieldNumber32.
 int EditField(Program& program, int column, int row, std::int32_t& value, int length, std::uint8_t leave_colour,
               int type, bool beep);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "testing/screen_asserts.h"
 #include "testing/test_support.h"
 #include "ui/keys.h"
@@ -71,6 +73,55 @@ TEST_F(FieldEditorTest, TextEditingKeys) {
     EXPECT_EQ(value, test.result) << test.name;
     EXPECT_EQ(local.terminal.PendingKeys(), 0u) << test.name;
   }
+}
+
+// A bounded field: 4 cells wide, up to 6 characters. It takes characters
+// to its capacity and refuses the rest with the buzz: nothing typed
+// replaces the last character.
+TEST_F(FieldEditorTest, BoundedFieldTakesItsCapacityAndRefusesMore) {
+  struct Case {
+    const char* name;
+    std::string initial;
+    std::vector<int> keys;
+    std::string result;
+    int refused;
+  };
+  const Case cases[] = {
+      {"typing past the cells scrolls", "", {'a', 'b', 'c', 'd', 'e', key::kEnter}, "abcde", 0},
+      {"past the capacity is refused", "", {'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h', key::kEnter}, "abcdef", 2},
+      {"overwrite inside a full text", "abcdef", {key::kRight, 'X', key::kEnter}, "aXcdef", 0},
+      {"insert into a full text is refused", "abcdef", {key::kIns, 'X', key::kEnter}, "abcdef", 1},
+      {"end goes after the text", "abc", {key::kEnd, 'd', key::kEnter}, "abcd", 0},
+      {"backspace makes room again", "abcdef", {key::kEnd, key::kBackspace, 'Z', 'Y', key::kEnter}, "abcdeZ", 1},
+      {"del at the end does nothing", "ab", {key::kEnd, key::kDel, key::kEnter}, "ab", 0},
+  };
+  for (const Case& test : cases) {
+    TestRig local;
+    for (int k : test.keys) local.terminal.Key(k);
+    std::string value = test.initial;
+    EditBoundedField(local.program, kColumn, kRow, value, 4, 6, kLeave, false, true);
+    EXPECT_EQ(value, test.result) << test.name;
+    EXPECT_EQ(std::count(local.terminal.sounds.begin(), local.terminal.sounds.end(), kSoundBuzz), test.refused)
+        << test.name;
+  }
+}
+
+TEST_F(FieldEditorTest, BoundedFieldScrollsToKeepTheCursorInView) {
+  std::string value;
+  Keys({'a', 'b', 'c', 'd', 'e', 'f'});
+  EXPECT_THROW(EditBoundedField(rig.program, kColumn, kRow, value, 4, 8, kLeave, false, false), ScriptExhausted);
+  const Console& shown = rig.terminal.Screen();
+  // The cursor after "f" stands in the field's last cell; the text before
+  // it scrolled left.
+  EXPECT_EQ(TextAt(shown, kColumn, kRow, 4), "def ");
+  EXPECT_EQ(shown.CursorColumn(), kColumn + 3);
+
+  TestRig left;
+  left.terminal.Key('a').Key('b').Key('c').Key('d').Key('e').Key('f').Key(key::kHome).Key(key::kTab);
+  std::string text;
+  EXPECT_EQ(EditBoundedField(left.program, kColumn, kRow, text, 4, 8, kLeave, false, false), key::kTab);
+  EXPECT_EQ(text, "abcdef");
+  EXPECT_EQ(TextAt(left.terminal.Screen(), kColumn, kRow, 4), "abcd");  // left showing its beginning
 }
 
 TEST_F(FieldEditorTest, KeysThatEndEditingAreReturned) {

@@ -33,7 +33,7 @@ std::string NewsScreen() {
 std::string GoodbyeScreen() {
   std::string s;
   s += Ansi("1;36m") + "Thanks for calling the Quillpost Demo BBS.\r\n";
-  s += ";Lines starting with a semicolon are shown with a blank.\r\n";
+  s += ";Uploads are always welcome.\r\n";
   s += Ansi("0m") + "Call again soon!\r\n";
   return s;
 }

@@ -40,6 +40,7 @@ struct Message {
   // the header fields hold their first 25 characters.
   std::string long_to{}, long_from{}, long_subject{};
   bool utf8 = false;  // "Utf8: true" in HEADERS.DAT
+  std::string message_id{};  // "Message-ID" in HEADERS.DAT (with the long values)
   // The message's section of VOTING.DAT, the lines after its offset
   // heading ("[vote:<id>]\r\nUpVote = true\r\n"); a board sends such a
   // record with status 'V' and no text.
@@ -67,7 +68,7 @@ enum class IndexNaming {
 };
 
 // Where long To, From and Subject values go.
-enum class LongHeaders { kHeadersDat, kQwkeKludges };
+enum class LongHeaders { kHeadersDat, kQwkeKludges, kNone };
 
 struct PacketSpec {
   std::string board = "Quillpost Demo BBS";
