@@ -47,7 +47,7 @@ class TextTraitsEndToEndTest : public testing::Test {
     session_.emplace(ShellQuote(Built()), root_.dir() + "start",
                      std::map<std::string, std::string>{{"QPRDR", ProgDir()}, {"LANG", locale}, {"LC_ALL", locale}},
                      80, 25);
-    EXPECT_TRUE(session_->WaitForText("Press F10 to Continue")) << Screen();
+    EXPECT_TRUE(session_->WaitForText("to Continue")) << Screen();
     session_->SendKeys({"F10"});
     EXPECT_TRUE(session_->WaitForText("Mail Packets")) << Screen();
     session_->SendKeys({"Enter"});

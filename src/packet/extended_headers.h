@@ -31,13 +31,13 @@ inline constexpr std::size_t kMaxMessageId = 255;
 struct ExtendedHeader {
   std::string to, from, subject;  // empty when not given
   bool utf8 = false;              // the text (and these values) are UTF-8
-  bool flowed = false;            // "Format: flowed": soft line breaks join
-  std::string content_type;       // "Content-Type", with its parameters
-  std::string transfer_encoding;  // "Content-Transfer-Encoding"
-  std::string ftn_charset;        // "X-FTN-CHRS" (or a CHRS kludge): "CP866 2"
   // "Message-ID" and "In-Reply-To" of HEADERS.DAT: taken only whole, one
   // line of printable characters.
   std::string message_id{}, in_reply_to{};
+  bool flowed = false;            // "Format: flowed": soft line breaks join
+  std::string content_type{};       // "Content-Type", with its parameters
+  std::string transfer_encoding{};  // "Content-Transfer-Encoding"
+  std::string ftn_charset{};        // "X-FTN-CHRS" (or a CHRS kludge): "CP866 2"
   bool operator==(const ExtendedHeader&) const = default;
 };
 

@@ -25,6 +25,15 @@ void AppendGlyph(std::string& out, std::uint8_t byte) {
   }
 }
 
+// The first E3h between at and end that starts no UTF-8 character, or end.
+std::size_t StrayLineEnd(std::string_view text, std::size_t at, std::size_t end) {
+  for (std::size_t e3 = text.find(kQwkLineEnd, at); e3 < end; e3 = text.find(kQwkLineEnd, e3 + 1)) {
+    std::size_t next = e3;
+    if (!DecodeUtf8(text.substr(0, end), next)) return e3;
+  }
+  return end;
+}
+
 bool IsPrintableAscii(std::string_view line) {
   return std::all_of(line.begin(), line.end(), [](char c) { return c >= 0x20 && c < 0x7F; });
 }
@@ -201,6 +210,8 @@ MessageContent DecodeMessageContent(std::string_view body, const ExtendedHeader&
   while (at < text.size()) {
     std::size_t end = text.find(line_end, at);
     if (end == std::string_view::npos) end = text.size();
+    // In UTF-8 an E3h that starts no character is still the QWK line end.
+    if (charset.kind == CharsetKind::kUtf8 && has_e3) end = std::min(end, StrayLineEnd(text, at, end));
     std::string_view piece = text.substr(at, end - at);
     if (line_feeds && !piece.empty() && piece.back() == '\r') piece.remove_suffix(1);
     at = end + 1;
