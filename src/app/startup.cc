@@ -83,7 +83,7 @@ class StartImage {
   }
   void Put(int column, int row, std::uint8_t ch, std::uint8_t attribute) {
     if (column < 1 || column > kImageWidth || row < 1 || row > kImageHeight) return;
-    cells_[(row - 1) * kImageWidth + (column - 1)] = Cell{ch, attribute};
+    cells_[(row - 1) * kImageWidth + (column - 1)] = Cp437Cell(ch, attribute);
   }
   std::vector<Cell> Take() { return std::move(cells_); }
 

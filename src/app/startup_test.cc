@@ -22,7 +22,7 @@ Cell ImageCell(const std::vector<Cell>& image, int column, int row) { return ima
 
 std::string ImageText(const std::vector<Cell>& image, int column, int row, int length) {
   std::string text;
-  for (int i = 0; i < length; ++i) text += static_cast<char>(ImageCell(image, column + i, row).ch);
+  for (int i = 0; i < length; ++i) text += Cp437Of(ImageCell(image, column + i, row));
   return text;
 }
 
@@ -43,20 +43,20 @@ TEST(StartScreenImage, TextsStandWhereTheyBelongInTheirColours) {
       EXPECT_EQ(ImageCell(image, p.column + i, p.row).attr, p.attribute) << p.text;
     }
   }
-  for (int column = 1; column <= 80; ++column) EXPECT_EQ(ImageCell(image, column, 11), (Cell{0xC4, 0x19}));
+  for (int column = 1; column <= 80; ++column) EXPECT_EQ(ImageCell(image, column, 11), (Cp437Cell(0xC4, 0x19)));
 }
 
 TEST(StartScreenImage, VersionFrameIsASingleYellowLine) {
   const std::vector<Cell> image = StartScreenImage();
-  EXPECT_EQ(ImageCell(image, 28, 7), (Cell{0xDA, 0x1E}));
-  EXPECT_EQ(ImageCell(image, 53, 7), (Cell{0xBF, 0x1E}));
-  EXPECT_EQ(ImageCell(image, 28, 9), (Cell{0xC0, 0x1E}));
-  EXPECT_EQ(ImageCell(image, 53, 9), (Cell{0xD9, 0x1E}));
-  EXPECT_EQ(ImageCell(image, 28, 8), (Cell{0xB3, 0x1E}));
-  EXPECT_EQ(ImageCell(image, 53, 8), (Cell{0xB3, 0x1E}));
+  EXPECT_EQ(ImageCell(image, 28, 7), (Cp437Cell(0xDA, 0x1E)));
+  EXPECT_EQ(ImageCell(image, 53, 7), (Cp437Cell(0xBF, 0x1E)));
+  EXPECT_EQ(ImageCell(image, 28, 9), (Cp437Cell(0xC0, 0x1E)));
+  EXPECT_EQ(ImageCell(image, 53, 9), (Cp437Cell(0xD9, 0x1E)));
+  EXPECT_EQ(ImageCell(image, 28, 8), (Cp437Cell(0xB3, 0x1E)));
+  EXPECT_EQ(ImageCell(image, 53, 8), (Cp437Cell(0xB3, 0x1E)));
   for (int column = 29; column <= 52; ++column) {
-    EXPECT_EQ(ImageCell(image, column, 7), (Cell{0xC4, 0x1E}));
-    EXPECT_EQ(ImageCell(image, column, 9), (Cell{0xC4, 0x1E}));
+    EXPECT_EQ(ImageCell(image, column, 7), (Cp437Cell(0xC4, 0x1E)));
+    EXPECT_EQ(ImageCell(image, column, 9), (Cp437Cell(0xC4, 0x1E)));
   }
 }
 
@@ -67,7 +67,8 @@ TEST(StartScreenImage, NameIsInYellowBlocksAndEverythingElseIsBlankOnBlue) {
     for (int column = 1; column <= 80; ++column) {
       const Cell cell = ImageCell(image, column, row);
       EXPECT_EQ(cell.attr & 0x70, 0x10) << column << "," << row << " is not on blue";
-      const bool block = cell.ch == 0xDB || cell.ch == 0xDC || cell.ch == 0xDF;
+      const auto byte = static_cast<std::uint8_t>(Cp437Of(cell));
+      const bool block = byte == 0xDB || byte == 0xDC || byte == 0xDF;
       if (block) {
         ++blocks;
         EXPECT_TRUE(row <= 8 && column <= 55) << "block outside the name's area at " << column << "," << row;

@@ -12,19 +12,14 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/cp437.h"
+
 class Program;
 
 // The command prefix that starts the editor.
 std::string EditorCommandPrefix(const Program& program);
 // True when the editor runs under a UTF-8 locale.
 bool EditorUsesUtf8(const Program& program);
-
-// Code page 437 bytes as UTF-8; control bytes (below 0x20, and 0x7F) stay
-// as they are, so line ends and tabs keep their meaning.
-std::string Cp437ToUtf8(std::string_view text);
-// UTF-8 back to code page 437: a character code page 437 lacks, and a byte
-// that is not valid UTF-8, becomes '?' and is counted in `replaced`.
-std::string Utf8ToCp437(std::string_view text, int& replaced);
 
 // Appends code page 437 text to a file the editor will open, in the form
 // the editor expects. False when the file cannot be written.

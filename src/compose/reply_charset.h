@@ -15,13 +15,13 @@
 #include <string>
 #include <string_view>
 
+#include "platform/unicode_text.h"  // IsValidUtf8
+
 class Program;
 
 // True when a section of the packet's HEADERS.DAT marks its message UTF-8.
 bool BoardMarksUtf8(const Program& program);
 
-// True when the bytes are valid UTF-8 (plain ASCII included).
-bool IsValidUtf8(std::string_view text);
 // The number of characters of valid UTF-8 text.
 std::size_t Utf8Length(std::string_view text);
 // The bytes that the first `characters` characters take.

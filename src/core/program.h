@@ -18,6 +18,7 @@
 #include "core/run_hooks.h"
 #include "packet/conference_record.h"
 #include "packet/extended_headers.h"
+#include "packet/message_content.h"
 #include "platform/console.h"
 #include "platform/dos_files.h"
 #include "platform/system.h"
@@ -123,8 +124,10 @@ class Program {
   int RepliesConference = kRepliesSlot;
   std::array<std::string, kUserInfoCount> UserInfoTable;
 
-  // The shared line table and the message in view.
+  // The shared line table (bulletins, new files) and the message in view:
+  // its decoded text, whole, and the number of its lines.
   std::array<std::string, kTextLineCount> TextLines;
+  MessageContent CurrentMessage;
   int MessageLineCount = 0;
   std::string CurrentTo;
   std::string CurrentFrom;

@@ -35,6 +35,14 @@ bool TakeValue(ExtendedHeader& header, std::string_view key, std::string_view va
     header.from = Capped(value);
   } else if (EqualFolded(key, "Subject")) {
     header.subject = Capped(value);
+  } else if (EqualFolded(key, "Format")) {
+    header.flowed = EqualFolded(value, "flowed");
+  } else if (EqualFolded(key, "Content-Type")) {
+    header.content_type = Capped(value);
+  } else if (EqualFolded(key, "Content-Transfer-Encoding")) {
+    header.transfer_encoding = Capped(value);
+  } else if (EqualFolded(key, "X-FTN-CHRS") || EqualFolded(key, "X-FTN-CHARSET")) {
+    header.ftn_charset = Capped(value);
   } else if (EqualFolded(key, "Message-ID")) {
     header.message_id = WholeIdentifier(value);
   } else if (EqualFolded(key, "In-Reply-To")) {

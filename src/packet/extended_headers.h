@@ -34,6 +34,10 @@ struct ExtendedHeader {
   // "Message-ID" and "In-Reply-To" of HEADERS.DAT: taken only whole, one
   // line of printable characters.
   std::string message_id{}, in_reply_to{};
+  bool flowed = false;            // "Format: flowed": soft line breaks join
+  std::string content_type{};       // "Content-Type", with its parameters
+  std::string transfer_encoding{};  // "Content-Transfer-Encoding"
+  std::string ftn_charset{};        // "X-FTN-CHRS" (or a CHRS kludge): "CP866 2"
   bool operator==(const ExtendedHeader&) const = default;
 };
 

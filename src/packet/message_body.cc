@@ -45,21 +45,6 @@ std::optional<char32_t> DecodeSequence(std::string_view bytes, std::size_t at, s
 
 }  // namespace
 
-bool LooksLikeUtf8(std::string_view bytes) {
-  bool multi_byte = false;
-  for (std::size_t at = 0; at < bytes.size();) {
-    if (static_cast<std::uint8_t>(bytes[at]) < 0x80) {
-      ++at;
-      continue;
-    }
-    std::size_t length = 0;
-    if (!DecodeSequence(bytes, at, length)) return false;
-    multi_byte = true;
-    at += length;
-  }
-  return multi_byte;
-}
-
 std::string NormalizeMessageBody(std::string_view bytes, bool utf8) {
   // A body without a single E3h ends its lines in line feeds; in a UTF-8
   // body E3h is the lead byte of many characters, so only line feeds count.

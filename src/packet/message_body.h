@@ -11,9 +11,7 @@
 #include <string>
 #include <string_view>
 
-// True when the bytes are valid UTF-8 and hold at least one multi-byte
-// sequence (plain ASCII is left to code page 437).
-bool LooksLikeUtf8(std::string_view bytes);
+#include "platform/unicode_text.h"
 
 // The body with every line ended by E3h and nothing else that ends lines:
 // `utf8` says the board marked the body UTF-8.

@@ -16,6 +16,7 @@
 #include "packet/qwk_header.h"
 #include "platform/scripted_terminal.h"
 #include "platform/system.h"
+#include "platform/unicode_text.h"
 #include "reading/message_text.h"
 
 namespace {
@@ -51,14 +52,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ConferenceRecordOf(program, conference);
 
   // The message file as given, read from its first block on, with macros
-  // that grow every line they fill: no line may come out longer than 80.
+  // that grow every line they fill: the text decoded is valid UTF-8 without
+  // control characters other than tabs, and holds no more lines than the
+  // file has bytes.
   std::istringstream file(bytes);
   StoredMessage message;
   const MacroExpander grow = [](std::string& line) { line.append(200, '@'); };
   if (!ReadStoredMessage(file, 0, {}, grow, message)) __builtin_trap();
-  if (message.lines.size() > static_cast<std::size_t>(kTextLineCount)) __builtin_trap();
-  for (const std::string& line : message.lines) {
-    if (line.size() > static_cast<std::size_t>(kMaxLineLength)) __builtin_trap();
+  if (message.content.lines.size() > bytes.size()) __builtin_trap();
+  for (const std::string& line : message.content.lines) {
+    if (!IsValidUtf8(line)) __builtin_trap();
+    for (char c : line) {
+      if (static_cast<unsigned char>(c) < 0x20 && c != '\t') __builtin_trap();
+    }
   }
   return 0;
 }

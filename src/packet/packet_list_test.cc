@@ -108,8 +108,8 @@ TEST_F(ChoosePacketTest, DrawsThreeColumnsAndReturnsTheChoice) {
   EXPECT_EQ(TextAt(Screen(), 30, 12, 28), "PACK14   06-15-94 09:05 130K");
   EXPECT_EQ(TextAt(Screen(), 36, 11, 12), "Mail Packets");
   EXPECT_TRUE(AllAttributes(Screen(), 36, 11, 12, 0x1E));
-  EXPECT_EQ(Screen().GetCell(34, 11).ch, 17);
-  EXPECT_EQ(Screen().GetCell(49, 11).ch, 16);
+  EXPECT_EQ(Cp437Of(Screen().GetCell(34, 11)), 17);
+  EXPECT_EQ(Cp437Of(Screen().GetCell(49, 11)), 16);
   EXPECT_EQ(Screen().GetCellColour(34, 11), 0x19);
   EXPECT_NE(Screen().RowText(25).find("Use cursor keys to move highlight bar, Enter to open a packet, Esc to quit"),
             std::string::npos);

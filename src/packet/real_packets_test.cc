@@ -72,7 +72,7 @@ TEST_P(RealPacketTest, OpensAndReadsEveryMessage) {
     for (std::uint32_t offset : offsets) {
       MessageHeader header;
       ASSERT_GT(ReadMessage(program, file, offset, header), 0);
-      read[slot].push_back(program.TextLines[0].substr(0, program.TextLines[0].find_last_not_of(' ') + 1));
+      read[slot].push_back(program.CurrentMessage.lines[0].substr(0, program.CurrentMessage.lines[0].find_last_not_of(' ') + 1));
     }
   }
   EXPECT_EQ(read, c.first_lines) << c.what;

@@ -166,7 +166,7 @@ TEST_P(ReplyPacketArchivers, HoldsExactlyTheKeptRepliesInAFormOtherReadersAccept
     MessageHeader header;
     ASSERT_EQ(ReadMessage(program, file, offset, header), 2) << i;
     EXPECT_EQ(HeaderField(header.data(), qwk::kSubject, 25), expected[i].subject);
-    EXPECT_EQ(program.TextLines[0], std::string("About ") + expected[i].subject + ".");
+    EXPECT_EQ(program.CurrentMessage.lines[0], std::string("About ") + expected[i].subject + ".");
     EXPECT_EQ(RawField(header, qwk::kNumber, 7), expected[i].number_field);
     EXPECT_EQ(HeaderBlockCount(header.data()), 2);
     EXPECT_EQ(header[qwk::kActive], qwk::kActiveFlag);

@@ -1,5 +1,8 @@
 #include "platform/console.h"
 
+#include "platform/cp437.h"
+#include "platform/unicode_text.h"
+
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
@@ -59,7 +62,7 @@ void Console::PutChar(std::uint8_t c) {
     default:
       break;
   }
-  At(CursorColumn(), CursorRow()) = Cell{c, attribute_};
+  At(CursorColumn(), CursorRow()) = Cp437Cell(c, attribute_);
   if (++cursor_x_ > window_.Width()) {
     cursor_x_ = 1;
     LineFeed();
@@ -84,7 +87,36 @@ void Console::WriteAt(int x, int y, std::string_view text) {
   for (std::size_t i = 0; i < text.size(); ++i) {
     int column = window_.left + x - 1 + static_cast<int>(i);
     if (column > window_.right) break;
-    if (OnScreen(column, row)) At(column, row) = Cell{static_cast<std::uint8_t>(text[i]), attribute_};
+    if (OnScreen(column, row)) At(column, row) = Cp437Cell(static_cast<std::uint8_t>(text[i]), attribute_);
+  }
+}
+
+namespace {
+
+// A character of message text as a cell may hold it: control characters
+// as their PC glyphs, the C1 controls (which no glyph stands for) as '?'.
+char32_t Drawable(char32_t c) {
+  if (c < 0x20 || c == 0x7F) return Cp437ToUnicode(static_cast<std::uint8_t>(c));
+  if (c >= 0x80 && c < 0xA0) return '?';
+  return c;
+}
+
+}  // namespace
+
+void Console::WriteTextAt(int x, int y, std::string_view utf8) {
+  const int row = window_.top + y - 1;
+  int column = window_.left + x - 1;
+  for (std::size_t at = 0; at < utf8.size() && column <= window_.right;) {
+    const char32_t c = Drawable(DecodeUtf8(utf8, at).value_or(kReplacementCharacter));
+    const int width = CharacterWidth(c);
+    if (width == 0) continue;
+    if (width == 2 && column + 1 > window_.right) {
+      if (OnScreen(column, row)) At(column, row) = Cell{' ', attribute_};
+      break;
+    }
+    if (OnScreen(column, row)) At(column, row) = Cell{c, attribute_};
+    if (width == 2 && OnScreen(column + 1, row)) At(column + 1, row) = Cell{kWideTail, attribute_};
+    column += width;
   }
 }
 
@@ -164,6 +196,23 @@ void Console::SetCell(int column, int row, Cell cell) {
 
 std::string Console::RowText(int row) const {
   std::string text;
-  for (int column = 1; column <= width_; ++column) text.push_back(static_cast<char>(GetCell(column, row).ch));
+  for (int column = 1; column <= width_; ++column) text.push_back(Cp437Of(GetCell(column, row)));
   return text;
+}
+
+std::string Console::RowUtf8(int row) const {
+  std::string text;
+  for (int column = 1; column <= width_; ++column) {
+    const char32_t c = GetCell(column, row).ch;
+    if (c != kWideTail) AppendUtf8(text, c);
+  }
+  return text;
+}
+
+Cell Cp437Cell(std::uint8_t byte, std::uint8_t attr) { return Cell{byte == 0 ? 0 : Cp437ToUnicode(byte), attr}; }
+
+char Cp437Of(const Cell& cell) {
+  if (cell.ch == 0) return '\0';
+  if (cell.ch == kWideTail) return ' ';
+  return static_cast<char>(UnicodeToCp437(cell.ch).value_or('?'));
 }

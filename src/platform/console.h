@@ -18,11 +18,25 @@
 #include <string_view>
 #include <vector>
 
+// A cell holds any Unicode character. The program's own drawing and the
+// code page 437 text of packets go in as their PC glyphs (byte 01h as
+// U+263A); a wide character (East Asian scripts) takes its cell and the
+// next one, which holds kWideTail.
 struct Cell {
-  std::uint8_t ch = ' ';
+  char32_t ch = ' ';
   std::uint8_t attr = 7;
   bool operator==(const Cell&) const = default;
 };
+inline constexpr char32_t kWideTail = 0x110000;  // past Unicode: no character
+
+// The cell of a code page 437 byte: its PC glyph; byte 0 stays an empty
+// cell (U+0000), drawn as a blank.
+Cell Cp437Cell(std::uint8_t byte, std::uint8_t attr);
+
+// The code page 437 byte of a cell's character ('?' when code page 437 has
+// none, a blank for the tail of a wide character): what tests and the
+// screen rows of diagnostics read.
+char Cp437Of(const Cell& cell);
 
 // A rectangle in screen coordinates, edges included.
 struct Rect {
@@ -73,9 +87,10 @@ class Console {
   int CursorColumn() const { return window_.left + cursor_x_ - 1; }
   int CursorRow() const { return window_.top + cursor_y_ - 1; }
 
-  // Writes text at the cursor in the current attribute. A carriage return
-  // goes to column 1, a line feed one row down, a backspace one column
-  // left, a bell is ignored; every other byte is drawn as its glyph. Text
+  // Writes code page 437 text at the cursor in the current attribute. A
+  // carriage return goes to column 1, a line feed one row down, a backspace
+  // one column left, a bell is ignored; every other byte is drawn as its
+  // glyph. Text
   // wraps at the right edge of the window and the window scrolls up when a
   // line feed or a wrap happens on its bottom row.
   void Put(std::string_view text);
@@ -85,6 +100,11 @@ class Console {
   // Writes text at a window position without moving through control codes:
   // every byte is a glyph, nothing wraps past the window's right edge.
   void WriteAt(int x, int y, std::string_view text);
+  // The same for UTF-8 text (a message's own characters): each character
+  // in as many cells as it takes (a wide one that does not fit before the
+  // window's right edge leaves a blank); marks that combine are left out;
+  // control characters are drawn as their PC glyphs.
+  void WriteTextAt(int x, int y, std::string_view utf8);
 
   // Clears the window in the current attribute; cursor to (1,1).
   void Clear();
@@ -125,8 +145,11 @@ class Console {
   bool scroll_on_wrap = true;
 
   const std::vector<Cell>& Cells() const { return cells_; }
-  // The characters of one screen row, for tests and diagnostics.
+  // The characters of one screen row as code page 437 bytes (see Cp437Of),
+  // or as UTF-8 (the tails of wide characters left out), for tests and
+  // diagnostics.
   std::string RowText(int row) const;
+  std::string RowUtf8(int row) const;
 
  private:
   bool OnScreen(int column, int row) const;

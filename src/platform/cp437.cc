@@ -1,5 +1,7 @@
 #include "platform/cp437.h"
 
+#include "platform/unicode_text.h"
+
 #include <algorithm>
 #include <array>
 #include <string_view>
@@ -104,3 +106,37 @@ FallbackGlyph Cp437Fallback(std::uint8_t byte) {
   bool line_drawing = byte >= kFirstLineDrawing && byte <= kLastLineDrawing;
   return {kFallbackHigh[byte - 0x80], line_drawing};
 }
+
+std::string Cp437ToUtf8(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    auto byte = static_cast<std::uint8_t>(c);
+    if (byte < 0x80) {
+      out += c;
+    } else {
+      AppendUtf8(out, Cp437ToUnicode(byte));
+    }
+  }
+  return out;
+}
+
+std::string Utf8ToCp437(std::string_view text, int& replaced) {
+  std::string out;
+  out.reserve(text.size());
+  std::size_t at = 0;
+  while (at < text.size()) {
+    std::optional<char32_t> code_point = DecodeUtf8(text, at);
+    std::optional<std::uint8_t> byte;
+    if (code_point && *code_point < 0x80) byte = static_cast<std::uint8_t>(*code_point);
+    if (code_point && !byte) byte = UnicodeToCp437(*code_point);
+    if (!byte) {
+      out += '?';
+      ++replaced;
+    } else {
+      out += static_cast<char>(*byte);
+    }
+  }
+  return out;
+}
+

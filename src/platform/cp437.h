@@ -11,6 +11,8 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <string_view>
 
 // The Unicode code point a PC screen shows for a CP437 byte. Byte 0 (an
 // empty cell) is a blank, 0x01-0x1F and 0x7F are their screen glyphs
@@ -32,3 +34,10 @@ struct FallbackGlyph {
   bool line_drawing = false;
 };
 FallbackGlyph Cp437Fallback(std::uint8_t byte);
+
+// Code page 437 bytes as UTF-8; control bytes (below 0x20, and 0x7F) stay
+// as they are, so line ends and tabs keep their meaning.
+std::string Cp437ToUtf8(std::string_view text);
+// UTF-8 back to code page 437: a character code page 437 lacks, and a byte
+// that is not valid UTF-8, becomes '?' and is counted in `replaced`.
+std::string Utf8ToCp437(std::string_view text, int& replaced);

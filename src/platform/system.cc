@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -211,6 +212,16 @@ int SpawnAndWait(const std::string& file, std::vector<std::string> argv, std::ve
 }
 
 }  // namespace
+
+bool LocaleIsUtf8(const System& system) {
+  std::string locale;
+  for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+    locale = system.GetEnv(name).value_or("");
+    if (!locale.empty()) break;
+  }
+  for (char& c : locale) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return locale.find("UTF-8") != std::string::npos || locale.find("UTF8") != std::string::npos;
+}
 
 std::optional<std::string> System::GetEnv(const std::string& name) const {
   auto found = env_overrides_.find(name);

@@ -17,6 +17,11 @@ inline constexpr int kChildTimedOut = -2;
 // running after five minutes waits for something that never comes.
 inline constexpr int kDefaultArchiverSeconds = 300;
 
+class System;
+// True when the locale the environment names (LC_ALL, else LC_CTYPE, else
+// LANG) is a UTF-8 one.
+bool LocaleIsUtf8(const System& system);
+
 class System {
  public:
   // The environment: overrides first (a nullopt override hides a variable),

@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -252,7 +253,11 @@ struct CursesTerminal::Screen {
     }
   }
 
-  cchar_t Look(Cell cell) const {
+  // How a cell looks on this terminal. `next` is the cell to its right:
+  // a wide character is drawn only when its tail follows (ncurses then
+  // fills both columns), and a tail is drawn by the character before it.
+  // Returns false for a tail that is covered so.
+  bool Look(Cell cell, Cell previous, Cell next, cchar_t& look) const {
     int foreground = cell.attr & 0x0F;
     int background = (cell.attr >> 4) & 0x07;
     attr_t attributes = A_NORMAL;
@@ -268,17 +273,30 @@ struct CursesTerminal::Screen {
     }
     if (cell.attr & 0x80) attributes |= A_BLINK;
     wchar_t text[2] = {L' ', L'\0'};
-    wchar_t unicode = static_cast<wchar_t>(Cp437ToUnicode(cell.ch));
-    if (utf8 && wcwidth(unicode) == 1) {
-      text[0] = unicode;
+    if (cell.ch == kWideTail) {
+      if (utf8 && previous.ch != kWideTail && wcwidth(static_cast<wchar_t>(previous.ch)) == 2) return false;
     } else {
-      FallbackGlyph glyph = Cp437Fallback(cell.ch);
-      text[0] = static_cast<unsigned char>(glyph.ch);
-      if (glyph.line_drawing) attributes |= A_ALTCHARSET;
+      text[0] = Character(cell.ch, next.ch == kWideTail, attributes);
     }
-    cchar_t look;
     setcchar(&look, text, attributes, pair, nullptr);
-    return look;
+    return true;
+  }
+
+  // The character drawn for a cell's own: itself on a UTF-8 terminal
+  // that can show it in its cells; else its code page 437 stand-in (a
+  // line-drawing or ASCII character), or '?' when it has none.
+  wchar_t Character(char32_t ch, bool tail_follows, attr_t& attributes) const {
+    if (ch == 0) return L' ';  // an empty cell
+    // Control characters never reach the terminal.
+    if (ch < 0x20 || (ch >= 0x7F && ch < 0xA0) || ch > 0x10FFFF) return L'?';
+    const int width = utf8 ? wcwidth(static_cast<wchar_t>(ch)) : -1;
+    if (width == 1 || (width == 2 && tail_follows)) return static_cast<wchar_t>(ch);
+    if (width == 2) return L' ';  // half of it was drawn over
+    const std::optional<std::uint8_t> byte = UnicodeToCp437(ch);
+    if (!byte) return L'?';
+    const FallbackGlyph glyph = Cp437Fallback(*byte);
+    if (glyph.line_drawing) attributes |= A_ALTCHARSET;
+    return static_cast<unsigned char>(glyph.ch);
   }
 
   void SetCursorVisibility(int visibility) {
@@ -374,8 +392,11 @@ void CursesTerminal::DrawConsole(const Console& console) {
   int width = std::min(console.Width(), columns_);
   for (int row = 1; row <= height; ++row) {
     for (int column = 1; column <= width; ++column) {
-      cchar_t look = screen_->Look(console.GetCell(column, row));
-      mvwadd_wch(stdscr, row - 1, column - 1, &look);
+      const Cell next = column < width ? console.GetCell(column + 1, row) : Cell{};
+      cchar_t look;
+      if (screen_->Look(console.GetCell(column, row), console.GetCell(column - 1, row), next, look)) {
+        mvwadd_wch(stdscr, row - 1, column - 1, &look);
+      }
     }
   }
   int visibility = CursorVisibility(console.GetCursorShape());

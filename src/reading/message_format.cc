@@ -7,8 +7,12 @@
 #include "core/program.h"
 #include "packet/macros.h"
 #include "packet/qwk_header.h"
+#include "platform/cp437.h"
 #include "platform/file_writes.h"
 #include "platform/printer.h"
+#include "platform/system.h"
+#include "platform/unicode_text.h"
+#include "reading/text_layout.h"
 #include "ui/boxes.h"
 #include "ui/field_editor.h"
 #include "ui/keys.h"
@@ -71,10 +75,18 @@ bool StartsWith(std::string_view text, std::string_view start) { return text.sub
 // first five characters as message entry writes them by default. A mark
 // written plain (switch F, '*' for the squares) is not recognised, so a
 // reply re-edited under that switch keeps its tagline block.
-bool TaglineBlockAt(const Program& program, int line, int line_count) {
-  constexpr std::string_view kMarkStart = " \xFE QP";
-  return line + 1 < line_count && StartsWith(program.TextLines[line], "---") &&
-         StartsWith(program.TextLines[line + 1], kMarkStart);
+bool TaglineBlockAt(const std::vector<std::string>& rows, std::size_t row) {
+  static const std::string kMarkStart = Cp437ToUtf8(" \xFE QP");
+  return row + 1 < rows.size() && StartsWith(rows[row], "---") && StartsWith(rows[row + 1], kMarkStart);
+}
+
+// The bytes of a saved or printed message: code page 437 as ever when
+// every character has a place there; otherwise, on a UTF-8 system, UTF-8,
+// so that the characters are kept ('?' stands for them elsewhere).
+std::string FileBytes(const Program& program, std::string_view utf8) {
+  int replaced = 0;
+  std::string cp437 = Utf8ToCp437(utf8, replaced);
+  return replaced > 0 && LocaleIsUtf8(program.system) ? std::string(utf8) : cp437;
 }
 
 // Asks until the printer is ready or the user gives up (false).
@@ -109,6 +121,25 @@ std::string QuotePrefixFor(const Program& program, const MessageHeader& header, 
   return prefix;
 }
 
+std::string FormattedMessageText(const Program& program, const MessageHeader& header, int quote_style,
+                                 int line_count, bool with_header, bool all_lines) {
+  const std::string prefix = QuotePrefixFor(program, header, quote_style);
+  std::string output;
+  if (with_header) output = Cp437ToUtf8(HeaderBlock(program, header, prefix, quote_style));
+  MessageContent content;
+  const std::vector<std::string>& lines = program.CurrentMessage.lines;
+  content.lines.assign(lines.begin(), lines.begin() + std::clamp<std::ptrdiff_t>(line_count, 0, lines.size()));
+  content.flowed = program.CurrentMessage.flowed;
+  const std::string utf8_prefix = Cp437ToUtf8(prefix);
+  const std::vector<std::string> rows =
+      LayOutMessage(content, kFileTextWidth - static_cast<int>(utf8_prefix.empty() ? 0 : TextWidth(utf8_prefix)));
+  for (std::size_t row = 0; row < rows.size(); ++row) {
+    if (!all_lines && TaglineBlockAt(rows, row)) break;
+    output += utf8_prefix + rows[row] + kLineEnd;
+  }
+  return output;
+}
+
 FormatOutcome WriteFormattedMessage(Program& program, const MessageHeader& header, int quote_style, int line_count,
                                     const std::string& file_name, bool with_header, bool all_lines) {
   bool printer = IsPrinter(file_name);
@@ -116,15 +147,8 @@ FormatOutcome WriteFormattedMessage(Program& program, const MessageHeader& heade
     return FormatOutcome::kGaveUp;
   }
 
-  std::string prefix = QuotePrefixFor(program, header, quote_style);
-  std::string output;
-  if (with_header) output = HeaderBlock(program, header, prefix, quote_style);
-  line_count = std::clamp(line_count, 0, kTextLineCount);
-  for (int line = 0; line < line_count; ++line) {
-    if (!all_lines && TaglineBlockAt(program, line, line_count)) break;
-    output += prefix + program.TextLines[line] + kLineEnd;
-  }
-
+  std::string output =
+      FileBytes(program, FormattedMessageText(program, header, quote_style, line_count, with_header, all_lines));
   if (printer) {
     output += kFormFeed;
     PrintJob job(program.system);

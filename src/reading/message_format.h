@@ -1,7 +1,8 @@
-// The one plain-text rendering of the message in view (its header and the
-// lines in TextLines): FormatMessage appends it to a file or sends it to
-// the printer ("LPT1"), with an optional block of header lines and an
-// optional quote prefix, every line ended by CR LF. It serves printing and
+// The one plain-text rendering of the message in view (its header and its
+// text, CurrentMessage, laid out in rows of 79 columns, quote prefix
+// included; see reading/text_layout): FormatMessage appends it to a file
+// or sends it to the printer ("LPT1"), with an optional block of header
+// lines and an optional quote prefix, every line ended by CR LF. It serves printing and
 // saving in the reader, saving marked messages, the quote file of a reply
 // and the re-edit file of a reply. SaveMessageDialog is the reader's S
 // command: it asks for the file name and appends the message there.
@@ -26,8 +27,14 @@ inline constexpr char kPrinterName[] = "LPT1";
 // failed), or given up by the user at the printer question.
 enum class FormatOutcome { kWritten, kFailed, kGaveUp };
 
+// The text as UTF-8, of the first `line_count` lines of the message.
+std::string FormattedMessageText(const Program& program, const MessageHeader& header, int quote_style,
+                                 int line_count, bool with_header, bool all_lines);
+
 // Writes the message: 1 when written, 0 when it was not (see FormatOutcome;
-// nothing is shown, the caller tells the user). Unless all_lines is
+// nothing is shown, the caller tells the user). The bytes are code page
+// 437 when every character has a place there, else UTF-8 on a UTF-8
+// system ('?' for those characters on another). Unless all_lines is
 // set, the text stops before the program's own tagline block (a line
 // beginning with "---" followed by one beginning with the first five
 // characters of the tagline mark).

@@ -28,7 +28,8 @@ class MessageFormatTest : public testing::Test {
     SetLines({"Hello there.", "", "Bye."});
   }
   void SetLines(const std::vector<std::string>& lines) {
-    for (std::size_t i = 0; i < lines.size(); ++i) program.TextLines[i] = lines[i];
+    program.CurrentMessage.lines.clear();
+    for (const std::string& line : lines) program.CurrentMessage.lines.push_back(Cp437LineToUtf8(line));
     program.MessageLineCount = static_cast<int>(lines.size());
   }
   std::string Format(const MessageHeader& header, int style, bool with_header, bool all_lines = true) {
@@ -99,6 +100,41 @@ TEST_F(MessageFormatTest, QuoteFileCarriesThePrefixOnHeaderLinesTwoToFive) {
             std::string::npos);
   std::string fixed = Format(Header(), kQuoteFixed, true);
   EXPECT_NE(fixed.find("\r\n>" + std::string(78, '-') + "\r\n>Hello"), std::string::npos);
+}
+
+TEST_F(MessageFormatTest, LongLinesWrapAt79ColumnsAndQuotesKeepTheirPrefix) {
+  const std::string words = "alpha beta gamma delta epsilon zeta eta theta iota kappa lambda mu nu xi omicron pi";
+  SetLines({words + " " + words, "JS> " + words});
+  const std::string saved = Format(Header(), kQuoteNone, false);
+  EXPECT_EQ(saved,
+            "alpha beta gamma delta epsilon zeta eta theta iota kappa lambda mu nu xi\r\n"
+            "omicron pi alpha beta gamma delta epsilon zeta eta theta iota kappa lambda mu\r\n"
+            "nu xi omicron pi\r\n"
+            "JS> alpha beta gamma delta epsilon zeta eta theta iota kappa lambda mu nu xi\r\n"
+            "JS> omicron pi\r\n");
+  // A quote: every row fits 79 columns with the prefix, and the quoted
+  // line keeps its own prefix on its continuation.
+  const std::string quoted = Format(Header(), kQuoteInitials, false);
+  std::size_t start = 0;
+  for (std::size_t end; (end = quoted.find("\r\n", start)) != std::string::npos; start = end + 2) {
+    const std::string row = quoted.substr(start, end - start);
+    EXPECT_LE(row.size(), 79u) << row;
+    EXPECT_EQ(row.substr(0, 3), "JQ>") << row;
+  }
+  EXPECT_NE(quoted.find("\r\nJQ>JS> omicron pi\r\n"), std::string::npos) << quoted;
+}
+
+TEST_F(MessageFormatTest, CharactersCodePage437LacksAreKeptOnAUtf8System) {
+  program.CurrentMessage.lines = {"euro \u20AC, \u00E9t\u00E9"};
+  program.MessageLineCount = 1;
+  rig.system.SetEnv("LC_ALL", "C.UTF-8");
+  EXPECT_EQ(Format(Header(), kQuoteNone, false), "euro \u20AC, \u00E9t\u00E9\r\n");
+  rig.system.SetEnv("LC_ALL", "C");
+  EXPECT_EQ(Format(Header(), kQuoteNone, false), "euro ?, \x82t\x82\r\n");
+  // Text code page 437 holds stays code page 437 everywhere.
+  program.CurrentMessage.lines = {"\u00E9t\u00E9"};
+  rig.system.SetEnv("LC_ALL", "C.UTF-8");
+  EXPECT_EQ(Format(Header(), kQuoteNone, false), "\x82t\x82\r\n");
 }
 
 TEST_F(MessageFormatTest, TaglineBlockIsLeftOutUnlessAllLines) {

@@ -17,6 +17,7 @@
 #include "reading/header_display.h"
 #include "reading/message_format.h"
 #include "reading/message_list.h"
+#include "reading/text_layout.h"
 #include "reading/threads.h"
 #include "ui/boxes.h"
 #include "ui/keyboard.h"
@@ -63,9 +64,8 @@ void PersonalAlert(Program& program, const MessageHeader& header) {
 // is offered as an empty message.
 void ShowVoteInsteadOfBlankText(Program& program, ReaderState& state) {
   if (state.header[qwk::kStatus] != kVoteStatus) return;
-  for (int line = 0; line < state.line_count; ++line) {
-    if (!IsBlankLine(program.TextLines[line])) return;
-  }
+  MessageContent& content = program.CurrentMessage;
+  if (!std::all_of(content.lines.begin(), content.lines.end(), IsBlankLine)) return;
   // VOTING.DAT is read once a reader run, when its first vote record shows.
   if (!state.voting_loaded) {
     // Read only so far: an archive may unpack it to hundreds of megabytes.
@@ -77,11 +77,23 @@ void ShowVoteInsteadOfBlankText(Program& program, ReaderState& state) {
   }
   const auto found = state.voting.find(state.offsets[state.MessageIndexAt(state.position)]);
   const std::vector<std::string> summary = VotingSummary(found == state.voting.end() ? nullptr : &found->second);
-  const int lines = std::min(static_cast<int>(summary.size()), static_cast<int>(program.TextLines.size()));
-  for (int line = 0; line < lines; ++line) program.TextLines[line] = summary[line];
-  state.line_count = lines;
-  program.MessageLineCount = lines;
+  content.lines.clear();
+  for (const std::string& line : summary) content.lines.push_back(Cp437LineToUtf8(line));
+  state.line_count = static_cast<int>(content.lines.size());
+  program.MessageLineCount = state.line_count;
 }
+
+// The message's rows in the reader's text window.
+class MessageRows : public TextRows {
+ public:
+  MessageRows(Console& console, std::vector<std::string> rows) : console_(console), rows_(std::move(rows)) {}
+  int Count() const override { return static_cast<int>(rows_.size()); }
+  void Draw(int index, int row, bool) const override { console_.WriteTextAt(1, row, rows_[index]); }
+
+ private:
+  Console& console_;
+  const std::vector<std::string> rows_;
+};
 
 // + = - _: one message on in the reading direction (or back); past either
 // end the conference ends.
@@ -265,6 +277,9 @@ Outcome Execute(Program& program, ReaderState& state, int key) {
     case 'A':
       OpenAddressBook(program, state);
       return Outcome::kStay;
+    case 'V':
+      state.show_kludges = !state.show_kludges;
+      return Outcome::kStay;
     case 'E':
       return NewMessage(program, state);
     case 'R':
@@ -331,6 +346,7 @@ const std::vector<std::string>& ReaderHelp() {
       "                                R - Reply to this message\r\n",
       "                                S - Save this message\r\n",
       "                                T - Thread order change\r\n",
+      "                                V - View or hide kludge lines\r\n",
       " \r\n",
       "              <Esc> to exit this help screen",
   };
@@ -403,7 +419,8 @@ int ShowMessage(Program& program, ReaderState& state) {
   console.SetAttribute(program.Colour(12));
   std::string note = std::move(state.note);
   state.note.clear();
-  return ViewText(program, kReaderKeys, ReaderHelp(), 0, state.line_count, console.Height() - text_top, note);
+  const MessageRows rows(console, LayOutMessage(program.CurrentMessage, console.Width(), state.show_kludges));
+  return ViewRows(program, kReaderKeys, ReaderHelp(), 0, rows, console.Height() - text_top, note);
 }
 
 void MessageReader(Program& program, int slot, const std::string& bbs_id) {

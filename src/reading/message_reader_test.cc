@@ -67,6 +67,21 @@ TEST_F(MessageReaderTest, ReadsInSubjectOrderAndFlagsEveryMessageLeft) {
   EXPECT_EQ(program().console.RowText(1), std::string(80, ' '));  // the screen is cleared
 }
 
+TEST_F(MessageReaderTest, LongLinesWrapInTheTextWindowAndTabsExpand) {
+  qwkgen::PacketSpec contents = TestPacket();
+  std::string long_line;
+  for (int i = 0; i < 30; ++i) long_line += "word" + std::to_string(i) + " ";
+  contents.conferences[1].messages[0].lines = {long_line + "end", "a\tb"};
+  work.OpenPacket(contents);
+  Read(1, {'Q'});
+  const Console& screen = terminal().screens_at_keys.back();
+  std::string shown;
+  for (int row = 6; row <= 24; ++row) shown += screen.RowText(row) + "|";
+  EXPECT_NE(shown.find("word0 word1"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("word29 end"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("a       b"), std::string::npos) << shown;
+}
+
 TEST_F(MessageReaderTest, StartsAtTheFirstUnreadMessage) {
   WriteFile(work.Path("001.RD"), std::string("\x01\x00\x01\x00\x00", 5));  // positions 0 and 1 read
   Read(1, {'Q'});
@@ -325,13 +340,14 @@ TEST_F(MessageReaderTest, PersonalConferenceAndItsAlert) {
 
 TEST(ReaderHelpTest, Lines) {
   const std::vector<std::string>& help = ReaderHelp();
-  ASSERT_EQ(help.size(), 16u);
+  ASSERT_EQ(help.size(), 17u);
   EXPECT_EQ(help[0], " Reader Help ");
   EXPECT_EQ(help[2], " + - Next message               A - Address Book\r\n");
   EXPECT_EQ(help[6], "<Enter> - Repeat last command   I - Look at an individual message\r\n");
   EXPECT_EQ(help[8], " <Esc> - Quit reading messages  M - Mark for later archiving\r\n");
   EXPECT_EQ(help[13], "                                T - Thread order change\r\n");
-  EXPECT_EQ(help[15], "              <Esc> to exit this help screen");
+  EXPECT_EQ(help[14], "                                V - View or hide kludge lines\r\n");
+  EXPECT_EQ(help[16], "              <Esc> to exit this help screen");
 }
 
 // Damaged conferences: hand-made files.
@@ -395,7 +411,7 @@ TEST_F(DamagedConferenceTest, MoreThan400MessagesAreReadWhole) {
   EXPECT_NE(work.terminal().screens_at_keys.back().RowText(1).find("of 450"), std::string::npos);
 }
 
-TEST_F(DamagedConferenceTest, LongMessageKeepsItsFirst200Lines) {
+TEST_F(DamagedConferenceTest, LongMessageShowsEveryLine) {
   std::vector<std::string> lines;
   for (int i = 0; i < 300; ++i) lines.push_back("line " + std::to_string(i));
   std::string text = qwkgen::TextBlocks(lines);
@@ -403,8 +419,8 @@ TEST_F(DamagedConferenceTest, LongMessageKeepsItsFirst200Lines) {
   work.WriteIndex(2, {128});
   work.terminal().Key(key::kEnd).Key('Q');
   MessageReader(work.program(), 2, "DEMO");
-  EXPECT_EQ(work.program().MessageLineCount, 200);
-  EXPECT_NE(work.terminal().screens_at_keys.back().RowText(23).find("line 199"), std::string::npos);
+  EXPECT_EQ(work.program().MessageLineCount, 300);
+  EXPECT_NE(work.terminal().screens_at_keys.back().RowText(23).find("line 299"), std::string::npos);
 }
 
 TEST_F(DamagedConferenceTest, DamagedThreadFileFallsBackToTheBuiltThreads) {
@@ -437,6 +453,30 @@ TEST_F(DamagedConferenceTest, MissingIndexIsReportedAndTheReaderReturns) {
   MessageReader(work.program(), 2, "DEMO");
   EXPECT_EQ(work.terminal().screens_at_keys.back().RowText(1).substr(0, 31), "Error opening the file 002.NDX.");
   EXPECT_FALSE(std::filesystem::exists(work.Path("002.RD")));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MessageReaderTest, KludgeLinesHiddenUntilV) {
+  qwkgen::PacketSpec contents = TestPacket();
+  contents.conferences[1].messages[0].lines = {"@MSGID: 1:2/3 abcd", "@TZ: 0100", "Hello there.", "SEEN-BY: 1/2"};
+  work.OpenPacket(contents);
+  Read(1, {'V', 'V', 'Q'});
+  const auto& screens = terminal().screens_at_keys;
+  ASSERT_GE(screens.size(), 3u);
+  auto text_of = [](const Console& screen) {
+    std::string shown;
+    for (int row = 6; row <= 24; ++row) shown += screen.RowText(row) + "|";
+    return shown;
+  };
+  EXPECT_EQ(text_of(screens[screens.size() - 3]).find("@MSGID"), std::string::npos);
+  EXPECT_NE(text_of(screens[screens.size() - 3]).find("Hello there."), std::string::npos);
+  EXPECT_NE(text_of(screens[screens.size() - 2]).find("@MSGID: 1:2/3 abcd"), std::string::npos);
+  EXPECT_NE(text_of(screens[screens.size() - 2]).find("SEEN-BY: 1/2"), std::string::npos);
+  EXPECT_EQ(text_of(screens.back()).find("@TZ"), std::string::npos);
+  EXPECT_EQ(program().CurrentMessage.message_id, "1:2/3 abcd");
 }
 
 }  // namespace

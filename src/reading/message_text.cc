@@ -25,57 +25,6 @@ std::string TrimmedName(const MessageHeader& header, int offset) {
   return name;
 }
 
-int AtSignCount(std::string_view text) { return static_cast<int>(std::count(text.begin(), text.end(), '@')); }
-
-// Splits a text at the QWK line end into lines.
-class LineSplitter {
- public:
-  explicit LineSplitter(const MacroExpander& expand) : expand_(expand) {}
-
-  void Split(const char* text, int size) {
-    for (int p = 0; p < size; ++p) {
-      char c = text[p];
-      if (c == qwk::kLineEnd) {
-        Store(FinishLine());
-        column_ = 0;
-      } else {
-        if (column_ < kMaxLineLength) line_[column_] = c;
-        ++column_;
-      }
-    }
-    // The last line counts only when it holds more than blanks: the padding
-    // of the last block, or nothing after a final line end, is no line.
-    std::string_view last = FinishLine();
-    if (!IsBlankLine(last)) Store(last);
-  }
-
-  std::vector<std::string> TakeLines() { return std::move(lines_); }
-
- private:
-  // The current line, cut at 80 characters (and at a zero byte, where a C
-  // string would end), with the user information macros filled in.
-  std::string_view FinishLine() {
-    int length = std::min(column_, kMaxLineLength);
-    std::string_view line(line_, strnlen(line_, static_cast<std::size_t>(length)));
-    if (AtSignCount(line) < 2) return line;
-    expanded_.assign(line);
-    if (expand_) expand_(expanded_);
-    if (expanded_.size() > static_cast<std::size_t>(kMaxLineLength)) expanded_.resize(kMaxLineLength);
-    return expanded_;
-  }
-
-  // Lines past the table's 200 slots are dropped.
-  void Store(std::string_view line) {
-    if (lines_.size() < static_cast<std::size_t>(kTextLineCount)) lines_.emplace_back(line);
-  }
-
-  const MacroExpander& expand_;
-  char line_[kMaxLineLength] = {};
-  int column_ = 0;
-  std::vector<std::string> lines_;
-  std::string expanded_;
-};
-
 // The long values HEADERS.DAT holds for the header at `offset`, used only
 // where the header's own fields begin them (a section for another file's
 // header, or one that lies, gives nothing).
@@ -93,21 +42,39 @@ ExtendedHeader PacketExtendedHeader(const PacketLongValues& packet, std::int64_t
   return given;
 }
 
-// The text as the line splitter takes it: QWKE kludge lines taken out into
-// the message's extended values, a UTF-8 or line-feed body brought to code
-// page 437 and E3h line ends. A body of code page 437 with E3h line ends
-// and no Ctrl-A codes comes out as it went in.
-std::string BodyForSplitting(std::string_view body, ExtendedHeader& extended) {
+// The text decoded: QWKE kludge lines taken out into the message's
+// extended values first.
+MessageContent DecodeBody(std::string_view body, ExtendedHeader& extended, const MacroExpander& expand) {
   ExtendedHeader kludges;
   body.remove_prefix(ParseQwkeKludges(body, kludges));
   for (auto [value, kludge] : {std::pair{&extended.to, &kludges.to}, std::pair{&extended.from, &kludges.from},
                                std::pair{&extended.subject, &kludges.subject}}) {
     if (!kludge->empty()) *value = *kludge;
   }
-  const std::size_t last = body.find_last_not_of(' ');
-  const bool utf8 = extended.utf8 || LooksLikeUtf8(body.substr(0, last == std::string_view::npos ? 0 : last + 1));
-  extended.utf8 = utf8;
-  return NormalizeMessageBody(body, utf8);
+  MessageContent content = DecodeMessageContent(body, extended, expand);
+  // The header's own fields follow the text: UTF-8 values in a UTF-8 text.
+  extended.utf8 = content.charset == "UTF-8";
+  return content;
+}
+
+// Reads up to `size` bytes in pieces, so a block count that lies about a
+// short file costs no more memory than the file holds.
+std::string ReadText(std::istream& file, std::size_t size) {
+  constexpr std::size_t kPiece = 64 * 1024;
+  std::string text;
+  while (text.size() < size) {
+    const std::size_t want = std::min(kPiece, size - text.size());
+    const std::size_t had = text.size();
+    text.resize(had + want);
+    file.read(text.data() + had, static_cast<std::streamsize>(want));
+    const auto got = static_cast<std::size_t>(std::max<std::streamsize>(file.gcount(), 0));
+    text.resize(had + got);
+    if (got < want) {
+      file.clear();
+      break;
+    }
+  }
+  return text;
 }
 
 }  // namespace
@@ -152,21 +119,16 @@ ConferenceRecord ConferenceRecordOf(const Program& program, int number) {
 bool ReadStoredMessage(std::istream& file, std::int64_t offset, const PacketLongValues& packet,
                        const MacroExpander& expand, StoredMessage& message) {
   if (!ReadHeaderAt(file, offset, message.header)) return false;
-  long blocks = HeaderBlockCount(message.header.data()) - 1;
-  blocks = std::clamp(blocks, 0L, static_cast<long>(kMaxTextBlocks));
-  std::string text(static_cast<std::size_t>(blocks) * kBlockSize, ' ');
-  ReadUpTo(file, text.data(), text.size());
-
+  const long blocks = std::max(HeaderBlockCount(message.header.data()) - 1, 0L);
+  const std::string text = ReadText(file, static_cast<std::size_t>(blocks) * kBlockSize);
   message.extended = PacketExtendedHeader(packet, offset, message.header);
-  const std::string body = BodyForSplitting(text, message.extended);
-  LineSplitter splitter(expand);
-  splitter.Split(body.data(), static_cast<int>(body.size()));
-  message.lines = splitter.TakeLines();
+  message.content = DecodeBody(text, message.extended, expand);
   return true;
 }
 
 int ReadMessage(Program& program, std::istream& file, std::int64_t offset, MessageHeader& header) {
-  const MacroExpander expand = [&program](std::string& line) { ExpandMacros(program, line, kMaxLineLength); };
+  // A macro's value may be longer than the macro: the line grows with it.
+  const MacroExpander expand = [&program](std::string& line) { ExpandMacros(program, line, line.size() + 1024); };
   StoredMessage message;
   if (!ReadStoredMessage(file, offset, program.ExtendedHeaders, expand, message)) {
     program.console.Put("Seek failed\r\n");
@@ -178,7 +140,7 @@ int ReadMessage(Program& program, std::istream& file, std::int64_t offset, Messa
   program.CurrentFrom = TrimmedName(header, qwk::kFrom);
   program.MessageConference = ConferenceOfHeader(program, header[qwk::kConference], header[qwk::kConference + 1]);
   program.CurrentExtended = message.extended;
-  std::copy(message.lines.begin(), message.lines.end(), program.TextLines.begin());
-  program.MessageLineCount = static_cast<int>(message.lines.size());
+  program.CurrentMessage = std::move(message.content);
+  program.MessageLineCount = static_cast<int>(program.CurrentMessage.lines.size());
   return program.MessageLineCount;
 }

@@ -1,8 +1,9 @@
 // The message in view: ReadMessage fetches one message from an open message
 // file (MESSAGES.DAT, or the reply file for the Replies conference) at the
-// byte offset its index gives, fills the caller's 128-byte header and cuts
-// the text into the shared line table TextLines, refreshing CurrentTo,
-// CurrentFrom, MessageConference and MessageLineCount on the way. The
+// byte offset its index gives, fills the caller's 128-byte header and
+// decodes the text into CurrentMessage (every line, nothing cut; see
+// packet/message_content), refreshing CurrentTo, CurrentFrom,
+// MessageConference and MessageLineCount on the way. The
 // reader, saving of marked messages and message entry call it; the other
 // helpers here serve everything that looks at a message header.
 #pragma once
@@ -18,31 +19,25 @@
 
 #include "packet/conference_table.h"
 #include "packet/extended_headers.h"
+#include "packet/message_content.h"
 
 class Program;
 
 inline constexpr int kHeaderSize = 128;
-// At most this many 128-byte text blocks are read per message (16 KB).
-inline constexpr int kMaxTextBlocks = 128;
-// Lines are cut, never wrapped, at this many characters.
-inline constexpr int kMaxLineLength = 80;
 
 using MessageHeader = std::array<std::uint8_t, kHeaderSize>;
 
-// Fills the user information macros of a text line in place.
-using MacroExpander = std::function<void(std::string&)>;
 // The long values of a packet's HEADERS.DAT by the offset of the header
 // they belong to.
 using PacketLongValues = std::map<std::uint32_t, ExtendedHeader>;
 
 // A message as its file holds it: the header, the long values (the
 // packet's HEADERS.DAT values for it, then its QWKE kludge lines) and the
-// text cut into lines (at most 200, each cut at 80 characters, a line with
-// two or more '@' given to the macro expander).
+// decoded text (a line with two or more '@' given to the macro expander).
 struct StoredMessage {
   MessageHeader header{};
   ExtendedHeader extended;
-  std::vector<std::string> lines;
+  MessageContent content;
 };
 
 // Reads the message whose header starts at `offset` by the rules below,
@@ -53,12 +48,12 @@ bool ReadStoredMessage(std::istream& file, std::int64_t offset, const PacketLong
                        const MacroExpander& expand, StoredMessage& message);
 
 // Reads the message whose header starts at `offset`: returns the number of
-// lines now in TextLines (0 or more), or -1 when the position cannot be set
-// ("Seek failed" is written at the cursor and nothing else changes). A
-// header or text cut short by the end of the file reads as blanks, so an
-// offset past the end gives a blank header and no text. A block count of 0,
-// a negative one or one that is not a number gives no text; more than 128
-// text blocks are cut to 128. Lines beyond the 200 of TextLines are dropped.
+// lines now in CurrentMessage (0 or more), or -1 when the position cannot
+// be set ("Seek failed" is written at the cursor and nothing else changes).
+// A header cut short by the end of the file reads as blanks, so an offset
+// past the end gives a blank header and no text; text cut short ends
+// where the file does. A block count of 0, a negative one or one that is
+// not a number gives no text; every block the count names is read.
 int ReadMessage(Program& program, std::istream& file, std::int64_t offset, MessageHeader& header);
 
 // True when the text is empty or holds only blanks.

@@ -43,7 +43,7 @@ Read ReadFrom(Program& program, const std::string& file_bytes, std::int64_t offs
   MessageHeader header{};
   int result = ReadMessage(program, file, offset, header);
   std::vector<std::string> lines;
-  for (int i = 0; i < std::max(result, 0); ++i) lines.push_back(program.TextLines[i]);
+  for (int i = 0; i < std::max(result, 0); ++i) lines.push_back(program.CurrentMessage.lines[i]);
   return {result, lines};
 }
 
@@ -76,12 +76,17 @@ INSTANTIATE_TEST_SUITE_P(
                     SplitCase{"EndsExactlyAtBlockEnd", Exactly128WithFinalLineEnd(), 2,
                               {std::string(60, 'a'), std::string(66, 'b')}},
                     SplitCase{"BlankLineInsideIsKept", std::string("A") + E3 + E3 + "B" + E3, 2, {"A", "", "B"}},
-                    SplitCase{"LastLineWithoutLineEnd", std::string("A") + E3 + "tail", 2,
-                              {"A", "tail" + std::string(76, ' ')}},
-                    SplitCase{"LongLineCutAt80",
+                    // The blank fill of the last block is no part of the last line.
+                    SplitCase{"LastLineWithoutLineEnd", std::string("A") + E3 + "tail", 2, {"A", "tail"}},
+                    SplitCase{"LongLineKeptWhole",
                               std::string(80, 'a') + std::string(20, 'b') + E3 + "next" + E3, 2,
-                              {std::string(80, 'a'), "next"}},
-                    SplitCase{"CarriageReturnsAndTabsKept", std::string("a\r\tb") + E3, 2, {"a\r\tb"}},
+                              {std::string(80, 'a') + std::string(20, 'b'), "next"}},
+                    // Control bytes become their PC glyphs (a lone carriage
+                    // return is the note); tabs stay for the layout.
+                    SplitCase{"CarriageReturnsShowAsGlyphsTabsKept", std::string("a\r\tb") + E3, 2,
+                              {"a\u266A\tb"}},
+                    SplitCase{"HighBytesAreCodePage437", std::string("caf\x82 \xC9\xCD\xBB") + E3, 2,
+                              {"caf\u00E9 \u2554\u2550\u2557"}},
                     SplitCase{"ZeroBlockCountGivesNoText", std::string("HELLO") + E3, 0, {}},
                     SplitCase{"NegativeBlockCountGivesNoText", std::string("HELLO") + E3, -4, {}}),
     [](const testing::TestParamInfo<SplitCase>& info) { return info.param.name; });
@@ -92,10 +97,10 @@ TEST(ReadMessageTest, BlockFieldThatIsNoNumberGivesNoText) {
   EXPECT_EQ(read.result, 0);
 }
 
-TEST(ReadMessageTest, ReadsAtMost128TextBlocks) {
+TEST(ReadMessageTest, ReadsEveryBlockTheCountNamesAndNoMoreThanTheFileHas) {
   TestRig rig;
-  // One line filling each block; a count of 201 (or a huge one) still
-  // reads only 128 text blocks.
+  // One line filling each of 200 blocks: all of them are read; a count
+  // larger than the file reads what the file holds.
   std::string text;
   for (int block = 0; block < 200; ++block) {
     std::string line = "B" + std::to_string(block) + ".";
@@ -104,20 +109,23 @@ TEST(ReadMessageTest, ReadsAtMost128TextBlocks) {
   }
   for (const char* field : {"201   ", "999999"}) {
     Read read = ReadFrom(rig.program, MessageFile(text, field));
-    ASSERT_EQ(read.result, 128) << field;
-    EXPECT_EQ(read.lines.back().substr(0, 5), "B127.") << field;
-    EXPECT_EQ(read.lines.back().size(), 80u) << field;
+    ASSERT_EQ(read.result, 200) << field;
+    EXPECT_EQ(read.lines.back().substr(0, 5), "B199.") << field;
+    EXPECT_EQ(read.lines.back().size(), 127u) << field;
   }
+  Read fewer = ReadFrom(rig.program, MessageFile(text, "101   "));
+  ASSERT_EQ(fewer.result, 100);
+  EXPECT_EQ(fewer.lines.back().substr(0, 5), "B99..");
 }
 
-TEST(ReadMessageTest, MoreThan200LinesKeepTheFirst200) {
+TEST(ReadMessageTest, MessageHasNoLineCap) {
   TestRig rig;
   std::string text;
-  for (int i = 0; i < 300; ++i) text += "L" + std::to_string(i) + E3;
+  for (int i = 0; i < 20000; ++i) text += "L" + std::to_string(i) + E3;
   Read read = ReadFrom(rig.program, MessageFile(text, BlockField(static_cast<long>(text.size() / 128) + 2)));
-  ASSERT_EQ(read.result, 200);
+  ASSERT_EQ(read.result, 20000);
   EXPECT_EQ(read.lines.front(), "L0");
-  EXPECT_EQ(read.lines.back(), "L199");
+  EXPECT_EQ(read.lines.back(), "L19999");
 }
 
 TEST(ReadMessageTest, ExpandsMacrosOnlyWithTwoAtSigns) {
@@ -128,13 +136,13 @@ TEST(ReadMessageTest, ExpandsMacrosOnlyWithTwoAtSigns) {
   EXPECT_EQ(read.lines, (std::vector<std::string>{"Hi JOHN DOE!", "mail me @ home"}));
 }
 
-TEST(ReadMessageTest, ExpandedLineIsCutAt80) {
+TEST(ReadMessageTest, ExpandedLineIsKeptWhole) {
   TestRig rig;
   rig.program.UserInfoTable[0] = std::string(40, 'U');
   std::string text = std::string(70, '.') + "@USER@" + E3;
   Read read = ReadFrom(rig.program, MessageFile(text, BlockField(2)));
   ASSERT_EQ(read.result, 1);
-  EXPECT_EQ(read.lines[0], std::string(70, '.') + std::string(10, 'U'));
+  EXPECT_EQ(read.lines[0], std::string(70, '.') + std::string(40, 'U'));
 }
 
 TEST(ReadMessageTest, SetsNamesAndConferenceOfTheMessage) {
@@ -163,7 +171,7 @@ TEST(ReadMessageTest, OffsetPastTheEndReadsABlankHeaderAndNoText) {
   EXPECT_EQ(std::string(header.begin(), header.end()), std::string(128, ' '));
   // The stream is still usable for the next message.
   EXPECT_EQ(ReadMessage(rig.program, file, 128, header), 1);
-  EXPECT_EQ(rig.program.TextLines[0], "x");
+  EXPECT_EQ(rig.program.CurrentMessage.lines[0], "x");
 }
 
 TEST(ReadMessageTest, TruncatedTextReadsAsBlanks) {
@@ -214,7 +222,7 @@ TEST(ReadMessageTest, MessagesPastSixtyFourKilobytesOpenWithTheirOwnText) {
     for (int i = 0; i < count; ++i) {
       MessageHeader header;
       ASSERT_EQ(ReadMessage(work.program(), file, offsets[i], header), 2) << i;
-      ASSERT_EQ(work.program().TextLines[0],
+      ASSERT_EQ(work.program().CurrentMessage.lines[0],
                 "Message " + std::to_string(i + 1) + " of conference " + std::to_string(conference) + ".")
           << "conference " << conference << ", message " << i;
       ASSERT_EQ(work.program().MessageConference, conference);
@@ -265,7 +273,7 @@ TEST(ReadMessageTest, ExtendedValuesFromKludgesAndHeadersDat) {
   file = MessageFile("K\xC3\xB6ln\n", BlockField(2), message);
   read = ReadFrom(program, file);
   EXPECT_EQ(program.CurrentExtended.subject, "A subject longer than twenty-six");
-  EXPECT_EQ(read.lines, (std::vector<std::string>{"K\x94ln"}));
+  EXPECT_EQ(read.lines, (std::vector<std::string>{"K\u00F6ln"}));
 
   // A section that does not fit the header at its offset is not used.
   program.ExtendedHeaders = ParseHeadersDat("[80]\nSubject: Something else entirely, and long\n");

@@ -29,6 +29,8 @@ struct ReaderState {
   int position = 0;       // in the thread records
   int left_position = 0;  // where the message on screen was loaded
   int last_command = '+';
+  // V shows the kludge lines of the messages (until V again).
+  bool show_kludges = false;
   // A note for the status line that the next drawing of the message must
   // not wipe ("Last Message", "You can only kill replies").
   std::string note;

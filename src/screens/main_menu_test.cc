@@ -47,8 +47,8 @@ TEST_F(MainMenuTest, MenuIsDrawnOnTheBackground) {
   terminal.Key(key::kEsc);
   EXPECT_EQ(ShowMainMenu(program, 3), -1);
   const Console& shown = terminal.screens_at_keys.at(0);
-  EXPECT_EQ(shown.GetCell(35, 11), (Cell{17, 0x19}));
-  EXPECT_EQ(shown.GetCell(42, 11), (Cell{16, 0x19}));
+  EXPECT_EQ(shown.GetCell(35, 11), (Cp437Cell(17, 0x19)));
+  EXPECT_EQ(shown.GetCell(42, 11), (Cp437Cell(16, 0x19)));
   EXPECT_EQ(TextAt(shown, 37, 11, 4), "Menu");
   EXPECT_TRUE(AllAttributes(shown, 37, 11, 4, 0x1E));
   const char* items[] = {"     Bulletins", "Exit & save replies", "       Files", "       Mail",

@@ -2,7 +2,7 @@
 
 std::string TextAt(const Console& console, int column, int row, int length) {
   std::string text;
-  for (int i = 0; i < length; ++i) text.push_back(static_cast<char>(console.GetCell(column + i, row).ch));
+  for (int i = 0; i < length; ++i) text.push_back(Cp437Of(console.GetCell(column + i, row)));
   return text;
 }
 

@@ -162,7 +162,7 @@ class AnsiWriter {
   void SetCellAt(int column, int row, std::uint8_t c) {
     const Rect window = console_.Window();
     if (column < 1 || row < 1 || column > window.Width() || row > window.Height()) return;
-    console_.SetCell(window.left + column - 1, window.top + row - 1, Cell{c, attribute_});
+    console_.SetCell(window.left + column - 1, window.top + row - 1, Cp437Cell(c, attribute_));
   }
 
   void ClearScreen() {

@@ -17,15 +17,54 @@ constexpr char kTopMark[] = "\xAE Top \xAF";
 constexpr char kBottomMark[] = "\xAE Bottom \xAF";
 constexpr int kTextSlot = 12;
 
+// The rows of text: the current window without its bottom row.
+Rect TextRegion(const Console& console) {
+  const Rect window = console.Window();
+  return Rect{window.left, window.top, window.right, std::max(window.top, window.bottom - 1)};
+}
+
+// TextLines: a line that begins with an apostrophe carries the board's
+// ANSI colours and is rendered without wrapping when a whole page is
+// drawn, kept inside the rows of text: the header above and the status row
+// below stay the program's. Every other line, and every line scrolled in,
+// is written plainly: every byte is drawn as its glyph.
+class TextLineRows : public TextRows {
+ public:
+  TextLineRows(Program& program, int total) : program_(program), total_(std::clamp(total, 0, kTextLineCount)) {
+    region_ = TextRegion(program.console);
+  }
+
+  int Count() const override { return total_; }
+
+  void Draw(int index, int row, bool whole_page) const override {
+    const std::string& line = program_.TextLines[index];
+    if (whole_page && !line.empty() && line[0] == '\'') {
+      Console& console = program_.console;
+      const Rect window = console.Window();
+      console.SetWindow(region_.left, region_.top, region_.right, region_.bottom);
+      console.GotoXY(1, row);
+      RenderAnsiInWindow(program_, line);
+      console.SetWindow(window.left, window.top, window.right, window.bottom);
+    } else {
+      program_.console.WriteAt(1, row, line);
+    }
+  }
+
+ private:
+  Program& program_;
+  const int total_;
+  Rect region_;
+};
+
 class Viewer {
  public:
-  Viewer(Program& program, int top, int total, int height)
+  Viewer(Program& program, int top, const TextRows& rows, int height)
       : program_(program),
+        rows_(rows),
         top_(std::max(top, 0)),
-        total_(std::clamp(total, 0, kTextLineCount)),
+        total_(rows.Count()),
         height_(std::max(height, 1)) {
-    Rect window = program.console.Window();
-    region_ = Rect{window.left, window.top, window.right, std::max(window.top, window.bottom - 1)};
+    region_ = TextRegion(program.console);
   }
 
   int Run(std::string_view exit_keys, const std::vector<std::string>& help, std::string_view note) {
@@ -109,42 +148,20 @@ class Viewer {
 
   void ShowPageStatus() { ShowStatus(program_, MoreFollows() ? kMoreMark : kLastPageMark); }
 
-  const std::string* Line(int index) const {
-    if (index < 0 || index >= total_) return nullptr;
-    return &program_.TextLines[index];
-  }
+  bool Exists(int index) const { return index >= 0 && index < total_; }
 
-  // Every byte of a line is drawn as its glyph: message text never acts on
-  // the console.
   void WritePlainLine(int index, int row) {
-    if (const std::string* line = Line(index)) program_.console.WriteAt(1, row, *line);
-  }
-
-  // On a full page, lines that begin with an apostrophe carry the board's
-  // ANSI colours and are rendered without wrapping, kept inside the rows of
-  // text: the header above and the status row below stay the program's.
-  void WritePageLine(int index, int row) {
-    const std::string* line = Line(index);
-    if (line == nullptr) return;
-    if (!line->empty() && (*line)[0] == '\'') {
-      Console& console = program_.console;
-      const Rect window = console.Window();
-      console.SetWindow(region_.left, region_.top, region_.right, region_.bottom);
-      console.GotoXY(1, row);
-      RenderAnsiInWindow(program_, *line);
-      console.SetWindow(window.left, window.top, window.right, window.bottom);
-    } else {
-      program_.console.WriteAt(1, row, *line);
-    }
+    if (Exists(index)) rows_.Draw(index, row, false);
   }
 
   void DrawPage() {
     program_.console.Clear();
-    for (int row = 1; row <= height_ && top_ + row - 1 < total_; ++row) WritePageLine(top_ + row - 1, row);
+    for (int row = 1; row <= height_ && top_ + row - 1 < total_; ++row) rows_.Draw(top_ + row - 1, row, true);
     ShowPageStatus();
   }
 
   Program& program_;
+  const TextRows& rows_;
   int top_;
   const int total_;
   const int height_;
@@ -153,8 +170,14 @@ class Viewer {
 
 }  // namespace
 
+int ViewRows(Program& program, std::string_view exit_keys, const std::vector<std::string>& help, int top,
+             const TextRows& rows, int height, std::string_view note) {
+  Viewer viewer(program, top, rows, height);
+  return viewer.Run(exit_keys, help, note);
+}
+
 int ViewText(Program& program, std::string_view exit_keys, const std::vector<std::string>& help, int top, int total,
              int height, std::string_view note) {
-  Viewer viewer(program, top, total, height);
-  return viewer.Run(exit_keys, help, note);
+  const TextLineRows rows(program, total);
+  return ViewRows(program, exit_keys, help, top, rows, height, note);
 }

@@ -1,5 +1,8 @@
-// Pages through the shared line table TextLines in the current window,
-// with its status marks, help box and caller-defined exit letters.
+// Pages through text in the current window, with its status marks, help
+// box and caller-defined exit letters: the shared line table TextLines
+// (ViewText, for bulletins and the new-files list), or any number of rows
+// a caller draws itself (ViewRows, for the message reader, whose messages
+// have no line cap).
 #pragma once
 
 #include <string>
@@ -13,5 +16,18 @@ class Program;
 // Esc). A `note` given stands in the status line in place of the page
 // marks until the first key, so a caller's note survives the drawing of
 // the page.
+// Rows the viewer pages through; the caller draws each one.
+class TextRows {
+ public:
+  virtual ~TextRows() = default;
+  virtual int Count() const = 0;
+  // Draws row `index` at column 1 of window row `row`. `whole_page` is set
+  // while a whole page is drawn (not for a row scrolled in).
+  virtual void Draw(int index, int row, bool whole_page) const = 0;
+};
+
+int ViewRows(Program& program, std::string_view exit_keys, const std::vector<std::string>& help, int top,
+             const TextRows& rows, int height, std::string_view note = {});
+
 int ViewText(Program& program, std::string_view exit_keys, const std::vector<std::string>& help, int top, int total,
              int height, std::string_view note = {});

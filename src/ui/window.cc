@@ -35,7 +35,7 @@ bool InsideStackScreen(const Console& console, const Rect& rect) {
 }
 
 void PutGlyph(Console& console, int column, int row, char glyph, std::uint8_t attribute) {
-  console.SetCell(column, row, Cell{static_cast<std::uint8_t>(glyph), attribute});
+  console.SetCell(column, row, Cp437Cell(static_cast<std::uint8_t>(glyph), attribute));
 }
 
 void DrawFrame(Console& console, const Rect& frame, std::string_view chars, std::uint8_t colour) {

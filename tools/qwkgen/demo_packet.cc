@@ -137,4 +137,28 @@ PacketSpec DemoPacket() {
   return contents;
 }
 
+PacketSpec TextTraitsPacket(int long_lines) {
+  PacketSpec contents;
+  contents.user = "TEST USER";
+  Message traits;
+  traits.to = "TEST USER";
+  traits.from = "Writer of Today";
+  traits.subject = "Text of today";
+  traits.utf8 = true;
+  traits.body =
+      "@MSGID: 1:2/3 5f3a2b1c\n@TZ: 0100\n"
+      "Price: 5 euro \u20AC, caf\u00E9\n"
+      "Cyrillic: \u041F\u0440\u0438\u0432\u0435\u0442\n"
+      "Japanese: \u65E5\u672C\u8A9E\u306E\u6587\n"
+      "col1\tcol2\tcol3\n"
+      "This line is longer than the screen is wide, so the reader wraps it at a word boundary and "
+      "nothing of it is lost: the last word is WRAPPED-END\n"
+      "SEEN-BY: 1/2 3/4\n";
+  Message long_message;
+  long_message.subject = "A long message";
+  for (int line = 1; line <= long_lines; ++line) long_message.lines.push_back("Line " + std::to_string(line));
+  contents.conferences = {{0, "Main", {}}, {1, "Today", {traits, long_message}}};
+  return contents;
+}
+
 }  // namespace qwkgen

@@ -177,5 +177,10 @@ PacketSpec TodaysBoardPacket(int big);
 // Several conferences, personal mail, bulletins, ANSI welcome/news/goodbye
 // screens, new files, user information and a long thread.
 PacketSpec DemoPacket();
+// Messages with the traits of today's text, each whole on a screen of 80 x
+// 25: a UTF-8 message to the user with kludge lines, the euro sign,
+// Cyrillic and East Asian characters, a tab and a line longer than the
+// screen; and one of `long_lines` lines.
+PacketSpec TextTraitsPacket(int long_lines);
 
 }  // namespace qwkgen

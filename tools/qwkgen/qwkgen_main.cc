@@ -4,6 +4,7 @@
 //   qwkgen --conferences 5 --messages 40 --name TEST --arc --out DIR
 //   qwkgen --demo --unpacked --out DIR the packet's files, not packed
 //   qwkgen --today --messages 10000    as today's boards send packets
+//   qwkgen --text-traits               messages with the traits of today's text
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -16,7 +17,7 @@ namespace {
 
 constexpr char kUsage[] =
     "usage: qwkgen [--demo] [--out DIR] [--name NAME] [--conferences N] [--messages N]\n"
-    "              [--today] [--zip | --arc] [--unpacked]\n"
+    "              [--today | --text-traits] [--zip | --arc] [--unpacked]\n"
     "  --demo           several conferences, personal mail, bulletins, ANSI screens,\n"
     "                   new files and a long thread (the default without --conferences)\n"
     "  --out DIR        where the packet goes (default: the current directory)\n"
@@ -26,6 +27,9 @@ constexpr char kUsage[] =
     "  --today          as today's boards send them: conferences 0, 1001, 4001 and\n"
     "                   4017 with long names, N messages in 4001, \"0001.ndx\" index\n"
     "                   names, no PERSONAL.NDX, HEADERS.DAT, UTF-8 and Ctrl-A bodies\n"
+    "  --text-traits    text of today: UTF-8 with the euro sign, Cyrillic and East\n"
+    "                   Asian characters, kludge lines, a tab, a long line, and a\n"
+    "                   message of 5,000 lines\n"
     "  --zip, --arc     the archiver (default: zip)\n"
     "  --unpacked       write the packet's files into DIR instead of an archive\n";
 
@@ -38,6 +42,7 @@ struct Options {
   qwkgen::ArchiveMethod method = qwkgen::ArchiveMethod::kZip;
   bool unpacked = false;
   bool today = false;
+  bool text_traits = false;
 };
 
 bool ParseCount(const char* text, int low, int high, int& value) {
@@ -61,6 +66,8 @@ bool ParseOptions(int argc, char** argv, Options& options) {
       options.method = qwkgen::ArchiveMethod::kArc;
     } else if (arg == "--today") {
       options.today = true;
+    } else if (arg == "--text-traits") {
+      options.text_traits = true;
     } else if (arg == "--unpacked") {
       options.unpacked = true;
     } else if (arg == "--out" && has_value) {
@@ -88,7 +95,8 @@ int main(int argc, char** argv) {
   }
   const bool demo = options.demo || options.conferences == 0;
   const qwkgen::PacketSpec contents =
-      options.today ? qwkgen::TodaysBoardPacket(options.messages)
+      options.text_traits ? qwkgen::TextTraitsPacket(5000)
+      : options.today     ? qwkgen::TodaysBoardPacket(options.messages)
                     : demo ? qwkgen::DemoPacket() : qwkgen::SimplePacket(options.conferences, options.messages);
   try {
     if (options.unpacked) {

@@ -1,0 +1,42 @@
+// Unicode text as the screen and the files meet it: UTF-8 decoding and
+// encoding, and how many screen cells a character takes (0 for a mark
+// that combines with the character before it, 2 for the wide characters
+// of East Asian scripts, 1 for every other). A small, self-contained API
+// for whoever turns bytes into characters or characters into cells: the
+// message text, the console, the curses terminal, the editor's files.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// The character a broken UTF-8 sequence stands for.
+inline constexpr char32_t kReplacementCharacter = 0xFFFD;
+
+// Decodes the UTF-8 character at `at` and moves `at` past it. A byte that
+// does not start a sequence, or whose sequence breaks off, gives nullopt
+// and moves `at` by one byte; a whole sequence that names no character (an
+// overlong form, a surrogate, a value past Unicode) gives nullopt and
+// moves past the sequence.
+std::optional<char32_t> DecodeUtf8(std::string_view text, std::size_t& at);
+
+// Appends the UTF-8 form of a code point.
+void AppendUtf8(std::string& out, char32_t code_point);
+std::string EncodeUtf8(char32_t code_point);
+
+// The characters of UTF-8 text; a broken sequence gives U+FFFD per byte.
+std::u32string DecodeUtf8Text(std::string_view text);
+std::string EncodeUtf8Text(std::u32string_view text);
+
+// True when every byte belongs to a valid UTF-8 sequence.
+bool IsValidUtf8(std::string_view text);
+// True when the text is valid UTF-8 and holds at least one multi-byte
+// sequence (plain ASCII says nothing about the character set).
+bool LooksLikeUtf8(std::string_view text);
+
+// Screen cells a character takes: 0, 1 or 2 (see above). Control
+// characters count 1, since the screen shows them as glyphs.
+int CharacterWidth(char32_t code_point);
+// The cells of a UTF-8 text.
+int TextWidth(std::string_view utf8);

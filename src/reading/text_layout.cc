@@ -1,0 +1,163 @@
+#include "reading/text_layout.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "platform/unicode_text.h"
+
+namespace {
+
+bool IsQuoteLetter(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_'; }
+
+// The quote depth of a flowed line: its leading '>' characters.
+std::size_t QuoteDepth(std::string_view line) {
+  std::size_t depth = 0;
+  while (depth < line.size() && line[depth] == '>') ++depth;
+  return depth;
+}
+
+// A line ending in a blank is soft-broken, except the signature separator.
+bool SoftBreak(std::string_view line) {
+  const std::string_view text = line.substr(QuoteDepth(line));
+  return !text.empty() && text.back() == ' ' && text != "-- " && text != " -- ";
+}
+
+// The text of a flowed line without its quote marks and the one blank a
+// writer puts in front of text that starts with a blank or "From ".
+std::string_view FlowedText(std::string_view line) {
+  std::string_view text = line.substr(QuoteDepth(line));
+  if (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  return text;
+}
+
+// One character of UTF-8 text at `at`: its bytes and its cells.
+struct Character {
+  std::size_t size;
+  int width;
+};
+Character CharacterAt(std::string_view text, std::size_t at) {
+  if (static_cast<unsigned char>(text[at]) < 0x80) return {1, 1};
+  std::size_t next = at;
+  const char32_t c = DecodeUtf8(text, next).value_or(kReplacementCharacter);
+  return {next - at, CharacterWidth(c)};
+}
+
+void AddRow(std::vector<std::string>& rows, std::string_view lead, std::string_view text) {
+  std::string& row = rows.emplace_back();
+  row.reserve(lead.size() + text.size());
+  row.append(lead).append(text);
+}
+
+}  // namespace
+
+std::vector<std::string> ReflowFlowed(const std::vector<std::string>& lines) {
+  std::vector<std::string> joined;
+  bool open = false;  // the last joined line goes on with the next
+  std::size_t open_depth = 0;
+  for (const std::string& line : lines) {
+    const std::size_t depth = QuoteDepth(line);
+    if (open && depth == open_depth) {
+      joined.back() += FlowedText(line);
+    } else {
+      std::string start(depth, '>');
+      if (depth > 0) start += ' ';
+      joined.push_back(start + std::string(FlowedText(line)));
+    }
+    open = SoftBreak(line);
+    open_depth = depth;
+  }
+  return joined;
+}
+
+std::string ExpandTabs(std::string_view line) {
+  if (line.find('\t') == std::string_view::npos) return std::string(line);
+  std::string out;
+  int column = 0;
+  for (std::size_t at = 0; at < line.size();) {
+    if (line[at] == '\t') {
+      const int stop = (column / kTabWidth + 1) * kTabWidth;
+      out.append(static_cast<std::size_t>(stop - column), ' ');
+      column = stop;
+      ++at;
+      continue;
+    }
+    const Character c = CharacterAt(line, at);
+    out.append(line.substr(at, c.size));
+    column += c.width;
+    at += c.size;
+  }
+  return out;
+}
+
+std::string_view QuotePrefixOf(std::string_view line) {
+  std::size_t at = 0;
+  if (at < line.size() && line[at] == ' ') ++at;
+  const std::size_t letters = at;
+  while (at < line.size() && at - letters < 3 && IsQuoteLetter(line[at])) ++at;
+  if (at >= line.size() || line[at] != '>') return {};
+  while (at < line.size() && line[at] == '>') ++at;
+  if (at < line.size() && line[at] == ' ') ++at;
+  return line.substr(0, at);
+}
+
+void WrapLine(std::string_view line, int width, std::vector<std::string>& rows) {
+  width = std::max(width, 1);
+  // Continuation rows of a quoted line begin with its prefix, when that
+  // leaves room for text.
+  const std::string_view prefix = QuotePrefixOf(line);
+  const bool repeat_prefix = !prefix.empty() && static_cast<int>(prefix.size()) * 2 <= width;
+  std::string_view rest = line;
+  bool first = true;
+  for (;;) {
+    const std::string_view lead = first || !repeat_prefix ? std::string_view() : prefix;
+    const int room = width - static_cast<int>(lead.size());
+    // How much of the rest fits, and the last blank inside that.
+    std::size_t fits = 0;
+    std::size_t blank = std::string_view::npos;
+    int used = 0;
+    while (fits < rest.size()) {
+      const Character c = CharacterAt(rest, fits);
+      if (used + c.width > room) break;
+      if (rest[fits] == ' ') blank = fits;
+      used += c.width;
+      fits += c.size;
+    }
+    if (fits == rest.size()) {
+      AddRow(rows, lead, rest);
+      return;
+    }
+    // A blank right after the row's text is as good a place to break.
+    if (rest[fits] == ' ') blank = fits;
+    std::size_t end = fits;
+    if (blank != std::string_view::npos && blank > 0) end = blank;
+    if (end == 0) end = CharacterAt(rest, 0).size;  // a character wider than the row
+    std::string_view row = rest.substr(0, end);
+    while (!row.empty() && row.back() == ' ' && end != fits) row.remove_suffix(1);
+    AddRow(rows, lead, row);
+    rest.remove_prefix(end);
+    while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
+    if (rest.empty()) return;
+    first = false;
+  }
+}
+
+std::vector<std::string> LayOutMessage(const MessageContent& content, int width, bool kludges) {
+  std::vector<std::string> reflowed;
+  if (content.flowed) reflowed = ReflowFlowed(content.lines);
+  const std::vector<std::string>& lines = content.flowed ? reflowed : content.lines;
+  std::vector<std::string> rows;
+  rows.reserve(lines.size());
+  auto wrap_all = [&](const std::vector<std::string>& some) {
+    for (const std::string& line : some) {
+      if (line.find('\t') == std::string::npos) {
+        WrapLine(line, width, rows);
+      } else {
+        WrapLine(ExpandTabs(line), width, rows);
+      }
+    }
+  };
+  if (kludges) wrap_all(content.head_kludges);
+  wrap_all(lines);
+  if (kludges) wrap_all(content.tail_kludges);
+  return rows;
+}
