@@ -16,6 +16,7 @@
 #include "testing/reply_file_fixture.h"
 #include "testing/test_support.h"
 #include "testing/tmux_session.h"
+#include "testing/whole_run.h"
 
 namespace fs = std::filesystem;
 
@@ -38,13 +39,9 @@ class ReplyPacketEndToEndTest : public testing::Test {
   void SetUp() override {
     if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
     ASSERT_TRUE(fs::exists(Built())) << Built() << " is missing: build the whole project";
-    fs::create_directories(root_.path() / "prog");
-    fs::create_directories(root_.path() / "start");
     System system;
-    config_ = MakeDefaultConfig(system, ProgDir());
+    config_ = PrepareRunFolders(root_, system);
     config_.UnpackReplies = 1;
-    std::string failed_dir;
-    ASSERT_TRUE(CreateConfiguredDirectories(config_, failed_dir)) << failed_dir;
     qwkgen::PacketSpec contents = qwkgen::SimplePacket(2, 3);
     contents.bbs_id = "DEMO";
     ASSERT_TRUE(qwkgen::WritePacket(contents, config_.PacketDir, "DEMO", qwkgen::ArchiveMethod::kZip));

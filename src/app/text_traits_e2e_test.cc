@@ -17,6 +17,7 @@
 #include "qwkgen/packet_writer.h"
 #include "testing/test_support.h"
 #include "testing/tmux_session.h"
+#include "testing/whole_run.h"
 
 namespace fs = std::filesystem;
 
@@ -27,12 +28,8 @@ class TextTraitsEndToEndTest : public testing::Test {
   void SetUp() override {
     if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
     ASSERT_TRUE(fs::exists(Built())) << Built() << " is missing: build the whole project";
-    fs::create_directories(root_.path() / "prog");
-    fs::create_directories(root_.path() / "start");
     System system;
-    ConfigRecord config = MakeDefaultConfig(system, ProgDir());
-    std::string failed_dir;
-    ASSERT_TRUE(CreateConfiguredDirectories(config, failed_dir)) << failed_dir;
+    const ConfigRecord config = PrepareRunFolders(root_, system);
     WriteFile(ProgDir() + kConfigFileName, SerializeConfig(config));
     ASSERT_TRUE(qwkgen::WritePacket(qwkgen::TextTraitsPacket(5000), config.PacketDir, "DEMO",
                                     qwkgen::ArchiveMethod::kZip));

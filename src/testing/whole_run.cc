@@ -9,15 +9,20 @@
 
 namespace fs = std::filesystem;
 
-ConfigRecord PrepareWholeRun(const TempDir& root, System& system) {
+ConfigRecord PrepareRunFolders(const TempDir& root, System& system) {
   const std::string program_dir = root.dir() + "prog/";
   fs::create_directories(program_dir);
   fs::create_directories(root.path() / "start");
-  fs::current_path(root.path() / "start");
-  system.SetEnv("QPRDR", program_dir);
   ConfigRecord config = MakeDefaultConfig(system, program_dir);
   std::string failed_dir;
   if (!CreateConfiguredDirectories(config, failed_dir)) throw std::runtime_error("cannot create " + failed_dir);
+  return config;
+}
+
+ConfigRecord PrepareWholeRun(const TempDir& root, System& system) {
+  system.SetEnv("QPRDR", root.dir() + "prog/");
+  ConfigRecord config = PrepareRunFolders(root, system);
+  fs::current_path(root.path() / "start");
   return config;
 }
 

@@ -23,6 +23,11 @@
 // change it first. Throws when a directory cannot be created.
 ConfigRecord PrepareWholeRun(const TempDir& root, System& system);
 
+// The same folders and configuration without touching the current
+// directory or the environment: for runs of the built reader in a terminal
+// of their own.
+ConfigRecord PrepareRunFolders(const TempDir& root, System& system);
+
 class WholeRun {
  public:
   WholeRun();
