@@ -4,28 +4,18 @@
 // sends when the text holds characters code page 437 lacks (instead of
 // "?"). A UTF-8 message ends its lines in line feeds, since E3h, the QWK
 // line end, is the lead byte of many UTF-8 characters.
-//
-// Only the little UTF-8 handling the reply path needs lives here (lengths
-// in characters, a cut on a character's boundary, code page 437 pieces of
-// the message brought to UTF-8); the shared text conversion of the
-// platform layer is the place it belongs once that exists.
 #pragma once
 
 #include <cstddef>
 #include <string>
 #include <string_view>
 
-#include "platform/unicode_text.h"  // IsValidUtf8
+#include "platform/unicode_text.h"  // IsValidUtf8, Utf8Length, Utf8PrefixBytes
 
 class Program;
 
 // True when a section of the packet's HEADERS.DAT marks its message UTF-8.
 bool BoardMarksUtf8(const Program& program);
-
-// The number of characters of valid UTF-8 text.
-std::size_t Utf8Length(std::string_view text);
-// The bytes that the first `characters` characters take.
-std::size_t Utf8PrefixBytes(std::string_view text, std::size_t characters);
 
 // Text of code page 437 with E3h line ends (the tag block, kludge lines)
 // as UTF-8 with line feeds.

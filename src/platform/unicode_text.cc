@@ -44,6 +44,8 @@ bool InRanges(const Range (&ranges)[N], char32_t code_point) {
   return found != std::begin(ranges) && code_point <= std::prev(found)->last;
 }
 
+bool IsUtf8Continuation(char byte) { return (static_cast<std::uint8_t>(byte) & 0xC0) == 0x80; }
+
 }  // namespace
 
 std::optional<char32_t> DecodeUtf8(std::string_view text, std::size_t& at) {
@@ -57,7 +59,7 @@ std::optional<char32_t> DecodeUtf8(std::string_view text, std::size_t& at) {
   char32_t code_point = length == 1 ? first : first & (0x7F >> length);
   for (int i = 1; i < length; ++i) {
     const std::uint8_t next = byte(at + static_cast<std::size_t>(i));
-    if ((next & 0xC0) != 0x80) {
+    if (!IsUtf8Continuation(static_cast<char>(next))) {
       ++at;
       return std::nullopt;
     }
@@ -137,4 +139,16 @@ int TextWidth(std::string_view utf8) {
   int width = 0;
   for (std::size_t at = 0; at < utf8.size();) width += CharacterWidth(DecodeUtf8(utf8, at).value_or(kReplacementCharacter));
   return width;
+}
+
+std::size_t Utf8Length(std::string_view text) {
+  return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) { return !IsUtf8Continuation(c); }));
+}
+
+std::size_t Utf8PrefixBytes(std::string_view text, std::size_t characters) {
+  std::size_t at = 0;
+  for (std::size_t seen = 0; at < text.size(); ++at) {
+    if (!IsUtf8Continuation(text[at]) && seen++ == characters) break;
+  }
+  return at;
 }

@@ -35,6 +35,11 @@ bool IsValidUtf8(std::string_view text);
 // sequence (plain ASCII says nothing about the character set).
 bool LooksLikeUtf8(std::string_view text);
 
+// The number of characters of valid UTF-8 text.
+std::size_t Utf8Length(std::string_view text);
+// The bytes that the first `characters` characters take.
+std::size_t Utf8PrefixBytes(std::string_view text, std::size_t characters);
+
 // Screen cells a character takes: 0, 1 or 2 (see above). Control
 // characters count 1, since the screen shows them as glyphs.
 int CharacterWidth(char32_t code_point);
