@@ -33,12 +33,10 @@
 #include "screens/main_menu.h"
 #include "screens/user_stats.h"
 #include "ui/boxes.h"
+#include "ui/screen_layers.h"
 
 namespace {
 
-constexpr int kScreenWidth = 80;
-constexpr int kMinScreenRows = 25;
-constexpr int kMaxScreenRows = 50;
 constexpr int kRowsAboveLists = 12;
 
 constexpr int kNormalEnd = 0;
@@ -138,8 +136,9 @@ void ApplySwitch(Program& program, char letter) {
 
 void SetUpScreen(Program& program) {
   ScreenInfo& screen = program.screen_info;
-  screen.width = kScreenWidth;
-  screen.height = std::clamp(program.terminal.Rows(), kMinScreenRows, kMaxScreenRows);
+  const ScreenSize size = ScreenSizeFor(program.terminal.Columns(), program.terminal.Rows());
+  screen.width = size.columns;
+  screen.height = size.rows;
   program.console.Resize(screen.width, screen.height);
   program.PacketListRows = screen.height - kRowsAboveLists;
   program.console.SetCursorShape(CursorShape::kHidden);

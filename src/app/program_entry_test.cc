@@ -196,27 +196,38 @@ TEST_F(RunProgramTest, NoMailEndsWithOneAndWritesTheSwitchesBack) {
   EXPECT_TRUE(InDirectory(StartDir()));
 }
 
-TEST_F(RunProgramTest, EscAndLettersOnTheStartScreenDoNothingAndEnterContinues) {
-  terminal.Key(key::kEsc).Type("q").Key(key::kF1).Key(key::kEnter).Key(key::kEnter);
+TEST_F(RunProgramTest, EscAndLettersOnTheStartScreenDoNothingF1HelpsAndEnterContinues) {
+  terminal.Key(key::kEsc).Type("q").Key(key::kF1).Key(key::kEsc).Key(key::kEnter).Key(key::kEnter);
   EXPECT_EQ(Run(), 1);
-  ASSERT_EQ(terminal.texts_at_keys.size(), 5u);
-  for (int i = 0; i < 4; ++i) {
+  ASSERT_EQ(terminal.texts_at_keys.size(), 6u);
+  for (int i : {0, 1, 2, 4}) {
     EXPECT_NE(terminal.texts_at_keys[i].find("Press Enter or F10 to Continue"), std::string::npos) << i;
     EXPECT_EQ(terminal.texts_at_keys[i].find("WARNING"), std::string::npos) << i;
+    EXPECT_EQ(terminal.texts_at_keys[i].find("<Ctrl-C> - Leave the program"), std::string::npos) << i;
   }
-  EXPECT_NE(terminal.texts_at_keys[4].find("There is no Mail to be found."), std::string::npos);
+  // F1 showed the start screen's keys.
+  EXPECT_NE(terminal.texts_at_keys[3].find("<Enter>, <Space> or <F10> - Continue"), std::string::npos);
+  EXPECT_NE(terminal.texts_at_keys[3].find("<Ctrl-C> - Leave the program"), std::string::npos);
+  EXPECT_NE(terminal.texts_at_keys[5].find("There is no Mail to be found."), std::string::npos);
 }
 
-TEST_F(RunProgramTest, ScreenFollowsTheTerminalBetween25And50Rows) {
-  for (auto [rows, expected] : {std::pair{60, 50}, std::pair{20, 25}, std::pair{43, 43}}) {
-    RecordingTerminal sized(rows);
+// The screen is the terminal's size from 80 x 24 up; a terminal that
+// reports less gets an 80 x 24 screen, one that reports absurdly much is
+// drawn on in part.
+TEST_F(RunProgramTest, ScreenFollowsTheTerminalFrom80x24) {
+  struct Case {
+    int rows, columns, expected_rows, expected_columns;
+  };
+  for (const Case& c : {Case{60, 200, 60, 200}, Case{20, 80, 24, 80}, Case{43, 80, 43, 80}, Case{24, 60, 24, 80},
+                        Case{10000, 10000, 256, 512}}) {
+    RecordingTerminal sized(c.rows, c.columns);
     sized.Key(key::kF10).Key(key::kEnter);
     WriteFile(ProgDir() + "QP-RDR.CFG", SerializeConfig(stored));
     EXPECT_EQ(RunProgram({}, system, sized), 1);
     ASSERT_FALSE(sized.screens_at_keys.empty());
     const Console& start_screen = sized.screens_at_keys.front();
-    EXPECT_EQ(start_screen.Height(), expected) << rows;
-    EXPECT_EQ(start_screen.Width(), 80);
+    EXPECT_EQ(start_screen.Height(), c.expected_rows) << c.rows;
+    EXPECT_EQ(start_screen.Width(), c.expected_columns) << c.columns;
     EXPECT_EQ(start_screen.GetCursorShape(), CursorShape::kHidden);
     fs::current_path(StartDir());
   }

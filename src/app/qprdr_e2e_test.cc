@@ -133,32 +133,31 @@ TEST_F(QprdrEndToEndTest, InterruptFromOutsideAsksLikeCtrlC) {
   EXPECT_EQ(session.WaitForExit(), 7) << session.Capture();
 }
 
-// Too small a terminal shows a notice instead of a garbled screen, until
-// it is made large enough.
+// Too small a terminal shows a notice over what fits of the screen, and
+// takes no key that would act on the part out of view, until it is made
+// large enough.
 TEST_F(QprdrEndToEndTest, SmallTerminalShowsANoticeUntilItGrows) {
   TmuxSession& session = Start("", 79, 25);
-  ASSERT_TRUE(session.WaitForText("Quillpost needs a terminal of at least 80 columns and 25 rows")) << session.Capture();
-  EXPECT_EQ(session.Capture().find("F10 to Continue"), std::string::npos) << session.Capture();
-  session.Resize(80, 25);
+  ASSERT_TRUE(session.WaitForText("Quillpost needs a terminal of at least 80 columns and 24 rows")) << session.Capture();
+  session.SendKeys({"Enter"});
+  session.Resize(80, 24);
   ASSERT_TRUE(session.WaitForText("Press Enter or F10 to Continue")) << session.Capture();
   EXPECT_EQ(session.Capture().find("Quillpost needs"), std::string::npos) << session.Capture();
+  EXPECT_EQ(session.Capture().find("There is no Mail"), std::string::npos) << session.Capture();
   session.SendKeys({"F10"});
   ASSERT_TRUE(session.WaitForText("There is no Mail to be found.")) << session.Capture();
 }
 
-// The screen's height is settled at the start; a terminal made smaller
-// than that later cannot show the status line, so it gets the notice too.
-TEST_F(QprdrEndToEndTest, TerminalShrunkBelowTheScreenInUseShowsANotice) {
+// The screen follows the terminal: one made smaller, down to 80 x 24,
+// keeps the whole screen in view, the status line on its last row.
+TEST_F(QprdrEndToEndTest, TerminalShrunkTo80x24KeepsTheScreen) {
   TmuxSession& session = Start("", 80, 30);
-  ASSERT_TRUE(session.WaitForText("Press Enter or F10 to Continue")) << session.Capture();
-  session.Resize(80, 27);
-  ASSERT_TRUE(session.WaitForText("Quillpost needs a terminal of at least 80 columns and 30 rows"))
-      << session.Capture();
-  EXPECT_EQ(session.Capture().find("F10 to Continue"), std::string::npos) << session.Capture();
-  session.Resize(80, 30);
   ASSERT_TRUE(session.WaitForText("Press Enter or F10 to Continue")) << session.Capture();
   session.SendKeys({"F10"});
   ASSERT_TRUE(session.WaitForText("There is no Mail to be found.")) << session.Capture();
+  session.Resize(80, 24);
+  ASSERT_TRUE(session.WaitForText("WARNING")) << session.Capture();
+  EXPECT_EQ(session.Capture().find("Quillpost needs"), std::string::npos) << session.Capture();
   session.SendKeys({"Enter"});
   EXPECT_EQ(session.WaitForExit(), 1) << session.Capture();
 }

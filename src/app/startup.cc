@@ -19,6 +19,7 @@
 #include "ui/keyboard.h"
 #include "ui/keys.h"
 #include "ui/multitasker.h"
+#include "ui/screen_layers.h"
 
 namespace {
 
@@ -128,9 +129,25 @@ bool ContinuesFromStart(int key_code) {
   return key_code == key::kF10 || key_code == key::kEnter || key_code == ' ';
 }
 
+const std::vector<std::string>& StartHelp() {
+  static const std::vector<std::string> help = {
+      " Help ",
+      " \r\n",
+      " <Enter>, <Space> or <F10> - Continue\r\n",
+      " <Ctrl-C> - Leave the program\r\n",
+      " <F2> - Run CONFIG program\r\n",
+      " <F3> - Show Hot Keys\r\n",
+      " <F4> - Shell to DOS\r\n",
+      " \r\n",
+      "    <Esc> to exit this help screen",
+  };
+  return help;
+}
+
 void WaitToContinue(Program& program) {
   DiscardWaitingKeys(program);
-  while (!ContinuesFromStart(ReadKey(program))) {
+  for (int key = ReadKey(program); !ContinuesFromStart(key); key = ReadKey(program)) {
+    if (key == key::kF1) ShowHelpBox(program, StartHelp());
   }
 }
 
@@ -144,10 +161,16 @@ void KeepBackground(Program& program) {
   console.Clear();
   ShowStatus(program, "");
 
+  // The buffer keeps rows of the start image's 80 columns, whatever the
+  // width of the screen.
   program.ScreenBuffer.assign(kScreenBufferCells, Cell{kBufferFill, kBufferFill});
-  const std::vector<Cell>& cells = console.Cells();
-  const std::size_t count = std::min<std::size_t>(cells.size(), program.ScreenBuffer.size());
-  std::copy(cells.begin(), cells.begin() + static_cast<std::ptrdiff_t>(count), program.ScreenBuffer.begin());
+  const int rows = std::min(console.Height(), kScreenBufferCells / kImageWidth);
+  for (int row = 1; row <= rows; ++row) {
+    for (int column = 1; column <= std::min(console.Width(), kImageWidth); ++column) {
+      program.ScreenBuffer[static_cast<std::size_t>(row - 1) * kImageWidth + (column - 1)] =
+          console.GetCell(column, row);
+    }
+  }
   console.SetWindow(1, 1, screen.width, screen.height);
 }
 
@@ -231,7 +254,10 @@ void StartUp(Program& program) {
   if (ReadConfig(program) == 0) RunSetupProgram(program);
 
   ShowBackground(program);
-  WaitToContinue(program);
+  {
+    const ScreenLayer layer(program, Covers::kWholeScreen, [&program] { ShowBackground(program); });
+    WaitToContinue(program);
+  }
   KeepBackground(program);
 }
 

@@ -108,7 +108,7 @@ TEST_F(StartUpTest, EnterSpaceAndF10LeaveTheStartScreenAndNoOtherKey) {
     SCOPED_TRACE(leaving);
     RecordingTerminal keys;
     Program run{system, keys};
-    keys.Key(key::kEsc).Type("x").Key(key::kF1).Key(leaving).Type("z");
+    keys.Key(key::kEsc).Type("x").Key(key::kF5).Key(leaving).Type("z");
 
     StartUp(run);
 

@@ -14,6 +14,7 @@
 #include "ui/field_editor.h"
 #include "ui/keyboard.h"
 #include "ui/keys.h"
+#include "ui/screen_layers.h"
 #include "ui/sound.h"
 #include "ui/value_rows.h"
 #include "ui/window.h"
@@ -118,19 +119,8 @@ class Form {
   }
 
   int Run() {
-    if (OpenWindow(program_, 16, 4, 64, 23, 1, " Message Information ", Colour(kTextSlot), Colour(kFrameSlot),
-                   Colour(kTitleSlot)) < 0) {
-      return 0;
-    }
-    Draw();
-    int field = kToField;
-    int result = -1;
-    while (result < 0) {
-      int key = EditCurrent(field);
-      result = Act(key, field);
-      if (field > kCopiesField) field = lowest_;
-      if (field < lowest_) field = kCopiesField;
-    }
+    if (!OpenForm()) return 0;
+    int result = EditFields();
     CloseWindow(program_);
     if (result == 0) return 0;
     if (send_copies_ == "Y") result = CarbonCopies();
@@ -140,6 +130,30 @@ class Form {
   }
 
  private:
+  bool OpenForm() {
+    if (OpenWindow(program_, 16, 4, 64, 23, 1, " Message Information ", Colour(kTextSlot), Colour(kFrameSlot),
+                   Colour(kTitleSlot)) < 0) {
+      return false;
+    }
+    Draw();
+    return true;
+  }
+
+  // Returns 0 cancelled or 1 accepted. The form is drawn again when the
+  // terminal changes its size, with the values as they stand.
+  int EditFields() {
+    const ScreenLayer layer(program_, Covers::kPart, [this] { OpenForm(); }, 1);
+    int field = kToField;
+    int result = -1;
+    while (result < 0) {
+      int key = EditCurrent(field);
+      result = Act(key, field);
+      if (field > kCopiesField) field = lowest_;
+      if (field < lowest_) field = kCopiesField;
+    }
+    return result;
+  }
+
   std::uint8_t Colour(int slot) const { return program_.Colour(slot); }
   bool Sound() const { return program_.config.SoundOn != 0; }
   int ConferenceWidth() const { return ConferenceCount(program_) > 10000 ? 5 : 4; }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "core/program.h"
@@ -10,6 +11,7 @@
 #include "screens/main_menu.h"
 #include "ui/boxes.h"
 #include "ui/pick_list.h"
+#include "ui/screen_layers.h"
 
 namespace {
 
@@ -22,6 +24,53 @@ constexpr char kPacketListHint[] = "Use cursor keys to move highlight bar, Enter
 
 std::uint16_t Kilobytes(std::uint64_t bytes) {
   return static_cast<std::uint16_t>(std::min<std::uint64_t>(bytes / 1024, std::numeric_limits<std::uint16_t>::max()));
+}
+
+const std::vector<std::string>& PacketListHelp() {
+  static const std::vector<std::string> help = {
+      " Help ",
+      " \r\n",
+      " Use the cursor keys to move the highlight bar.\r\n",
+      " \r\n",
+      " <Enter> - Open the highlighted packet\r\n",
+      " <Space> - Open the highlighted packet\r\n",
+      "  <Esc>  - Leave the program\r\n",
+      "  <F2>   - Run CONFIG program\r\n",
+      "  <F3>   - Show Hot Keys\r\n",
+      "  <F4>   - Shell to DOS\r\n",
+      " \r\n",
+      "          <Esc> to exit this help screen",
+  };
+  return help;
+}
+
+// As many columns as the screen's width holds, at least the three of an
+// 80-column screen.
+int ListColumns(const Program& program) {
+  return std::max(kListColumns, (program.console.Width() - kEntryWidth) / kColumnStep + 1);
+}
+
+std::string EntryText(const PacketEntry& entry);
+
+// Draws the list over the background and sets each entry's place; returns
+// how many entries fit the screen (the rest are placed off it, where the
+// bar cannot go, until the screen grows).
+int ShowPacketList(Program& program, std::vector<int>& columns, std::vector<int>& list_rows, const std::string& hint) {
+  ShowBackground(program);
+  ShowListArea(program, kTitleColumn, "Mail Packets");
+  const int rows = std::max(program.PacketListRows, 1);
+  const int count = static_cast<int>(columns.size());
+  const int shown = std::min(count, ListColumns(program) * rows);
+  constexpr int kOffScreen = std::numeric_limits<int>::max() / 2;
+  for (int i = 0; i < count; ++i) {
+    columns[i] = i < shown ? (i / rows) * kColumnStep + 1 : kOffScreen;
+    list_rows[i] = (i % rows) + kListTopRow;
+    // WriteAt clips at the right edge instead of wrapping onto the
+    // first column's next row.
+    if (i < shown) program.console.WriteAt(columns[i], list_rows[i], EntryText(program.PacketList[i]));
+  }
+  ShowStatus(program, hint);
+  return shown;
 }
 
 std::string EntryText(const PacketEntry& entry) {
@@ -69,29 +118,17 @@ int FindPackets(Program& program) {
 int ChoosePacket(Program& program, int count, int current, const std::string& status) {
   if (program.UseWorkAsIs) return 0;
   RefreshPacketEntries(program);
-  ShowBackground(program);
-  ShowListArea(program, kTitleColumn, "Mail Packets");
-
-  // Only the packets that fit the three columns of the screen can be
-  // shown and picked; the rest of the list waits for a taller screen.
-  const int rows = std::max(program.PacketListRows, 1);
   count = std::clamp(count, 0, static_cast<int>(program.PacketList.size()));
-  count = std::min(count, kListColumns * rows);
-  if (current < 0 || current >= count) current = 0;
-
-  std::vector<int> columns;
-  std::vector<int> list_rows;
-  for (int i = 0; i < count; ++i) {
-    const int column = (i / rows) * kColumnStep + 1;
-    const int row = (i % rows) + kListTopRow;
-    columns.push_back(column);
-    list_rows.push_back(row);
-    // WriteAt clips at the right edge instead of wrapping onto the
-    // first column's next row.
-    program.console.WriteAt(column, row, EntryText(program.PacketList[i]));
-  }
-  ShowStatus(program, status.empty() ? kPacketListHint : status);
-  return PickFromList(program, columns, list_rows, kEntryWidth, count, current, "", rows);
+  count = std::min(count, kMaxPackets);
+  std::vector<int> columns(static_cast<std::size_t>(count));
+  std::vector<int> list_rows(static_cast<std::size_t>(count));
+  const std::string hint = status.empty() ? kPacketListHint : status;
+  const int shown = ShowPacketList(program, columns, list_rows, hint);
+  if (current < 0 || current >= shown) current = 0;
+  // At a new size the list is laid out again; the bar stays on its packet.
+  const ScreenLayer layer(program, Covers::kWholeScreen, [&] { ShowPacketList(program, columns, list_rows, hint); });
+  return PickFromList(program, columns, list_rows, kEntryWidth, shown, current, "", std::max(program.PacketListRows, 1),
+                      &PacketListHelp());
 }
 
 std::string DosTimeText(std::uint16_t time) {

@@ -333,13 +333,96 @@ void KeyDecoder::TimeOut() { Decode(true); }
 void KeyDecoder::Reset() {
   pending_.clear();
   keys_.clear();
+  in_paste_ = false;
+}
+
+void KeyDecoder::Learn(std::string_view sequence, PcKey key) {
+  if (sequence.size() < 2 || sequence.size() > kMaxLearntBytes || sequence[0] != kEscByte) return;
+  if (learnt_.size() >= kMaxLearnt) return;
+  for (Learnt& known : learnt_) {
+    if (known.sequence == sequence) {
+      known.key = key;
+      return;
+    }
+  }
+  learnt_.push_back(Learnt{std::string(sequence), key});
+}
+
+std::optional<std::size_t> KeyDecoder::LearntLength(std::string_view bytes, bool timed_out, PcKey& key) const {
+  std::size_t longest = 0;
+  bool may_grow = false;
+  for (const Learnt& known : learnt_) {
+    if (bytes.starts_with(known.sequence) && known.sequence.size() > longest) {
+      longest = known.sequence.size();
+      key = known.key;
+    } else if (known.sequence.size() > bytes.size() && known.sequence.starts_with(bytes)) {
+      may_grow = true;
+    }
+  }
+  if (may_grow && !timed_out) return 0;
+  if (longest > 0) return longest;
+  return std::nullopt;
+}
+
+std::size_t KeyDecoder::DecodePaste(std::string_view bytes, bool timed_out) {
+  constexpr std::string_view kPasteEnd = "\x1b[201~";
+  std::size_t end = bytes.find(kPasteEnd);
+  std::size_t text_length = end;
+  if (end == std::string_view::npos) {
+    // The end mark may be on its way: the bytes that could begin it wait.
+    text_length = timed_out ? bytes.size() : bytes.size() - std::min(bytes.size(), kPasteEnd.size() - 1);
+  }
+  std::string_view text = bytes.substr(0, text_length);
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const auto byte = static_cast<std::uint8_t>(text[at]);
+    if (byte >= 0x80) {
+      // A character cut by the end of what has come waits for its rest.
+      const bool whole = end != std::string_view::npos || timed_out;
+      DecodeStep step = DecodeUtf8(text.substr(at), whole);
+      if (step.length == 0) return at;
+      if (step.key) keys_.push_back(PcKey::Pasted(step.key->character));
+      at += step.length;
+      continue;
+    }
+    if (byte == '\r' && at + 1 < text.size() && text[at + 1] == '\n') ++at;
+    if (byte == '\r' || byte == '\n' || byte == '\t') {
+      keys_.push_back(PcKey::Pasted(' '));
+    } else if (byte >= 0x20 && byte != 0x7F) {
+      keys_.push_back(PcKey::Pasted(byte));
+    }
+    ++at;
+  }
+  if (end == std::string_view::npos) return text_length;
+  in_paste_ = false;
+  return end + kPasteEnd.size();
 }
 
 void KeyDecoder::Decode(bool timed_out) {
+  constexpr std::string_view kPasteStart = "\x1b[200~";
   std::string_view bytes = pending_;
   std::size_t used = 0;
   while (used < bytes.size()) {
-    DecodeStep step = DecodeFront(bytes.substr(used), family_, timed_out);
+    const std::string_view rest = bytes.substr(used);
+    if (in_paste_) {
+      const std::size_t length = DecodePaste(rest, timed_out);
+      if (length == 0) break;
+      used += length;
+      continue;
+    }
+    if (rest.starts_with(kPasteStart)) {
+      in_paste_ = true;
+      used += kPasteStart.size();
+      continue;
+    }
+    PcKey learnt_key;
+    if (std::optional<std::size_t> length = LearntLength(rest, timed_out, learnt_key)) {
+      if (*length == 0) break;  // a learnt sequence may still come whole
+      keys_.push_back(learnt_key);
+      used += *length;
+      continue;
+    }
+    DecodeStep step = DecodeFront(rest, family_, timed_out);
     if (step.length == 0) break;  // the rest may still grow into a sequence
     if (step.key) keys_.push_back(*step.key);
     used += step.length;

@@ -13,12 +13,18 @@
 // still on its way, so the reader asks WaitingForMore() and, when nothing
 // follows within a short time, calls TimeOut() to settle it as the Esc key
 // (or as Alt-[ / Alt-O for ESC [ and ESC O).
+//
+// Text pasted while the terminal's bracketed paste is on (between ESC [
+// 200 ~ and ESC [ 201 ~) arrives as characters marked as pasted, with no
+// control keys among them, so a paste can fill a field but never run a
+// command.
 #pragma once
 
 #include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/terminal.h"
 
@@ -51,10 +57,30 @@ class KeyDecoder {
   // Forgets held bytes and undelivered keys.
   void Reset();
 
+  // Teaches the decoder a sequence that the terminal's own description
+  // (terminfo) gives for a key; learnt sequences are matched before the
+  // built-in table, longest first. A sequence that does not begin with
+  // ESC, or is shorter than 2 or longer than kMaxLearntBytes bytes, is
+  // ignored, as is every sequence past the first kMaxLearnt.
+  void Learn(std::string_view sequence, PcKey key);
+  static constexpr std::size_t kMaxLearntBytes = 16;
+  static constexpr std::size_t kMaxLearnt = 128;
+
  private:
+  struct Learnt {
+    std::string sequence;
+    PcKey key;
+  };
   void Decode(bool timed_out);
+  // The step a learnt sequence makes at the front of `bytes`, if any.
+  std::optional<std::size_t> LearntLength(std::string_view bytes, bool timed_out, PcKey& key) const;
+  // Pasted text (bracketed paste) up to its end mark: characters marked
+  // as pasted; line ends and tabs become blanks, other controls go.
+  std::size_t DecodePaste(std::string_view bytes, bool timed_out);
 
   TerminalFamily family_;
   std::string pending_;
   std::deque<PcKey> keys_;
+  std::vector<Learnt> learnt_;
+  bool in_paste_ = false;
 };

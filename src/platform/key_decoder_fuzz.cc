@@ -2,7 +2,9 @@
 // it) sends. The input is cut into pieces at the bytes 0xFF, as reads from
 // the terminal would cut it; every piece is fed, and the held bytes are
 // settled after each one that ends with 0xFE. At the end nothing may stay
-// held and every key must be a character or a scan code.
+// held and every key must be a character or a scan code. The decoder has
+// learnt a few sequences, as from a terminal description, and bracketed
+// paste marks are decoded as they come.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -23,6 +25,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   const TerminalFamily family = (size > 0 && (data[0] & 1)) ? TerminalFamily::kLinuxConsole : TerminalFamily::kXterm;
   KeyDecoder decoder(family);
+  // Sequences a terminal description may teach, some of them prefixes of
+  // the built-in ones.
+  for (std::string_view learnt : {"\x1b[23~", "\x1b[d", "\x1b[7~", "\x1bO", "\x1b[1;2P", "\x1b[[A"}) {
+    decoder.Learn(learnt, PcKey{0, 84});
+  }
   std::size_t start = 0;
   while (start <= bytes.size()) {
     std::size_t end = bytes.find('\xFF', start);

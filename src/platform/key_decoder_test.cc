@@ -269,7 +269,7 @@ TEST(KeyDecoderTest, CyrillicLettersAreDroppedNeverTurnedIntoKeys) {
 
 TEST(KeyDecoderTest, SequencesWithoutAKeyAreDropped) {
   const std::vector<std::pair<std::string, std::vector<PcKey>>> cases = {
-      {"\e[200~a", {Ch('a')}},   // bracketed paste mark
+      {"\e[201~a", {Ch('a')}},   // the end of a paste that never began
       {"\e[Ib", {Ch('b')}},      // focus event
       {"\e[?1;2cc", {Ch('c')}},  // device attributes answer
       {"\e[>0;95;0cd", {Ch('d')}},
@@ -335,6 +335,55 @@ TEST(KeyDecoderTest, ResetForgetsEverything) {
   EXPECT_EQ(decoder.Next(), std::nullopt);
   decoder.Feed("~");
   EXPECT_EQ(decoder.Next(), Ch('~'));
+}
+
+TEST(KeyDecoderTest, LearntSequencesWinAndWaitForTheirRest) {
+  KeyDecoder decoder;
+  decoder.Learn("\x1b[23~", Scan(84));      // rxvt's Shift-F1, F11 on xterm
+  decoder.Learn("\x1b[d", Scan(75));        // rxvt's Shift-Left
+  decoder.Learn("\x1b[23~", Scan(84));      // learnt twice: still one entry
+  decoder.Learn("q", Scan(59));             // not a sequence: ignored
+  decoder.Learn("\x1b", Scan(59));          // too short
+  decoder.Learn(std::string("\x1b[") + std::string(20, '1') + "~", Scan(59));  // too long
+  decoder.Feed("\x1b[2");
+  EXPECT_FALSE(decoder.HasKey());
+  EXPECT_TRUE(decoder.WaitingForMore());
+  decoder.Feed("3~q\x1b[d\x1b[A");
+  std::vector<PcKey> keys;
+  while (std::optional<PcKey> key = decoder.Next()) keys.push_back(*key);
+  EXPECT_EQ(keys, (std::vector<PcKey>{Scan(84), Ch('q'), Scan(75), Scan(72)}));
+  EXPECT_FALSE(decoder.WaitingForMore());
+}
+
+TEST(KeyDecoderTest, LearntTableIsBounded) {
+  KeyDecoder decoder;
+  for (int i = 0; i < 1000; ++i) decoder.Learn("\x1b[" + std::to_string(i) + "z", Scan(59));
+  std::string bytes;
+  for (int i = 0; i < 1000; ++i) bytes += "\x1b[" + std::to_string(i) + "z";
+  decoder.Feed(bytes);
+  decoder.TimeOut();
+  int learnt = 0;
+  while (std::optional<PcKey> key = decoder.Next()) learnt += *key == Scan(59);
+  EXPECT_EQ(learnt, static_cast<int>(KeyDecoder::kMaxLearnt));
+}
+
+PcKey Pasted(int ch) { return PcKey::Pasted(static_cast<std::uint8_t>(ch)); }
+
+TEST(KeyDecoderTest, PasteGivesMarkedCharactersAndNoControlKeys) {
+  // Line ends and tabs become blanks; Esc, Ctrl-C and the bytes of a
+  // sequence inside the paste are no keys; UTF-8 becomes CP437.
+  EXPECT_EQ(Decode("\x1b[200~ab\r\nc\td\x1b\x03\xC3\xA9\x1b[201~x"),
+            (std::vector<PcKey>{Pasted('a'), Pasted('b'), Pasted(' '), Pasted('c'), Pasted(' '), Pasted('d'),
+                                Pasted(0x82), Ch('x')}));
+  // The marks and a character split between reads.
+  KeyDecoder decoder;
+  for (std::string_view piece : {"\x1b[20", "0~k\xC3", "\xA9m\x1b[2", "01~", "\x1b[A"}) decoder.Feed(piece);
+  std::vector<PcKey> keys;
+  while (std::optional<PcKey> key = decoder.Next()) keys.push_back(*key);
+  EXPECT_EQ(keys, (std::vector<PcKey>{Pasted('k'), Pasted(0x82), Pasted('m'), Scan(72)}));
+  // A paste whose end never comes is settled at the time-out.
+  EXPECT_EQ(Decode("\x1b[200~yes\x1b[20"), (std::vector<PcKey>{Pasted('y'), Pasted('e'), Pasted('s'), Pasted('['),
+                                                               Pasted('2'), Pasted('0')}));
 }
 
 // The sequences the installed terminal descriptions name for the PC's keys

@@ -21,6 +21,11 @@ ScriptedTerminal& ScriptedTerminal::HangUp() {
   return *this;
 }
 
+ScriptedTerminal& ScriptedTerminal::Resize(int columns, int rows) {
+  keys_.push_back({PcKey::Resize(), false, columns, rows});
+  return *this;
+}
+
 void ScriptedTerminal::Present(const Console& console) {
   screen_ = console;
   ++presents;
@@ -31,6 +36,10 @@ std::optional<PcKey> ScriptedTerminal::ReadKey() {
   Entry entry = keys_.front();
   keys_.pop_front();
   if (entry.hang_up) return std::nullopt;
+  if (entry.key.resized) {
+    columns_ = entry.columns;
+    rows_ = entry.rows;
+  }
   return entry.key;
 }
 

@@ -31,6 +31,8 @@ class ScriptedTerminal : public Terminal {
   ScriptedTerminal& Scan(int scan_code);
   // Queues the end of the session (hang-up).
   ScriptedTerminal& HangUp();
+  // Queues a change of the terminal's size, as a window manager makes it.
+  ScriptedTerminal& Resize(int columns, int rows);
   std::size_t PendingKeys() const { return keys_.size(); }
 
   int Rows() const override { return rows_; }
@@ -61,6 +63,8 @@ class ScriptedTerminal : public Terminal {
   struct Entry {
     PcKey key;
     bool hang_up = false;
+    int columns = 0;  // the new size of a resize
+    int rows = 0;
   };
   int rows_;
   int columns_;

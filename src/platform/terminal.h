@@ -19,7 +19,15 @@ class Console;
 struct PcKey {
   std::uint8_t character = 0;  // 0 means an extended key: see scan
   std::uint8_t scan = 0;
+  // Not a key: the terminal changed its size (Rows and Columns tell the
+  // new one). The keyboard layer redraws and never hands it to a screen.
+  bool resized = false;
+  // A character that came in a paste: text for a field being edited,
+  // never a command.
+  bool pasted = false;
   bool operator==(const PcKey&) const = default;
+  static PcKey Resize() { return PcKey{0, 0, true}; }
+  static PcKey Pasted(std::uint8_t character) { return PcKey{character, 0, false, true}; }
 };
 
 class Terminal {

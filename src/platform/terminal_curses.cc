@@ -120,8 +120,67 @@ std::string CapabilityText(const char* name) {
   return WithoutPadding(value);
 }
 
+// The PC scan codes of the keys terminfo names. Function keys past F10
+// are the shifted, control and alt ones: terminals with twelve function
+// keys (xterm and its kin) number Shift-F1 as F13, Ctrl-F1 as F25 and
+// Alt-F1 as F49; those whose F11 and F12 are Shift-F1 and Shift-F2 (the
+// Linux console, rxvt, whose F13 is the VT220's ESC [ 25 ~) number
+// Shift-F1 as F11.
+struct CapabilityKey {
+  const char* name;
+  int scan;
+};
+constexpr CapabilityKey kCapabilityKeys[] = {
+    {"kcuu1", 72}, {"kcud1", 80}, {"kcub1", 75}, {"kcuf1", 77}, {"khome", 71}, {"kend", 79},
+    {"kpp", 73},   {"knp", 81},   {"kich1", 82}, {"kdch1", 83}, {"kcbt", 15},
+    // Shift leaves the cursor keys as they are; Ctrl has its own codes.
+    {"kLFT", 75},  {"kRIT", 77},  {"kHOM", 71},  {"kEND", 79},  {"kPRV", 73}, {"kNXT", 81},
+    {"kLFT5", 115}, {"kRIT5", 116}, {"kEND5", 117}, {"kNXT5", 118}, {"kHOM5", 119}, {"kPRV5", 132},
+};
+constexpr int kFirstF1Scan = 59;
+constexpr int kFirstShiftF1Scan = 84;
+constexpr int kFirstCtrlF1Scan = 94;
+constexpr int kFirstAltF1Scan = 104;
+
+void LearnFunctionKeys(KeyDecoder& decoder, int first_capability, int first_scan) {
+  for (int key = 0; key < 10; ++key) {
+    const std::string name = "kf" + std::to_string(first_capability + key);
+    const std::string sequence = CapabilityText(name.c_str());
+    if (!sequence.empty()) decoder.Learn(sequence, PcKey{0, static_cast<std::uint8_t>(first_scan + key)});
+  }
+}
+
+}  // namespace
+
+void LearnTerminfoKeys(KeyDecoder& decoder) {
+  for (const CapabilityKey& key : kCapabilityKeys) {
+    const std::string sequence = CapabilityText(key.name);
+    if (!sequence.empty()) decoder.Learn(sequence, PcKey{0, static_cast<std::uint8_t>(key.scan)});
+  }
+  LearnFunctionKeys(decoder, 1, kFirstF1Scan);
+  if (CapabilityText("kf13") == "\x1b[25~") {
+    LearnFunctionKeys(decoder, 11, kFirstShiftF1Scan);
+  } else {
+    LearnFunctionKeys(decoder, 13, kFirstShiftF1Scan);
+    LearnFunctionKeys(decoder, 25, kFirstCtrlF1Scan);
+    LearnFunctionKeys(decoder, 49, kFirstAltF1Scan);
+  }
+}
+
+namespace {
+
+// Bracketed paste: the terminal marks pasted text, so the decoder can keep
+// it out of the commands.
+constexpr char kPasteOn[] = "\x1b[?2004h";
+constexpr char kPasteOff[] = "\x1b[?2004l";
+
+void WriteToTerminal(const char* sequence) {
+  std::fputs(sequence, stdout);
+  std::fflush(stdout);
+}
+
 void PrepareEmergencyRestore() {
-  std::string sequence = CapabilityText("sgr0") + CapabilityText("cnorm") + CapabilityText("rmcup");
+  std::string sequence = std::string(kPasteOff) + CapabilityText("sgr0") + CapabilityText("cnorm") + CapabilityText("rmcup");
   if (sequence.empty()) sequence = "\x1b[0m\x1b[?25h\x1b[?1049l";
   sequence += "\r\n";
   g_emergency.length = std::min(sequence.size(), sizeof g_emergency.sequence);
@@ -176,6 +235,44 @@ int CursorVisibility(CursorShape shape) {
       return 1;
   }
   return 1;
+}
+
+// An environment variable as it was, put back when the guard goes.
+class EnvironmentOverride {
+ public:
+  EnvironmentOverride(const char* name, int value) : name_(name) {
+    const char* old = std::getenv(name);
+    had_value_ = old != nullptr;
+    if (had_value_) old_value_ = old;
+    setenv(name, std::to_string(value).c_str(), 1);
+  }
+  ~EnvironmentOverride() {
+    if (had_value_) {
+      setenv(name_, old_value_.c_str(), 1);
+    } else {
+      unsetenv(name_);
+    }
+  }
+  EnvironmentOverride(const EnvironmentOverride&) = delete;
+  EnvironmentOverride& operator=(const EnvironmentOverride&) = delete;
+
+ private:
+  const char* name_;
+  bool had_value_ = false;
+  std::string old_value_;
+};
+
+// curses takes the terminal's size when it starts and keeps a copy of the
+// screen of that size: a terminal that reports an absurd size is opened
+// at the largest size instead (curses prefers LINES and COLUMNS).
+SCREEN* NewTermWithinBounds() {
+  winsize size{};
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || (size.ws_row <= kLargestRows && size.ws_col <= kLargestColumns)) {
+    return newterm(nullptr, stdout, stdin);
+  }
+  EnvironmentOverride row_count("LINES", std::min<int>(size.ws_row, kLargestRows));
+  EnvironmentOverride column_count("COLUMNS", std::min<int>(size.ws_col, kLargestColumns));
+  return newterm(nullptr, stdout, stdin);
 }
 
 }  // namespace
@@ -319,7 +416,7 @@ CursesTerminal::CursesTerminal() : screen_(std::make_unique<Screen>()) {
   g_emergency.have_modes = tcgetattr(STDIN_FILENO, &g_emergency.modes) == 0;
   screen_->OpenWakePipe();
   screen_->InstallHandlers();
-  screen_->screen = newterm(nullptr, stdout, stdin);
+  screen_->screen = NewTermWithinBounds();
   if (screen_->screen == nullptr) {
     screen_->RemoveHandlers();
     screen_->CloseWakePipe();
@@ -329,6 +426,7 @@ CursesTerminal::CursesTerminal() : screen_(std::make_unique<Screen>()) {
   set_term(screen_->screen);
   PrepareEmergencyRestore();
   g_emergency_armed = 1;
+  LearnTerminfoKeys(decoder_);
 
   raw();  // Ctrl-C and Ctrl-Z arrive as keys, not signals
   noecho();
@@ -337,10 +435,12 @@ CursesTerminal::CursesTerminal() : screen_(std::make_unique<Screen>()) {
   keypad(stdscr, FALSE);  // keys are decoded here, not by curses
   typeahead(-1);          // curses never reads the keyboard itself
   screen_->colour_count = SetUpColours();
-  rows_ = LINES;
-  columns_ = COLS;
+  HandleResize();  // the size the terminal reports, within bounds
+  reported_rows_ = rows_;
+  reported_columns_ = columns_;
   screen_->SetCursorVisibility(0);
   Redraw();
+  WriteToTerminal(kPasteOn);
 }
 
 CursesTerminal::~CursesTerminal() { Restore(); }
@@ -349,6 +449,7 @@ void CursesTerminal::Restore() {
   if (!screen_) return;
   g_emergency_armed = 0;
   if (!suspended_) {
+    WriteToTerminal(kPasteOff);
     screen_->SetCursorVisibility(1);
     endwin();
   }
@@ -409,39 +510,91 @@ void CursesTerminal::DrawConsole(const Console& console) {
   if (on_screen) wmove(stdscr, cursor_row - 1, cursor_column - 1);
 }
 
-std::string TerminalTooSmallText(int needed_columns, int needed_rows) {
-  return "Quillpost needs a terminal of at least " + std::to_string(needed_columns) + " columns and " +
-         std::to_string(needed_rows) + " rows";
+std::string TerminalTooSmallText() {
+  return "Quillpost needs a terminal of at least " + std::to_string(kMinimumColumns) + " columns and " +
+         std::to_string(kMinimumRows) + " rows. Esc or F10 leaves a screen, Ctrl-C the program.";
 }
 
-int CursesTerminal::NeededRows() const {
-  return std::max(kMinimumRows, have_console_ ? last_console_.Height() : 0);
+std::vector<std::string> WrappedAtBlanks(std::string_view text, int width) {
+  const std::size_t limit = static_cast<std::size_t>(std::max(width, 1));
+  std::vector<std::string> pieces;
+  while (!text.empty()) {
+    std::size_t length = std::min(text.size(), limit);
+    if (length < text.size()) {
+      const std::size_t blank = text.substr(0, length + 1).rfind(' ');
+      if (blank != std::string_view::npos && blank > 0) length = blank;
+    }
+    pieces.emplace_back(text.substr(0, length));
+    text.remove_prefix(length);
+    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  }
+  return pieces;
 }
 
-int CursesTerminal::NeededColumns() const {
-  return std::max(kMinimumColumns, have_console_ ? last_console_.Width() : 0);
+bool TakenWhileTooSmall(const PcKey& key) {
+  constexpr std::uint8_t kCtrlC = 3;
+  constexpr std::uint8_t kEsc = 27;
+  constexpr std::uint8_t kScanF10 = 68;
+  if (key.character == 0) return key.scan == kScanF10;
+  switch (key.character) {
+    case kCtrlC:
+    case kEsc:
+    case 'Y':
+    case 'y':
+    case 'N':
+    case 'n':
+      return true;
+    default:
+      return false;
+  }
 }
 
+// What fits of the screen stays in view, so a question asked meanwhile can
+// be read; the notice, broken into lines of the terminal's width, covers
+// the last rows.
 void CursesTerminal::DrawTooSmallNotice() {
-  werase(stdscr);
-  const std::string notice = TerminalTooSmallText(NeededColumns(), NeededRows());
-  mvwaddnstr(stdscr, 0, 0, notice.c_str(), std::max(columns_, 1));
+  if (have_console_) {
+    DrawConsole(last_console_);
+  } else {
+    werase(stdscr);
+  }
+  const int width = std::max(columns_, 1);
+  const int height = std::max(rows_, 1);
+  std::vector<std::string> notice = WrappedAtBlanks(TerminalTooSmallText(), width);
+  if (static_cast<int>(notice.size()) > height) notice.resize(static_cast<std::size_t>(height));
+  const int first_row = height - static_cast<int>(notice.size());
+  wattrset(stdscr, A_REVERSE);
+  for (std::size_t line = 0; line < notice.size(); ++line) {
+    const int row = first_row + static_cast<int>(line);
+    wmove(stdscr, row, 0);
+    wclrtoeol(stdscr);
+    mvwaddnstr(stdscr, row, 0, notice[line].c_str(), width);
+  }
+  wattrset(stdscr, A_NORMAL);
   screen_->SetCursorVisibility(0);
   leaveok(stdscr, TRUE);
 }
 
 void CursesTerminal::HandleResize() {
+  // A size of 0 says nothing; a size past the largest is drawn on in part.
   winsize size{};
   if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
-    resizeterm(size.ws_row, size.ws_col);
+    resizeterm(std::min<int>(size.ws_row, kLargestRows), std::min<int>(size.ws_col, kLargestColumns));
   }
-  rows_ = LINES;
-  columns_ = COLS;
+  rows_ = std::min(LINES, kLargestRows);
+  columns_ = std::min(COLS, kLargestColumns);
   clearok(curscr, TRUE);
   Redraw();
 }
 
 bool CursesTerminal::RunMustEnd() const { return g_terminate != 0 || hung_up_; }
+
+bool CursesTerminal::SizeChangeToReport() {
+  if (rows_ == reported_rows_ && columns_ == reported_columns_) return false;
+  reported_rows_ = rows_;
+  reported_columns_ = columns_;
+  return true;
+}
 
 void CursesTerminal::TakeResize() {
   if (!g_resized) return;
@@ -454,9 +607,11 @@ std::optional<PcKey> CursesTerminal::ReadKey() {
   for (;;) {
     if (RunMustEnd()) return std::nullopt;
     TakeResize();
+    // However many SIGWINCH came, the program hears of the size once.
+    if (SizeChangeToReport()) return PcKey::Resize();
     if (std::optional<PcKey> key = decoder_.Next()) {
       // Keys typed while the screen cannot be shown would act blindly.
-      if (TooSmall()) continue;
+      if (TooSmall() && !TakenWhileTooSmall(*key)) continue;
       return key;
     }
     // An interrupt from outside is the PC's Ctrl-Break: it comes as
@@ -532,6 +687,7 @@ void CursesTerminal::Suspend() {
   if (!screen_ || suspended_) return;
   suspended_ = true;
   g_emergency_armed = 0;
+  WriteToTerminal(kPasteOff);
   def_prog_mode();
   endwin();
   std::fflush(stdout);
@@ -548,6 +704,7 @@ void CursesTerminal::Resume() {
   screen_->cursor_visibility = -1;
   g_resized = 0;
   HandleResize();  // the child may have left the screen any size and state
+  WriteToTerminal(kPasteOn);
 }
 
 void CursesTerminal::WriteRaw(std::string_view /*bytes*/) {}

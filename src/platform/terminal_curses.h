@@ -9,9 +9,10 @@
 // 3); SIGHUP and SIGTERM make ReadKey return nullopt so the program ends in
 // order; SIGWINCH re-reads the size and redraws. A crash (SIGSEGV, SIGABRT,
 // SIGBUS, SIGFPE, SIGILL) puts the terminal back before the process dies.
-// A terminal smaller than 80 x 25, or smaller than the screen the run
-// settled on at its start (a taller one), shows a one-line notice instead
-// of the screen until it grows.
+// A terminal smaller than 80 x 24 shows what fits of the screen with a
+// notice over its last rows until it grows; meanwhile only the keys that
+// leave (Esc, F10, Ctrl-C and the answers to its question) are taken, as
+// other keys would act on a screen the user cannot see.
 //
 // Only the qprdr program entry creates one, once per process; everything
 // else reaches it through the Terminal interface.
@@ -22,6 +23,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/console.h"
 #include "platform/key_decoder.h"
@@ -29,10 +31,28 @@
 
 // The smallest terminal the program draws on.
 inline constexpr int kMinimumColumns = 80;
-inline constexpr int kMinimumRows = 25;
+inline constexpr int kMinimumRows = 24;
+// The largest size taken from the terminal: a terminal that reports more
+// (a broken one says 10000 x 10000) is drawn on this much of it.
+inline constexpr int kLargestColumns = 512;
+inline constexpr int kLargestRows = 256;
 
-// The notice shown while the terminal is smaller than the screen in use.
-std::string TerminalTooSmallText(int needed_columns, int needed_rows);
+// The notice shown while the terminal is smaller than the minimum.
+std::string TerminalTooSmallText();
+
+// Teaches the decoder the keys the current terminal description (set up
+// by curses or setupterm) names, on top of its built-in table: so
+// rxvt's Shift-F1 (ESC [ 23 ~) and Shift-Left (ESC [ d) arrive as the PC's.
+void LearnTerminfoKeys(KeyDecoder& decoder);
+
+// Text broken into lines of at most `width` characters, at blanks where
+// a line has one.
+std::vector<std::string> WrappedAtBlanks(std::string_view text, int width);
+
+// True for the keys taken while the terminal is too small: those that
+// leave a screen or the program, and the answers to the question Ctrl-C
+// asks.
+bool TakenWhileTooSmall(const PcKey& key);
 
 // Thrown when the terminal cannot be set up (no terminal description, no
 // terminal on standard output).
@@ -80,10 +100,9 @@ class CursesTerminal : public Terminal {
   // Follows a size change that SIGWINCH announced.
   void TakeResize();
   void HandleResize();
-  // The screen in use: at least 80 x 25, and as large as the console.
-  int NeededRows() const;
-  int NeededColumns() const;
-  bool TooSmall() const { return rows_ < NeededRows() || columns_ < NeededColumns(); }
+  bool TooSmall() const { return rows_ < kMinimumRows || columns_ < kMinimumColumns; }
+  // True once when the size differs from the one the program last heard.
+  bool SizeChangeToReport();
   void Redraw();
   void DrawConsole(const Console& console);
   void DrawTooSmallNotice();
@@ -96,5 +115,7 @@ class CursesTerminal : public Terminal {
   bool hung_up_ = false;
   int rows_ = 25;
   int columns_ = 80;
+  int reported_rows_ = 0;
+  int reported_columns_ = 0;
   std::string kept_after_exit_;
 };

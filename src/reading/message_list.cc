@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "core/program.h"
 #include "packet/extended_headers.h"
@@ -11,6 +12,7 @@
 #include "ui/boxes.h"
 #include "ui/keyboard.h"
 #include "ui/keys.h"
+#include "ui/screen_layers.h"
 #include "ui/window.h"
 
 namespace {
@@ -72,7 +74,8 @@ ListColumns LayOutColumns(const Program& program, const ReaderState& state) {
   for (const ThreadRecord& record : state.threads.records) {
     fits = fits && TrimmedRight(SubjectOf(program, state, record)).size() <= static_cast<std::size_t>(kColumnWidth);
   }
-  if (fits) return columns;
+  // A screen wider than 80 columns gives the subjects its width.
+  if (fits && program.console.Width() <= kListRight) return columns;
   columns.right = std::max(program.console.Width(), kListRight);
   columns.row_width = columns.right - kListLeft - 1;
   columns.to = LongestName(state.threads.to_names);
@@ -127,9 +130,32 @@ void PaintRow(Program& program, int column, int row, int width, std::uint8_t col
 
 }  // namespace
 
-int PickRow(Program& program, int column, int row, int width, int count, int start) {
+namespace {
+
+const std::vector<std::string>& MessageListHelp() {
+  static const std::vector<std::string> help = {
+      " Help ",
+      " \r\n",
+      " Use the cursor keys to move the highlight bar.\r\n",
+      " \r\n",
+      " <Enter> - Read the highlighted message\r\n",
+      " <Space> - Read the highlighted message\r\n",
+      "  <PgUp> - Previous page\r\n",
+      "  <PgDn> - Next page\r\n",
+      "  <Home> - First message of the page\r\n",
+      "   <End> - Last message of the page\r\n",
+      "   <Esc> - Back to the message\r\n",
+      " \r\n",
+      "          <Esc> to exit this help screen",
+  };
+  return help;
+}
+
+// The bar over `count` rows; `current` is the highlighted row and follows
+// the list when the screen changes its size while the bar waits.
+int PickRowFollowing(Program& program, int column, int row, int width, const int& count, int& current) {
   std::uint8_t normal = program.console.GetCellColour(column, row);
-  int current = std::clamp(start, 0, std::max(count - 1, 0));
+  current = std::clamp(current, 0, std::max(count - 1, 0));
   for (;;) {
     PaintRow(program, column, row + current, width, kBarColour);
     int painted = current;
@@ -163,6 +189,10 @@ int PickRow(Program& program, int column, int row, int width, int count, int sta
       case key::kEsc:
         choice = kPickEsc;
         break;
+      case key::kF1:
+        ShowHelpBox(program, MessageListHelp());
+        chosen = false;
+        break;
       default:
         chosen = false;
         break;
@@ -174,37 +204,72 @@ int PickRow(Program& program, int column, int row, int width, int count, int sta
   }
 }
 
+// The list as it stands: its columns, the page shown, the rows on it and
+// the highlighted one.
+struct ListPlace {
+  ListColumns columns;
+  int page = 0;
+  int row = 0;
+  int rows = 0;
+  bool opened = false;
+};
+
+// A page holds as many messages as the screen has rows for: 20 on 25 rows.
+void FitPageToScreen(const Program& program, ReaderState& state) {
+  constexpr int kRowsBesideMessages = 5;
+  state.list_page_size = std::max(std::min(state.count, program.console.Height() - kRowsBesideMessages), 1);
+  state.list_bottom = kListTop + state.list_page_size + 2;
+}
+
+void OpenList(Program& program, ReaderState& state, ListPlace& place) {
+  const int position = place.page * state.list_page_size + place.row;
+  FitPageToScreen(program, state);
+  place.page = position / state.list_page_size;
+  place.row = position - place.page * state.list_page_size;
+  place.columns = LayOutColumns(program, state);
+  place.opened = OpenWindow(program, kListLeft, kListTop, place.columns.right, state.list_bottom, 0,
+                            ListTitle(place.columns), program.Colour(20), program.Colour(21), program.Colour(22)) >= 0;
+  place.rows = DrawPage(program, state, place.columns, place.page);
+}
+
+}  // namespace
+
+int PickRow(Program& program, int column, int row, int width, int count, int start) {
+  int current = start;
+  return PickRowFollowing(program, column, row, width, count, current);
+}
+
 void ShowMessageList(Program& program, ReaderState& state) {
-  if (state.count < state.list_page_size) {
-    state.list_page_size = state.count;
-    state.list_bottom = kListTop + state.count + 2;
-  }
-  const ListColumns columns = LayOutColumns(program, state);
-  bool opened = OpenWindow(program, kListLeft, kListTop, columns.right, state.list_bottom, 0, ListTitle(columns),
-                           program.Colour(20), program.Colour(21), program.Colour(22)) >= 0;
-  int page = state.position / state.list_page_size;
-  int row = state.position - page * state.list_page_size;
+  ListPlace place;
+  place.row = state.position;
+  OpenList(program, state, place);
+  // At a new size the list opens again, as wide and tall as the screen
+  // allows, on the page that holds the highlighted message.
+  const ScreenLayer layer(program, Covers::kPart, [&program, &state, &place] {
+    OpenList(program, state, place);
+    PaintRow(program, kListLeft + 1, kListTop + 1 + place.row, place.columns.row_width, kBarColour);
+  }, place.opened ? 1 : 0);
   for (;;) {
-    int rows = DrawPage(program, state, columns, page);
-    int picked = PickRow(program, kListLeft + 1, kListTop + 1, columns.row_width, rows, row);
+    int picked = PickRowFollowing(program, kListLeft + 1, kListTop + 1, place.columns.row_width, place.rows, place.row);
     if (picked == kPickPageUp) {
-      if (page > 0) {
+      if (place.page > 0) {
         ShowStatus(program, " ");
-        --page, row = 0;
+        --place.page, place.row = 0;
       } else {
         RefuseAtEnd(program, "First Page");
       }
     } else if (picked == kPickPageDown) {
-      if ((state.count - 1) / state.list_page_size > page) {
+      if ((state.count - 1) / state.list_page_size > place.page) {
         ShowStatus(program, " ");
-        ++page, row = 0;
+        ++place.page, place.row = 0;
       } else {
         RefuseAtEnd(program, "Last Page");
       }
     } else {
-      if (picked != kPickEsc) state.position = page * state.list_page_size + picked;
+      if (picked != kPickEsc) state.position = place.page * state.list_page_size + picked;
       break;
     }
+    place.rows = DrawPage(program, state, place.columns, place.page);
   }
-  if (opened) CloseWindow(program);
+  if (place.opened) CloseWindow(program);
 }

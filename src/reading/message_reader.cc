@@ -22,6 +22,7 @@
 #include "ui/boxes.h"
 #include "ui/keyboard.h"
 #include "ui/keys.h"
+#include "ui/screen_layers.h"
 #include "ui/sound.h"
 #include "ui/text_viewer.h"
 
@@ -86,13 +87,18 @@ void ShowVoteInsteadOfBlankText(Program& program, ReaderState& state) {
 // The message's rows in the reader's text window.
 class MessageRows : public TextRows {
  public:
-  MessageRows(Console& console, std::vector<std::string> rows) : console_(console), rows_(std::move(rows)) {}
+  MessageRows(Program& program, const ReaderState& state) : program_(program), state_(state) { LayOutAgain(); }
   int Count() const override { return static_cast<int>(rows_.size()); }
-  void Draw(int index, int row, bool) const override { console_.WriteTextAt(1, row, rows_[index]); }
+  void Draw(int index, int row, bool) const override { program_.console.WriteTextAt(1, row, rows_[index]); }
+  // The text wraps at the width of the text window.
+  void LayOutAgain() override {
+    rows_ = LayOutMessage(program_.CurrentMessage, program_.console.Window().Width(), state_.show_kludges);
+  }
 
  private:
-  Console& console_;
-  const std::vector<std::string> rows_;
+  Program& program_;
+  const ReaderState& state_;
+  std::vector<std::string> rows_;
 };
 
 // + = - _: one message on in the reading direction (or back); past either
@@ -298,10 +304,37 @@ int CommandKey(Program& program, const ReaderState& state, int key) {
   return key;
 }
 
+// Draws the header and makes the rows below it the current window; returns
+// the first row of the text.
+int ShowMessageHeader(Program& program, ReaderState& state) {
+  Console& console = program.console;
+  const ConferenceRecord conference = ConferenceRecordOf(program, program.MessageConference);
+  // The text starts on the row below the header's separator.
+  const int text_top = HeaderHeight(program, state.header, conference) + 1;
+  console.SetWindow(1, 1, console.Width(), text_top);
+  ShowHeader(program, state.header, state.position, state.count, conference, program.config.ReadDirection,
+             state.FlagsAt(state.position), state.slot, state.last_command);
+  console.SetWindow(1, text_top, console.Width(), console.Height());
+  console.SetAttribute(program.Colour(12));
+  return text_top;
+}
+
+void ShowMessagePage(Program& program, ReaderState& state) {
+  ShowMessageHeader(program, state);
+  Console& console = program.console;
+  console.Clear();
+  const MessageRows rows(program, state);
+  const int height = console.Window().Height() - 1;
+  for (int row = 1; row <= height && row <= rows.Count(); ++row) rows.Draw(row - 1, row, true);
+}
+
 // Shows messages until the conference ends.
 void ReadMessages(Program& program, ReaderState& state) {
   for (;;) {
     LoadMessage(program, state);
+    // While a command's window or form stands over the message, a new size
+    // draws the message's first page under it.
+    const ScreenLayer layer(program, Covers::kWholeScreen, [&program, &state] { ShowMessagePage(program, state); });
     Outcome outcome = Outcome::kStay;
     int key = 0;
     while (outcome == Outcome::kStay) {
@@ -341,12 +374,12 @@ const std::vector<std::string>& ReaderHelp() {
       "<Enter> - Repeat last command   I - Look at an individual message\r\n",
       "<Space> - Repeat last command   K - Kill a message\r\n",
       " <Esc> - Quit reading messages  M - Mark for later archiving\r\n",
-      "                                P - Print the message\r\n",
-      "                                Q - Quit reading messages\r\n",
-      "                                R - Reply to this message\r\n",
-      "                                S - Save this message\r\n",
-      "                                T - Thread order change\r\n",
-      "                                V - View or hide kludge lines\r\n",
+      "<Up> <Down> - Scroll a line     P - Print the message\r\n",
+      "<PgUp> <PgDn> - Scroll a page   Q - Quit reading messages\r\n",
+      "<Home> <End> - First, last page R - Reply to this message\r\n",
+      "<Ctrl-PgUp> - Previous thread   S - Save this message\r\n",
+      "<Ctrl-PgDn> - Next thread       T - Thread order change\r\n",
+      "<F1> - This help                V - View or hide kludge lines\r\n",
       " \r\n",
       "              <Esc> to exit this help screen",
   };
@@ -408,19 +441,11 @@ void LoadMessage(Program& program, ReaderState& state) {
 int ShowMessage(Program& program, ReaderState& state) {
   program.MessageConference =
       ConferenceOfHeader(program, state.header[qwk::kConference], state.header[qwk::kConference + 1]);
-  Console& console = program.console;
-  const ConferenceRecord conference = ConferenceRecordOf(program, program.MessageConference);
-  // The text starts on the row below the header's separator.
-  const int text_top = HeaderHeight(program, state.header, conference) + 1;
-  console.SetWindow(1, 1, console.Width(), text_top);
-  ShowHeader(program, state.header, state.position, state.count, conference, program.config.ReadDirection,
-             state.FlagsAt(state.position), state.slot, state.last_command);
-  console.SetWindow(1, text_top, console.Width(), console.Height());
-  console.SetAttribute(program.Colour(12));
+  const int text_top = ShowMessageHeader(program, state);
   std::string note = std::move(state.note);
   state.note.clear();
-  const MessageRows rows(console, LayOutMessage(program.CurrentMessage, console.Width(), state.show_kludges));
-  return ViewRows(program, kReaderKeys, ReaderHelp(), 0, rows, console.Height() - text_top, note);
+  MessageRows rows(program, state);
+  return ViewRows(program, kReaderKeys, ReaderHelp(), 0, rows, program.console.Height() - text_top, note);
 }
 
 void MessageReader(Program& program, int slot, const std::string& bbs_id) {

@@ -345,8 +345,9 @@ TEST(ReaderHelpTest, Lines) {
   EXPECT_EQ(help[2], " + - Next message               A - Address Book\r\n");
   EXPECT_EQ(help[6], "<Enter> - Repeat last command   I - Look at an individual message\r\n");
   EXPECT_EQ(help[8], " <Esc> - Quit reading messages  M - Mark for later archiving\r\n");
-  EXPECT_EQ(help[13], "                                T - Thread order change\r\n");
-  EXPECT_EQ(help[14], "                                V - View or hide kludge lines\r\n");
+  EXPECT_EQ(help[12], "<Ctrl-PgUp> - Previous thread   S - Save this message\r\n");
+  EXPECT_EQ(help[13], "<Ctrl-PgDn> - Next thread       T - Thread order change\r\n");
+  EXPECT_EQ(help[14], "<F1> - This help                V - View or hide kludge lines\r\n");
   EXPECT_EQ(help[16], "              <Esc> to exit this help screen");
 }
 

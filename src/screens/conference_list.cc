@@ -19,6 +19,7 @@
 #include "ui/boxes.h"
 #include "ui/keyboard.h"
 #include "ui/keys.h"
+#include "ui/screen_layers.h"
 #include "ui/window.h"
 
 namespace {
@@ -38,7 +39,8 @@ constexpr int kBarWidth = 12;
 constexpr int kListLeft = 3;
 constexpr int kListNumberWidth = 5;
 constexpr int kListCountWidth = 6;
-constexpr int kListRowsPerPage = kWindowBottom - kWindowTop - 2;
+// Below the full-name list: its shadow, an empty row and the status line.
+constexpr int kRowsBelowList = 3;
 constexpr std::uint8_t kBarColour = 0x70;
 constexpr char kBulletinMark = '\x04';
 constexpr char kMailMark = '\xFE';
@@ -53,7 +55,18 @@ bool NamesFitTheGrid(const Program& program, const std::vector<int>& rows) {
 // The frame of the window: the classic grid's, or the full-name list's.
 Rect ListFrame(const Program& program, bool grid) {
   if (grid) return Rect{kWindowLeft, kWindowTop, kWindowRight, kWindowBottom};
-  return Rect{kListLeft, kWindowTop, std::max(program.console.Width(), kWindowRight), kWindowBottom};
+  // The full-name list takes a larger screen's width and height.
+  return Rect{kListLeft, kWindowTop, std::max(program.console.Width(), kWindowRight),
+              std::max(program.console.Height() - kRowsBelowList, kWindowBottom)};
+}
+
+// The screen under the list is cleared in the list's colour.
+bool OpenListWindow(Program& program, const Rect& frame) {
+  Console& console = program.console;
+  console.SetAttribute(program.Colour(20));
+  console.Clear();
+  return OpenWindow(program, frame.left, frame.top, frame.right, frame.bottom, 1, " Conferences ",
+                    program.Colour(20), program.Colour(21), program.Colour(22)) >= 0;
 }
 
 // The messages of a slot whose read bit is clear (all of them when its
@@ -77,11 +90,14 @@ class ConferenceList {
         n_(static_cast<int>(rows_.size()) + 2),
         grid_(grid),
         frame_(ListFrame(program, grid)),
-        page_size_(grid ? kPageSize : kListRowsPerPage) {
+        page_size_(grid ? kPageSize : frame_.Height() - 3) {
     SetPosition(StartingPosition(start));
   }
 
   int Run();
+  // Opens the window again at the screen's new size and draws the page
+  // that holds the entry under the bar.
+  void FollowNewSize();
 
  private:
   int Pages() const { return (n_ + page_size_ - 1) / page_size_; }
@@ -413,6 +429,16 @@ std::optional<int> ConferenceList::Act(int key, int& entry) {
   return std::nullopt;
 }
 
+void ConferenceList::FollowNewSize() {
+  const int position = Position();
+  OpenListWindow(program_, frame_ = ListFrame(program_, grid_));
+  if (!grid_) page_size_ = frame_.Height() - 3;
+  SetPosition(position);
+  redraw_ = true;
+  Present();
+  ShowPositionStatus();
+}
+
 int ConferenceList::Run() {
   for (;;) {
     Present();
@@ -468,16 +494,12 @@ const std::vector<std::string>& ConferenceListHelp() {
 }
 
 int ShowConferenceList(Program& program, int start, const std::string& bbs_id) {
-  Console& console = program.console;
-  console.SetAttribute(program.Colour(20));
-  console.Clear();
   std::vector<int> rows = ConferenceRows(program);
   const bool grid = NamesFitTheGrid(program, rows);
-  const Rect frame = ListFrame(program, grid);
-  bool opened = OpenWindow(program, frame.left, frame.top, frame.right, frame.bottom, 1, " Conferences ",
-                           program.Colour(20), program.Colour(21), program.Colour(22)) >= 0;
+  bool opened = OpenListWindow(program, ListFrame(program, grid));
   ShowStatus(program, "Use cursor keys and PgUp/PgDn to move highlight bar");
   ConferenceList list(program, start, bbs_id, std::move(rows), grid);
+  const ScreenLayer layer(program, Covers::kWholeScreen, [&list] { list.FollowNewSize(); }, opened ? 1 : 0);
   int slot = list.Run();
   if (opened) CloseWindow(program);
   return slot;

@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "core/program.h"
 #include "ui/boxes.h"
 #include "ui/pick_list.h"
+#include "ui/screen_layers.h"
 
 namespace {
 
@@ -29,12 +31,21 @@ constexpr std::uint8_t kWhiteOnBlue = 0x1F;
 constexpr int kTitleRow = 11;
 constexpr int kTitleColumn = 37;
 
+// The buffer holds rows of 80 columns. A wider screen carries each row's
+// last cell on to the right edge (the rule under the banner runs across),
+// and rows below the buffer repeat its last row.
+constexpr int kBufferColumns = 80;
+
 void PutBufferOnScreen(Program& program) {
   const ScreenInfo& screen = program.screen_info;
+  const int buffer_rows = static_cast<int>(program.ScreenBuffer.size()) / kBufferColumns;
+  if (buffer_rows == 0) return;
   for (int row = 1; row <= screen.height; ++row) {
+    const int buffer_row = std::min(row, buffer_rows) - 1;
     for (int column = 1; column <= screen.width; ++column) {
-      const std::size_t index = static_cast<std::size_t>(row - 1) * screen.width + (column - 1);
-      if (index < program.ScreenBuffer.size()) program.console.SetCell(column, row, program.ScreenBuffer[index]);
+      const int buffer_column = std::min(column, kBufferColumns) - 1;
+      const std::size_t index = static_cast<std::size_t>(buffer_row) * kBufferColumns + buffer_column;
+      program.console.SetCell(column, row, program.ScreenBuffer[index]);
     }
   }
 }
@@ -70,21 +81,51 @@ void ShowListArea(Program& program, int title_column, const std::string& title) 
   console.SetWindow(1, 1, width, last_list_row);
 }
 
-int ShowMainMenu(Program& program, int start) {
+namespace {
+
+const std::vector<std::string>& MainMenuHelp() {
+  static const std::vector<std::string> help = {
+      " Help ",
+      " \r\n",
+      " Use the cursor keys and <Enter>, or a letter:\r\n",
+      " \r\n",
+      "    B    - Bulletins\r\n",
+      "    E    - Exit & save replies\r\n",
+      "    F    - New Files\r\n",
+      "    M    - Read mail\r\n",
+      "    N    - News\r\n",
+      "    S    - Save marked messages\r\n",
+      "    U    - User statistics\r\n",
+      "  <Esc>  - Leave this packet\r\n",
+      "  <F2>   - Run CONFIG program\r\n",
+      "  <F3>   - Show Hot Keys\r\n",
+      "  <F4>   - Shell to DOS\r\n",
+      " \r\n",
+      "          <Esc> to exit this help screen",
+  };
+  return help;
+}
+
+void DrawMainMenu(Program& program, std::vector<int>& columns, std::vector<int>& rows) {
   Console& console = program.console;
   const int height = program.screen_info.height;
   ShowBackground(program);
   ShowListArea(program, kTitleColumn, "Menu");
-
-  const int item_count = static_cast<int>(kMenuItems.size());
-  std::vector<int> columns(item_count, kItemColumn);
-  std::vector<int> rows(item_count);
-  for (int i = 0; i < item_count; ++i) {
-    rows[i] = i % (height - 12) + 13;
+  for (std::size_t i = 0; i < kMenuItems.size(); ++i) {
+    rows[i] = static_cast<int>(i) % (height - 12) + 13;
     console.GotoXY(columns[i], rows[i]);
     console.Put(kMenuItems[i]);
   }
-
   ShowStatus(program, "Use cursor keys, or B, E, F, M, N, S, or U");
-  return PickFromList(program, columns, rows, kBarWidth, item_count, start, kMenuLetters, kPageStep);
+}
+
+}  // namespace
+
+int ShowMainMenu(Program& program, int start) {
+  const int item_count = static_cast<int>(kMenuItems.size());
+  std::vector<int> columns(item_count, kItemColumn);
+  std::vector<int> rows(item_count);
+  DrawMainMenu(program, columns, rows);
+  const ScreenLayer layer(program, Covers::kWholeScreen, [&] { DrawMainMenu(program, columns, rows); });
+  return PickFromList(program, columns, rows, kBarWidth, item_count, start, kMenuLetters, kPageStep, &MainMenuHelp());
 }

@@ -4,11 +4,13 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "core/program.h"
 #include "ui/keyboard.h"
 #include "ui/keys.h"
+#include "ui/screen_layers.h"
 #include "ui/sound.h"
 #include "ui/window.h"
 
@@ -33,10 +35,7 @@ constexpr std::array<const char*, 12> kQuestions = {
 constexpr int kWarningSlot = 29;
 constexpr int kQuestionSlot = 26;
 constexpr int kHelpSlot = 23;
-constexpr int kStatusSlot = 13;
 
-constexpr int kBoxScreenWidth = 80;
-constexpr int kBoxScreenHeight = 25;
 constexpr int kHelpFailurePause = 1000;
 constexpr char kNoMemory[] = "Cannot get enough memory";
 constexpr char kNoWindow[] = "Unable to open a window";
@@ -56,7 +55,24 @@ void WriteBoxText(Console& console, std::string_view text) {
   console.scroll_on_wrap = scrolls;
 }
 
-int BoxLeft(int width) { return std::max((kBoxScreenWidth - width) / 2, 2); }
+// Boxes stand in the middle of the screen, whatever its size.
+int BoxLeft(const Program& program, int width) { return std::max((program.screen_info.width - width) / 2, 2); }
+
+// Opens a box and writes its text through `draw`, which returns false when
+// the box cannot open; while the box waits for a key it is drawn again,
+// in the middle of the new size, when the terminal changes its size.
+template <typename Draw>
+class ShownBox {
+ public:
+  ShownBox(Program& program, Draw draw) : open_(draw()) {
+    if (open_) layer_.emplace(program, Covers::kPart, draw, 1);
+  }
+  bool Open() const { return open_; }
+
+ private:
+  bool open_;
+  std::optional<ScreenLayer> layer_;
+};
 
 // The help array ends at its first empty line, as the caller's table did.
 std::size_t HelpEntryCount(const std::vector<std::string>& lines) {
@@ -74,16 +90,18 @@ const char* QuestionText(int number) {
 }
 
 void ShowWarning(Program& program, int rows, int width, std::string_view text) {
-  int left = BoxLeft(width);
-  int top = (kBoxScreenHeight - rows) / 2;
-  int right = left + width + 1;
-  int bottom = top + rows + 2;
-  if (OpenBox(program, left, top, right, bottom, 1, " WARNING ", kWarningSlot) < 0) {
+  ShownBox box(program, [&program, rows, width, text] {
+    int left = BoxLeft(program, width);
+    int top = std::max((program.screen_info.height - rows) / 2, 1);
+    if (OpenBox(program, left, top, left + width + 1, top + rows + 2, 1, " WARNING ", kWarningSlot) < 0) return false;
+    WriteBoxText(program.console, text);
+    return true;
+  });
+  if (!box.Open()) {
     ShowStatus(program, kNoMemory);
     ReadKey(program);
     return;
   }
-  WriteBoxText(program.console, text);
   ReadKey(program);
   CloseWindow(program);
 }
@@ -120,15 +138,18 @@ void ShowFileError(Program& program, std::string_view what) {
 int AskQuestion(Program& program, int number) {
   std::string_view question = QuestionText(number);
   if (question.empty()) return 0;
-  int length = static_cast<int>(question.size());
-  int left = BoxLeft(length);
-  int right = left + length + 1;
-  if (OpenBox(program, left, 12, right, 16, 1, " QUESTION ", kQuestionSlot) < 0) {
+  ShownBox box(program, [&program, question] {
+    int length = static_cast<int>(question.size());
+    int left = BoxLeft(program, length);
+    if (OpenBox(program, left, 12, left + length + 1, 16, 1, " QUESTION ", kQuestionSlot) < 0) return false;
+    WriteBoxText(program.console, question);
+    return true;
+  });
+  if (!box.Open()) {
     ShowStatus(program, kNoMemory);
     ReadKey(program);
     return 0;
   }
-  WriteBoxText(program.console, question);
   int answer = -1;
   while (answer < 0) {
     int key = key::ToUpper(ReadKey(program));
@@ -144,49 +165,21 @@ int ShowHelpBox(Program& program, const std::vector<std::string>& lines) {
   int width = 0;
   for (std::size_t i = 0; i < n; ++i) width = std::max(width, static_cast<int>(lines[i].size()));
   int count = static_cast<int>(n);
-  int left = (program.screen_info.width - width) / 2;
-  int top = (program.screen_info.height - 1 - count) / 2;
-  int right = left + width + 1;
-  int bottom = top + count;
-  std::string_view title = n > 0 ? std::string_view(lines[0]) : std::string_view();
-  if (n == 0 || OpenBox(program, left, top, right, bottom, 0, title, kHelpSlot) < 0) {
+  ShownBox box(program, [&program, &lines, n, width, count] {
+    int left = (program.screen_info.width - width) / 2;
+    int top = (program.screen_info.height - 1 - count) / 2;
+    std::string_view title = n > 0 ? std::string_view(lines[0]) : std::string_view();
+    if (n == 0 || OpenBox(program, left, top, left + width + 1, top + count, 0, title, kHelpSlot) < 0) return false;
+    for (std::size_t i = 1; i < n; ++i) WriteBoxText(program.console, lines[i]);
+    return true;
+  });
+  if (!box.Open()) {
     if (program.config.SoundOn) PlaySound(program, kSoundBuzz);
     ShowStatus(program, kNoWindow);
     Pause(program, kHelpFailurePause);
     return 0;
   }
-  for (std::size_t i = 1; i < n; ++i) WriteBoxText(program.console, lines[i]);
   int key = ReadKey(program);
   CloseWindow(program);
   return key == key::kEsc ? 0 : key;
-}
-
-void ShowStatus(Program& program, std::string_view text) {
-  Console& console = program.console;
-  Rect window = console.Window();
-  std::uint8_t colour = console.Attribute();
-  int cursor_x = console.WhereX();
-  int cursor_y = console.WhereY();
-
-  int width = std::min(program.screen_info.width, console.Width());
-  int bottom = std::min(program.screen_info.height, console.Height());
-  std::uint8_t status_colour = program.Colour(kStatusSlot);
-  console.SetWindow(1, 1, width, bottom);
-  console.SetAttribute(status_colour);
-  console.WriteAt(1, bottom, std::string(79, ' '));
-  // Written cell by cell: a board's name or a long note never scrolls the
-  // screen and no byte of it acts as a control code.
-  console.WriteAt(1, bottom, std::string(" ").append(text));
-  std::string_view board = program.BoardName;
-  int board_start = 79 - static_cast<int>(board.size());
-  if (board_start < 1) {
-    board.remove_prefix(1 - board_start);
-    board_start = 1;
-  }
-  console.WriteAt(board_start, bottom, board);
-  if (console.direct_video) console.SetCellColour(80, bottom, status_colour);
-
-  console.SetWindow(window.left, window.top, window.right, window.bottom);
-  console.SetAttribute(colour);
-  console.GotoXY(cursor_x, cursor_y);
 }

@@ -1,10 +1,12 @@
-// The WARNING box, the numbered yes/no QUESTION box, the help box and the
-// status line on the bottom row with the board's name at its right end.
+// The WARNING box, the numbered yes/no QUESTION box and the help box; the
+// status line (ui/status_line) comes with them.
 #pragma once
 
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "ui/status_line.h"
 
 class Program;
 
@@ -27,4 +29,3 @@ const char* QuestionText(int number);
 // lines[0] is the title, the rest the lines; returns the closing key, or 0
 // for Esc or when the window could not be opened.
 int ShowHelpBox(Program& program, const std::vector<std::string>& lines);
-void ShowStatus(Program& program, std::string_view text);

@@ -5,6 +5,7 @@
 #include "core/program.h"
 #include "ui/keyboard.h"
 #include "ui/keys.h"
+#include "ui/screen_layers.h"
 #include "ui/sound.h"
 
 namespace {
@@ -56,10 +57,17 @@ class FieldEdit {
     console.SetAttribute(kEditColour);
     console.SetCursorShape(CursorShape::kBlock);
     Draw();
+    // At a new size the form is drawn again first; the text typed so far
+    // then goes back into the field with the cursor where it was.
+    const ScreenLayer layer(program_, Covers::kPart, [this, &console] {
+      console.SetAttribute(kEditColour);
+      Draw();
+      console.GotoXY(column_ + index_ - offset_, row_);
+    });
     int key = 0;
     for (;;) {
       console.GotoXY(column_ + index_ - offset_, row_);
-      key = ReadKey(program_);
+      key = ReadKeyOrPaste(program_);
       if (EndsEditing(key)) break;
       Act(key);
       index_ = std::clamp(index_, 0, LastIndex());

@@ -6,6 +6,7 @@
 #include "core/program.h"
 #include "core/program_exit.h"
 #include "ui/multitasker.h"
+#include "ui/screen_layers.h"
 
 namespace {
 
@@ -32,12 +33,17 @@ bool IsExtendedScan(int scan) {
   throw ProgramExit{kExitCode, /*orderly=*/false};
 }
 
+// A change of the terminal's size is no key: the screen follows it and
+// the wait goes on.
 PcKey WaitForKey(Program& program) {
-  YieldToMultitasker(program);
-  program.terminal.Present(program.console);
-  std::optional<PcKey> key = program.terminal.ReadKey();
-  if (!key) LeaveProgram(program);
-  return *key;
+  for (;;) {
+    YieldToMultitasker(program);
+    program.terminal.Present(program.console);
+    std::optional<PcKey> key = program.terminal.ReadKey();
+    if (!key) LeaveProgram(program);
+    if (!key->resized) return *key;
+    FollowTerminalSize(program);
+  }
 }
 
 }  // namespace
@@ -50,9 +56,12 @@ int HotKeyEntryForScan(int scan) {
   return -1;
 }
 
-int ReadKey(Program& program) {
+namespace {
+
+int ReadKeyTaking(Program& program, bool take_paste) {
   for (;;) {
     PcKey key = WaitForKey(program);
+    if (key.pasted && !take_paste) continue;
     if (key.character == kCtrlC && !program.SetupMode && program.hooks.ctrl_break) {
       // Ctrl-C typed and an interrupt from outside (the PC's Ctrl-Break)
       // both arrive here and ask the same question.
@@ -66,9 +75,17 @@ int ReadKey(Program& program) {
   }
 }
 
+}  // namespace
+
+int ReadKey(Program& program) { return ReadKeyTaking(program, /*take_paste=*/false); }
+
+int ReadKeyOrPaste(Program& program) { return ReadKeyTaking(program, /*take_paste=*/true); }
+
 void DiscardWaitingKeys(Program& program) {
   while (program.terminal.KeyWaiting()) {
-    if (!program.terminal.ReadKey()) LeaveProgram(program);
+    std::optional<PcKey> key = program.terminal.ReadKey();
+    if (!key) LeaveProgram(program);
+    if (key->resized) FollowTerminalSize(program);
   }
 }
 

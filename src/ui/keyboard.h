@@ -9,6 +9,9 @@
 class Program;
 
 int ReadKey(Program& program);
+// The same for a field being edited: characters pasted into the terminal
+// come too, which ReadKey passes over, so a paste never runs a command.
+int ReadKeyOrPaste(Program& program);
 // The hot-key table entry (0..65) of a scan code, or -1.
 int HotKeyEntryForScan(int scan);
 // Discards keys already typed.

@@ -4,8 +4,10 @@
 #include <cstdint>
 
 #include "core/program.h"
+#include "ui/boxes.h"
 #include "ui/keyboard.h"
 #include "ui/keys.h"
+#include "ui/screen_layers.h"
 
 namespace {
 
@@ -29,12 +31,15 @@ int ItemForLetter(std::string_view letters, int key, int n) {
 }  // namespace
 
 int PickFromList(Program& program, const std::vector<int>& columns, const std::vector<int>& rows, int width, int n,
-                 int start, std::string_view letters, int page) {
+                 int start, std::string_view letters, int page, const std::vector<std::string>* help) {
   n = std::min({n, static_cast<int>(columns.size()), static_cast<int>(rows.size())});
   if (n <= 0) return -1;
   Console& console = program.console;
   const std::uint8_t normal = console.GetCellColour(columns[0], rows[0]);
   int current = std::clamp(start, 0, n - 1);
+  // The caller's layer puts the items at their new places; the bar
+  // follows them.
+  const ScreenLayer layer(program, Covers::kPart, [&] { PaintItem(console, columns[current], rows[current], width, kBarColour); });
   int choice = kNoChoice;
   while (choice == kNoChoice) {
     PaintItem(console, columns[current], rows[current], width, kBarColour);
@@ -66,6 +71,9 @@ int PickFromList(Program& program, const std::vector<int>& columns, const std::v
         break;
       case key::kEsc:
         choice = -1;
+        break;
+      case key::kF1:
+        if (help != nullptr) ShowHelpBox(program, *help);
         break;
       default:
         choice = ItemForLetter(letters, key, n);

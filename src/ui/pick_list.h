@@ -2,11 +2,13 @@
 // list, the main menu and the bulletin list use it.
 #pragma once
 
+#include <string>
 #include <string_view>
 #include <vector>
 
 class Program;
 
-// Returns the chosen index (0..n-1) or -1 for Esc.
+// Returns the chosen index (0..n-1) or -1 for Esc. F1 shows `help` (a
+// help box's lines) when one is given.
 int PickFromList(Program& program, const std::vector<int>& columns, const std::vector<int>& rows, int width, int n,
-                 int start, std::string_view letters, int page);
+                 int start, std::string_view letters, int page, const std::vector<std::string>* help = nullptr);

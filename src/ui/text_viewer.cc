@@ -7,6 +7,7 @@
 #include "ui/boxes.h"
 #include "ui/keyboard.h"
 #include "ui/keys.h"
+#include "ui/screen_layers.h"
 #include "ui/sound.h"
 
 namespace {
@@ -35,6 +36,7 @@ class TextLineRows : public TextRows {
   }
 
   int Count() const override { return total_; }
+  void LayOutAgain() override { region_ = TextRegion(program_.console); }
 
   void Draw(int index, int row, bool whole_page) const override {
     const std::string& line = program_.TextLines[index];
@@ -58,7 +60,7 @@ class TextLineRows : public TextRows {
 
 class Viewer {
  public:
-  Viewer(Program& program, int top, const TextRows& rows, int height)
+  Viewer(Program& program, int top, TextRows& rows, int height)
       : program_(program),
         rows_(rows),
         top_(std::max(top, 0)),
@@ -68,6 +70,7 @@ class Viewer {
   }
 
   int Run(std::string_view exit_keys, const std::vector<std::string>& help, std::string_view note) {
+    const ScreenLayer layer(program_, Covered(), [this] { FollowNewSize(); });
     bool redraw = true;
     for (;;) {
       if (redraw) DrawPage();
@@ -129,6 +132,11 @@ class Viewer {
 
  private:
   bool MoreFollows() const { return top_ + height_ < total_; }
+  // A view over the whole screen (bulletins) is a screen of its own; the
+  // reader's sits below its header.
+  Covers Covered() const {
+    return program_.console.Window() == program_.console.Screen() ? Covers::kWholeScreen : Covers::kPart;
+  }
 
   // Moves to `new_top` when allowed, else shows the end reached; true when
   // the page has to be drawn again.
@@ -146,6 +154,17 @@ class Viewer {
     if (program_.config.SoundOn) PlaySound(program_, kSoundBuzz);
   }
 
+  void FollowNewSize() {
+    const int old_total = total_;
+    region_ = TextRegion(program_.console);
+    height_ = std::max(region_.Height(), 1);
+    rows_.LayOutAgain();
+    total_ = rows_.Count();
+    if (old_total > 0) top_ = static_cast<int>(static_cast<long long>(top_) * total_ / old_total);
+    top_ = std::clamp(top_, 0, std::max(total_ - 1, 0));
+    DrawPage();
+  }
+
   void ShowPageStatus() { ShowStatus(program_, MoreFollows() ? kMoreMark : kLastPageMark); }
 
   bool Exists(int index) const { return index >= 0 && index < total_; }
@@ -161,23 +180,23 @@ class Viewer {
   }
 
   Program& program_;
-  const TextRows& rows_;
+  TextRows& rows_;
   int top_;
-  const int total_;
-  const int height_;
+  int total_;
+  int height_;
   Rect region_;
 };
 
 }  // namespace
 
 int ViewRows(Program& program, std::string_view exit_keys, const std::vector<std::string>& help, int top,
-             const TextRows& rows, int height, std::string_view note) {
+             TextRows& rows, int height, std::string_view note) {
   Viewer viewer(program, top, rows, height);
   return viewer.Run(exit_keys, help, note);
 }
 
 int ViewText(Program& program, std::string_view exit_keys, const std::vector<std::string>& help, int top, int total,
              int height, std::string_view note) {
-  const TextLineRows rows(program, total);
+  TextLineRows rows(program, total);
   return ViewRows(program, exit_keys, help, top, rows, height, note);
 }

@@ -24,10 +24,16 @@ class TextRows {
   // Draws row `index` at column 1 of window row `row`. `whole_page` is set
   // while a whole page is drawn (not for a row scrolled in).
   virtual void Draw(int index, int row, bool whole_page) const = 0;
+  // The screen changed its size: the rows are laid out again for the
+  // current window (rows cut to a fixed width stay as they are).
+  virtual void LayOutAgain() {}
 };
 
+// The view follows a change of the terminal's size: it takes the current
+// window's new size, has the rows laid out again and keeps the place
+// (the same share of the text above the page).
 int ViewRows(Program& program, std::string_view exit_keys, const std::vector<std::string>& help, int top,
-             const TextRows& rows, int height, std::string_view note = {});
+             TextRows& rows, int height, std::string_view note = {});
 
 int ViewText(Program& program, std::string_view exit_keys, const std::vector<std::string>& help, int top, int total,
              int height, std::string_view note = {});

@@ -7,12 +7,9 @@
 
 namespace {
 
-// The stack works on the 80 columns of the screen. On a screen taller than
-// 25 rows it uses the full height, so that boxes centred on a tall screen
-// (the help box) still open there.
-constexpr int kStackColumns = 80;
-
-Rect StackScreen(const Console& console) { return Rect{1, 1, kStackColumns, console.Height()}; }
+// The stack works on the whole screen, however large the terminal, so
+// that lists and boxes can use its width and height.
+Rect StackScreen(const Console& console) { return console.Screen(); }
 
 void SetWholeStackWindow(Console& console) {
   Rect screen = StackScreen(console);
@@ -65,7 +62,7 @@ void DrawTitle(Console& console, const Rect& frame, std::string_view chars, std:
   }
   for (int i = 0; i < length; ++i) {
     int column = tx + i;
-    if (column > kStackColumns) break;
+    if (column > console.Width()) break;
     PutGlyph(console, column, frame.top, title[i], title_colour);
   }
 }
@@ -102,7 +99,7 @@ int OpenWindow(Program& program, int left, int top, int right, int bottom, int s
   stack.entries.push_back(SavedWindow{saved_rect, std::move(*saved)});
 
   SetWholeStackWindow(console);
-  if (program.config.SoundOn) PlaySound(program, kSoundRisingSweep);
+  if (program.config.SoundOn && !stack.redrawing) PlaySound(program, kSoundRisingSweep);
 
   Rect frame{left, top, right, bottom};
   std::string_view chars = kFrameStyles[style == 1 ? 1 : 0];

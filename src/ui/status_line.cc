@@ -1,0 +1,49 @@
+#include "ui/status_line.h"
+
+#include <algorithm>
+#include <string>
+
+#include "core/program.h"
+
+namespace {
+
+constexpr int kStatusSlot = 13;
+
+}  // namespace
+
+void ShowStatus(Program& program, std::string_view text) {
+  Console& console = program.console;
+  Rect window = console.Window();
+  std::uint8_t colour = console.Attribute();
+  int cursor_x = console.WhereX();
+  int cursor_y = console.WhereY();
+
+  int width = std::min(program.screen_info.width, console.Width());
+  int bottom = std::min(program.screen_info.height, console.Height());
+  std::uint8_t status_colour = program.Colour(kStatusSlot);
+  program.windows.status = std::string(text);
+  console.SetWindow(1, 1, width, bottom);
+  console.SetAttribute(status_colour);
+  console.WriteAt(1, bottom, std::string(static_cast<std::size_t>(width - 1), ' '));
+  // Written cell by cell: a board's name or a long note never scrolls the
+  // screen and no byte of it acts as a control code.
+  console.WriteAt(1, bottom, std::string(" ").append(text));
+  std::string_view board = program.BoardName;
+  // The board's name ends one column before the right edge.
+  int board_start = width - 1 - static_cast<int>(board.size());
+  if (board_start < 1) {
+    board.remove_prefix(1 - board_start);
+    board_start = 1;
+  }
+  console.WriteAt(board_start, bottom, board);
+  if (console.direct_video) console.SetCellColour(width, bottom, status_colour);
+
+  console.SetWindow(window.left, window.top, window.right, window.bottom);
+  console.SetAttribute(colour);
+  console.GotoXY(cursor_x, cursor_y);
+}
+
+void ShowStatusAgain(Program& program) {
+  const std::string text = program.windows.status;
+  ShowStatus(program, text);
+}
