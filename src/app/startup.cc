@@ -164,11 +164,14 @@ void KeepBackground(Program& program) {
   // The buffer keeps rows of the start image's 80 columns, whatever the
   // width of the screen.
   program.ScreenBuffer.assign(kScreenBufferCells, Cell{kBufferFill, kBufferFill});
-  const int rows = std::min(console.Height(), kScreenBufferCells / kImageWidth);
-  for (int row = 1; row <= rows; ++row) {
+  // Rows below the screen's repeat its last row, so a taller screen later
+  // shows the same bottom row.
+  const int buffer_rows = kScreenBufferCells / kImageWidth;
+  const int rows = std::min(console.Height(), buffer_rows);
+  for (int row = 1; row <= buffer_rows; ++row) {
     for (int column = 1; column <= std::min(console.Width(), kImageWidth); ++column) {
       program.ScreenBuffer[static_cast<std::size_t>(row - 1) * kImageWidth + (column - 1)] =
-          console.GetCell(column, row);
+          console.GetCell(column, std::min(row, rows));
     }
   }
   console.SetWindow(1, 1, screen.width, screen.height);

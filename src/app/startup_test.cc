@@ -154,7 +154,11 @@ TEST_F(StartUpTest, KeepsTheTopOfTheStartScreenAsTheBackground) {
 
   ASSERT_EQ(program.ScreenBuffer.size(), 80u * 50u);
   for (std::size_t i = 0; i < 80u * 25u; ++i) ASSERT_EQ(program.ScreenBuffer[i], console.Cells()[i]) << i;
-  EXPECT_EQ(program.ScreenBuffer.back(), (Cell{0x1F, 0x1F}));
+  // Rows below the screen repeat its last row, the status line's, for a
+  // taller screen later.
+  for (std::size_t i = 80u * 25u; i < 80u * 50u; ++i) {
+    ASSERT_EQ(program.ScreenBuffer[i], console.Cells()[80u * 24u + i % 80u]) << i;
+  }
 }
 
 TEST_F(StartUpTest, ColoursStartAtTenBeforeTheFileIsRead) {

@@ -157,6 +157,31 @@ TEST_F(TerminalSizeEndToEndTest, At80x24EveryScreenWorksAndResizesRedrawAtOnce) 
   ASSERT_TRUE(session.WaitForText("Nothing was saved")) << Screen();
 }
 
+// Text pasted into the terminal (bracketed paste) goes into the field
+// being edited, its line end a blank; pasted onto the reader it runs no
+// command.
+TEST_F(TerminalSizeEndToEndTest, PasteFillsAFieldAndRunsNoCommand) {
+  TmuxSession& session = Start(80, 24);
+  ASSERT_TRUE(session.WaitForText(kStartScreen)) << Screen();
+  ASSERT_TRUE(session.PressThenWait({"Enter"}, "Mail Packets")) << Screen();
+  ASSERT_TRUE(session.PressThenWait({"Enter"}, "Press <ANY> key")) << Screen();
+  ASSERT_TRUE(session.PressThenWait({"Space"}, "w1 w2 w3")) << Screen();
+  // "Q" would leave the conference, "R" start a reply.
+  session.SendBytes("\x1b[200~QR\x1b[201~");
+  session.SendText("1");  // redraws the message: the paste had its turn
+  ASSERT_TRUE(session.WaitForText("w1 w2 w3")) << Screen();
+  EXPECT_EQ(Screen().find("Conferences"), std::string::npos) << Screen();
+  EXPECT_EQ(Screen().find("Message Information"), std::string::npos) << Screen();
+
+  ASSERT_TRUE(session.PressThenWait({"R"}, "Message Information")) << Screen();
+  session.SendKeys({"Down"});
+  session.SendBytes("\x1b[200~Pasted\r\nline\x1b[201~");
+  ASSERT_TRUE(session.WaitForText("Pasted line")) << Screen();
+  EXPECT_NE(Screen().find("Message Information"), std::string::npos) << Screen();
+  session.SendKeys({"Escape"});
+  ASSERT_TRUE(session.WaitForText("Nothing was saved")) << Screen();
+}
+
 // Too small a terminal keeps what fits in view under a notice; keys that
 // would act on the hidden part are not taken, those that leave are.
 TEST_F(TerminalSizeEndToEndTest, TooSmallATerminalShowsANoticeAndStillLeaves) {
