@@ -14,9 +14,13 @@
 #include "packet/qwk_header.h"
 #include "packet/voting.h"
 #include "platform/dos_files.h"
+#include "reading/board_lists.h"
 #include "reading/header_display.h"
+#include "reading/highlighted_rows.h"
 #include "reading/message_format.h"
 #include "reading/message_list.h"
+#include "reading/parent_jump.h"
+#include "reading/search_screen.h"
 #include "reading/text_layout.h"
 #include "reading/threads.h"
 #include "ui/boxes.h"
@@ -83,22 +87,11 @@ void ShowVoteInsteadOfBlankText(Program& program, ReaderState& state) {
   program.MessageLineCount = state.line_count;
 }
 
-// The message's rows in the reader's text window.
-class MessageRows : public TextRows {
- public:
-  MessageRows(Console& console, std::vector<std::string> rows) : console_(console), rows_(std::move(rows)) {}
-  int Count() const override { return static_cast<int>(rows_.size()); }
-  void Draw(int index, int row, bool) const override { console_.WriteTextAt(1, row, rows_[index]); }
-
- private:
-  Console& console_;
-  const std::vector<std::string> rows_;
-};
-
 // + = - _: one message on in the reading direction (or back); past either
 // end the conference ends.
 Outcome Step(Program& program, ReaderState& state, bool onward) {
-  state.position += onward == Forward(program) ? 1 : -1;
+  const int step = onward == Forward(program) ? 1 : -1;
+  state.position = VisiblePosition(state, state.position + step, step);
   return state.position < 0 || state.position >= state.count ? Outcome::kEnd : Outcome::kLeave;
 }
 
@@ -280,10 +273,19 @@ Outcome Execute(Program& program, ReaderState& state, int key) {
     case 'V':
       state.show_kludges = !state.show_kludges;
       return Outcome::kStay;
+    case 'J':
+      return JumpToParent(program, state) ? Outcome::kLeaveKeepLast : Outcome::kStay;
+    case '/':
+      SearchFromReader(program, state);
+      RereadMessage(program, state);
+      return Outcome::kStay;
+    case 'W':
+      state.note = ToggleTwits(state);
+      return Outcome::kStay;
     case 'E':
-      return NewMessage(program, state);
+      return RefuseReadOnly(program, state) ? Outcome::kStay : NewMessage(program, state);
     case 'R':
-      return Reply(program, state);
+      return RefuseReadOnly(program, state) ? Outcome::kStay : Reply(program, state);
     default:
       // 1, 2 and other keys only redraw.
       return Outcome::kStay;
@@ -341,9 +343,9 @@ const std::vector<std::string>& ReaderHelp() {
       "<Enter> - Repeat last command   I - Look at an individual message\r\n",
       "<Space> - Repeat last command   K - Kill a message\r\n",
       " <Esc> - Quit reading messages  M - Mark for later archiving\r\n",
-      "                                P - Print the message\r\n",
-      "                                Q - Quit reading messages\r\n",
-      "                                R - Reply to this message\r\n",
+      " J - Parent message and back    P - Print the message\r\n",
+      " / - Search messages            Q - Quit reading messages\r\n",
+      " W - Twits' messages on or off  R - Reply to this message\r\n",
       "                                S - Save this message\r\n",
       "                                T - Thread order change\r\n",
       "                                V - View or hide kludge lines\r\n",
@@ -380,6 +382,11 @@ bool OpenReader(Program& program, ReaderState& state, int slot, const std::strin
   }
   LoadReaderTables(state, built);
   state.thread_order = slot == program.RepliesConference ? kOrderNumber : kOrderSubject;
+  // Where the board says who answers whom, the conversations are the order.
+  if (slot != program.RepliesConference && HasReplies(state.threads.tree)) {
+    state.thread_order = kOrderReplyTree;
+    SortThreads(state.threads.records, kOrderReplyTree);
+  }
   return true;
 }
 
@@ -419,7 +426,9 @@ int ShowMessage(Program& program, ReaderState& state) {
   console.SetAttribute(program.Colour(12));
   std::string note = std::move(state.note);
   state.note.clear();
-  const MessageRows rows(console, LayOutMessage(program.CurrentMessage, console.Width(), state.show_kludges));
+  const std::vector<SearchPattern> keywords = KeywordPatterns(state);
+  const HighlightedRows rows(program, LayOutMessage(program.CurrentMessage, console.Width(), state.show_kludges),
+                            keywords);
   return ViewRows(program, kReaderKeys, ReaderHelp(), 0, rows, console.Height() - text_top, note);
 }
 
@@ -437,7 +446,10 @@ void MessageReader(Program& program, int slot, const std::string& bbs_id) {
     }
   }
   if (read) {
+    state.note = ApplyBoardLists(program, state);
     state.position = StartingPosition(program, state);
+    const int visible = VisiblePosition(state, state.position, Forward(program) ? 1 : -1);
+    if (visible >= 0 && visible < state.count) state.position = visible;
     state.last_command = '+';
     ReadMessages(program, state);
   }

@@ -116,13 +116,18 @@ ConferenceRecord ConferenceRecordOf(const Program& program, int number) {
   return program.ConferenceTable[number];
 }
 
+void DecodeStoredMessage(std::string_view text, std::int64_t offset, const PacketLongValues& packet,
+                         const MacroExpander& expand, StoredMessage& message) {
+  message.extended = PacketExtendedHeader(packet, offset, message.header);
+  message.content = DecodeBody(text, message.extended, expand);
+}
+
 bool ReadStoredMessage(std::istream& file, std::int64_t offset, const PacketLongValues& packet,
                        const MacroExpander& expand, StoredMessage& message) {
   if (!ReadHeaderAt(file, offset, message.header)) return false;
   const long blocks = std::max(HeaderBlockCount(message.header.data()) - 1, 0L);
   const std::string text = ReadText(file, static_cast<std::size_t>(blocks) * kBlockSize);
-  message.extended = PacketExtendedHeader(packet, offset, message.header);
-  message.content = DecodeBody(text, message.extended, expand);
+  DecodeStoredMessage(text, offset, packet, expand, message);
   return true;
 }
 

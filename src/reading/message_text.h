@@ -47,6 +47,11 @@ struct StoredMessage {
 bool ReadStoredMessage(std::istream& file, std::int64_t offset, const PacketLongValues& packet,
                        const MacroExpander& expand, StoredMessage& message);
 
+// The same for a message already in memory: `message.header` filled, and
+// `text` the bytes its block count names after the header.
+void DecodeStoredMessage(std::string_view text, std::int64_t offset, const PacketLongValues& packet,
+                         const MacroExpander& expand, StoredMessage& message);
+
 // Reads the message whose header starts at `offset`: returns the number of
 // lines now in CurrentMessage (0 or more), or -1 when the position cannot
 // be set ("Seek failed" is written at the cursor and nothing else changes).

@@ -12,11 +12,18 @@
 #include <string_view>
 #include <vector>
 
+#include "packet/toreader_ext.h"
 #include "packet/voting.h"
 #include "reading/message_text.h"
 #include "reading/thread_file.h"
 
 class Program;
+
+// Where J jumped to its parent from, so that J there goes back.
+struct ParentJump {
+  int from = -1;     // the parent's position
+  int back_to = -1;  // the reply's position
+};
 
 struct ReaderState {
   int slot = 0;
@@ -46,6 +53,15 @@ struct ReaderState {
   // offset; read when the first vote record shows.
   std::map<std::uint32_t, VotingRecord> voting;
   bool voting_loaded = false;
+  ParentJump parent_jump;
+  // The board's TOREADER.EXT and what it makes of this conference's
+  // messages, by message index: sent by a twit (skipped unless W shows
+  // them), holding a keyword (marked in the list, the keyword highlighted).
+  ToReaderExt board;
+  std::vector<bool> from_twit;
+  std::vector<bool> has_keyword;
+  int twit_count = 0;
+  bool show_twits = false;
   // The message list's window, kept for the whole reader run.
   int list_bottom = 23;
   int list_page_size = 20;

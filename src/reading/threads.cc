@@ -9,6 +9,7 @@
 #include "packet/qwk_header.h"
 #include "platform/dos_files.h"
 #include "platform/file_writes.h"
+#include "reading/conference_links.h"
 #include "reading/reader_state.h"
 #include "ui/boxes.h"
 #include "ui/keyboard.h"
@@ -72,6 +73,7 @@ ThreadTables BuildThreads(Program& program, int slot, const std::string& bbs_id)
     tables.records.push_back(record);
     tables.numbers.emplace_back(field(qwk::kNumber, kMessageNumberWidth));
   }
+  AttachReplyTree(tables, BuildReplyTree(ReadConferenceLinks(program, slot, bbs_id, offsets)));
   SortThreads(tables.records, slot == program.RepliesConference ? kOrderNumber : kOrderSubject);
 
   // The file is a scratch copy for this reader run (deleted when the reader
@@ -86,11 +88,12 @@ void ThreadMenu(Program& program, ReaderState& state) {
   WriteText(program, 2, 3, 20, "<F6> Sort by Addressee (TO)");
   WriteText(program, 2, 4, 20, "<F7> Sort by Sender (FROM)");
   WriteText(program, 2, 5, 20, "<F8> Sort by Message Number");
+  WriteText(program, 2, 6, 20, "<F9> Sort by Reply Tree");
   WriteText(program, 2, 7, 22, "       <Esc> - Cancel");
   for (;;) {
     int key = ReadKey(program);
     if (key == key::kEsc) break;
-    if (key >= key::kF5 && key <= key::kF8) {
+    if (key >= key::kF5 && key <= key::kF9) {
       int order = key - key::kF5;
       SortThreads(state.threads.records, order);
       state.thread_order = order;
