@@ -38,5 +38,7 @@ std::vector<int> HighlightedRows::MatchRows() const {
 }
 
 std::uint8_t MatchColour(std::uint8_t text) {
-  return static_cast<std::uint8_t>((text & 0x0F) << 4 | (text >> 4 & 0x0F));
+  // The background has no bright colours: its top bit would make the
+  // text blink.
+  return static_cast<std::uint8_t>((text & 0x07) << 4 | (text >> 4 & 0x0F));
 }

@@ -28,5 +28,6 @@ class HighlightedRows : public TextRows {
   const std::vector<SearchPattern>& patterns_;
 };
 
-// The match colour of a text colour.
+// The match colour of a text colour: its foreground (without brightness)
+// as background and its background as foreground.
 std::uint8_t MatchColour(std::uint8_t text);
