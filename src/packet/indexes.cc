@@ -281,8 +281,9 @@ int ScanIndexes(Program& program) {
       std::any_of(files.begin(), files.end(), [](const DosFileEntry& f) { return DosNameMatches("*.RD", f.name); });
   bool needs_conversion = false;
   for (const auto& [slot, name] : names) {
+    if (needs_conversion) break;  // one index is enough: the screen converts them all
     if (slot == program.RepliesConference) continue;
-    if (IndexNeedsConversion(program, slot, name, message_size, existing)) needs_conversion = true;
+    needs_conversion = IndexNeedsConversion(program, slot, name, message_size, existing);
   }
   program.config.ShowCounts = (needs_conversion || !any_flag_file) ? 1 : 0;
 
