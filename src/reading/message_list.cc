@@ -41,8 +41,9 @@ std::string SubjectOf(const Program& program, const ReaderState& state, const Th
   const std::string& field = state.threads.subjects[record.subject_group];
   const std::size_t index = static_cast<std::size_t>(record.message_index);
   if (index < state.offsets.size()) {
-    const auto found = program.ExtendedHeaders.find(state.offsets[index]);
-    if (found != program.ExtendedHeaders.end() && found->second.subject.size() > field.size() &&
+    const PacketLongValues& long_values = LongValuesInView(program, state);
+    const auto found = long_values.find(state.offsets[index]);
+    if (found != long_values.end() && found->second.subject.size() > field.size() &&
         ExtendedValueFits(found->second.subject, field)) {
       return HeaderValueText(found->second.subject, found->second.utf8);
     }

@@ -157,6 +157,7 @@ bool ReloadReplies(Program& program, ReaderState& state) {
   if (!OpenMessageFile(program, state.slot, state.bbs_id, state.message_file)) {
     EndForUnopenableMessageFile(program, state.slot, state.bbs_id, "\r\n");
   }
+  LoadOwnLongValues(program, state);
   state.count = ReaderMessageCount(program, state.slot);
   if (!FileExists(state.index_file)) {
     state.flags_lost = true;
@@ -173,7 +174,7 @@ bool ReloadReplies(Program& program, ReaderState& state) {
 // The message on screen again (message entry used the line table).
 void RereadMessage(Program& program, ReaderState& state) {
   int lines = ReadMessage(program, state.message_file, state.offsets[state.MessageIndexAt(state.position)],
-                          state.header);
+                          state.header, LongValuesInView(program, state));
   state.line_count = std::max(lines, 0);
 }
 
@@ -374,6 +375,7 @@ bool OpenReader(Program& program, ReaderState& state, int slot, const std::strin
   if (!OpenMessageFile(program, slot, bbs_id, state.message_file)) {
     EndForUnopenableMessageFile(program, slot, bbs_id, "\n\r");
   }
+  LoadOwnLongValues(program, state);
   if (!FileExists(state.index_file)) {
     program.console.Printf("Error opening the file %s.\n\r", state.index_file.c_str());
     ReadKey(program);
@@ -404,7 +406,7 @@ int StartingPosition(const Program& program, const ReaderState& state) {
 
 void LoadMessage(Program& program, ReaderState& state) {
   int lines = ReadMessage(program, state.message_file, state.offsets[state.MessageIndexAt(state.position)],
-                          state.header);
+                          state.header, LongValuesInView(program, state));
   state.line_count = std::max(lines, 0);
   ShowVoteInsteadOfBlankText(program, state);
   PersonalAlert(program, state.header);

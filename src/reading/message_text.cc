@@ -131,11 +131,12 @@ bool ReadStoredMessage(std::istream& file, std::int64_t offset, const PacketLong
   return true;
 }
 
-int ReadMessage(Program& program, std::istream& file, std::int64_t offset, MessageHeader& header) {
+int ReadMessage(Program& program, std::istream& file, std::int64_t offset, MessageHeader& header,
+                const PacketLongValues& long_values) {
   // A macro's value may be longer than the macro: the line grows with it.
   const MacroExpander expand = [&program](std::string& line) { ExpandMacros(program, line, line.size() + 1024); };
   StoredMessage message;
-  if (!ReadStoredMessage(file, offset, program.ExtendedHeaders, expand, message)) {
+  if (!ReadStoredMessage(file, offset, long_values, expand, message)) {
     program.console.Put("Seek failed\r\n");
     return -1;
   }

@@ -62,6 +62,9 @@ struct ReaderState {
   std::vector<bool> has_keyword;
   int twit_count = 0;
   bool show_twits = false;
+  // In the Replies conference: the long values message entry noted for the
+  // user's replies, read each time the reply file is opened.
+  PacketLongValues own_long_values;
   // The message list's window, kept for the whole reader run.
   int list_bottom = 23;
   int list_page_size = 20;
@@ -90,6 +93,11 @@ bool OpenMessageFile(const Program& program, int slot, const std::string& bbs_id
 // `messages_line_end` for MESSAGES.DAT, and the run ends at once (status 1).
 [[noreturn]] void EndForUnopenableMessageFile(Program& program, int slot, const std::string& bbs_id,
                                               const char* messages_line_end);
+
+// The long values of the messages in view: the packet's HEADERS.DAT, or in
+// the Replies conference those noted for the user's replies.
+void LoadOwnLongValues(const Program& program, ReaderState& state);
+const PacketLongValues& LongValuesInView(const Program& program, const ReaderState& state);
 
 // Reads `count` converted index entries: their offsets (entries the file
 // does not hold read as 0). False, with all offsets 0, when the file cannot

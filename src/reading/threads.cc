@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "core/program.h"
+#include "packet/block_window.h"
 #include "packet/indexes.h"
 #include "packet/qwk_header.h"
 #include "platform/dos_files.h"
@@ -43,9 +44,8 @@ void RefuseThreadJump(Program& program, std::string_view note) {
 ThreadTables BuildThreads(Program& program, int slot, const std::string& bbs_id) {
   ShowStatus(program, "Reading thread");
   std::fstream file;
-  // Every header is one seek and 128 bytes: a stream buffer would refill a
-  // whole buffer after each seek, which costs more than the headers in a
-  // conference of thousands.
+  // The headers are read a window of the file at a time (BlockWindow): the
+  // stream's own buffer would only be copied through.
   file.rdbuf()->pubsetbuf(nullptr, 0);
   if (!OpenMessageFile(program, slot, bbs_id, file)) EndForUnopenableMessageFile(program, slot, bbs_id, "\n");
 
@@ -60,8 +60,11 @@ ThreadTables BuildThreads(Program& program, int slot, const std::string& bbs_id)
   tables.records.reserve(static_cast<std::size_t>(count));
   tables.numbers.reserve(static_cast<std::size_t>(count));
   MessageHeader header;
+  BlockWindow window(file);
   for (int i = 0; i < count; ++i) {
-    if (!ReadHeaderAt(file, offsets[i], header)) header.fill(' ');
+    // A header cut short by the end of the file is blank-filled.
+    header.fill(' ');
+    window.ReadUpTo(offsets[i], header.data(), header.size());
     auto field = [&header](int offset, int width) {
       return std::string_view(reinterpret_cast<const char*>(header.data()) + offset, static_cast<std::size_t>(width));
     };
