@@ -17,8 +17,9 @@ void MarkTwits(const Program& program, ReaderState& state) {
   for (const ThreadRecord& record : state.threads.records) {
     const std::string& from = state.threads.from_names[record.from_group];
     std::string long_from;
-    const auto found = program.ExtendedHeaders.find(state.offsets[record.message_index]);
-    if (found != program.ExtendedHeaders.end()) long_from = found->second.from;
+    const PacketLongValues& long_values = LongValuesInView(program, state);
+    const auto found = long_values.find(state.offsets[record.message_index]);
+    if (found != long_values.end()) long_from = found->second.from;
     if (IsTwit(state.board, from) || (!long_from.empty() && IsTwit(state.board, long_from))) {
       state.from_twit[record.message_index] = true;
       ++state.twit_count;

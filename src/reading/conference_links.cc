@@ -5,6 +5,7 @@
 #include "core/program.h"
 #include "packet/qwk_header.h"
 #include "platform/mapped_file.h"
+#include "reading/message_search.h"
 #include "reading/reader_state.h"
 
 std::vector<MessageLinks> ReadConferenceLinks(const Program& program, int slot, const std::string& bbs_id,
@@ -13,6 +14,8 @@ std::vector<MessageLinks> ReadConferenceLinks(const Program& program, int slot, 
   MappedFile file;
   if (!file.Open(MessageFilePath(program, slot, bbs_id))) return links;
   const std::string_view bytes = file.bytes();
+  PacketLongValues noted;
+  const PacketLongValues& long_values = SlotLongValues(program, slot, bbs_id, noted);
   for (std::size_t i = 0; i < offsets.size(); ++i) {
     const std::size_t offset = offsets[i];
     if (offset > bytes.size() || bytes.size() - offset < static_cast<std::size_t>(kBlockSize)) continue;
@@ -20,8 +23,8 @@ std::vector<MessageLinks> ReadConferenceLinks(const Program& program, int slot, 
     const std::size_t text_size =
         static_cast<std::size_t>(std::max(HeaderBlockCount(header) - 1, 0L)) * kBlockSize;
     const std::string_view text = bytes.substr(offset + kBlockSize, std::min(text_size, kLinkScanBytes));
-    const auto found = program.ExtendedHeaders.find(offsets[i]);
-    links[i] = ParseMessageLinks(header, found == program.ExtendedHeaders.end() ? nullptr : &found->second, text);
+    const auto found = long_values.find(offsets[i]);
+    links[i] = ParseMessageLinks(header, found == long_values.end() ? nullptr : &found->second, text);
   }
   return links;
 }

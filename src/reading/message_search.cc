@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "compose/reply_headers.h"
 #include "core/program.h"
 #include "packet/indexes.h"
 #include "packet/message_body.h"
@@ -69,6 +70,13 @@ bool MessageMatches(const SearchPattern& pattern, const SearchFields& fields, co
   return fields.text && TextMatches(pattern, header, text, offset, packet, traits);
 }
 
+const PacketLongValues& SlotLongValues(const Program& program, int slot, const std::string& bbs_id,
+                                       PacketLongValues& noted) {
+  if (slot != program.RepliesConference) return program.ExtendedHeaders;
+  noted = NotedReplyHeaders(bbs_id);
+  return noted;
+}
+
 std::vector<int> SearchSlots(const Program& program, const SearchRequest& request) {
   switch (request.place) {
     case SearchPlace::kConference:
@@ -104,6 +112,8 @@ SearchResult SearchMessages(const Program& program, const std::string& bbs_id, c
     if (!LoadIndexOffsets(IndexFileName(program, slot), count, offsets)) continue;
     MappedFile file;
     if (!file.Open(MessageFilePath(program, slot, bbs_id))) continue;
+    PacketLongValues noted;
+    const PacketLongValues& long_values = SlotLongValues(program, slot, bbs_id, noted);
     for (int i = 0; i < count; ++i, ++done) {
       if (progress && !progress(done, total)) {
         result.stopped = true;
@@ -112,7 +122,7 @@ SearchResult SearchMessages(const Program& program, const std::string& bbs_id, c
       MessageHeader header;
       std::string_view text;
       if (!MessageAt(file.bytes(), offsets[i], header, text)) continue;
-      if (MessageMatches(pattern, request.fields, header, text, offsets[i], program.ExtendedHeaders)) {
+      if (MessageMatches(pattern, request.fields, header, text, offsets[i], long_values)) {
         result.hits.push_back({slot, i, offsets[i], header});
       }
     }

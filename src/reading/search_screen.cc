@@ -77,7 +77,8 @@ void DrawChoices(Program& program, const SearchRequest& request) {
 bool LoadHit(Program& program, const std::string& bbs_id, const SearchHit& hit, MessageHeader& header) {
   std::fstream file;
   if (!OpenMessageFile(program, hit.slot, bbs_id, file)) return false;
-  return ReadMessage(program, file, hit.offset, header) >= 0;
+  PacketLongValues noted;
+  return ReadMessage(program, file, hit.offset, header, SlotLongValues(program, hit.slot, bbs_id, noted)) >= 0;
 }
 
 // Reads the messages found from `at`, the viewer opened on a match; + and
