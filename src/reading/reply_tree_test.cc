@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <tuple>
 
 #include <gtest/gtest.h>
 
@@ -126,11 +127,11 @@ TEST(ReplyTreeTest, BranchesShowWhereEachReplyHangs) {
 }
 
 TEST(ReplyTreeTest, SameTopicIgnoresReplyMarksAndCase) {
-  EXPECT_TRUE(SameTopic("Lunch plans", "Re: LUNCH PLANS "));
-  EXPECT_TRUE(SameTopic("RE: Re^2: Lunch", "lunch"));
-  EXPECT_TRUE(SameTopic("Re[3]: Lunch", "Lunch"));
-  EXPECT_FALSE(SameTopic("Lunch", "Dinner"));
-  EXPECT_FALSE(SameTopic("Reply", "ply"));
+  const std::tuple<const char*, const char*, bool> cases[] = {
+      {"Lunch plans", "Re: LUNCH PLANS ", true}, {"RE: Re^2: Lunch", "lunch", true}, {"Re[3]: Lunch", "Lunch", true},
+      {"Lunch", "Dinner", false},                {"Reply", "ply", false},
+  };
+  for (const auto& [a, b, same] : cases) EXPECT_EQ(SameTopic(a, b), same) << a << " / " << b;
 }
 
 }  // namespace
