@@ -8,7 +8,9 @@
 #include "packet/extended_headers.h"
 #include "packet/indexes.h"
 #include "packet/message_body.h"
+#include "reading/highlighted_rows.h"
 #include "reading/reader_state.h"
+#include "reading/reply_tree.h"
 #include "ui/boxes.h"
 #include "ui/keyboard.h"
 #include "ui/keys.h"
@@ -41,8 +43,9 @@ std::string SubjectOf(const Program& program, const ReaderState& state, const Th
   const std::string& field = state.threads.subjects[record.subject_group];
   const std::size_t index = static_cast<std::size_t>(record.message_index);
   if (index < state.offsets.size()) {
-    const auto found = program.ExtendedHeaders.find(state.offsets[index]);
-    if (found != program.ExtendedHeaders.end() && found->second.subject.size() > field.size() &&
+    const PacketLongValues& long_values = LongValuesInView(program, state);
+    const auto found = long_values.find(state.offsets[index]);
+    if (found != long_values.end() && found->second.subject.size() > field.size() &&
         ExtendedValueFits(found->second.subject, field)) {
       return HeaderValueText(found->second.subject, found->second.utf8);
     }
@@ -60,7 +63,19 @@ struct ListColumns {
   int from = kColumnWidth;
   int subject = kColumnWidth;
   int right = kListRight;
+  // In the reply-tree order: the subjects by message index and which
+  // replies are their parent's last, for the branches drawn before them.
+  std::vector<std::string> tree_subjects;
+  std::vector<bool> last_replies;
+  bool line_drawing = true;
 };
+
+// The deepest levels of a reply tree that get their own branch marks.
+constexpr int kTreeLevels = 8;
+
+bool DrawsTree(const ReaderState& state) {
+  return state.thread_order == kOrderReplyTree && state.threads.tree.size() == static_cast<std::size_t>(state.count);
+}
 
 int LongestName(const std::vector<std::string>& names) {
   std::size_t longest = 0;
@@ -70,7 +85,15 @@ int LongestName(const std::vector<std::string>& names) {
 
 ListColumns LayOutColumns(const Program& program, const ReaderState& state) {
   ListColumns columns;
-  bool fits = true;
+  bool fits = !DrawsTree(state);
+  if (!fits) {
+    columns.tree_subjects.resize(state.threads.tree.size());
+    for (const ThreadRecord& record : state.threads.records) {
+      columns.tree_subjects[record.message_index] = SubjectOf(program, state, record);
+    }
+    columns.last_replies = LastReplies(state.threads.tree);
+    columns.line_drawing = LocaleIsUtf8(program.system);
+  }
   for (const ThreadRecord& record : state.threads.records) {
     fits = fits && TrimmedRight(SubjectOf(program, state, record)).size() <= static_cast<std::size_t>(kColumnWidth);
   }
@@ -93,6 +116,19 @@ std::string ListTitle(const ListColumns& columns) {
          " SUBJECT " + Rule(columns.row_width - (subject_start + 8));
 }
 
+// The subject column of the reply-tree order: the branches, then the
+// subject only where a reply changes it.
+std::string TreeSubject(const ReaderState& state, const ListColumns& columns, const ThreadRecord& record) {
+  const auto& tree = state.threads.tree;
+  const int index = record.message_index;
+  const int parent = tree[index].parent;
+  const std::string& subject = columns.tree_subjects[index];
+  const bool changes = parent < 0 || !SameTopic(TrimmedRight(subject), TrimmedRight(columns.tree_subjects[parent]));
+  std::string text = TreeBranches(tree, columns.last_replies, index, columns.line_drawing, kTreeLevels);
+  if (!text.empty()) text += ' ';
+  return changes ? text + subject : text;
+}
+
 std::string MessageRow(const Program& program, const ReaderState& state, const ListColumns& columns,
                        const ThreadRecord& record) {
   const ThreadTables& tables = state.threads;
@@ -104,12 +140,21 @@ std::string MessageRow(const Program& program, const ReaderState& state, const L
   row.append(" ").append(RightAligned(tables.numbers[record.message_index], 6));
   row.append(" ").append(LeftAligned(tables.to_names[record.to_group], columns.to));
   row.append(" ").append(LeftAligned(tables.from_names[record.from_group], columns.from));
-  row.append(" ").append(LeftAligned(SubjectOf(program, state, record), columns.subject));
+  const std::string subject =
+      columns.tree_subjects.empty() ? SubjectOf(program, state, record) : TreeSubject(state, columns, record);
+  row.append(" ").append(LeftAligned(subject, columns.subject));
   return row;
 }
 
-// Draws one page of rows and the footer; returns the number of rows.
-int DrawPage(Program& program, const ReaderState& state, const ListColumns& columns, int page) {
+void PaintRow(Program& program, int column, int row, int width, std::uint8_t colour) {
+  for (int cell = 0; cell < width; ++cell) program.console.SetCellColour(column + cell, row, colour);
+}
+
+// Draws one page of rows and the footer; returns the number of rows, and
+// in `colours` the colour of each row.
+int DrawPage(Program& program, const ReaderState& state, const ListColumns& columns, int page,
+             std::vector<std::uint8_t>& colours) {
+  colours.clear();
   Console& console = program.console;
   console.SetAttribute(program.Colour(20));
   console.Clear();
@@ -117,6 +162,14 @@ int DrawPage(Program& program, const ReaderState& state, const ListColumns& colu
   int last = std::min(state.count, first + state.list_page_size);
   for (int at = first; at < last; ++at) {
     console.WriteAt(1, at - first + 1, MessageRow(program, state, columns, state.threads.records[at]));
+    // A message holding one of the board's keywords stands out.
+    const auto index = static_cast<std::size_t>(state.threads.records[at].message_index);
+    const bool keyword = index < state.has_keyword.size() && state.has_keyword[index];
+    colours.push_back(keyword ? MatchColour(program.Colour(20)) : program.Colour(20));
+    if (keyword) {
+      const Rect window = console.Window();
+      PaintRow(program, window.left, window.top + at - first, columns.row_width, colours.back());
+    }
   }
   console.SetAttribute(program.Colour(22));
   console.WriteAt(1, state.list_page_size + 1,
@@ -124,9 +177,6 @@ int DrawPage(Program& program, const ReaderState& state, const ListColumns& colu
   return last - first;
 }
 
-void PaintRow(Program& program, int column, int row, int width, std::uint8_t colour) {
-  for (int cell = 0; cell < width; ++cell) program.console.SetCellColour(column + cell, row, colour);
-}
 
 }  // namespace
 
@@ -153,8 +203,9 @@ const std::vector<std::string>& MessageListHelp() {
 
 // The bar over `count` rows; `current` is the highlighted row and follows
 // the list when the screen changes its size while the bar waits.
-int PickRowFollowing(Program& program, int column, int row, int width, const int& count, int& current) {
-  std::uint8_t normal = program.console.GetCellColour(column, row);
+int PickRowFollowing(Program& program, int column, int row, int width, const int& count, int& current,
+                     const std::vector<std::uint8_t>& row_colours) {
+  const std::uint8_t normal = program.console.GetCellColour(column, row);
   current = std::clamp(current, 0, std::max(count - 1, 0));
   for (;;) {
     PaintRow(program, column, row + current, width, kBarColour);
@@ -197,20 +248,22 @@ int PickRowFollowing(Program& program, int column, int row, int width, const int
         chosen = false;
         break;
     }
-    PaintRow(program, column, row + painted, width, normal);
+    const bool own = static_cast<std::size_t>(painted) < row_colours.size();
+    PaintRow(program, column, row + painted, width, own ? row_colours[painted] : normal);
     if (chosen) return choice;
     if (current >= count) current = 0;
     if (current < 0) current = count - 1;
   }
 }
 
-// The list as it stands: its columns, the page shown, the rows on it and
-// the highlighted one.
+// The list as it stands: its columns, the page shown, its rows with their
+// colours and the highlighted one.
 struct ListPlace {
   ListColumns columns;
   int page = 0;
   int row = 0;
   int rows = 0;
+  std::vector<std::uint8_t> colours;
   bool opened = false;
 };
 
@@ -221,6 +274,16 @@ void FitPageToScreen(const Program& program, ReaderState& state) {
   state.list_bottom = kListTop + state.list_page_size + 2;
 }
 
+void DrawListPage(Program& program, const ReaderState& state, ListPlace& place) {
+  place.rows = DrawPage(program, state, place.columns, place.page, place.colours);
+  // Without keyword rows every row gets the first row's colour back.
+  const std::vector<std::uint8_t>& colours = place.colours;
+  if (std::count(colours.begin(), colours.end(), colours.empty() ? 0 : colours[0]) ==
+      static_cast<std::ptrdiff_t>(colours.size())) {
+    place.colours.clear();
+  }
+}
+
 void OpenList(Program& program, ReaderState& state, ListPlace& place) {
   const int position = place.page * state.list_page_size + place.row;
   FitPageToScreen(program, state);
@@ -229,14 +292,15 @@ void OpenList(Program& program, ReaderState& state, ListPlace& place) {
   place.columns = LayOutColumns(program, state);
   place.opened = OpenWindow(program, kListLeft, kListTop, place.columns.right, state.list_bottom, 0,
                             ListTitle(place.columns), program.Colour(20), program.Colour(21), program.Colour(22)) >= 0;
-  place.rows = DrawPage(program, state, place.columns, place.page);
+  DrawListPage(program, state, place);
 }
 
 }  // namespace
 
-int PickRow(Program& program, int column, int row, int width, int count, int start) {
+int PickRow(Program& program, int column, int row, int width, int count, int start,
+            const std::vector<std::uint8_t>& row_colours) {
   int current = start;
-  return PickRowFollowing(program, column, row, width, count, current);
+  return PickRowFollowing(program, column, row, width, count, current, row_colours);
 }
 
 void ShowMessageList(Program& program, ReaderState& state) {
@@ -250,7 +314,8 @@ void ShowMessageList(Program& program, ReaderState& state) {
     PaintRow(program, kListLeft + 1, kListTop + 1 + place.row, place.columns.row_width, kBarColour);
   }, place.opened ? 1 : 0);
   for (;;) {
-    int picked = PickRowFollowing(program, kListLeft + 1, kListTop + 1, place.columns.row_width, place.rows, place.row);
+    int picked = PickRowFollowing(program, kListLeft + 1, kListTop + 1, place.columns.row_width, place.rows, place.row,
+                                  place.colours);
     if (picked == kPickPageUp) {
       if (place.page > 0) {
         ShowStatus(program, " ");
@@ -269,7 +334,7 @@ void ShowMessageList(Program& program, ReaderState& state) {
       if (picked != kPickEsc) state.position = place.page * state.list_page_size + picked;
       break;
     }
-    place.rows = DrawPage(program, state, place.columns, place.page);
+    DrawListPage(program, state, place);
   }
   if (place.opened) CloseWindow(program);
 }

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 #include "compose/address_book.h"
 #include "compose/editor_text.h"
@@ -14,9 +15,13 @@
 #include "packet/qwk_header.h"
 #include "packet/voting.h"
 #include "platform/dos_files.h"
+#include "reading/board_lists.h"
 #include "reading/header_display.h"
+#include "reading/highlighted_rows.h"
 #include "reading/message_format.h"
 #include "reading/message_list.h"
+#include "reading/parent_jump.h"
+#include "reading/search_screen.h"
 #include "reading/text_layout.h"
 #include "reading/threads.h"
 #include "ui/boxes.h"
@@ -84,27 +89,35 @@ void ShowVoteInsteadOfBlankText(Program& program, ReaderState& state) {
   program.MessageLineCount = state.line_count;
 }
 
-// The message's rows in the reader's text window.
+// The message's rows in the reader's text window, the board's keywords
+// standing out; laid out again at the window's width when the screen
+// changes its size.
 class MessageRows : public TextRows {
  public:
-  MessageRows(Program& program, const ReaderState& state) : program_(program), state_(state) { LayOutAgain(); }
-  int Count() const override { return static_cast<int>(rows_.size()); }
-  void Draw(int index, int row, bool) const override { program_.console.WriteTextAt(1, row, rows_[index]); }
-  // The text wraps at the width of the text window.
+  MessageRows(Program& program, const ReaderState& state)
+      : program_(program), state_(state), keywords_(KeywordPatterns(state)) {
+    LayOutAgain();
+  }
+  int Count() const override { return rows_->Count(); }
+  void Draw(int index, int row, bool whole_page) const override { rows_->Draw(index, row, whole_page); }
   void LayOutAgain() override {
-    rows_ = LayOutMessage(program_.CurrentMessage, program_.console.Window().Width(), state_.show_kludges);
+    rows_.emplace(program_,
+                  LayOutMessage(program_.CurrentMessage, program_.console.Window().Width(), state_.show_kludges),
+                  keywords_);
   }
 
  private:
   Program& program_;
   const ReaderState& state_;
-  std::vector<std::string> rows_;
+  const std::vector<SearchPattern> keywords_;
+  std::optional<HighlightedRows> rows_;
 };
 
 // + = - _: one message on in the reading direction (or back); past either
 // end the conference ends.
 Outcome Step(Program& program, ReaderState& state, bool onward) {
-  state.position += onward == Forward(program) ? 1 : -1;
+  const int step = onward == Forward(program) ? 1 : -1;
+  state.position = VisiblePosition(state, state.position + step, step);
   return state.position < 0 || state.position >= state.count ? Outcome::kEnd : Outcome::kLeave;
 }
 
@@ -170,6 +183,7 @@ bool ReloadReplies(Program& program, ReaderState& state) {
   if (!OpenMessageFile(program, state.slot, state.bbs_id, state.message_file)) {
     EndForUnopenableMessageFile(program, state.slot, state.bbs_id, "\r\n");
   }
+  LoadOwnLongValues(program, state);
   state.count = ReaderMessageCount(program, state.slot);
   if (!FileExists(state.index_file)) {
     state.flags_lost = true;
@@ -186,7 +200,7 @@ bool ReloadReplies(Program& program, ReaderState& state) {
 // The message on screen again (message entry used the line table).
 void RereadMessage(Program& program, ReaderState& state) {
   int lines = ReadMessage(program, state.message_file, state.offsets[state.MessageIndexAt(state.position)],
-                          state.header);
+                          state.header, LongValuesInView(program, state));
   state.line_count = std::max(lines, 0);
 }
 
@@ -286,10 +300,19 @@ Outcome Execute(Program& program, ReaderState& state, int key) {
     case 'V':
       state.show_kludges = !state.show_kludges;
       return Outcome::kStay;
+    case 'J':
+      return JumpToParent(program, state) ? Outcome::kLeaveKeepLast : Outcome::kStay;
+    case '/':
+      SearchFromReader(program, state);
+      RereadMessage(program, state);
+      return Outcome::kStay;
+    case 'W':
+      state.note = ToggleTwits(state);
+      return Outcome::kStay;
     case 'E':
-      return NewMessage(program, state);
+      return RefuseReadOnly(program, state) ? Outcome::kStay : NewMessage(program, state);
     case 'R':
-      return Reply(program, state);
+      return RefuseReadOnly(program, state) ? Outcome::kStay : Reply(program, state);
     default:
       // 1, 2 and other keys only redraw.
       return Outcome::kStay;
@@ -374,12 +397,15 @@ const std::vector<std::string>& ReaderHelp() {
       "<Enter> - Repeat last command   I - Look at an individual message\r\n",
       "<Space> - Repeat last command   K - Kill a message\r\n",
       " <Esc> - Quit reading messages  M - Mark for later archiving\r\n",
-      "<Up> <Down> - Scroll a line     P - Print the message\r\n",
-      "<PgUp> <PgDn> - Scroll a page   Q - Quit reading messages\r\n",
-      "<Home> <End> - First, last page R - Reply to this message\r\n",
-      "<Ctrl-PgUp> - Previous thread   S - Save this message\r\n",
-      "<Ctrl-PgDn> - Next thread       T - Thread order change\r\n",
-      "<F1> - This help                V - View or hide kludge lines\r\n",
+      " J - Parent message and back    P - Print the message\r\n",
+      " / - Search messages            Q - Quit reading messages\r\n",
+      " W - Twits' messages on or off  R - Reply to this message\r\n",
+      "<Up> <Down> - Scroll a line     S - Save this message\r\n",
+      "<PgUp> <PgDn> - Scroll a page   T - Thread order change\r\n",
+      "<Home> <End> - First, last page V - View or hide kludge lines\r\n",
+      "<Ctrl-PgUp> - Previous thread\r\n",
+      "<Ctrl-PgDn> - Next thread\r\n",
+      "<F1> - This help\r\n",
       " \r\n",
       "              <Esc> to exit this help screen",
   };
@@ -405,6 +431,7 @@ bool OpenReader(Program& program, ReaderState& state, int slot, const std::strin
   if (!OpenMessageFile(program, slot, bbs_id, state.message_file)) {
     EndForUnopenableMessageFile(program, slot, bbs_id, "\n\r");
   }
+  LoadOwnLongValues(program, state);
   if (!FileExists(state.index_file)) {
     program.console.Printf("Error opening the file %s.\n\r", state.index_file.c_str());
     ReadKey(program);
@@ -413,6 +440,11 @@ bool OpenReader(Program& program, ReaderState& state, int slot, const std::strin
   }
   LoadReaderTables(state, built);
   state.thread_order = slot == program.RepliesConference ? kOrderNumber : kOrderSubject;
+  // Where the board says who answers whom, the conversations are the order.
+  if (slot != program.RepliesConference && HasReplies(state.threads.tree)) {
+    state.thread_order = kOrderReplyTree;
+    SortThreads(state.threads.records, kOrderReplyTree);
+  }
   return true;
 }
 
@@ -430,7 +462,7 @@ int StartingPosition(const Program& program, const ReaderState& state) {
 
 void LoadMessage(Program& program, ReaderState& state) {
   int lines = ReadMessage(program, state.message_file, state.offsets[state.MessageIndexAt(state.position)],
-                          state.header);
+                          state.header, LongValuesInView(program, state));
   state.line_count = std::max(lines, 0);
   ShowVoteInsteadOfBlankText(program, state);
   PersonalAlert(program, state.header);
@@ -462,7 +494,10 @@ void MessageReader(Program& program, int slot, const std::string& bbs_id) {
     }
   }
   if (read) {
+    state.note = ApplyBoardLists(program, state);
     state.position = StartingPosition(program, state);
+    const int visible = VisiblePosition(state, state.position, Forward(program) ? 1 : -1);
+    if (visible >= 0 && visible < state.count) state.position = visible;
     state.last_command = '+';
     ReadMessages(program, state);
   }

@@ -340,15 +340,16 @@ TEST_F(MessageReaderTest, PersonalConferenceAndItsAlert) {
 
 TEST(ReaderHelpTest, Lines) {
   const std::vector<std::string>& help = ReaderHelp();
-  ASSERT_EQ(help.size(), 17u);
+  ASSERT_EQ(help.size(), 20u);
   EXPECT_EQ(help[0], " Reader Help ");
   EXPECT_EQ(help[2], " + - Next message               A - Address Book\r\n");
   EXPECT_EQ(help[6], "<Enter> - Repeat last command   I - Look at an individual message\r\n");
   EXPECT_EQ(help[8], " <Esc> - Quit reading messages  M - Mark for later archiving\r\n");
-  EXPECT_EQ(help[12], "<Ctrl-PgUp> - Previous thread   S - Save this message\r\n");
-  EXPECT_EQ(help[13], "<Ctrl-PgDn> - Next thread       T - Thread order change\r\n");
-  EXPECT_EQ(help[14], "<F1> - This help                V - View or hide kludge lines\r\n");
-  EXPECT_EQ(help[16], "              <Esc> to exit this help screen");
+  EXPECT_EQ(help[9], " J - Parent message and back    P - Print the message\r\n");
+  EXPECT_EQ(help[14], "<Home> <End> - First, last page V - View or hide kludge lines\r\n");
+  EXPECT_EQ(help[15], "<Ctrl-PgUp> - Previous thread\r\n");
+  EXPECT_EQ(help[16], "<Ctrl-PgDn> - Next thread\r\n");
+  EXPECT_EQ(help[19], "              <Esc> to exit this help screen");
 }
 
 // Damaged conferences: hand-made files.
