@@ -136,9 +136,9 @@ void ApplySwitch(Program& program, char letter) {
 
 void SetUpScreen(Program& program) {
   ScreenInfo& screen = program.screen_info;
-  const ScreenSize size = ScreenSizeFor(program.terminal.Columns(), program.terminal.Rows());
-  screen.width = size.columns;
-  screen.height = size.rows;
+  const Rect size = ScreenFor(program.terminal.Columns(), program.terminal.Rows());
+  screen.width = size.Width();
+  screen.height = size.Height();
   program.console.Resize(screen.width, screen.height);
   program.PacketListRows = screen.height - kRowsAboveLists;
   program.console.SetCursorShape(CursorShape::kHidden);

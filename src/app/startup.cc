@@ -130,17 +130,12 @@ bool ContinuesFromStart(int key_code) {
 }
 
 const std::vector<std::string>& StartHelp() {
-  static const std::vector<std::string> help = {
+  static const std::vector<std::string> help = HelpWithGlobalKeys({
       " Help ",
       " \r\n",
       " <Enter>, <Space> or <F10> - Continue\r\n",
       " <Ctrl-C> - Leave the program\r\n",
-      " <F2> - Run CONFIG program\r\n",
-      " <F3> - Show Hot Keys\r\n",
-      " <F4> - Shell to DOS\r\n",
-      " \r\n",
-      "    <Esc> to exit this help screen",
-  };
+  });
   return help;
 }
 

@@ -27,7 +27,7 @@ std::uint16_t Kilobytes(std::uint64_t bytes) {
 }
 
 const std::vector<std::string>& PacketListHelp() {
-  static const std::vector<std::string> help = {
+  static const std::vector<std::string> help = HelpWithGlobalKeys({
       " Help ",
       " \r\n",
       " Use the cursor keys to move the highlight bar.\r\n",
@@ -35,12 +35,7 @@ const std::vector<std::string>& PacketListHelp() {
       " <Enter> - Open the highlighted packet\r\n",
       " <Space> - Open the highlighted packet\r\n",
       "  <Esc>  - Leave the program\r\n",
-      "  <F2>   - Run CONFIG program\r\n",
-      "  <F3>   - Show Hot Keys\r\n",
-      "  <F4>   - Shell to DOS\r\n",
-      " \r\n",
-      "          <Esc> to exit this help screen",
-  };
+  });
   return help;
 }
 

@@ -84,7 +84,7 @@ void ShowListArea(Program& program, int title_column, const std::string& title) 
 namespace {
 
 const std::vector<std::string>& MainMenuHelp() {
-  static const std::vector<std::string> help = {
+  static const std::vector<std::string> help = HelpWithGlobalKeys({
       " Help ",
       " \r\n",
       " Use the cursor keys and <Enter>, or a letter:\r\n",
@@ -97,12 +97,7 @@ const std::vector<std::string>& MainMenuHelp() {
       "    S    - Save marked messages\r\n",
       "    U    - User statistics\r\n",
       "  <Esc>  - Leave this packet\r\n",
-      "  <F2>   - Run CONFIG program\r\n",
-      "  <F3>   - Show Hot Keys\r\n",
-      "  <F4>   - Shell to DOS\r\n",
-      " \r\n",
-      "          <Esc> to exit this help screen",
-  };
+  });
   return help;
 }
 

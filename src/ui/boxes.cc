@@ -183,3 +183,11 @@ int ShowHelpBox(Program& program, const std::vector<std::string>& lines) {
   CloseWindow(program);
   return key == key::kEsc ? 0 : key;
 }
+
+std::vector<std::string> HelpWithGlobalKeys(std::vector<std::string> lines) {
+  for (const char* line : {"  <F2>   - Run CONFIG program\r\n", "  <F3>   - Show Hot Keys\r\n", "  <F4>   - Shell to DOS\r\n",
+                           " \r\n", "          <Esc> to exit this help screen"}) {
+    lines.emplace_back(line);
+  }
+  return lines;
+}

@@ -29,3 +29,7 @@ const char* QuestionText(int number);
 // lines[0] is the title, the rest the lines; returns the closing key, or 0
 // for Esc or when the window could not be opened.
 int ShowHelpBox(Program& program, const std::vector<std::string>& lines);
+// A help box's lines for a screen: its title and own lines, then the
+// global keys F2, F3 and F4, an empty line and the line that closes every
+// help box.
+std::vector<std::string> HelpWithGlobalKeys(std::vector<std::string> lines);

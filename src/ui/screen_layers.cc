@@ -53,9 +53,9 @@ void RedrawLayers(Program& program) {
 
 }  // namespace
 
-ScreenSize ScreenSizeFor(int terminal_columns, int terminal_rows) {
-  return ScreenSize{std::clamp(terminal_columns, kSmallestScreenColumns, kLargestScreenColumns),
-                    std::clamp(terminal_rows, kSmallestScreenRows, kLargestScreenRows)};
+Rect ScreenFor(int terminal_columns, int terminal_rows) {
+  return Rect{1, 1, std::clamp(terminal_columns, kSmallestScreenColumns, kLargestScreenColumns),
+              std::clamp(terminal_rows, kSmallestScreenRows, kLargestScreenRows)};
 }
 
 ScreenLayer::ScreenLayer(Program& program, Covers covers, std::function<void()> redraw, int windows)
@@ -72,14 +72,14 @@ ScreenLayer::~ScreenLayer() {
 }
 
 bool FollowTerminalSize(Program& program) {
-  const ScreenSize size = ScreenSizeFor(program.terminal.Columns(), program.terminal.Rows());
+  const Rect screen = ScreenFor(program.terminal.Columns(), program.terminal.Rows());
   Console& console = program.console;
-  if (size == ScreenSize{console.Width(), console.Height()}) return false;
+  if (screen == console.Screen()) return false;
   const ConsolePlace place = console.Place();
-  console.Resize(size.columns, size.rows);
-  program.screen_info.width = size.columns;
-  program.screen_info.height = size.rows;
-  program.PacketListRows = size.rows - kRowsAboveLists;
+  console.Resize(screen.Width(), screen.Height());
+  program.screen_info.width = screen.Width();
+  program.screen_info.height = screen.Height();
+  program.PacketListRows = screen.Height() - kRowsAboveLists;
   if (LayersCoverWindows(program.windows)) {
     RedrawLayers(program);
   } else {

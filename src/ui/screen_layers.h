@@ -14,6 +14,8 @@
 
 #include <functional>
 
+#include "platform/console.h"
+
 class Program;
 class Terminal;
 
@@ -23,15 +25,9 @@ inline constexpr int kSmallestScreenRows = 24;
 inline constexpr int kLargestScreenColumns = 512;
 inline constexpr int kLargestScreenRows = 256;
 
-struct ScreenSize {
-  int columns = 80;
-  int rows = 25;
-  bool operator==(const ScreenSize&) const = default;
-};
-
-// The console size for a terminal's: its own, within the bounds above (a
-// terminal smaller than the smallest shows part of the screen).
-ScreenSize ScreenSizeFor(int terminal_columns, int terminal_rows);
+// The console's screen for a terminal's size: its own, within the bounds
+// above (a terminal smaller than the smallest shows part of the screen).
+Rect ScreenFor(int terminal_columns, int terminal_rows);
 
 // What a layer's redraw draws: the whole screen (a screen of its own, such
 // as the reader or a list over the background) or a part over the layers

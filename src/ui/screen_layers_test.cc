@@ -14,18 +14,18 @@
 
 namespace {
 
-TEST(ScreenSizeForTest, TakesTheTerminalsSizeWithinBounds) {
+TEST(ScreenForTest, TakesTheTerminalsSizeWithinBounds) {
   struct Case {
     int columns, rows;
-    ScreenSize expected;
+    int expected_columns, expected_rows;
   };
   const Case cases[] = {
-      {80, 24, {80, 24}},      {120, 40, {120, 40}},     {200, 60, {200, 60}},
-      {0, 0, {80, 24}},        {79, 23, {80, 24}},       {-5, -5, {80, 24}},
-      {10000, 10000, {512, 256}},
+      {80, 24, 80, 24}, {120, 40, 120, 40}, {200, 60, 200, 60}, {0, 0, 80, 24},
+      {79, 23, 80, 24}, {-5, -5, 80, 24},   {10000, 10000, 512, 256},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(ScreenSizeFor(c.columns, c.rows), c.expected) << c.columns << "x" << c.rows;
+    EXPECT_EQ(ScreenFor(c.columns, c.rows), (Rect{1, 1, c.expected_columns, c.expected_rows}))
+        << c.columns << "x" << c.rows;
   }
 }
 
