@@ -23,6 +23,7 @@
 #include "ui/keyboard.h"
 #include "ui/keys.h"
 #include "ui/sound.h"
+#include "ui/text_codes.h"
 #include "ui/text_viewer.h"
 
 namespace {
@@ -83,16 +84,26 @@ void ShowVoteInsteadOfBlankText(Program& program, ReaderState& state) {
   program.MessageLineCount = state.line_count;
 }
 
-// The message's rows in the reader's text window.
+// The message's rows in the reader's text window: coloured as their codes
+// say, each from the attribute the layout noted for it, or as laid out.
 class MessageRows : public TextRows {
  public:
-  MessageRows(Console& console, std::vector<std::string> rows) : console_(console), rows_(std::move(rows)) {}
-  int Count() const override { return static_cast<int>(rows_.size()); }
-  void Draw(int index, int row, bool) const override { console_.WriteTextAt(1, row, rows_[index]); }
+  MessageRows(Console& console, LaidOutText text, std::uint8_t normal)
+      : console_(console), text_(std::move(text)), normal_(normal) {}
+  int Count() const override { return static_cast<int>(text_.rows.size()); }
+  void Draw(int index, int row, bool) const override {
+    const std::string& text = text_.rows[index];
+    if (text_.row_attributes.empty()) {
+      console_.WriteTextAt(1, row, text);
+    } else {
+      WriteColouredText(console_, 1, row, text, text_.row_attributes[index], normal_);
+    }
+  }
 
  private:
   Console& console_;
-  const std::vector<std::string> rows_;
+  const LaidOutText text_;
+  const std::uint8_t normal_;
 };
 
 // + = - _: one message on in the reading direction (or back); past either
@@ -280,6 +291,9 @@ Outcome Execute(Program& program, ReaderState& state, int key) {
     case 'V':
       state.show_kludges = !state.show_kludges;
       return Outcome::kStay;
+    case 'C':
+      state.show_codes = !state.show_codes;
+      return Outcome::kStay;
     case 'E':
       return NewMessage(program, state);
     case 'R':
@@ -336,11 +350,12 @@ const std::vector<std::string>& ReaderHelp() {
       " \r\n",
       " + - Next message               A - Address Book\r\n",
       " = - Next message               B - Bulk marking of messages\r\n",
-      " - - Previous message           E - Enter a new message\r\n",
-      " _ - Previous message           G - Go Back one message\r\n",
-      "<Enter> - Repeat last command   I - Look at an individual message\r\n",
-      "<Space> - Repeat last command   K - Kill a message\r\n",
-      " <Esc> - Quit reading messages  M - Mark for later archiving\r\n",
+      " - - Previous message           C - Colours or their codes shown\r\n",
+      " _ - Previous message           E - Enter a new message\r\n",
+      "<Enter> - Repeat last command   G - Go Back one message\r\n",
+      "<Space> - Repeat last command   I - Look at an individual message\r\n",
+      " <Esc> - Quit reading messages  K - Kill a message\r\n",
+      "                                M - Mark for later archiving\r\n",
       "                                P - Print the message\r\n",
       "                                Q - Quit reading messages\r\n",
       "                                R - Reply to this message\r\n",
@@ -419,7 +434,11 @@ int ShowMessage(Program& program, ReaderState& state) {
   console.SetAttribute(program.Colour(12));
   std::string note = std::move(state.note);
   state.note.clear();
-  const MessageRows rows(console, LayOutMessage(program.CurrentMessage, console.Width(), state.show_kludges));
+  const LayoutOptions layout{.width = console.Width(),
+                             .kludges = state.show_kludges,
+                             .codes = state.show_codes ? TextCodes::kShown : TextCodes::kColours,
+                             .normal = program.Colour(12)};
+  const MessageRows rows(console, LayOutMessage(program.CurrentMessage, layout), program.Colour(12));
   return ViewRows(program, kReaderKeys, ReaderHelp(), 0, rows, console.Height() - text_top, note);
 }
 

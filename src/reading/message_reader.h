@@ -26,7 +26,7 @@ void MessageReader(Program& program, int slot, const std::string& bbs_id);
 const std::vector<std::string>& ReaderHelp();
 
 // The keys the text viewer hands back to the reader.
-inline constexpr char kReaderKeys[] = "ABEGIK+=-_MPQRSTV 12\r";
+inline constexpr char kReaderKeys[] = "ABCEGIK+=-_MPQRSTV 12\r";
 
 // Builds the threads, opens the message file and loads the conference's
 // tables. False when the reader cannot run: no messages, or no index file

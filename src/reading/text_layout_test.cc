@@ -102,3 +102,43 @@ TEST(TextLayoutKludgeTest, KludgesShownOnlyWhenAskedForWhereTheBodyHadThem) {
 }
 
 }  // namespace
+
+namespace {
+
+// The three ways of laying out the codes that colour a text.
+class TextLayoutCodesTest : public testing::Test {
+ protected:
+  static constexpr std::uint8_t kNormal = 0x07;
+  LaidOutText LayOut(TextCodes codes, int width) {
+    return LayOutMessage(content, LayoutOptions{.width = width, .codes = codes, .normal = kNormal});
+  }
+  MessageContent content;
+};
+
+TEST_F(TextLayoutCodesTest, ColourCodesTakeNoCellsAndEachRowKnowsItsColour) {
+  content.lines = {"plain start", "\x1B[1;31mred words that \x01" "Bwrap over rows", "still blue", "\x01Nnormal"};
+  const LaidOutText text = LayOut(TextCodes::kColours, 10);
+  EXPECT_EQ(text.rows, (std::vector<std::string>{"plain", "start", "\x1B[1;31mred words", "that \x01" "Bwrap",
+                                                 "over rows", "still blue", "\x01Nnormal"}));
+  // Bright red from the third row; bright blue from where the fourth
+  // row's code sets it, carried over wrapped rows and into the next line.
+  EXPECT_EQ(text.row_attributes, (std::vector<std::uint8_t>{kNormal, kNormal, kNormal, 0x0C, 0x09, 0x09, 0x09}));
+}
+
+TEST_F(TextLayoutCodesTest, CodesShownTakeACellEachByteLeftOutTakeNone) {
+  content.lines = {"\x1B[1mbold\x1B[0m \x01Rred"};
+  const LaidOutText shown = LayOut(TextCodes::kShown, 80);
+  EXPECT_EQ(shown.rows, content.lines);
+  EXPECT_TRUE(shown.row_attributes.empty());
+  EXPECT_EQ(LayOut(TextCodes::kShown, 8).rows.front(), "\x1B[1mbold") << "the escape takes its glyph's cell";
+  EXPECT_EQ(LayOut(TextCodes::kLeftOut, 80).rows, (std::vector<std::string>{"bold red"}));
+  EXPECT_EQ(LayOutMessage(content, 80), (std::vector<std::string>{"bold red"})) << "files get plain text";
+}
+
+// Tabs count the cells the text shows, not the bytes of its codes.
+TEST_F(TextLayoutCodesTest, TabStopsIgnoreCodes) {
+  content.lines = {"\x1B[32mab\tc"};
+  EXPECT_EQ(LayOut(TextCodes::kColours, 80).rows, (std::vector<std::string>{"\x1B[32mab      c"}));
+}
+
+}  // namespace
