@@ -155,6 +155,12 @@ class KludgeSorter {
 
 }  // namespace
 
+TextCharset FieldCharset(const MessageContent& content) {
+  if (content.charset == "UTF-8") return TextCharset{CharsetKind::kUtf8, "UTF-8"};
+  if (!content.charset_named) return TextCharset{};
+  return CharsetNamed(content.charset);
+}
+
 std::string Cp437LineToUtf8(std::string_view line) {
   std::string out;
   out.reserve(line.size() + line.size() / 2);
@@ -185,6 +191,7 @@ MessageContent DecodeMessageContent(std::string_view body, const ExtendedHeader&
   }
   content.flowed = said.flowed || Lowered(MimeParameter(said.content_type, "format")) == "flowed";
   TextCharset charset = DeclaredCharset(said, text);
+  content.charset_named = charset.kind != CharsetKind::kUnnamed;
   if (charset.kind == CharsetKind::kUnnamed) {
     charset = LooksLikeUtf8(text) ? TextCharset{CharsetKind::kUtf8, "UTF-8"} : TextCharset{CharsetKind::kCp437, "CP437"};
   }

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "packet/extended_headers.h"
+#include "packet/text_charset.h"
 
 // Fills the user information macros of a line (code page 437) in place.
 using MacroExpander = std::function<void(std::string&)>;
@@ -28,6 +29,7 @@ struct MessageContent {
   std::vector<std::string> lines;  // UTF-8; tabs, escapes and Ctrl-A codes kept, no other control characters
   bool flowed = false;             // soft line breaks (a line ending in a blank) join
   std::string charset = "CP437";   // the set the text was read in ("UTF-8", "KOI8-R")
+  bool charset_named = false;      // the message named it (else its bytes chose it)
   // Kludge lines, hidden unless asked for: those that open the body
   // ("@MSGID: ...", "@TZ: ...", any "@WORD:" line, "AREA:", Ctrl-A lines,
   // shown without the Ctrl-A) and those that close it ("SEEN-BY:",
@@ -56,6 +58,12 @@ struct MessageContent {
 // any (E3h is a letter there).
 MessageContent DecodeMessageContent(std::string_view body, const ExtendedHeader& traits,
                                     const MacroExpander& expand = {});
+
+// The set the To, From and Subject fields of the message are read in (see
+// HeaderValueUtf8): the one its text is in when the message named it or
+// the text is UTF-8; else unnamed, so that each value goes by its own
+// bytes.
+TextCharset FieldCharset(const MessageContent& content);
 
 // One line of code page 437 bytes as UTF-8: each byte as the PC screen
 // shows it, tabs kept.

@@ -7,6 +7,9 @@
 #include "packet/extended_headers.h"
 #include "packet/indexes.h"
 #include "packet/message_body.h"
+#include "packet/text_charset.h"
+#include "platform/cp437.h"
+#include "platform/unicode_text.h"
 #include "reading/reader_state.h"
 #include "ui/boxes.h"
 #include "ui/keyboard.h"
@@ -33,19 +36,31 @@ std::string TrimmedRight(std::string text) {
   return text;
 }
 
-// A message's subject: the whole one the board gave in HEADERS.DAT where
-// the header's field begins it, else the field.
+// The set a message's fields are read in: the one the board named for
+// the message in HEADERS.DAT ("Utf8", X-FTN-CHRS, a Content-Type charset),
+// else none, so that each value goes by its own bytes. (The list reads no
+// message text, so a set named only there does not count.)
+TextCharset ListCharset(const Program& program, const ReaderState& state, const ThreadRecord& record) {
+  const std::size_t index = static_cast<std::size_t>(record.message_index);
+  if (index >= state.offsets.size()) return TextCharset{};
+  const auto found = program.ExtendedHeaders.find(state.offsets[index]);
+  return found == program.ExtendedHeaders.end() ? TextCharset{} : DeclaredCharset(found->second, {});
+}
+
+// A message's subject in UTF-8: the whole one the board gave in
+// HEADERS.DAT where the header's field begins it, else the field.
 std::string SubjectOf(const Program& program, const ReaderState& state, const ThreadRecord& record) {
   const std::string& field = state.threads.subjects[record.subject_group];
+  const TextCharset charset = ListCharset(program, state, record);
   const std::size_t index = static_cast<std::size_t>(record.message_index);
   if (index < state.offsets.size()) {
     const auto found = program.ExtendedHeaders.find(state.offsets[index]);
     if (found != program.ExtendedHeaders.end() && found->second.subject.size() > field.size() &&
         ExtendedValueFits(found->second.subject, field)) {
-      return HeaderValueText(found->second.subject, found->second.utf8);
+      return HeaderValueUtf8(found->second.subject, charset);
     }
   }
-  return field;
+  return HeaderValueUtf8(field, charset);
 }
 
 // The widths of the To, From and Subject columns. The classic 21 each
@@ -70,7 +85,7 @@ ListColumns LayOutColumns(const Program& program, const ReaderState& state) {
   ListColumns columns;
   bool fits = true;
   for (const ThreadRecord& record : state.threads.records) {
-    fits = fits && TrimmedRight(SubjectOf(program, state, record)).size() <= static_cast<std::size_t>(kColumnWidth);
+    fits = fits && TextWidth(TrimmedRight(SubjectOf(program, state, record))) <= kColumnWidth;
   }
   if (fits) return columns;
   columns.right = std::max(program.console.Width(), kListRight);
@@ -90,18 +105,18 @@ std::string ListTitle(const ListColumns& columns) {
          " SUBJECT " + Rule(columns.row_width - (subject_start + 8));
 }
 
+// One row of the list, in UTF-8.
 std::string MessageRow(const Program& program, const ReaderState& state, const ListColumns& columns,
                        const ThreadRecord& record) {
   const ThreadTables& tables = state.threads;
+  const TextCharset charset = ListCharset(program, state, record);
   std::uint8_t flags = state.flags[record.message_index];
-  std::string row;
-  row += (flags & kFlagRead) ? '\xFB' : ' ';
-  row += (flags & kFlagMarked) ? 'M' : ' ';
-  row += (flags & kFlagReplied) ? '*' : ' ';
+  std::string row = Cp437ToUtf8(std::string{(flags & kFlagRead) ? '\xFB' : ' ', (flags & kFlagMarked) ? 'M' : ' ',
+                                            (flags & kFlagReplied) ? '*' : ' '});
   row.append(" ").append(RightAligned(tables.numbers[record.message_index], 6));
-  row.append(" ").append(LeftAligned(tables.to_names[record.to_group], columns.to));
-  row.append(" ").append(LeftAligned(tables.from_names[record.from_group], columns.from));
-  row.append(" ").append(LeftAligned(SubjectOf(program, state, record), columns.subject));
+  row.append(" ").append(FitToCells(HeaderValueUtf8(tables.to_names[record.to_group], charset), columns.to));
+  row.append(" ").append(FitToCells(HeaderValueUtf8(tables.from_names[record.from_group], charset), columns.from));
+  row.append(" ").append(FitToCells(SubjectOf(program, state, record), columns.subject));
   return row;
 }
 
@@ -113,7 +128,7 @@ int DrawPage(Program& program, const ReaderState& state, const ListColumns& colu
   int first = page * state.list_page_size;
   int last = std::min(state.count, first + state.list_page_size);
   for (int at = first; at < last; ++at) {
-    console.WriteAt(1, at - first + 1, MessageRow(program, state, columns, state.threads.records[at]));
+    console.WriteTextAt(1, at - first + 1, MessageRow(program, state, columns, state.threads.records[at]));
   }
   console.SetAttribute(program.Colour(22));
   console.WriteAt(1, state.list_page_size + 1,
