@@ -41,6 +41,9 @@ struct Message {
   std::string long_to{}, long_from{}, long_subject{};
   bool utf8 = false;  // "Utf8: true" in HEADERS.DAT
   std::string message_id{};  // "Message-ID" in HEADERS.DAT (with the long values)
+  // Further lines of the message's HEADERS.DAT section, each ended by CR LF
+  // ("X-FTN-CHRS: CP866 2\r\n", "Content-Type: ...\r\n").
+  std::string header_lines{};
   // The message's section of VOTING.DAT, the lines after its offset
   // heading ("[vote:<id>]\r\nUpVote = true\r\n"); a board sends such a
   // record with status 'V' and no text.

@@ -28,8 +28,10 @@ constexpr char kUsage[] =
     "                   4017 with long names, N messages in 4001, \"0001.ndx\" index\n"
     "                   names, no PERSONAL.NDX, HEADERS.DAT, UTF-8 and Ctrl-A bodies\n"
     "  --text-traits    text of today: UTF-8 with the euro sign, Cyrillic and East\n"
-    "                   Asian characters, kludge lines, a tab, a long line, and a\n"
-    "                   message of 5,000 lines\n"
+    "                   Asian characters, kludge lines, a tab, a long line, a\n"
+    "                   message of 5,000 lines; Latin-1 and CP866 named by\n"
+    "                   X-FTN-CHRS, ANSI and Ctrl-A colours, MIME, long names\n"
+    "                   and subject, a vote, DOOR.ID, a 47-character conference name\n"
     "  --zip, --arc     the archiver (default: zip)\n"
     "  --unpacked       write the packet's files into DIR instead of an archive\n";
 
