@@ -31,6 +31,8 @@ std::string_view FlowedText(std::string_view line) {
   return text;
 }
 
+bool IsPrintableAscii(char c) { return c >= 0x20 && c < 0x7F; }
+
 // One character of UTF-8 text at `at`, or a colour code taking no cells
 // (with `codes`): its bytes and its cells.
 struct Character {
@@ -87,6 +89,11 @@ std::string ExpandTabs(std::string_view line, bool codes_take_no_cells) {
       ++at;
       continue;
     }
+    if (IsPrintableAscii(line[at])) {
+      out += line[at++];
+      ++column;
+      continue;
+    }
     const Character c = CharacterAt(line, at, codes_take_no_cells);
     out.append(line.substr(at, c.size));
     column += c.width;
@@ -122,6 +129,13 @@ void WrapLine(std::string_view line, int width, std::vector<std::string>& rows, 
     std::size_t blank = std::string_view::npos;
     int used = 0;
     while (fits < rest.size()) {
+      if (IsPrintableAscii(rest[fits])) {  // the common case: one byte, one cell, no code
+        if (used + 1 > room) break;
+        if (rest[fits] == ' ') blank = fits;
+        ++used;
+        ++fits;
+        continue;
+      }
       const Character c = CharacterAt(rest, fits, codes_take_no_cells);
       if (used + c.width > room) break;
       if (rest[fits] == ' ') blank = fits;

@@ -157,10 +157,15 @@ std::uint8_t ApplyCtrlACode(char code, std::uint8_t attribute, std::uint8_t norm
 }
 
 // Calls on_code(at, size) for each code of the text, in order.
+// The first byte from `at` on that may start a code.
+std::size_t NextCodeStart(std::string_view text, std::size_t at) {
+  while (at < text.size() && text[at] != kEscapeByte && text[at] != kCtrlAByte) ++at;
+  return at;
+}
+
 template <typename OnCode>
 void ForEachCode(std::string_view text, OnCode on_code) {
-  static constexpr std::string_view kCodeStarts("\x1B\x01", 2);
-  for (std::size_t at = text.find_first_of(kCodeStarts); at < text.size(); at = text.find_first_of(kCodeStarts, at)) {
+  for (std::size_t at = NextCodeStart(text, 0); at < text.size(); at = NextCodeStart(text, at)) {
     const std::size_t size = TextCodeAt(text, at);
     if (size == 0) {
       ++at;

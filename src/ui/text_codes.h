@@ -36,7 +36,9 @@ std::size_t TextCodeAt(std::string_view text, std::size_t at);
 // True when the text holds a byte a code can start with: a quick test
 // before looking closer.
 inline bool MayHoldTextCodes(std::string_view text) {
-  return text.find_first_of(std::string_view("\x1B\x01", 2)) != std::string_view::npos;
+  // Two scans for one byte each: far quicker than find_first_of, which
+  // looks up every byte of the text in the set.
+  return text.find(kEscapeByte) != std::string_view::npos || text.find(kCtrlAByte) != std::string_view::npos;
 }
 
 // The attribute after one code (as TextCodeAt measured it) from
