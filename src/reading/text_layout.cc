@@ -122,7 +122,11 @@ void WrapLine(std::string_view line, int width, std::vector<std::string>& rows, 
   std::string_view rest = line;
   bool first = true;
   for (;;) {
-    const std::string_view lead = first || !repeat_prefix ? std::string_view() : prefix;
+    std::string_view lead = first || !repeat_prefix ? std::string_view() : prefix;
+    // A character too wide for the room after the prefix takes a row alone.
+    if (!lead.empty() && CharacterAt(rest, 0, codes_take_no_cells).width > width - static_cast<int>(lead.size())) {
+      lead = {};
+    }
     const int room = width - static_cast<int>(lead.size());
     // How much of the rest fits, and the last blank inside that.
     std::size_t fits = 0;

@@ -34,6 +34,8 @@ INSTANTIATE_TEST_SUITE_P(
         WrapCase{"TabAfterSevenColumns", "1234567\tx", 40, {"1234567 x"}},
         // A wide character that does not fit goes to the next row whole.
         WrapCase{"WideCharactersTakeTwoCells", "\u65E5\u672C\u8A9E\u65E5", 5, {"\u65E5\u672C", "\u8A9E\u65E5"}},
+        // The prefix is left off a row whose character would not fit beside it.
+        WrapCase{"WideCharacterAfterAQuotePrefix", ">\u65E5\u65E5", 2, {">", "\u65E5", "\u65E5"}},
         WrapCase{"AccentedLettersTakeOneCell", "\u00E9\u00E9\u00E9 \u00E9\u00E9", 4, {"\u00E9\u00E9\u00E9", "\u00E9\u00E9"}}),
     [](const testing::TestParamInfo<WrapCase>& info) { return info.param.name; });
 
