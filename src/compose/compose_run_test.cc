@@ -241,6 +241,31 @@ TEST_F(ComposeRunTest, AnOldReplyPacketsHeadersTravelAgain) {
   }
 }
 
+// A reply edited again in the Replies conference keeps what the first one
+// said beyond its header: the whole subject and the message it answers.
+TEST_F(ComposeRunTest, AReplyEditedAgainKeepsItsLongValues) {
+  const std::string long_subject = "A subject far longer than the twenty-five characters of the header";
+  qwkgen::Message message = LunchMessage();
+  message.long_subject = long_subject;
+  message.message_id = "<7.demo@bbs.example>";
+  WritePacketOf(message);
+  RecordingTerminal terminal;
+  terminal.Key(key::kF10).Key(key::kEnter).Key(' ');  // start screen, packet list, message count screen
+  terminal.Type("R").Key(key::kF9);                   // the reply
+  terminal.Type("Q").Key(key::kUp).Key(key::kEnter);  // Replies
+  terminal.Type("R").Key(key::kF9);                   // edited again, the old one killed
+  terminal.Type("Q").Key(key::kEsc).Type("E").Key(key::kEsc);
+  ASSERT_EQ(RunWith(terminal, {"-e"}), 0);
+  EXPECT_EQ(terminal.PendingKeys(), 0u);
+
+  const std::string file = Unpacked(stored.ReplyDir + "DEMO.REP", "DEMO.MSG");
+  ASSERT_EQ(file.size(), 128u * 3) << "the reply edited again only";
+  const auto sections = ParseHeadersDat(Unpacked(stored.ReplyDir + "DEMO.REP", "HEADERS.DAT"));
+  ASSERT_EQ(sections.size(), 1u);
+  EXPECT_EQ(sections.at(128).subject, long_subject);
+  EXPECT_EQ(sections.at(128).in_reply_to, "<7.demo@bbs.example>");
+}
+
 // A reply holding characters code page 437 lacks ("€ Привет"): a board
 // whose packet marks its messages UTF-8 gets it as UTF-8, lines ended by
 // line feeds, with "Utf8: true" in its HEADERS.DAT section; any other board

@@ -69,10 +69,12 @@ class Entry {
     header_ = PrepareEntryHeader(program, key, given, program.system.Now());
     if (reply_) prefilled_to_ = Trimmed(HeaderField(header_.data(), qwk::kTo, qwk::kNameWidth));
     if (long_headers_ && reply_) long_values_ = ReplyLongValues(program, given);
-    // The message answered, by the identifier its board gave it (never one
-    // of the user's own replies, which have none yet).
-    if (reply_ && program.CurrentConference != program.RepliesConference) {
-      in_reply_to_ = program.CurrentExtended.message_id;
+    // The message answered, by the identifier its board gave it; a reply
+    // edited again answers what it answered (the user's own replies have
+    // no identifier yet).
+    if (reply_) {
+      const bool own_reply = program.CurrentConference == program.RepliesConference;
+      in_reply_to_ = own_reply ? program.CurrentExtended.in_reply_to : program.CurrentExtended.message_id;
     }
   }
 

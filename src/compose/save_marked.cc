@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "compose/reply_file.h"
+#include "compose/reply_headers.h"
 #include "core/program.h"
 #include "packet/indexes.h"
 #include "platform/dos_files.h"
@@ -33,7 +34,8 @@ class MarkedSaver {
 
   // Appends the marked messages of one slot, read from `messages` at the
   // offsets of its index, and turns their marks into the saved flag.
-  SlotOutcome SaveSlot(int slot, std::istream& messages) {
+  // `long_values` are the long values of the file's extended headers.
+  SlotOutcome SaveSlot(int slot, std::istream& messages, const PacketLongValues& long_values) {
     failed_name_ = IndexFileName(program_, slot);
     std::string index;
     if (!ReadWholeFile(ResolveFileName(failed_name_), index)) return SlotOutcome::kCannotOpen;
@@ -50,7 +52,7 @@ class MarkedSaver {
       auto flag = static_cast<std::uint8_t>(flags[i]);
       if ((flag & kFlagMarked) == 0) continue;
       MessageHeader header;
-      const int lines = ReadMessage(program_, messages, OffsetOf(index, i), header);
+      const int lines = ReadMessage(program_, messages, OffsetOf(index, i), header, long_values);
       if (lines < 0) continue;  // a record that names no place keeps its mark
       if (FormatMessage(program_, header, kQuoteNone, lines, file_name_, true, true) == 0) {
         failed_name_ = file_name_;
@@ -97,7 +99,7 @@ bool SaveFromMessageFile(Program& program, MarkedSaver& saver) {
     if (slot == program.PersonalConference || slot == program.RepliesConference || !HasMessages(program, slot)) {
       continue;
     }
-    const SlotOutcome outcome = saver.SaveSlot(slot, messages);
+    const SlotOutcome outcome = saver.SaveSlot(slot, messages, program.ExtendedHeaders);
     if (outcome != SlotOutcome::kDone) {
       saver.Report(outcome);
       return false;
@@ -105,7 +107,7 @@ bool SaveFromMessageFile(Program& program, MarkedSaver& saver) {
   }
   // The Personal conference's index may be missing: then it is skipped.
   if (HasMessages(program, program.PersonalConference)) {
-    const SlotOutcome outcome = saver.SaveSlot(program.PersonalConference, messages);
+    const SlotOutcome outcome = saver.SaveSlot(program.PersonalConference, messages, program.ExtendedHeaders);
     if (outcome == SlotOutcome::kCannotWrite) {
       saver.Report(outcome);
       return false;
@@ -141,7 +143,7 @@ void SaveMarked(Program& program, const std::string& bbs_id) {
 
   std::ifstream replies(ResolveFileName(ReplyFileName(bbs_id)), std::ios::binary);
   if (replies && HasMessages(program, program.RepliesConference)) {
-    const SlotOutcome outcome = saver.SaveSlot(program.RepliesConference, replies);
+    const SlotOutcome outcome = saver.SaveSlot(program.RepliesConference, replies, NotedReplyHeaders(bbs_id));
     if (outcome == SlotOutcome::kCannotWrite) {
       saver.Report(outcome);
       return;

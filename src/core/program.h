@@ -118,7 +118,7 @@ class Program {
   int SysopMode = 0;
   int PlainTaglineMark = 0;
 
-  std::vector<ConferenceRecord> ConferenceTable;
+  ConferenceSlots ConferenceTable;
   int ConferenceLimit = 2;
   int PersonalConference = kPersonalSlot;
   int RepliesConference = kRepliesSlot;

@@ -44,9 +44,9 @@ const std::string& DisplayName(const Program& program, int slot) {
 std::vector<int> ConferenceRows(const Program& program) {
   const int end = RealConferenceEnd(program);
   std::vector<int> wanted;
-  for (int n = 0; n < end; ++n) {
-    const ConferenceRecord& record = program.ConferenceTable[n];
-    if (record.listed || record.message_count > 0) wanted.push_back(n);
+  for (const auto& [n, record] : program.ConferenceTable.held()) {
+    if (n >= end) break;
+    if (n >= 0 && (record.listed || record.message_count > 0)) wanted.push_back(n);
   }
   const int empty = end - static_cast<int>(wanted.size());
   if (end <= kDenseUpTo || empty <= static_cast<int>(wanted.size())) {

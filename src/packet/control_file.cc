@@ -167,13 +167,7 @@ void DeleteMenuFile(const std::string& name) {
   }
 }
 
-void ForgetConferenceNames(Program& program) {
-  for (ConferenceRecord& record : program.ConferenceTable) {
-    record.name = "-empty-";
-    record.full_name.clear();
-    record.listed = false;
-  }
-}
+void ForgetConferenceNames(Program& program) { program.ConferenceTable.ForgetNames("-empty-"); }
 
 // The conference pairs; sets the highest conference number stored.
 // A name line is read whole however long it is: cutting it would shift

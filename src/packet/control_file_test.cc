@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -148,6 +150,10 @@ TEST_F(ControlFileTest, LongNamesAreReadWholeAndNumbersReachTheTopOfTwoBytes) {
   const std::string long_name = "Private mail for you and nobody else at all";  // 43 characters
   Read(Lines(Concat(Head(), {"4", "0", long_name, "1001", "Synchronet Programming Discussion", "4017",
                              "Last Of Them", "65535", "Top", "65536", "Beyond two bytes", "HELLO"})));
+  // A record for each conference listed and the two pseudo-conferences,
+  // not one for every number up to 65535.
+  EXPECT_EQ(std::as_const(program()).ConferenceTable.held().size(), 6u);
+  EXPECT_EQ(std::as_const(program()).ConferenceTable[1002].name, "-empty-");
   EXPECT_EQ(Name(0), "Private ma");
   EXPECT_EQ(program().ConferenceTable[0].full_name, long_name);
   EXPECT_EQ(DisplayName(program(), 1001), "Synchronet Programming Discussion");

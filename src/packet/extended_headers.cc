@@ -47,6 +47,8 @@ bool TakeValue(ExtendedHeader& header, std::string_view key, std::string_view va
     header.message_id = WholeIdentifier(value);
   } else if (EqualFolded(key, "In-Reply-To")) {
     header.in_reply_to = WholeIdentifier(value);
+  } else if (EqualFolded(key, "References")) {
+    header.references = std::string(value.substr(value.size() - std::min(value.size(), kMaxReferences)));
   } else if (EqualFolded(key, "Utf8")) {
     header.utf8 = EqualFolded(value, "true") || EqualFolded(value, "yes") || value == "1";
   } else {

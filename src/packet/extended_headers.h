@@ -27,6 +27,7 @@ inline constexpr std::size_t kMaxExtendedValue = 255;
 // A message identifier longer than this is no identifier a reply could
 // name: it is not taken (cutting it would name another message).
 inline constexpr std::size_t kMaxMessageId = 255;
+inline constexpr std::size_t kMaxReferences = 1024;
 
 struct ExtendedHeader {
   std::string to, from, subject;  // empty when not given
@@ -34,6 +35,9 @@ struct ExtendedHeader {
   // "Message-ID" and "In-Reply-To" of HEADERS.DAT: taken only whole, one
   // line of printable characters.
   std::string message_id{}, in_reply_to{};
+  // "References": the identifiers of the conversation, oldest first; only
+  // the last kMaxReferences characters are kept (the nearest ones).
+  std::string references{};
   bool flowed = false;            // "Format: flowed": soft line breaks join
   std::string content_type{};       // "Content-Type", with its parameters
   std::string transfer_encoding{};  // "Content-Transfer-Encoding"

@@ -253,7 +253,7 @@ std::string ThreadFileName(const Program& program, int slot) { return SlotFileNa
 
 int ScanIndexes(Program& program) {
   if (static_cast<int>(program.ConferenceTable.size()) != kConferenceSlots) AllocateConferenceTable(program);
-  for (ConferenceRecord& record : program.ConferenceTable) record.message_count = 0;
+  program.ConferenceTable.ClearMessageCounts();
 
   // One look at the directory serves every test below.
   std::vector<DosFileEntry> files = FindFiles("*.*");
@@ -281,8 +281,9 @@ int ScanIndexes(Program& program) {
       std::any_of(files.begin(), files.end(), [](const DosFileEntry& f) { return DosNameMatches("*.RD", f.name); });
   bool needs_conversion = false;
   for (const auto& [slot, name] : names) {
+    if (needs_conversion) break;  // one index is enough: the screen converts them all
     if (slot == program.RepliesConference) continue;
-    if (IndexNeedsConversion(program, slot, name, message_size, existing)) needs_conversion = true;
+    needs_conversion = IndexNeedsConversion(program, slot, name, message_size, existing);
   }
   program.config.ShowCounts = (needs_conversion || !any_flag_file) ? 1 : 0;
 
@@ -382,10 +383,14 @@ bool IndexConversion::ConvertIndex(int slot, const std::string& path, std::vecto
 
   const std::string flag_name = FlagFileName(program_, slot);
   const std::string flag_path = ExistingName(flag_name);
-  if (door_form || flag_path.empty()) {
-    // The door's index: every message unread. A flag file that cannot be
-    // written is skipped; the reader starts the conference the same way.
-    WriteFileAtomically(NameToWrite(flag_name), ZeroFlags(count));
+  if (flag_path.empty()) {
+    // Every message unread: made under its name at once, as a flag file cut
+    // short reads the same. One that cannot be written is skipped; the
+    // reader starts the conference the same way.
+    if (!CreateZeroFilledFile(flag_name, count)) WriteFileAtomically(NameToWrite(flag_name), ZeroFlags(count));
+  } else if (door_form) {
+    // The door's index beside flags of an earlier copy: every message unread.
+    WriteFileAtomically(flag_path, ZeroFlags(count));
   } else if (records.size() != before) {
     // Records that name no message leave with their flag bytes, so the
     // other messages keep theirs.

@@ -2,16 +2,16 @@
 
 #include <limits>
 
+#include "packet/block_window.h"
 #include "packet/qwk_header.h"
 
 long ScanMessageFile(std::istream& file, const std::function<void(const ScannedHeader&)>& found) {
   long headers = 0;
   std::uint64_t position = kBlockSize;  // block 1 belongs to the door
   ScannedHeader header;
+  BlockWindow window(file);
   while (position <= std::numeric_limits<std::uint32_t>::max() - kBlockSize) {
-    file.clear();
-    file.seekg(static_cast<std::streamoff>(position));
-    if (!file.read(reinterpret_cast<char*>(header.bytes.data()), kBlockSize)) break;
+    if (!window.Read(position, header.bytes.data(), kBlockSize)) break;
     const long blocks = HeaderBlockCount(header.bytes.data());
     if (blocks < 1) break;
     header.offset = static_cast<std::uint32_t>(position);

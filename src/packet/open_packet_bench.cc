@@ -188,6 +188,15 @@ void BM_UnpackAndOpenManyConferences_Configured(benchmark::State& state) {
 }
 BENCHMARK(BM_UnpackAndOpenManyConferences_Configured)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// One conference of 10,000 messages and no PERSONAL.NDX: the message file
+// is walked for the user's messages.
+void BM_UnpackAndOpenOneBigConference_Default(benchmark::State& state) {
+  qwkgen::PacketSpec contents = qwkgen::SimplePacket(1, 10000);
+  contents.personal_index = false;
+  UnpackAndOpenRepeatedly(state, contents, kDefaultExtract);
+}
+BENCHMARK(BM_UnpackAndOpenOneBigConference_Default)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // The unpacking alone, for 300 conferences of 10 (many small members).
 void BM_UnpackOnlyManyConferences_Default(benchmark::State& state) {
   UnpackAndOpenRepeatedly(state, qwkgen::SimplePacket(300, 10), kDefaultExtract, AfterUnpacking::kNothing);

@@ -71,7 +71,7 @@ TEST_P(RealPacketTest, OpensAndReadsEveryMessage) {
     ASSERT_TRUE(LoadIndexOffsets(IndexFileName(program, slot), count, offsets));
     for (std::uint32_t offset : offsets) {
       MessageHeader header;
-      ASSERT_GT(ReadMessage(program, file, offset, header), 0);
+      ASSERT_GT(ReadMessage(program, file, offset, header, program.ExtendedHeaders), 0);
       read[slot].push_back(program.CurrentMessage.lines[0].substr(0, program.CurrentMessage.lines[0].find_last_not_of(' ') + 1));
     }
   }

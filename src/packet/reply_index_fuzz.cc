@@ -63,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (int i = 0; i < count; ++i) {
     const std::uint32_t offset = FuzzLittleEndian32(index, static_cast<std::size_t>(i) * kIndexRecordSize);
     if (offset + std::uint64_t{kHeaderSize} > kept.size()) __builtin_trap();
-    const int lines = ReadMessage(program, file, offset, header);
+    const int lines = ReadMessage(program, file, offset, header, {});
     if (lines < 0 || lines > kTextLineCount) __builtin_trap();
   }
   return 0;

@@ -53,9 +53,9 @@ std::string AddPrefix(const Program& program) {
 
 // The files of the work directory that match the patterns, as named on
 // disk, each once, in the order of the patterns.
-std::vector<std::string> WorkFilesMatching(std::initializer_list<std::string_view> patterns) {
+std::vector<std::string> WorkFilesMatching(const std::vector<std::string>& patterns) {
   std::vector<std::string> names;
-  for (std::string_view pattern : patterns) {
+  for (const std::string& pattern : patterns) {
     std::vector<DosFileEntry> found = FindFiles(pattern);
     std::sort(found.begin(), found.end(), [](const DosFileEntry& a, const DosFileEntry& b) { return a.name < b.name; });
     for (const DosFileEntry& entry : found) {
@@ -336,11 +336,16 @@ std::string BuildReplyPacket(Program& program, const std::string& packet_name, c
 
   const std::string messages = ResolveFileName("MESSAGES.DAT");
   const bool have_packet = !packet_name.empty();
-  if (have_packet && program.archive_attributes.IsSet(messages)) {
-    UpdateMailPacket(program, MailPacketPath(program, packet_name), WorkFilesMatching({"MESSAGES.DAT"}));
+  if (!have_packet) {
+    DeleteWorkFile("MESSAGES.DAT");
+    return built;
   }
-  DeleteWorkFile("MESSAGES.DAT");
-  if (!have_packet) return built;
+  // What goes back into the mail packet is gathered first and written in
+  // one rewrite of the archive: a changed message file, the place kept
+  // (flags, indexes, bookmark) and the replies, as the settings and the
+  // answers say.
+  std::vector<std::string> update;
+  if (program.archive_attributes.IsSet(messages)) update.push_back("MESSAGES.DAT");
 
   const int replies = program.RepliesConference;
   for (const std::string& name : {IndexFileName(program, replies), FlagFileName(program, replies),
@@ -348,10 +353,10 @@ std::string BuildReplyPacket(Program& program, const std::string& packet_name, c
     DeleteWorkFile(name);
   }
   if (Wanted(program, program.config.SavePlace, kSavePlaceQuestion)) {
-    UpdateMailPacket(program, MailPacketPath(program, packet_name), WorkFilesMatching({"*.RD", "*.NDX", "BOOKMARK."}));
+    update.insert(update.end(), {"*.RD", "*.NDX", "BOOKMARK."});
   }
-  if (Wanted(program, program.config.RepliesInPacket, kAddRepliesQuestion)) {
-    UpdateMailPacket(program, MailPacketPath(program, packet_name), WorkFilesMatching({bbs_id + ".*"}));
-  }
+  if (Wanted(program, program.config.RepliesInPacket, kAddRepliesQuestion)) update.push_back(bbs_id + ".*");
+  UpdateMailPacket(program, MailPacketPath(program, packet_name), WorkFilesMatching(update));
+  DeleteWorkFile("MESSAGES.DAT");
   return built;
 }

@@ -164,7 +164,7 @@ TEST_P(ReplyPacketArchivers, HoldsExactlyTheKeptRepliesInAFormOtherReadersAccept
     const auto* record = reinterpret_cast<const std::uint8_t*>(index.data()) + i * kIndexRecordSize;
     const std::uint32_t offset = record[0] | record[1] << 8 | record[2] << 16 | static_cast<std::uint32_t>(record[3]) << 24;
     MessageHeader header;
-    ASSERT_EQ(ReadMessage(program, file, offset, header), 2) << i;
+    ASSERT_EQ(ReadMessage(program, file, offset, header, program.ExtendedHeaders), 2) << i;
     EXPECT_EQ(HeaderField(header.data(), qwk::kSubject, 25), expected[i].subject);
     EXPECT_EQ(program.CurrentMessage.lines[0], std::string("About ") + expected[i].subject + ".");
     EXPECT_EQ(RawField(header, qwk::kNumber, 7), expected[i].number_field);

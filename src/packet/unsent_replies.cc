@@ -4,12 +4,14 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <string_view>
 #include <vector>
 
 #include "compose/kept_copies.h"
 #include "compose/reply_file.h"
+#include "compose/reply_headers.h"
 #include "core/program.h"
 #include "packet/qwk_header.h"
 #include "packet/reply_recovery.h"
@@ -25,6 +27,7 @@ constexpr int kBringBackQuestion = 11;
 constexpr char kMarkerExtension[] = ".PKD";
 constexpr char kStalePacketExtension[] = ".$$$";
 constexpr char kUnpackingMarker[] = "UNPACK.PKD";
+constexpr char kHeadersSidecarExtension[] = ".HDR";
 
 std::uint64_t Checksum(std::string_view bytes) {
   std::uint64_t hash = 0xcbf29ce484222325ull;  // FNV-1a
@@ -78,12 +81,24 @@ struct Kept {
   std::string failed;  // the reply file that could not be kept, with why
 };
 
+// The long values noted for a kept reply file travel beside it, as
+// "<kept name>.HDR" (a name the kept reply files' numbering never takes).
+std::string KeptHeadersName(const std::string& kept_path) { return kept_path + kHeadersSidecarExtension; }
+
+// Keeps the noted long values of the work directory's reply file beside
+// its kept copy; false when they could not be written.
+bool KeepNotedHeaders(const std::string& stem, const std::string& place) {
+  std::string noted;
+  if (!ReadWholeFile(ResolveFileName(ReplyHeadersFileName(stem)), noted) || noted.empty()) return true;
+  return WriteFileAtomically(KeptHeadersName(place), noted);
+}
+
 void KeepWorkReplyFile(const Program& program, const std::string& name, Kept& kept) {
   std::string bytes;
   if (!ReadWholeFile(name, bytes) || MarkedAsStored(name, bytes)) return;
   if (ScanReplyFile(bytes).active.empty()) return;
   const std::string place = KeepBytesOutsideWorkDir(program, bytes, UnsentRepliesName(Stem(name)));
-  if (place.empty()) {
+  if (place.empty() || !KeepNotedHeaders(Stem(name), place)) {
     kept.failed = program.WorkDir + "/" + name + " (" + std::strerror(errno) + ")";
     return;
   }
@@ -146,6 +161,13 @@ std::vector<std::string> KeptReplyFiles(const Program& program, const std::strin
   return paths;
 }
 
+// The long values kept beside a kept reply file, read as HEADERS.DAT is.
+std::map<std::uint32_t, ExtendedHeader> KeptNotedHeaders(const std::string& kept_path) {
+  std::string bytes;
+  if (!ReadWholeFile(KeptHeadersName(kept_path), bytes)) return {};
+  return ParseHeadersDat(bytes);
+}
+
 // A message as it is compared: killed or not, the same reply.
 std::string AsActive(std::string_view bytes, const ReplySpan& span) {
   std::string message(bytes.substr(span.offset, span.length));
@@ -204,22 +226,37 @@ void OfferUnsentReplies(Program& program, const std::string& bbs_id) {
   for (const ReplySpan& span : ScanReplyFile(current).active) present.insert(AsActive(current, span));
 
   std::string missing;
+  // The noted long values of the replies brought back, by where each
+  // begins in `missing`.
+  std::map<std::uint32_t, ExtendedHeader> missing_headers;
   for (const std::string& path : kept_files) {
     std::string bytes;
     if (!ReadWholeFile(path, bytes)) return;  // unreadable now: left for another time
+    const std::map<std::uint32_t, ExtendedHeader> noted = KeptNotedHeaders(path);
     for (const ReplySpan& span : ScanReplyFile(bytes).active) {
       std::string message = AsActive(bytes, span);
-      if (present.insert(message).second) missing += message;
+      if (!present.insert(message).second) continue;
+      const auto found = noted.find(static_cast<std::uint32_t>(span.offset));
+      if (found != noted.end()) missing_headers.emplace(static_cast<std::uint32_t>(missing.size()), found->second);
+      missing += message;
     }
   }
   if (!missing.empty()) {
     if (AskQuestion(program, kBringBackQuestion) != 1) return;
     // Only whole messages follow: a torn tail would hide them from the walk.
+    std::error_code error;
     if (!CutTornReplyTail(reply_path) || !AppendToFile(reply_path, missing) || !SyncFile(reply_path)) {
       ShowFileError(program, "Unable to bring the replies back");
       return;
     }
+    const std::uint64_t start = fs::file_size(reply_path, error) - missing.size();
+    for (const auto& [at, values] : missing_headers) {
+      NoteReplyHeader(bbs_id, static_cast<std::uint32_t>(start + at), values);
+    }
   }
   std::error_code ignored;
-  for (const std::string& path : kept_files) fs::remove(path, ignored);
+  for (const std::string& path : kept_files) {
+    fs::remove(path, ignored);
+    fs::remove(KeptHeadersName(path), ignored);
+  }
 }

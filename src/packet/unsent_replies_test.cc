@@ -6,8 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "compose/reply_headers.h"
 #include "core/program.h"
 #include "packet/conference_table.h"
+#include "packet/extended_headers.h"
 #include "platform/fault_injection.h"
 #include "testing/recording_terminal.h"
 #include "testing/reply_file_fixture.h"
@@ -177,6 +179,41 @@ TEST_F(UnsentRepliesTest, KeptRepliesAreOfferedBackOnceEach) {
     for (std::size_t i = 0; i < c.kept.size(); ++i) EXPECT_EQ(fs::exists(paths[i]), stay) << paths[i];
     for (const std::string& path : paths) fs::remove(path);
   }
+}
+
+// The long values noted for kept replies (whole To and Subject, the
+// message answered) go with them and come back keyed by where the replies
+// land in the reply file.
+TEST_F(UnsentRepliesTest, NotedLongValuesTravelWithTheKeptReplies) {
+  ExtendedHeader first;
+  first.subject = "Unsent and a good deal longer than its field";
+  first.in_reply_to = "<1234@board.example>";
+  ExtendedHeader second;
+  second.to = "Somebody with a name longer than the field";
+  const std::string unsent = ReplyFileBytes("DEMO", {Reply("Unsent"), Reply("Later")});
+  const std::string current = ReplyFileBytes("DEMO", {Reply("From the packet")});
+  const std::uint32_t first_at = 128;
+  const auto second_at = static_cast<std::uint32_t>(ReplyFileBytes("DEMO", {Reply("Unsent")}).size());
+  WriteFile(Work("DEMO.MSG"), unsent);
+  WriteFile(Work("DEMO.HDR"), HeadersDatText({{first_at, first}, {second_at, second}}));
+
+  terminal.Key(key::kEnter);  // the note
+  ASSERT_TRUE(KeepUnsentReplies(program));
+  EXPECT_EQ(ReadFile(Kept("DEMO.MSG.UNSENT.HDR")), ReadFile(Work("DEMO.HDR")));
+
+  fs::remove(Work("DEMO.HDR"));
+  WriteFile(Work("DEMO.MSG"), current);
+  terminal.Type("Y");
+  OfferUnsentReplies(program, "DEMO");
+  const std::map<std::uint32_t, ExtendedHeader> noted = NotedReplyHeaders("DEMO");
+  const auto moved = static_cast<std::uint32_t>(current.size() - first_at);
+  ASSERT_EQ(noted.size(), 2u);
+  ASSERT_TRUE(noted.count(first_at + moved) && noted.count(second_at + moved));
+  EXPECT_EQ(noted.at(first_at + moved).subject, first.subject);
+  EXPECT_EQ(noted.at(first_at + moved).in_reply_to, first.in_reply_to);
+  EXPECT_EQ(noted.at(second_at + moved).to, second.to);
+  EXPECT_FALSE(fs::exists(Kept("DEMO.MSG.UNSENT")));
+  EXPECT_FALSE(fs::exists(Kept("DEMO.MSG.UNSENT.HDR")));
 }
 
 }  // namespace

@@ -120,26 +120,48 @@ bool DosNameMatches(std::string_view pattern, std::string_view name) {
   return FieldMatches(wanted.base, have.base) && FieldMatches(wanted.extension, have.extension);
 }
 
-std::vector<DosFileEntry> FindFiles(std::string_view pattern) {
-  std::vector<DosFileEntry> found;
+namespace {
+
+// Calls `found` with the path and lstat data of every regular file (never a
+// link) whose name matches the pattern, until it returns false. The name is
+// matched before anything is asked of the file system, so a pattern costs
+// one directory read and one lstat per matching name.
+template <typename Found>
+void ForEachMatch(std::string_view pattern, Found found) {
   PathParts parts = SplitPath(pattern);
-  if (parts.name.empty()) return found;
+  if (parts.name.empty()) return;
   std::error_code error;
   fs::directory_iterator it(DirectoryToSearch(parts.directory), error);
-  if (error) return found;
+  if (error) return;
   for (const fs::directory_entry& entry : it) {
-    if (!IsRegularEntry(entry)) continue;
     std::string name = entry.path().filename().string();
     if (!DosNameMatches(parts.name, name)) continue;
     struct stat info;
-    if (stat(entry.path().c_str(), &info) != 0) continue;
-    found.push_back({name, static_cast<std::uint64_t>(info.st_size), DosDateWord(info.st_mtime),
-                     DosTimeWord(info.st_mtime)});
+    if (lstat(entry.path().c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
+    if (!found(std::move(name), info)) return;
   }
+}
+
+}  // namespace
+
+std::vector<DosFileEntry> FindFiles(std::string_view pattern) {
+  std::vector<DosFileEntry> found;
+  ForEachMatch(pattern, [&found](std::string name, const struct stat& info) {
+    found.push_back({std::move(name), static_cast<std::uint64_t>(info.st_size), DosDateWord(info.st_mtime),
+                     DosTimeWord(info.st_mtime)});
+    return true;
+  });
   return found;
 }
 
-bool FileExists(std::string_view pattern) { return !FindFiles(pattern).empty(); }
+bool FileExists(std::string_view pattern) {
+  bool exists = false;
+  ForEachMatch(pattern, [&exists](const std::string&, const struct stat&) {
+    exists = true;
+    return false;
+  });
+  return exists;
+}
 
 std::string ResolveFileName(std::string_view name) {
   PathParts parts = SplitPath(name);
@@ -241,6 +263,17 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes) {
 
 bool WriteNewFileDurably(const std::string& path, std::string_view bytes) {
   return WriteThroughTemporary(path, bytes, Placing::kNewDurable);
+}
+
+bool CreateZeroFilledFile(const std::string& path, std::uint64_t size) {
+  int fd = OpenForWriting(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return false;
+  bool ok = size == 0 || TruncateTo(fd, path, size);
+  const int error = errno;
+  if (close(fd) != 0) ok = false;
+  if (!ok) unlink(path.c_str());
+  errno = ok ? 0 : error;
+  return ok;
 }
 
 bool OverwriteFileInPlace(const std::string& path, std::string_view bytes) {

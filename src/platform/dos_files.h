@@ -61,6 +61,12 @@ bool WriteNewFileDurably(const std::string& path, std::string_view bytes);
 // conversion itself. A symbolic link is never followed. False when the
 // file cannot be opened or written.
 bool OverwriteFileInPlace(const std::string& path, std::string_view bytes);
+// Creates a new file of `size` zero bytes under its own name at once, never
+// through a link. Only for files every prefix of which means what the whole
+// does (a fresh flag file: a byte not there reads as 0, unread), so that an
+// interrupted creation loses nothing and no temporary file is needed. False
+// (errno EEXIST) when the name is taken.
+bool CreateZeroFilledFile(const std::string& path, std::uint64_t size);
 // Reads a whole file; nullopt-like empty result with ok=false when it
 // cannot be opened.
 bool ReadWholeFile(const std::string& path, std::string& bytes);

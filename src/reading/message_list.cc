@@ -10,7 +10,9 @@
 #include "packet/text_charset.h"
 #include "platform/cp437.h"
 #include "platform/unicode_text.h"
+#include "reading/highlighted_rows.h"
 #include "reading/reader_state.h"
+#include "reading/reply_tree.h"
 #include "ui/boxes.h"
 #include "ui/keyboard.h"
 #include "ui/keys.h"
@@ -43,8 +45,9 @@ std::string TrimmedRight(std::string text) {
 TextCharset ListCharset(const Program& program, const ReaderState& state, const ThreadRecord& record) {
   const std::size_t index = static_cast<std::size_t>(record.message_index);
   if (index >= state.offsets.size()) return TextCharset{};
-  const auto found = program.ExtendedHeaders.find(state.offsets[index]);
-  return found == program.ExtendedHeaders.end() ? TextCharset{} : DeclaredCharset(found->second, {});
+  const PacketLongValues& long_values = LongValuesInView(program, state);
+  const auto found = long_values.find(state.offsets[index]);
+  return found == long_values.end() ? TextCharset{} : DeclaredCharset(found->second, {});
 }
 
 // A message's subject in UTF-8: the whole one the board gave in
@@ -54,8 +57,9 @@ std::string SubjectOf(const Program& program, const ReaderState& state, const Th
   const TextCharset charset = ListCharset(program, state, record);
   const std::size_t index = static_cast<std::size_t>(record.message_index);
   if (index < state.offsets.size()) {
-    const auto found = program.ExtendedHeaders.find(state.offsets[index]);
-    if (found != program.ExtendedHeaders.end() && found->second.subject.size() > field.size() &&
+    const PacketLongValues& long_values = LongValuesInView(program, state);
+    const auto found = long_values.find(state.offsets[index]);
+    if (found != long_values.end() && found->second.subject.size() > field.size() &&
         ExtendedValueFits(found->second.subject, field)) {
       return HeaderValueUtf8(found->second.subject, charset);
     }
@@ -73,7 +77,19 @@ struct ListColumns {
   int from = kColumnWidth;
   int subject = kColumnWidth;
   int right = kListRight;
+  // In the reply-tree order: the subjects by message index and which
+  // replies are their parent's last, for the branches drawn before them.
+  std::vector<std::string> tree_subjects;
+  std::vector<bool> last_replies;
+  bool line_drawing = true;
 };
+
+// The deepest levels of a reply tree that get their own branch marks.
+constexpr int kTreeLevels = 8;
+
+bool DrawsTree(const ReaderState& state) {
+  return state.thread_order == kOrderReplyTree && state.threads.tree.size() == static_cast<std::size_t>(state.count);
+}
 
 int LongestName(const std::vector<std::string>& names) {
   std::size_t longest = 0;
@@ -83,7 +99,15 @@ int LongestName(const std::vector<std::string>& names) {
 
 ListColumns LayOutColumns(const Program& program, const ReaderState& state) {
   ListColumns columns;
-  bool fits = true;
+  bool fits = !DrawsTree(state);
+  if (!fits) {
+    columns.tree_subjects.resize(state.threads.tree.size());
+    for (const ThreadRecord& record : state.threads.records) {
+      columns.tree_subjects[record.message_index] = SubjectOf(program, state, record);
+    }
+    columns.last_replies = LastReplies(state.threads.tree);
+    columns.line_drawing = LocaleIsUtf8(program.system);
+  }
   for (const ThreadRecord& record : state.threads.records) {
     fits = fits && TextWidth(TrimmedRight(SubjectOf(program, state, record))) <= kColumnWidth;
   }
@@ -105,6 +129,20 @@ std::string ListTitle(const ListColumns& columns) {
          " SUBJECT " + Rule(columns.row_width - (subject_start + 8));
 }
 
+// The subject column of the reply-tree order: the branches, then the
+// subject only where a reply changes it.
+std::string TreeSubject(const ReaderState& state, const ListColumns& columns, const ThreadRecord& record) {
+  const auto& tree = state.threads.tree;
+  const int index = record.message_index;
+  const int parent = tree[index].parent;
+  const std::string& subject = columns.tree_subjects[index];
+  const bool changes = parent < 0 || !SameTopic(TrimmedRight(subject), TrimmedRight(columns.tree_subjects[parent]));
+  // The branches are code page 437; the row is UTF-8.
+  std::string text = Cp437ToUtf8(TreeBranches(tree, columns.last_replies, index, columns.line_drawing, kTreeLevels));
+  if (!text.empty()) text += ' ';
+  return changes ? text + subject : text;
+}
+
 // One row of the list, in UTF-8.
 std::string MessageRow(const Program& program, const ReaderState& state, const ListColumns& columns,
                        const ThreadRecord& record) {
@@ -116,12 +154,21 @@ std::string MessageRow(const Program& program, const ReaderState& state, const L
   row.append(" ").append(RightAligned(tables.numbers[record.message_index], 6));
   row.append(" ").append(FitToCells(HeaderValueUtf8(tables.to_names[record.to_group], charset), columns.to));
   row.append(" ").append(FitToCells(HeaderValueUtf8(tables.from_names[record.from_group], charset), columns.from));
-  row.append(" ").append(FitToCells(SubjectOf(program, state, record), columns.subject));
+  const std::string subject =
+      columns.tree_subjects.empty() ? SubjectOf(program, state, record) : TreeSubject(state, columns, record);
+  row.append(" ").append(FitToCells(subject, columns.subject));
   return row;
 }
 
-// Draws one page of rows and the footer; returns the number of rows.
-int DrawPage(Program& program, const ReaderState& state, const ListColumns& columns, int page) {
+void PaintRow(Program& program, int column, int row, int width, std::uint8_t colour) {
+  for (int cell = 0; cell < width; ++cell) program.console.SetCellColour(column + cell, row, colour);
+}
+
+// Draws one page of rows and the footer; returns the number of rows, and
+// in `colours` the colour of each row.
+int DrawPage(Program& program, const ReaderState& state, const ListColumns& columns, int page,
+             std::vector<std::uint8_t>& colours) {
+  colours.clear();
   Console& console = program.console;
   console.SetAttribute(program.Colour(20));
   console.Clear();
@@ -129,6 +176,14 @@ int DrawPage(Program& program, const ReaderState& state, const ListColumns& colu
   int last = std::min(state.count, first + state.list_page_size);
   for (int at = first; at < last; ++at) {
     console.WriteTextAt(1, at - first + 1, MessageRow(program, state, columns, state.threads.records[at]));
+    // A message holding one of the board's keywords stands out.
+    const auto index = static_cast<std::size_t>(state.threads.records[at].message_index);
+    const bool keyword = index < state.has_keyword.size() && state.has_keyword[index];
+    colours.push_back(keyword ? MatchColour(program.Colour(20)) : program.Colour(20));
+    if (keyword) {
+      const Rect window = console.Window();
+      PaintRow(program, window.left, window.top + at - first, columns.row_width, colours.back());
+    }
   }
   console.SetAttribute(program.Colour(22));
   console.WriteAt(1, state.list_page_size + 1,
@@ -136,14 +191,12 @@ int DrawPage(Program& program, const ReaderState& state, const ListColumns& colu
   return last - first;
 }
 
-void PaintRow(Program& program, int column, int row, int width, std::uint8_t colour) {
-  for (int cell = 0; cell < width; ++cell) program.console.SetCellColour(column + cell, row, colour);
-}
 
 }  // namespace
 
-int PickRow(Program& program, int column, int row, int width, int count, int start) {
-  std::uint8_t normal = program.console.GetCellColour(column, row);
+int PickRow(Program& program, int column, int row, int width, int count, int start,
+            const std::vector<std::uint8_t>& row_colours) {
+  const std::uint8_t normal = program.console.GetCellColour(column, row);
   int current = std::clamp(start, 0, std::max(count - 1, 0));
   for (;;) {
     PaintRow(program, column, row + current, width, kBarColour);
@@ -182,7 +235,8 @@ int PickRow(Program& program, int column, int row, int width, int count, int sta
         chosen = false;
         break;
     }
-    PaintRow(program, column, row + painted, width, normal);
+    const bool own = static_cast<std::size_t>(painted) < row_colours.size();
+    PaintRow(program, column, row + painted, width, own ? row_colours[painted] : normal);
     if (chosen) return choice;
     if (current >= count) current = 0;
     if (current < 0) current = count - 1;
@@ -200,8 +254,14 @@ void ShowMessageList(Program& program, ReaderState& state) {
   int page = state.position / state.list_page_size;
   int row = state.position - page * state.list_page_size;
   for (;;) {
-    int rows = DrawPage(program, state, columns, page);
-    int picked = PickRow(program, kListLeft + 1, kListTop + 1, columns.row_width, rows, row);
+    std::vector<std::uint8_t> colours;
+    int rows = DrawPage(program, state, columns, page, colours);
+    // Without keyword rows every row gets the first row's colour back.
+    if (std::count(colours.begin(), colours.end(), colours.empty() ? 0 : colours[0]) ==
+        static_cast<std::ptrdiff_t>(colours.size())) {
+      colours.clear();
+    }
+    int picked = PickRow(program, kListLeft + 1, kListTop + 1, columns.row_width, rows, row, colours);
     if (picked == kPickPageUp) {
       if (page > 0) {
         ShowStatus(program, " ");

@@ -6,6 +6,9 @@
 // calls these.
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 class Program;
 struct ReaderState;
 
@@ -15,8 +18,10 @@ void ShowMessageList(Program& program, ReaderState& state);
 
 // A bar over `count` rows that lie one under another from screen position
 // (column, row): the chosen row (0..count-1), -1 for Esc, -2 for PgDn, -3
-// for PgUp.
-int PickRow(Program& program, int column, int row, int width, int count, int start);
+// for PgUp. A row the bar leaves gets the first row's colour back, or its
+// own from `row_colours` when that holds one for it (rows that stand out).
+int PickRow(Program& program, int column, int row, int width, int count, int start,
+            const std::vector<std::uint8_t>& row_colours = {});
 
 inline constexpr int kPickEsc = -1;
 inline constexpr int kPickPageDown = -2;

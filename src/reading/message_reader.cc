@@ -14,16 +14,19 @@
 #include "packet/qwk_header.h"
 #include "packet/voting.h"
 #include "platform/dos_files.h"
+#include "reading/board_lists.h"
 #include "reading/header_display.h"
+#include "reading/highlighted_rows.h"
 #include "reading/message_format.h"
 #include "reading/message_list.h"
+#include "reading/parent_jump.h"
+#include "reading/search_screen.h"
 #include "reading/text_layout.h"
 #include "reading/threads.h"
 #include "ui/boxes.h"
 #include "ui/keyboard.h"
 #include "ui/keys.h"
 #include "ui/sound.h"
-#include "ui/text_codes.h"
 #include "ui/text_viewer.h"
 
 namespace {
@@ -84,32 +87,11 @@ void ShowVoteInsteadOfBlankText(Program& program, ReaderState& state) {
   program.MessageLineCount = state.line_count;
 }
 
-// The message's rows in the reader's text window: coloured as their codes
-// say, each from the attribute the layout noted for it, or as laid out.
-class MessageRows : public TextRows {
- public:
-  MessageRows(Console& console, LaidOutText text, std::uint8_t normal)
-      : console_(console), text_(std::move(text)), normal_(normal) {}
-  int Count() const override { return static_cast<int>(text_.rows.size()); }
-  void Draw(int index, int row, bool) const override {
-    const std::string& text = text_.rows[index];
-    if (text_.row_attributes.empty()) {
-      console_.WriteTextAt(1, row, text);
-    } else {
-      WriteColouredText(console_, 1, row, text, text_.row_attributes[index], normal_);
-    }
-  }
-
- private:
-  Console& console_;
-  const LaidOutText text_;
-  const std::uint8_t normal_;
-};
-
 // + = - _: one message on in the reading direction (or back); past either
 // end the conference ends.
 Outcome Step(Program& program, ReaderState& state, bool onward) {
-  state.position += onward == Forward(program) ? 1 : -1;
+  const int step = onward == Forward(program) ? 1 : -1;
+  state.position = VisiblePosition(state, state.position + step, step);
   return state.position < 0 || state.position >= state.count ? Outcome::kEnd : Outcome::kLeave;
 }
 
@@ -175,6 +157,7 @@ bool ReloadReplies(Program& program, ReaderState& state) {
   if (!OpenMessageFile(program, state.slot, state.bbs_id, state.message_file)) {
     EndForUnopenableMessageFile(program, state.slot, state.bbs_id, "\r\n");
   }
+  LoadOwnLongValues(program, state);
   state.count = ReaderMessageCount(program, state.slot);
   if (!FileExists(state.index_file)) {
     state.flags_lost = true;
@@ -191,7 +174,7 @@ bool ReloadReplies(Program& program, ReaderState& state) {
 // The message on screen again (message entry used the line table).
 void RereadMessage(Program& program, ReaderState& state) {
   int lines = ReadMessage(program, state.message_file, state.offsets[state.MessageIndexAt(state.position)],
-                          state.header);
+                          state.header, LongValuesInView(program, state));
   state.line_count = std::max(lines, 0);
 }
 
@@ -294,10 +277,19 @@ Outcome Execute(Program& program, ReaderState& state, int key) {
     case 'C':
       state.show_codes = !state.show_codes;
       return Outcome::kStay;
+    case 'J':
+      return JumpToParent(program, state) ? Outcome::kLeaveKeepLast : Outcome::kStay;
+    case '/':
+      SearchFromReader(program, state);
+      RereadMessage(program, state);
+      return Outcome::kStay;
+    case 'W':
+      state.note = ToggleTwits(state);
+      return Outcome::kStay;
     case 'E':
-      return NewMessage(program, state);
+      return RefuseReadOnly(program, state) ? Outcome::kStay : NewMessage(program, state);
     case 'R':
-      return Reply(program, state);
+      return RefuseReadOnly(program, state) ? Outcome::kStay : Reply(program, state);
     default:
       // 1, 2 and other keys only redraw.
       return Outcome::kStay;
@@ -355,9 +347,9 @@ const std::vector<std::string>& ReaderHelp() {
       "<Enter> - Repeat last command   G - Go Back one message\r\n",
       "<Space> - Repeat last command   I - Look at an individual message\r\n",
       " <Esc> - Quit reading messages  K - Kill a message\r\n",
-      "                                M - Mark for later archiving\r\n",
-      "                                P - Print the message\r\n",
-      "                                Q - Quit reading messages\r\n",
+      " J - Parent message and back    M - Mark for later archiving\r\n",
+      " / - Search messages            P - Print the message\r\n",
+      " W - Twits' messages on or off  Q - Quit reading messages\r\n",
       "                                R - Reply to this message\r\n",
       "                                S - Save this message\r\n",
       "                                T - Thread order change\r\n",
@@ -387,6 +379,7 @@ bool OpenReader(Program& program, ReaderState& state, int slot, const std::strin
   if (!OpenMessageFile(program, slot, bbs_id, state.message_file)) {
     EndForUnopenableMessageFile(program, slot, bbs_id, "\n\r");
   }
+  LoadOwnLongValues(program, state);
   if (!FileExists(state.index_file)) {
     program.console.Printf("Error opening the file %s.\n\r", state.index_file.c_str());
     ReadKey(program);
@@ -395,6 +388,11 @@ bool OpenReader(Program& program, ReaderState& state, int slot, const std::strin
   }
   LoadReaderTables(state, built);
   state.thread_order = slot == program.RepliesConference ? kOrderNumber : kOrderSubject;
+  // Where the board says who answers whom, the conversations are the order.
+  if (slot != program.RepliesConference && HasReplies(state.threads.tree)) {
+    state.thread_order = kOrderReplyTree;
+    SortThreads(state.threads.records, kOrderReplyTree);
+  }
   return true;
 }
 
@@ -412,7 +410,7 @@ int StartingPosition(const Program& program, const ReaderState& state) {
 
 void LoadMessage(Program& program, ReaderState& state) {
   int lines = ReadMessage(program, state.message_file, state.offsets[state.MessageIndexAt(state.position)],
-                          state.header);
+                          state.header, LongValuesInView(program, state));
   state.line_count = std::max(lines, 0);
   ShowVoteInsteadOfBlankText(program, state);
   PersonalAlert(program, state.header);
@@ -434,11 +432,12 @@ int ShowMessage(Program& program, ReaderState& state) {
   console.SetAttribute(program.Colour(12));
   std::string note = std::move(state.note);
   state.note.clear();
+  const std::vector<SearchPattern> keywords = KeywordPatterns(state);
   const LayoutOptions layout{.width = console.Width(),
                              .kludges = state.show_kludges,
                              .codes = state.show_codes ? TextCodes::kShown : TextCodes::kColours,
                              .normal = program.Colour(12)};
-  const MessageRows rows(console, LayOutMessage(program.CurrentMessage, layout), program.Colour(12));
+  const HighlightedRows rows(program, LayOutMessage(program.CurrentMessage, layout), keywords);
   return ViewRows(program, kReaderKeys, ReaderHelp(), 0, rows, console.Height() - text_top, note);
 }
 
@@ -456,7 +455,10 @@ void MessageReader(Program& program, int slot, const std::string& bbs_id) {
     }
   }
   if (read) {
+    state.note = ApplyBoardLists(program, state);
     state.position = StartingPosition(program, state);
+    const int visible = VisiblePosition(state, state.position, Forward(program) ? 1 : -1);
+    if (visible >= 0 && visible < state.count) state.position = visible;
     state.last_command = '+';
     ReadMessages(program, state);
   }

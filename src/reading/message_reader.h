@@ -6,11 +6,13 @@
 // (E), the message list (I), kill or restore a reply (K), mark (M), print
 // (P), reply (R; in the Replies conference: edit the reply again), save
 // (S), thread order (T), previous and next thread (Ctrl-PgUp, Ctrl-PgDn),
-// Space and Enter repeating the last command, and V showing or hiding the
-// kludge lines. The read, marked and replied
-// flags are loaded from the conference's flag file and written back when
-// the reader ends. The reading loop calls MessageReader; the pieces below
-// it are for tests and benchmarks.
+// Space and Enter repeating the last command, V showing or hiding the
+// kludge lines, J jumping to the parent of a reply and back, / searching
+// the packet, and W showing or passing over the messages of the board's
+// twits. The read, marked and replied flags are loaded
+// from the conference's flag file and written back when the reader ends.
+// The reading loop calls MessageReader; the pieces below it are for tests
+// and benchmarks.
 #pragma once
 
 #include <string>
@@ -26,7 +28,7 @@ void MessageReader(Program& program, int slot, const std::string& bbs_id);
 const std::vector<std::string>& ReaderHelp();
 
 // The keys the text viewer hands back to the reader.
-inline constexpr char kReaderKeys[] = "ABCEGIK+=-_MPQRSTV 12\r";
+inline constexpr char kReaderKeys[] = "ABCEGIJK+=-_MPQRSTVW/ 12\r";
 
 // Builds the threads, opens the message file and loads the conference's
 // tables. False when the reader cannot run: no messages, or no index file

@@ -347,7 +347,7 @@ TEST(ReaderHelpTest, Lines) {
   EXPECT_EQ(help[2], " + - Next message               A - Address Book\r\n");
   EXPECT_EQ(help[4], " - - Previous message           C - Colours or their codes shown\r\n");
   EXPECT_EQ(help[7], "<Space> - Repeat last command   I - Look at an individual message\r\n");
-  EXPECT_EQ(help[9], "                                M - Mark for later archiving\r\n");
+  EXPECT_EQ(help[9], " J - Parent message and back    M - Mark for later archiving\r\n");
   EXPECT_EQ(help[14], "                                T - Thread order change\r\n");
   EXPECT_EQ(help[15], "                                V - View or hide kludge lines\r\n");
   EXPECT_EQ(help[17], "              <Esc> to exit this help screen");

@@ -116,21 +116,27 @@ ConferenceRecord ConferenceRecordOf(const Program& program, int number) {
   return program.ConferenceTable[number];
 }
 
+void DecodeStoredMessage(std::string_view text, std::int64_t offset, const PacketLongValues& packet,
+                         const MacroExpander& expand, StoredMessage& message) {
+  message.extended = PacketExtendedHeader(packet, offset, message.header);
+  message.content = DecodeBody(text, message.extended, expand);
+}
+
 bool ReadStoredMessage(std::istream& file, std::int64_t offset, const PacketLongValues& packet,
                        const MacroExpander& expand, StoredMessage& message) {
   if (!ReadHeaderAt(file, offset, message.header)) return false;
   const long blocks = std::max(HeaderBlockCount(message.header.data()) - 1, 0L);
   const std::string text = ReadText(file, static_cast<std::size_t>(blocks) * kBlockSize);
-  message.extended = PacketExtendedHeader(packet, offset, message.header);
-  message.content = DecodeBody(text, message.extended, expand);
+  DecodeStoredMessage(text, offset, packet, expand, message);
   return true;
 }
 
-int ReadMessage(Program& program, std::istream& file, std::int64_t offset, MessageHeader& header) {
+int ReadMessage(Program& program, std::istream& file, std::int64_t offset, MessageHeader& header,
+                const PacketLongValues& long_values) {
   // A macro's value may be longer than the macro: the line grows with it.
   const MacroExpander expand = [&program](std::string& line) { ExpandMacros(program, line, line.size() + 1024); };
   StoredMessage message;
-  if (!ReadStoredMessage(file, offset, program.ExtendedHeaders, expand, message)) {
+  if (!ReadStoredMessage(file, offset, long_values, expand, message)) {
     program.console.Put("Seek failed\r\n");
     return -1;
   }

@@ -47,14 +47,22 @@ struct StoredMessage {
 bool ReadStoredMessage(std::istream& file, std::int64_t offset, const PacketLongValues& packet,
                        const MacroExpander& expand, StoredMessage& message);
 
+// The same for a message already in memory: `message.header` filled, and
+// `text` the bytes its block count names after the header.
+void DecodeStoredMessage(std::string_view text, std::int64_t offset, const PacketLongValues& packet,
+                         const MacroExpander& expand, StoredMessage& message);
+
 // Reads the message whose header starts at `offset`: returns the number of
 // lines now in CurrentMessage (0 or more), or -1 when the position cannot
 // be set ("Seek failed" is written at the cursor and nothing else changes).
+// `long_values` are the long values of the file's extended headers (the
+// packet's HEADERS.DAT for MESSAGES.DAT, the noted ones for the reply file).
 // A header cut short by the end of the file reads as blanks, so an offset
 // past the end gives a blank header and no text; text cut short ends
 // where the file does. A block count of 0, a negative one or one that is
 // not a number gives no text; every block the count names is read.
-int ReadMessage(Program& program, std::istream& file, std::int64_t offset, MessageHeader& header);
+int ReadMessage(Program& program, std::istream& file, std::int64_t offset, MessageHeader& header,
+                const PacketLongValues& long_values);
 
 // True when the text is empty or holds only blanks.
 bool IsBlankLine(std::string_view text);

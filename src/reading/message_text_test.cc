@@ -41,7 +41,7 @@ struct Read {
 Read ReadFrom(Program& program, const std::string& file_bytes, std::int64_t offset = 128) {
   std::istringstream file(file_bytes);
   MessageHeader header{};
-  int result = ReadMessage(program, file, offset, header);
+  int result = ReadMessage(program, file, offset, header, program.ExtendedHeaders);
   std::vector<std::string> lines;
   for (int i = 0; i < std::max(result, 0); ++i) lines.push_back(program.CurrentMessage.lines[i]);
   return {result, lines};
@@ -167,10 +167,10 @@ TEST(ReadMessageTest, OffsetPastTheEndReadsABlankHeaderAndNoText) {
   std::ifstream file(dir / "MESSAGES.DAT", std::ios::binary);
   MessageHeader header;
   header.fill('Z');
-  EXPECT_EQ(ReadMessage(rig.program, file, 1 << 20, header), 0);
+  EXPECT_EQ(ReadMessage(rig.program, file, 1 << 20, header, rig.program.ExtendedHeaders), 0);
   EXPECT_EQ(std::string(header.begin(), header.end()), std::string(128, ' '));
   // The stream is still usable for the next message.
-  EXPECT_EQ(ReadMessage(rig.program, file, 128, header), 1);
+  EXPECT_EQ(ReadMessage(rig.program, file, 128, header, rig.program.ExtendedHeaders), 1);
   EXPECT_EQ(rig.program.CurrentMessage.lines[0], "x");
 }
 
@@ -188,7 +188,7 @@ TEST(ReadMessageTest, FailedSeekReportsAndKeepsTheHeader) {
   header.fill('Z');
   rig.program.MessageLineCount = 7;
   rig.program.console.GotoXY(1, 1);
-  EXPECT_EQ(ReadMessage(rig.program, file, -1, header), -1);  // no such position
+  EXPECT_EQ(ReadMessage(rig.program, file, -1, header, rig.program.ExtendedHeaders), -1);  // no such position
   EXPECT_EQ(header[0], 'Z');
   EXPECT_EQ(rig.program.MessageLineCount, 7);
   EXPECT_EQ(rig.program.console.RowText(1).substr(0, 11), "Seek failed");
@@ -221,7 +221,7 @@ TEST(ReadMessageTest, MessagesPastSixtyFourKilobytesOpenWithTheirOwnText) {
     ASSERT_GT(offsets.back(), 65536u * 2);
     for (int i = 0; i < count; ++i) {
       MessageHeader header;
-      ASSERT_EQ(ReadMessage(work.program(), file, offsets[i], header), 2) << i;
+      ASSERT_EQ(ReadMessage(work.program(), file, offsets[i], header, work.program().ExtendedHeaders), 2) << i;
       ASSERT_EQ(work.program().CurrentMessage.lines[0],
                 "Message " + std::to_string(i + 1) + " of conference " + std::to_string(conference) + ".")
           << "conference " << conference << ", message " << i;

@@ -88,10 +88,12 @@ void BM_LoadReaderTables(benchmark::State& bench) {
 }
 BENCHMARK(BM_LoadReaderTables)->Args({1, 400})->Args({4001, 10000})->Unit(benchmark::kMicrosecond);
 
+// The third argument 1 walks the reply-tree order.
 void BM_NextMessage(benchmark::State& bench) {
   FullConference conference(static_cast<int>(bench.range(0)), static_cast<int>(bench.range(1)));
   ReaderState state;
   OpenReader(conference.program(), state, conference.number(), "BENCH");
+  if (bench.range(2) == 1) SortThreads(state.threads.records, kOrderReplyTree);
   for (auto _ : bench) {
     state.position = (state.position + 1) % state.count;
     conference.terminal().Type("Q");
@@ -99,6 +101,10 @@ void BM_NextMessage(benchmark::State& bench) {
     benchmark::DoNotOptimize(ShowMessage(conference.program(), state));
   }
 }
-BENCHMARK(BM_NextMessage)->Args({1, 400})->Args({4001, 10000})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_NextMessage)
+    ->Args({1, 400, 0})
+    ->Args({4001, 10000, 0})
+    ->Args({4001, 10000, 1})
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

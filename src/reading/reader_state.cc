@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "compose/reply_file.h"
+#include "compose/reply_headers.h"
 #include "core/fatal_exit.h"
 #include "core/program.h"
 #include "packet/indexes.h"
@@ -39,6 +40,15 @@ bool OpenMessageFile(const Program& program, int slot, const std::string& bbs_id
   if (slot == program.RepliesConference) mode |= std::ios::out;
   file.open(MessageFilePath(program, slot, bbs_id), mode);
   return file.is_open();
+}
+
+void LoadOwnLongValues(const Program& program, ReaderState& state) {
+  state.own_long_values.clear();
+  if (state.slot == program.RepliesConference) state.own_long_values = NotedReplyHeaders(state.bbs_id);
+}
+
+const PacketLongValues& LongValuesInView(const Program& program, const ReaderState& state) {
+  return state.slot == program.RepliesConference ? state.own_long_values : program.ExtendedHeaders;
 }
 
 void EndForUnopenableMessageFile(Program& program, int slot, const std::string& bbs_id,

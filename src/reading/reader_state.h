@@ -12,11 +12,18 @@
 #include <string_view>
 #include <vector>
 
+#include "packet/toreader_ext.h"
 #include "packet/voting.h"
 #include "reading/message_text.h"
 #include "reading/thread_file.h"
 
 class Program;
+
+// Where J jumped to its parent from, so that J there goes back.
+struct ParentJump {
+  int from = -1;     // the parent's position
+  int back_to = -1;  // the reply's position
+};
 
 struct ReaderState {
   int slot = 0;
@@ -49,6 +56,18 @@ struct ReaderState {
   // offset; read when the first vote record shows.
   std::map<std::uint32_t, VotingRecord> voting;
   bool voting_loaded = false;
+  ParentJump parent_jump;
+  // The board's TOREADER.EXT and what it makes of this conference's
+  // messages, by message index: sent by a twit (skipped unless W shows
+  // them), holding a keyword (marked in the list, the keyword highlighted).
+  ToReaderExt board;
+  std::vector<bool> from_twit;
+  std::vector<bool> has_keyword;
+  int twit_count = 0;
+  bool show_twits = false;
+  // In the Replies conference: the long values message entry noted for the
+  // user's replies, read each time the reply file is opened.
+  PacketLongValues own_long_values;
   // The message list's window, kept for the whole reader run.
   int list_bottom = 23;
   int list_page_size = 20;
@@ -77,6 +96,11 @@ bool OpenMessageFile(const Program& program, int slot, const std::string& bbs_id
 // `messages_line_end` for MESSAGES.DAT, and the run ends at once (status 1).
 [[noreturn]] void EndForUnopenableMessageFile(Program& program, int slot, const std::string& bbs_id,
                                               const char* messages_line_end);
+
+// The long values of the messages in view: the packet's HEADERS.DAT, or in
+// the Replies conference those noted for the user's replies.
+void LoadOwnLongValues(const Program& program, ReaderState& state);
+const PacketLongValues& LongValuesInView(const Program& program, const ReaderState& state);
 
 // Reads `count` converted index entries: their offsets (entries the file
 // does not hold read as 0). False, with all offsets 0, when the file cannot

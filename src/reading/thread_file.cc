@@ -50,6 +50,7 @@ class ByteReader {
     return true;
   }
   bool AtEnd() const { return at_ == bytes_.size(); }
+  std::string_view Rest() const { return bytes_.substr(at_); }
 
  private:
   std::string_view bytes_;
@@ -115,11 +116,17 @@ int CompareByNumber(const ThreadRecord& a, const ThreadRecord& b) {
   return Difference(a.message_index, b.message_index);
 }
 
+int CompareByReplyTree(const ThreadRecord& a, const ThreadRecord& b) {
+  if (a.tree_rank != b.tree_rank) return Difference(a.tree_rank, b.tree_rank);
+  return Difference(a.message_index, b.message_index);
+}
+
 void SortThreads(std::vector<ThreadRecord>& records, int order) {
   int (*compare)(const ThreadRecord&, const ThreadRecord&) = CompareByNumber;
   if (order == kOrderSubject) compare = CompareBySubject;
   if (order == kOrderTo) compare = CompareByAddressee;
   if (order == kOrderFrom) compare = CompareBySender;
+  if (order == kOrderReplyTree) compare = CompareByReplyTree;
   std::sort(records.begin(), records.end(),
             [compare](const ThreadRecord& a, const ThreadRecord& b) { return compare(a, b) < 0; });
 }
@@ -132,6 +139,8 @@ int ThreadGroup(const ThreadRecord& record, int order) {
       return record.to_group;
     case kOrderFrom:
       return record.from_group;
+    case kOrderReplyTree:
+      return record.tree_root;
     default:
       return record.message_index;
   }
@@ -151,7 +160,17 @@ std::string SerializeThreads(const ThreadTables& tables) {
   }
   PutWord(out, static_cast<int>(tables.numbers.size()));
   for (const std::string& number : tables.numbers) out += Padded(number, kMessageNumberWidth);
-  return out;
+  return out + SerializeReplyTree(tables.tree);
+}
+
+void AttachReplyTree(ThreadTables& tables, ReplyTree tree) {
+  tables.tree = std::move(tree);
+  for (ThreadRecord& record : tables.records) {
+    const std::size_t index = static_cast<std::size_t>(record.message_index);
+    const bool known = index < tables.tree.size();
+    record.tree_rank = static_cast<std::int16_t>(known ? tables.tree[index].rank : record.message_index);
+    record.tree_root = static_cast<std::int16_t>(known ? tables.tree[index].root : record.message_index);
+  }
 }
 
 bool ParseThreads(std::string_view bytes, int count, ThreadTables& tables) {
@@ -172,7 +191,10 @@ bool ParseThreads(std::string_view bytes, int count, ThreadTables& tables) {
     if (!RecordIsValid(record, parsed, count)) return false;
   }
   if (!ReadNames(reader, kMessageNumberWidth, kMaxNames, parsed.numbers)) return false;
-  if (static_cast<int>(parsed.numbers.size()) != count || !reader.AtEnd()) return false;
+  if (static_cast<int>(parsed.numbers.size()) != count) return false;
+  ReplyTree tree;
+  if (!ParseReplyTree(reader.Rest(), count, tree)) return false;
+  AttachReplyTree(parsed, std::move(tree));
   tables = std::move(parsed);
   return true;
 }

@@ -12,11 +12,15 @@
 #include <unordered_map>
 #include <vector>
 
+#include "reading/reply_tree.h"
+
 // Thread orders; each is also the group field that makes a thread in it.
 inline constexpr int kOrderSubject = 0;
 inline constexpr int kOrderTo = 1;
 inline constexpr int kOrderFrom = 2;
 inline constexpr int kOrderNumber = 3;
+// Each conversation parent before children; a thread is a conversation.
+inline constexpr int kOrderReplyTree = 4;
 
 inline constexpr int kThreadNameWidth = 25;
 inline constexpr int kMessageNumberWidth = 7;
@@ -26,6 +30,10 @@ struct ThreadRecord {
   std::int16_t from_group = 0;
   std::int16_t subject_group = 0;
   std::int16_t message_index = 0;  // the message's place in the index file
+  // Its place in the reply tree and its conversation's first message (kept
+  // in the thread file's tree section, not in the record).
+  std::int16_t tree_rank = 0;
+  std::int16_t tree_root = 0;
   bool operator==(const ThreadRecord&) const = default;
 };
 
@@ -35,6 +43,7 @@ struct ThreadTables {
   std::vector<std::string> subjects;
   std::vector<ThreadRecord> records;    // the reading order
   std::vector<std::string> numbers;     // 7 bytes each, by message index
+  ReplyTree tree;                       // by message index; empty when not known
   bool operator==(const ThreadTables&) const = default;
 };
 
@@ -64,10 +73,16 @@ void SortThreads(std::vector<ThreadRecord>& records, int order);
 // The field that defines a thread in an order.
 int ThreadGroup(const ThreadRecord& record, int order);
 
-// The thread file's bytes (counts little-endian, no padding), and the
-// tables read back from them for a conference of `count` messages: false
-// for a file that is short, too long, or names a group or message that
-// does not exist.
+// Takes the reply tree into the tables: each record's rank and
+// conversation (without a tree, each message is its own conversation in
+// message-number order).
+void AttachReplyTree(ThreadTables& tables, ReplyTree tree);
+
+// The thread file's bytes (counts little-endian, no padding; the reply
+// tree's section at the end), and the tables read back from them for a
+// conference of `count` messages: false for a file that is short, too
+// long, names a group or message that does not exist, or lacks the tree
+// section (a file of an older version, which is then built again).
 std::string SerializeThreads(const ThreadTables& tables);
 bool ParseThreads(std::string_view bytes, int count, ThreadTables& tables);
 bool LoadThreadFile(const std::string& path, int count, ThreadTables& tables);

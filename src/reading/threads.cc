@@ -5,10 +5,12 @@
 #include <fstream>
 
 #include "core/program.h"
+#include "packet/block_window.h"
 #include "packet/indexes.h"
 #include "packet/qwk_header.h"
 #include "platform/dos_files.h"
 #include "platform/file_writes.h"
+#include "reading/conference_links.h"
 #include "reading/reader_state.h"
 #include "ui/boxes.h"
 #include "ui/keyboard.h"
@@ -42,9 +44,8 @@ void RefuseThreadJump(Program& program, std::string_view note) {
 ThreadTables BuildThreads(Program& program, int slot, const std::string& bbs_id) {
   ShowStatus(program, "Reading thread");
   std::fstream file;
-  // Every header is one seek and 128 bytes: a stream buffer would refill a
-  // whole buffer after each seek, which costs more than the headers in a
-  // conference of thousands.
+  // The headers are read a window of the file at a time (BlockWindow): the
+  // stream's own buffer would only be copied through.
   file.rdbuf()->pubsetbuf(nullptr, 0);
   if (!OpenMessageFile(program, slot, bbs_id, file)) EndForUnopenableMessageFile(program, slot, bbs_id, "\n");
 
@@ -59,8 +60,11 @@ ThreadTables BuildThreads(Program& program, int slot, const std::string& bbs_id)
   tables.records.reserve(static_cast<std::size_t>(count));
   tables.numbers.reserve(static_cast<std::size_t>(count));
   MessageHeader header;
+  BlockWindow window(file);
   for (int i = 0; i < count; ++i) {
-    if (!ReadHeaderAt(file, offsets[i], header)) header.fill(' ');
+    // A header cut short by the end of the file is blank-filled.
+    header.fill(' ');
+    window.ReadUpTo(offsets[i], header.data(), header.size());
     auto field = [&header](int offset, int width) {
       return std::string_view(reinterpret_cast<const char*>(header.data()) + offset, static_cast<std::size_t>(width));
     };
@@ -72,6 +76,7 @@ ThreadTables BuildThreads(Program& program, int slot, const std::string& bbs_id)
     tables.records.push_back(record);
     tables.numbers.emplace_back(field(qwk::kNumber, kMessageNumberWidth));
   }
+  AttachReplyTree(tables, BuildReplyTree(ReadConferenceLinks(program, slot, bbs_id, offsets)));
   SortThreads(tables.records, slot == program.RepliesConference ? kOrderNumber : kOrderSubject);
 
   // The file is a scratch copy for this reader run (deleted when the reader
@@ -86,11 +91,12 @@ void ThreadMenu(Program& program, ReaderState& state) {
   WriteText(program, 2, 3, 20, "<F6> Sort by Addressee (TO)");
   WriteText(program, 2, 4, 20, "<F7> Sort by Sender (FROM)");
   WriteText(program, 2, 5, 20, "<F8> Sort by Message Number");
+  WriteText(program, 2, 6, 20, "<F9> Sort by Reply Tree");
   WriteText(program, 2, 7, 22, "       <Esc> - Cancel");
   for (;;) {
     int key = ReadKey(program);
     if (key == key::kEsc) break;
-    if (key >= key::kF5 && key <= key::kF8) {
+    if (key >= key::kF5 && key <= key::kF9) {
       int order = key - key::kF5;
       SortThreads(state.threads.records, order);
       state.thread_order = order;

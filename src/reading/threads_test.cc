@@ -69,13 +69,14 @@ ThreadTables SampleTables() {
   tables.subjects = {Name("X"), Name("Y"), Name("Z")};
   tables.records = FiveMessages();
   for (int i = 0; i < 5; ++i) tables.numbers.push_back("    " + std::to_string(100 + i));
+  AttachReplyTree(tables, {});
   return tables;
 }
 
 TEST(ThreadFileTest, RoundTripsThroughItsBytes) {
   ThreadTables tables = SampleTables();
   std::string bytes = SerializeThreads(tables);
-  EXPECT_EQ(bytes.size(), 2 + 3 * 25 + 2 + 2 * 25 + 2 + 3 * 25 + 5 * 8 + 2 + 5 * 7u);
+  EXPECT_EQ(bytes.size(), 2 + 3 * 25 + 2 + 2 * 25 + 2 + 3 * 25 + 5 * 8 + 2 + 5 * 7 + 6u);
   EXPECT_EQ(bytes.substr(0, 2), std::string("\x03\x00", 2));
   ThreadTables parsed;
   ASSERT_TRUE(ParseThreads(bytes, 5, parsed));
@@ -99,6 +100,27 @@ TEST(ThreadFileTest, RejectsFilesThatDoNotFitTheConference) {
   EXPECT_FALSE(ParseThreads(bad_index, 5, parsed));
   EXPECT_FALSE(ParseThreads(huge_count, 5, parsed));
   EXPECT_FALSE(ParseThreads("", 5, parsed));
+  EXPECT_FALSE(ParseThreads(good.substr(0, good.size() - 6), 5, parsed));  // a file without its tree section
+}
+
+TEST(ThreadFileTest, KeepsTheReplyTreeAndSortsByIt) {
+  ThreadTables tables = SampleTables();
+  // 0 answered by 3, 3 by 1; 2 and 4 stand alone.
+  ReplyTree tree(5);
+  tree[0] = {-1, 0};
+  tree[3] = {0, 1};
+  tree[1] = {3, 2};
+  tree[2] = {-1, 3};
+  tree[4] = {-1, 4};
+  ASSERT_TRUE(CompleteReplyTree(tree));
+  AttachReplyTree(tables, tree);
+  ThreadTables parsed;
+  ASSERT_TRUE(ParseThreads(SerializeThreads(tables), 5, parsed));
+  EXPECT_EQ(parsed, tables);
+  SortThreads(parsed.records, kOrderReplyTree);
+  EXPECT_EQ(MessageOrder(parsed.records), (std::vector<int>{0, 3, 1, 2, 4}));
+  EXPECT_EQ(ThreadGroup(parsed.records[2], kOrderReplyTree), 0);
+  EXPECT_EQ(ThreadGroup(parsed.records[3], kOrderReplyTree), 2);
 }
 
 class BuildThreadsTest : public testing::Test {

@@ -1,5 +1,7 @@
 #include "testing/test_support.h"
 
+#include "packet/conference_table.h"
+
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
@@ -30,6 +32,11 @@ std::time_t TestDayNoon() {
 TestRig::TestRig() {
   system.FixClock(TestDayNoon());
   InstallRunHooks(program);
+}
+
+ScratchRig::ScratchRig() {
+  std::filesystem::current_path(dir.path());
+  AllocateConferenceTable(rig.program);
 }
 
 void WriteFile(const std::string& path, std::string_view bytes) {

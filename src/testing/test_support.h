@@ -54,6 +54,17 @@ struct TestRig {
   Program program{system, terminal};
 };
 
+// A rig at work in a temporary directory made current (the old one comes
+// back at the end), its conference table allocated: for benchmarks that
+// lay out a packet's files themselves.
+struct ScratchRig {
+  ScratchRig();
+  CurrentDirGuard guard;
+  TempDir dir;
+  TestRig rig;
+  Program& program() { return rig.program; }
+};
+
 // Runs a piece of the program that is expected to end the run: the
 // ProgramExit it threw, or nullopt when it returned.
 template <typename Run>

@@ -197,9 +197,13 @@ std::string OffsetSections(const PacketSpec& contents, const std::function<std::
 std::string HeadersDatText(const PacketSpec& contents) {
   if (contents.long_headers != LongHeaders::kHeadersDat) return {};
   return OffsetSections(contents, [](const Message& message) {
-    if (!HasLongValues(message) && message.message_id.empty() && message.header_lines.empty()) return std::string();
+    if (!HasLongValues(message) && message.message_id.empty() && message.in_reply_to.empty() &&
+        message.header_lines.empty()) {
+      return std::string();
+    }
     std::string lines = message.utf8 ? "Utf8: true\r\n" : "";
     if (!message.message_id.empty()) lines += "Message-ID: " + message.message_id + "\r\n";
+    if (!message.in_reply_to.empty()) lines += "In-Reply-To: " + message.in_reply_to + "\r\n";
     return lines + message.header_lines + LongValueLines(message, "\r\n");
   });
 }
@@ -393,7 +397,21 @@ PacketSpec TodaysBoardPacket(int big) {
   poll.subject = "Which editor?";
   poll.voting = "[poll:<8.main@TODAY>]\r\nPollAnswer0 = vi\r\nPollAnswer1 = emacs\r\nSubject: Which editor?\r\n\r\n";
   main.push_back(poll);
-  contents.door_files = {{"DOOR.ID", "DOOR = Synchronet\r\nVERSION = 3.21a\r\nCONTROLNAME = TODAY\r\n"}};
+  contents.door_files = {{"DOOR.ID", "DOOR = Synchronet\r\nVERSION = 3.21a\r\nCONTROLNAME = TODAY\r\n"},
+                         {"TOREADER.EXT", "ALIAS tuser\r\nAREA 4017 aOHR\r\nTWIT Spam King\r\nKEYWORD modem\r\n"}};
+  // Who answers whom: in HEADERS.DAT in conference 1001, in kludge lines
+  // in conference 4017 (where a twit writes too).
+  std::vector<Message>& linked = contents.conferences[1].messages;
+  for (std::size_t m = 0; m < linked.size(); ++m) {
+    linked[m].message_id = "<" + std::to_string(m + 1) + ".talk@today>";
+    if (m > 0) linked[m].in_reply_to = "<1.talk@today>";
+  }
+  linked[2].lines.push_back("My modem answers at 2400 baud.");
+  std::vector<Message>& kludged = contents.conferences[3].messages;
+  kludged[0].lines.insert(kludged[0].lines.begin(), "@MSGID: 1:2/3 00000001");
+  kludged[1].lines.insert(kludged[1].lines.begin(), {"@MSGID: 1:2/3 00000002", "@REPLY: 1:2/3 00000001"});
+  kludged[2].lines.insert(kludged[2].lines.begin(), {"@MSGID: 1:2/3 00000003", "@REPLY: 1:2/3 00000002"});
+  kludged[1].from = "SPAM KING";
   std::vector<Message>& many = contents.conferences[2].messages;
   many.clear();
   for (int m = 0; m < big; ++m) {

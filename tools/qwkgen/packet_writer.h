@@ -41,6 +41,7 @@ struct Message {
   std::string long_to{}, long_from{}, long_subject{};
   bool utf8 = false;  // "Utf8: true" in HEADERS.DAT
   std::string message_id{};  // "Message-ID" in HEADERS.DAT (with the long values)
+  std::string in_reply_to{};  // "In-Reply-To" in HEADERS.DAT
   // Further lines of the message's HEADERS.DAT section, each ended by CR LF
   // ("X-FTN-CHRS: CP866 2\r\n", "Content-Type: ...\r\n").
   std::string header_lines{};
@@ -175,7 +176,9 @@ PacketSpec SparsePacket(const std::vector<int>& numbers, int messages_each);
 // index names, no PERSONAL.NDX (the user's mail is found by walking the
 // message file), a long subject in HEADERS.DAT, a UTF-8 body with
 // line feeds, a body with Ctrl-A colour codes, a vote and a poll with their
-// VOTING.DAT sections, and a DOOR.ID naming the door.
+// VOTING.DAT sections, a DOOR.ID naming the door, conversations linked in
+// HEADERS.DAT (conference 1001) and by MSGID/REPLY kludges (4017), and a
+// TOREADER.EXT with a twit, a keyword and 4017 read-only.
 PacketSpec TodaysBoardPacket(int big);
 // Several conferences, personal mail, bulletins, ANSI welcome/news/goodbye
 // screens, new files, user information and a long thread.

@@ -5,6 +5,9 @@
 //   qwkgen --demo --unpacked --out DIR the packet's files, not packed
 //   qwkgen --today --messages 10000    as today's boards send packets
 //   qwkgen --text-traits               messages with the traits of today's text
+//   qwkgen --conferences 1 --messages 10000 --no-personal-index
+//                                      no PERSONAL.NDX: the reader finds the
+//                                      user's messages by walking MESSAGES.DAT
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -18,6 +21,7 @@ namespace {
 constexpr char kUsage[] =
     "usage: qwkgen [--demo] [--out DIR] [--name NAME] [--conferences N] [--messages N]\n"
     "              [--today | --text-traits] [--zip | --arc] [--unpacked]\n"
+    "              [--no-personal-index]\n"
     "  --demo           several conferences, personal mail, bulletins, ANSI screens,\n"
     "                   new files and a long thread (the default without --conferences)\n"
     "  --out DIR        where the packet goes (default: the current directory)\n"
@@ -26,14 +30,16 @@ constexpr char kUsage[] =
     "  --messages N     ... with N messages each (default 10; up to 10000)\n"
     "  --today          as today's boards send them: conferences 0, 1001, 4001 and\n"
     "                   4017 with long names, N messages in 4001, \"0001.ndx\" index\n"
-    "                   names, no PERSONAL.NDX, HEADERS.DAT, UTF-8 and Ctrl-A bodies\n"
+    "                   names, no PERSONAL.NDX, HEADERS.DAT, UTF-8 and Ctrl-A bodies,\n"
+    "                   linked conversations and a TOREADER.EXT\n"
     "  --text-traits    text of today: UTF-8 with the euro sign, Cyrillic and East\n"
     "                   Asian characters, kludge lines, a tab, a long line, a\n"
     "                   message of 5,000 lines; Latin-1 and CP866 named by\n"
     "                   X-FTN-CHRS, ANSI and Ctrl-A colours, MIME, long names\n"
     "                   and subject, a vote, DOOR.ID, a 47-character conference name\n"
     "  --zip, --arc     the archiver (default: zip)\n"
-    "  --unpacked       write the packet's files into DIR instead of an archive\n";
+    "  --unpacked       write the packet's files into DIR instead of an archive\n"
+    "  --no-personal-index  leave PERSONAL.NDX out, as some doors do\n";
 
 struct Options {
   bool demo = false;
@@ -45,6 +51,7 @@ struct Options {
   bool unpacked = false;
   bool today = false;
   bool text_traits = false;
+  bool personal_index = true;
 };
 
 bool ParseCount(const char* text, int low, int high, int& value) {
@@ -72,6 +79,8 @@ bool ParseOptions(int argc, char** argv, Options& options) {
       options.text_traits = true;
     } else if (arg == "--unpacked") {
       options.unpacked = true;
+    } else if (arg == "--no-personal-index") {
+      options.personal_index = false;
     } else if (arg == "--out" && has_value) {
       options.out = argv[++i];
     } else if (arg == "--name" && has_value) {
@@ -96,10 +105,11 @@ int main(int argc, char** argv) {
     return 2;
   }
   const bool demo = options.demo || options.conferences == 0;
-  const qwkgen::PacketSpec contents =
+  qwkgen::PacketSpec contents =
       options.text_traits ? qwkgen::TextTraitsPacket(5000)
       : options.today     ? qwkgen::TodaysBoardPacket(options.messages)
                     : demo ? qwkgen::DemoPacket() : qwkgen::SimplePacket(options.conferences, options.messages);
+  if (!options.personal_index) contents.personal_index = false;
   try {
     if (options.unpacked) {
       qwkgen::WriteUnpacked(contents, options.out);

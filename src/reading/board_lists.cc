@@ -1,0 +1,86 @@
+#include "reading/board_lists.h"
+
+#include "core/program.h"
+#include "packet/qwk_header.h"
+#include "platform/cp437.h"
+#include "platform/dos_files.h"
+#include "reading/message_search.h"
+#include "reading/reader_state.h"
+#include "ui/sound.h"
+
+namespace {
+
+void MarkTwits(const Program& program, ReaderState& state) {
+  state.from_twit.assign(static_cast<std::size_t>(state.count), false);
+  state.twit_count = 0;
+  if (state.board.twits.empty()) return;
+  for (const ThreadRecord& record : state.threads.records) {
+    const std::string& from = state.threads.from_names[record.from_group];
+    std::string long_from;
+    const PacketLongValues& long_values = LongValuesInView(program, state);
+    const auto found = long_values.find(state.offsets[record.message_index]);
+    if (found != long_values.end()) long_from = found->second.from;
+    if (IsTwit(state.board, from) || (!long_from.empty() && IsTwit(state.board, long_from))) {
+      state.from_twit[record.message_index] = true;
+      ++state.twit_count;
+    }
+  }
+}
+
+void MarkKeywords(const Program& program, ReaderState& state) {
+  state.has_keyword.assign(static_cast<std::size_t>(state.count), false);
+  for (const std::string& keyword : state.board.keywords) {
+    const SearchRequest request{Cp437ToUtf8(keyword), SearchPlace::kConference, state.slot, {}};
+    for (const SearchHit& hit : SearchMessages(program, state.bbs_id, request).hits) {
+      if (hit.message_index < state.count) state.has_keyword[hit.message_index] = true;
+    }
+  }
+}
+
+}  // namespace
+
+std::string ApplyBoardLists(Program& program, ReaderState& state) {
+  state.board = {};
+  std::string bytes;
+  bool whole = false;
+  const std::string path = ResolveFileName("TOREADER.EXT");
+  if (FileExists(path) && ReadFileHead(path, kToReaderFileLimit, bytes, whole)) state.board = ParseToReaderExt(bytes);
+  MarkTwits(program, state);
+  MarkKeywords(program, state);
+  if (state.twit_count == 0) return {};
+  return std::to_string(state.twit_count) + " message(s) from twits passed over - W shows them";
+}
+
+bool IsHiddenAt(const ReaderState& state, int position) {
+  if (state.show_twits || position < 0 || position >= state.count) return false;
+  const auto index = static_cast<std::size_t>(state.MessageIndexAt(position));
+  return index < state.from_twit.size() && state.from_twit[index];
+}
+
+int VisiblePosition(const ReaderState& state, int position, int step) {
+  while (IsHiddenAt(state, position)) position += step;
+  return position;
+}
+
+std::string ToggleTwits(ReaderState& state) {
+  state.show_twits = !state.show_twits;
+  if (state.twit_count == 0) return "No messages from twits here";
+  return std::to_string(state.twit_count) +
+         (state.show_twits ? " message(s) from twits shown - W passes over them" : " message(s) from twits passed over");
+}
+
+std::vector<SearchPattern> KeywordPatterns(const ReaderState& state) {
+  std::vector<SearchPattern> patterns;
+  for (const std::string& keyword : state.board.keywords) patterns.emplace_back(Cp437ToUtf8(keyword));
+  return patterns;
+}
+
+bool RefuseReadOnly(Program& program, ReaderState& state) {
+  if (state.slot == program.RepliesConference) return false;
+  const int conference =
+      ConferenceOfHeader(program, state.header[qwk::kConference], state.header[qwk::kConference + 1]);
+  if (!IsReadOnlyArea(state.board, conference)) return false;
+  if (program.config.SoundOn) PlaySound(program, kSoundBuzz);
+  state.note = "The board takes no messages in this conference (read-only)";
+  return true;
+}

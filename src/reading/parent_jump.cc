@@ -1,0 +1,37 @@
+#include "reading/parent_jump.h"
+
+#include "core/program.h"
+#include "reading/reader_state.h"
+#include "ui/sound.h"
+
+namespace {
+
+int PositionOfMessage(const ReaderState& state, int message_index) {
+  for (int at = 0; at < state.count; ++at) {
+    if (state.MessageIndexAt(at) == message_index) return at;
+  }
+  return -1;
+}
+
+}  // namespace
+
+bool JumpToParent(Program& program, ReaderState& state) {
+  ParentJump& jump = state.parent_jump;
+  if (jump.back_to >= 0 && jump.from == state.position && jump.back_to < state.count) {
+    state.position = jump.back_to;
+    jump = ParentJump{};
+    return true;
+  }
+  const auto& tree = state.threads.tree;
+  const int index = state.MessageIndexAt(state.position);
+  const int parent = static_cast<std::size_t>(index) < tree.size() ? tree[index].parent : -1;
+  const int target = parent >= 0 ? PositionOfMessage(state, parent) : -1;
+  if (target < 0) {
+    if (program.config.SoundOn) PlaySound(program, kSoundBuzz);
+    state.note = "No parent message in this conference";
+    return false;
+  }
+  jump = ParentJump{target, state.position};
+  state.position = target;
+  return true;
+}
