@@ -246,12 +246,14 @@ const HostileCase kCases[] = {
      nullptr, nullptr, 0, "Main"},
     {"terminal attacks in a message and a bulletin",
      [](qwkgen::PacketSpec& p, const fs::path&) {
+       // In a message they are left out whole: the text after one shows.
        p.conferences[0].messages[0].lines = kTerminalAttacks;
+       p.conferences[0].messages[0].lines.push_back(kTerminalAttacks[1] + "Text after the attacks");
        std::string bulletin;
        for (const std::string& attack : kTerminalAttacks) bulletin += attack + "\r\n";
        p.bulletins = {{0, 1, bulletin}};
      },
-     nullptr, nullptr, 0, "]52;c;cm0gLXJmIH4="},
+     nullptr, nullptr, 0, "Text after the attacks"},
     // The message file and its indexes.
     {"block count 0", NoIndexes, SecondBlockCount("0     "), nullptr, 0, "First"},
     {"block count negative", NoIndexes, SecondBlockCount("-3    "), nullptr, 0, "First"},

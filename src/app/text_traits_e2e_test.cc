@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <sstream>
 #include <string>
 
 #include "core/config.h"
@@ -49,16 +50,41 @@ class TextTraitsEndToEndTest : public testing::Test {
     EXPECT_TRUE(session_->WaitForText("Mail Packets")) << Screen();
     session_->SendKeys({"Enter"});
     EXPECT_TRUE(session_->WaitForText("Press <ANY> key")) << Screen();
+    count_screen_ = Screen();
     session_->SendKeys({"Space"});
     EXPECT_TRUE(session_->WaitForText("Price: 5 euro")) << Screen();
     return *session_;
   }
 
+  // From the first message to the first of conference 2, whose messages
+  // have a trait each.
+  TmuxSession& OpenTraitsConference(const std::string& locale) {
+    TmuxSession& session = OpenFirstMessage(locale);
+    EXPECT_TRUE(session.TypeThenWait("Q", " Conferences ")) << Screen();
+    session.SendKeys({"Down"});
+    EXPECT_TRUE(session.PressThenWait({"Enter"}, "Number: 3 ")) << Screen();
+    return session;
+  }
+  // The next message, by its number.
+  void Next(int number) {
+    EXPECT_TRUE(session_->TypeThenWait("+", "Number: " + std::to_string(number) + " ")) << Screen();
+  }
+
   std::string Screen() const { return session_ ? session_->Capture() : std::string(); }
+  // Screen row n (from 1), trailing blanks removed.
+  std::string Row(int n) const {
+    std::istringstream lines(Screen());
+    std::string line;
+    for (int at = 1; at <= n && std::getline(lines, line); ++at) {
+      if (at == n) return line;
+    }
+    return {};
+  }
   bool Shows(const std::string& text) const { return Screen().find(text) != std::string::npos; }
 
   TempDir root_;
   std::optional<TmuxSession> session_;
+  std::string count_screen_;
 };
 
 TEST_F(TextTraitsEndToEndTest, Utf8TerminalShowsEveryCharacterInItsPlace) {
@@ -95,6 +121,72 @@ TEST_F(TextTraitsEndToEndTest, TerminalWithoutUtf8ShowsTheFallback) {
   EXPECT_TRUE(Shows("col1    col2    col3")) << Screen();
   EXPECT_TRUE(Shows("the last word is WRAPPED-END")) << Screen();
   EXPECT_FALSE(Shows("@MSGID")) << Screen();
+}
+
+}  // namespace
+
+namespace {
+
+// Each trait of conference 2 on a UTF-8 terminal: every character in its
+// place, colours drawn (C shows the codes), the fields in their sets.
+TEST_F(TextTraitsEndToEndTest, EachTraitInItsPlaceOnAUtf8Terminal) {
+  TmuxSession& session = OpenTraitsConference("C.UTF-8");
+  EXPECT_NE(count_screen_.find("Door: Synchronet 3.21a"), std::string::npos) << count_screen_;
+  EXPECT_NE(count_screen_.find("Conference Name: Fidonet International Recipes and Cooking Echo!"), std::string::npos)
+      << count_screen_;
+  // Latin-1 named by X-FTN-CHRS, the From name too; the 47-character
+  // conference name runs on below itself.
+  EXPECT_EQ(Row(3), "From: Ren\u00E9 Dupr\u00E9                     Read: YES") << Screen();
+  EXPECT_EQ(Row(4), "Subj: Latin-1                        Conf: (2) Fidonet International Recipes and");
+  EXPECT_EQ(Row(5), "                                           Cooking Echo!");
+  EXPECT_EQ(Row(7), "Caf\u00E9 cr\u00E8me br\u00FBl\u00E9e");
+  EXPECT_EQ(Row(8), "Gr\u00FC\u00DFe aus K\u00F6ln");
+  Next(4);  // CP866
+  EXPECT_EQ(Row(2), "  To: \u0418\u0432\u0430\u043D \u041F\u0435\u0442\u0440\u043E\u0432                  Refer#: NONE"
+                    "             FORWARD -\u00BB");
+  EXPECT_EQ(Row(7), "\u041F\u0440\u0438\u0432\u0435\u0442, \u043C\u0438\u0440!");
+  Next(5);  // colours, and a cursor attack that stays out
+  EXPECT_EQ(Row(7), "Bright red plain Yellow on blue") << Screen();
+  EXPECT_EQ(Row(8), "Green and Bright cyan");
+  EXPECT_EQ(Row(9), "Still in place");
+  EXPECT_EQ(Row(6), std::string(80, '-'));
+  const std::string coloured = session.CaptureWithColours();
+  EXPECT_NE(coloured.find("91m\x1B[40mBright red"), std::string::npos) << coloured;
+  EXPECT_NE(coloured.find("44mYellow on blue"), std::string::npos) << coloured;
+  EXPECT_NE(coloured.find("32mGreen"), std::string::npos) << coloured;
+  EXPECT_NE(coloured.find("96mBright cyan"), std::string::npos) << coloured;
+  ASSERT_TRUE(session.TypeThenWait("C", "\u2190[1;31m")) << Screen();
+  EXPECT_EQ(Row(7), "\u2190[1;31mBright red\u2190[0m plain \u2190[44;33mYellow on blue\u2190[0m");
+  EXPECT_EQ(Row(8), "\u263AGGreen\u263AN and \u263AH\u263ACBright cyan\u263AN");
+  ASSERT_TRUE(session.TypeThenWait("C", "Bright red plain")) << Screen();
+  Next(6);  // multipart/alternative: the quoted-printable text part
+  EXPECT_EQ(Row(7), "Quoted-printable: caf\u00E9 au lait, 3 \u20AC, a soft line break joined.") << Screen();
+  EXPECT_EQ(Row(8), "");
+  Next(7);  // base64
+  EXPECT_EQ(Row(7), "Base64 text: na\u00EFve r\u00E9sum\u00E9 \u2713") << Screen();
+  Next(8);  // long names and a 60-character subject, each on a row of its own
+  EXPECT_EQ(Row(2), "  To: Somebody With A Very Long Name Indeed Here") << Screen();
+  EXPECT_EQ(Row(4), "From: Another Writer With A Long Long Long Name");
+  EXPECT_EQ(Row(6), "Subj: A subject of sixty characters, shown whole in the header: OK");
+  EXPECT_EQ(Row(10), "Long names and a long subject.");
+  Next(9);  // a vote
+  EXPECT_EQ(Row(7), "Vote: up on \"Re: Which editor?\"") << Screen();
+}
+
+// The same traits under LANG=C: code page 437 stand-ins and '?', the
+// colours and the layout as on a UTF-8 terminal.
+TEST_F(TextTraitsEndToEndTest, EachTraitFallsBackWithoutUtf8) {
+  OpenTraitsConference("C");
+  EXPECT_EQ(Row(3), "From: Rene Dupre                     Read: YES") << Screen();
+  EXPECT_EQ(Row(7), "Cafe creme brulee");
+  Next(4);
+  EXPECT_EQ(Row(2), "  To: ???? ??????                  Refer#: NONE             FORWARD ->") << Screen();
+  EXPECT_EQ(Row(7), "??????, ??" "?!");
+  Next(5);
+  EXPECT_EQ(Row(7), "Bright red plain Yellow on blue") << Screen();
+  EXPECT_EQ(Row(9), "Still in place");
+  Next(6);
+  EXPECT_EQ(Row(7), "Quoted-printable: cafe au lait, 3 ?, a soft line break joined.") << Screen();
 }
 
 }  // namespace

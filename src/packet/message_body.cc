@@ -1,5 +1,6 @@
 #include "packet/message_body.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 
@@ -108,26 +109,62 @@ char Glyph(char32_t code_point) {
   return glyph && *glyph != static_cast<std::uint8_t>(kLineEnd) ? static_cast<char>(*glyph) : '?';
 }
 
-}  // namespace
-
-std::string HeaderValueText(std::string_view bytes, bool utf8) {
-  const bool latin1 = utf8 && !IsUtf8UpToCut(bytes);
-  std::string text;
+// The characters of a header value read as UTF-8 (Latin-1 where it is not
+// valid UTF-8), each given to `take` as a code point; a control character
+// is given as '?', so the value stays one line. A sequence the field's end
+// cut ends the value.
+template <typename Take>
+void ForEachUtf8ValueCharacter(std::string_view bytes, Take take) {
+  const bool latin1 = !IsUtf8UpToCut(bytes);
   for (std::size_t at = 0; at < bytes.size();) {
     const auto byte = static_cast<std::uint8_t>(bytes[at]);
     std::size_t length = 1;
     if (byte < 0x20 || byte == 0x7F) {
-      text.push_back('?');
-    } else if (byte < 0x80 || !utf8) {
-      text.push_back(static_cast<char>(byte));
-    } else if (latin1) {
-      text.push_back(Glyph(byte));
+      take(U'?');
+    } else if (byte < 0x80 || latin1) {
+      take(static_cast<char32_t>(byte));
     } else if (std::optional<char32_t> code_point = DecodeSequence(bytes, at, length)) {
-      text.push_back(Glyph(*code_point));
+      take(*code_point);
     } else {
-      break;  // the sequence the field's end cut
+      break;
     }
     at += length;
+  }
+}
+
+}  // namespace
+
+std::string HeaderValueText(std::string_view bytes, bool utf8) {
+  std::string text;
+  if (utf8) {
+    ForEachUtf8ValueCharacter(bytes, [&text](char32_t c) { text.push_back(c < 0x80 ? static_cast<char>(c) : Glyph(c)); });
+    return text;
+  }
+  for (char c : bytes) text.push_back(static_cast<std::uint8_t>(c) < 0x20 || c == 0x7F ? '?' : c);
+  return text;
+}
+
+std::string HeaderValueUtf8(std::string_view bytes, const TextCharset& charset) {
+  const bool has_high_bytes =
+      std::any_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<std::uint8_t>(c) >= 0x80; });
+  std::string text;
+  auto take = [&text](char32_t c) { AppendUtf8(text, c < 0x20 || c == 0x7F ? U'?' : c); };
+  switch (charset.kind) {
+    case CharsetKind::kOther:
+      for (const char32_t c : DecodeUtf8Text(CharsetConverter(charset.name).ToUtf8(bytes))) take(c);
+      return text;
+    case CharsetKind::kUnnamed:
+      if (!has_high_bytes || !IsUtf8UpToCut(bytes)) break;
+      [[fallthrough]];
+    case CharsetKind::kUtf8:
+      ForEachUtf8ValueCharacter(bytes, take);
+      return text;
+    case CharsetKind::kCp437:
+      break;
+  }
+  for (char c : bytes) {
+    const auto byte = static_cast<std::uint8_t>(c);
+    take(byte < 0x20 || byte == 0x7F ? U'?' : Cp437ToUnicode(byte));
   }
   return text;
 }

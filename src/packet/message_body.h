@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "packet/text_charset.h"
 #include "platform/unicode_text.h"
 
 // The body with every line ended by E3h and nothing else that ends lines:
@@ -25,3 +26,10 @@ std::string NormalizeMessageBody(std::string_view bytes, bool utf8);
 // Latin-1. Elsewhere the bytes are code page 437 already and stay. Control
 // bytes (line feeds among them) become "?", so the value stays one line.
 std::string HeaderValueText(std::string_view bytes, bool utf8);
+
+// The same value as UTF-8 for the screen, read in the set the message's
+// text is in: UTF-8 as above; a set iconv converts (KOI8-R, CP866,
+// Latin-1) converted; code page 437 as its PC glyphs; and when the message
+// names no set, UTF-8 where the value is (multi-byte) UTF-8, else code
+// page 437. Control characters become "?".
+std::string HeaderValueUtf8(std::string_view bytes, const TextCharset& charset);

@@ -9,17 +9,21 @@
 #include "packet/text_charset.h"
 #include "platform/cp437.h"
 #include "platform/unicode_text.h"
+#include "ui/text_codes.h"
 
 namespace {
 
 constexpr char kQwkLineEnd = '\xE3';
-constexpr char kCtrlA = '\x01';
 constexpr char kTab = '\t';
 
-// The glyph of a byte the PC screen would show; a tab stays a tab.
-void AppendGlyph(std::string& out, std::uint8_t byte) {
-  if (byte == static_cast<std::uint8_t>(kTab)) {
-    out += kTab;
+// The control byte at `at` of a line, as the text keeps it: a tab, an
+// escape and a Ctrl-A that opens a code stay themselves (the layout
+// expands the one and colours or shows the others); every other control
+// byte becomes the glyph the PC screen shows for it.
+void AppendControl(std::string& out, std::string_view line, std::size_t at) {
+  const auto byte = static_cast<std::uint8_t>(line[at]);
+  if (line[at] == kTab || line[at] == kEscapeByte || OpensCtrlACode(line, at)) {
+    out += line[at];
   } else {
     AppendUtf8(out, Cp437ToUnicode(byte));
   }
@@ -54,7 +58,7 @@ std::string Utf8Line(std::string_view line) {
     const bool control = code_point && (*code_point < 0x20 || *code_point == 0x7F);
     if (!code_point || control) {
       at = start + 1;
-      AppendGlyph(out, static_cast<std::uint8_t>(line[start]));
+      AppendControl(out, line, start);
     } else if (*code_point >= 0x80 && *code_point < 0xA0) {
       out += '?';  // C1 controls have no glyph and must never reach the terminal
     } else {
@@ -64,23 +68,8 @@ std::string Utf8Line(std::string_view line) {
   return out;
 }
 
-// A line without its Ctrl-A codes (Ctrl-A and the code letter after it),
-// cut at a zero byte where a C string would end.
-std::string RawLine(std::string_view line) {
-  if (line.find_first_of(std::string_view("\0\x01", 2)) == std::string_view::npos) return std::string(line);
-  std::string out;
-  out.reserve(line.size());
-  for (std::size_t at = 0; at < line.size(); ++at) {
-    const char c = line[at];
-    if (c == '\0') break;
-    if (c == kCtrlA && at + 1 < line.size() && line[at + 1] > ' ' && line[at + 1] < '\x7F') {
-      ++at;
-      continue;
-    }
-    out += c;
-  }
-  return out;
-}
+// A line cut at a zero byte, where a C string would end.
+std::string RawLine(std::string_view line) { return std::string(line.substr(0, line.find('\0'))); }
 
 // The body without the blank (or zero) fill of its last 128-byte block.
 std::string_view WithoutBlockFill(std::string_view body) {
@@ -108,7 +97,7 @@ bool IsAtKludge(std::string_view line) {
 // Ctrl-A and a kludge's name ("MSGID:", "PATH:", "Via "); a Ctrl-A colour
 // code (one letter) that opens a line is no kludge.
 bool IsCtrlAKludge(std::string_view line) {
-  if (line.size() < 4 || line[0] != kCtrlA) return false;
+  if (line.size() < 4 || line[0] != kCtrlAByte) return false;
   if (line.substr(1).starts_with("Via ")) return true;
   std::size_t at = 1;
   while (at < line.size() && (std::isupper(static_cast<unsigned char>(line[at])) ||
@@ -166,15 +155,23 @@ class KludgeSorter {
 
 }  // namespace
 
+TextCharset FieldCharset(const MessageContent& content) {
+  if (content.charset == "UTF-8") return TextCharset{CharsetKind::kUtf8, "UTF-8"};
+  if (!content.charset_named) return TextCharset{};
+  return CharsetNamed(content.charset);
+}
+
 std::string Cp437LineToUtf8(std::string_view line) {
   std::string out;
   out.reserve(line.size() + line.size() / 2);
-  for (char c : line) {
-    const auto byte = static_cast<std::uint8_t>(c);
+  for (std::size_t at = 0; at < line.size(); ++at) {
+    const auto byte = static_cast<std::uint8_t>(line[at]);
     if (byte >= 0x20 && byte < 0x7F) {
-      out += c;
+      out += line[at];
+    } else if (byte < 0x20 || byte == 0x7F) {
+      AppendControl(out, line, at);
     } else {
-      AppendGlyph(out, byte);
+      AppendUtf8(out, Cp437ToUnicode(byte));
     }
   }
   return out;
@@ -194,6 +191,7 @@ MessageContent DecodeMessageContent(std::string_view body, const ExtendedHeader&
   }
   content.flowed = said.flowed || Lowered(MimeParameter(said.content_type, "format")) == "flowed";
   TextCharset charset = DeclaredCharset(said, text);
+  content.charset_named = charset.kind != CharsetKind::kUnnamed;
   if (charset.kind == CharsetKind::kUnnamed) {
     charset = LooksLikeUtf8(text) ? TextCharset{CharsetKind::kUtf8, "UTF-8"} : TextCharset{CharsetKind::kCp437, "CP437"};
   }

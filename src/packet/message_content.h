@@ -2,9 +2,11 @@
 // their writer ended them, in UTF-8, whatever the body's character set and
 // line ends were. Nothing is cut: a line keeps every character and a
 // message every line (however many). Tabs stay tabs (the layout expands
-// them) and every other control byte becomes its PC glyph, so no byte of a
-// packet can act on the terminal. A body marked format=flowed keeps that
-// mark: the layout joins its soft line breaks.
+// them), escape sequences and Ctrl-A codes stay (ui/text_codes: the layout
+// draws them as colours, shows them or leaves them out) and every other
+// control byte becomes its PC glyph, so no byte of a packet can act on the
+// terminal. A body marked format=flowed keeps that mark: the layout joins
+// its soft line breaks.
 //
 // The message text access builds one for the message in view; the layout
 // (reading/text_layout) turns it into screen rows, and the viewer, saving,
@@ -18,14 +20,16 @@
 #include <vector>
 
 #include "packet/extended_headers.h"
+#include "packet/text_charset.h"
 
 // Fills the user information macros of a line (code page 437) in place.
 using MacroExpander = std::function<void(std::string&)>;
 
 struct MessageContent {
-  std::vector<std::string> lines;  // UTF-8, tabs kept, no other control characters
+  std::vector<std::string> lines;  // UTF-8; tabs, escapes and Ctrl-A codes kept, no other control characters
   bool flowed = false;             // soft line breaks (a line ending in a blank) join
   std::string charset = "CP437";   // the set the text was read in ("UTF-8", "KOI8-R")
+  bool charset_named = false;      // the message named it (else its bytes chose it)
   // Kludge lines, hidden unless asked for: those that open the body
   // ("@MSGID: ...", "@TZ: ...", any "@WORD:" line, "AREA:", Ctrl-A lines,
   // shown without the Ctrl-A) and those that close it ("SEEN-BY:",
@@ -43,8 +47,8 @@ struct MessageContent {
 // "[Attachment: name (size bytes)]" for each other part; kludge lines go
 // apart (see MessageContent); lines
 // end at E3h, or at line feeds in a UTF-8 body or one without a single E3h
-// (a carriage return before a line feed goes too); Ctrl-A codes go; a line
-// is cut at a zero byte; a line with two or more '@' is given to `expand`
+// (a carriage return before a line feed goes too); a line is cut at a zero
+// byte; a line with two or more '@' is given to `expand`
 // (which may be empty). The text is in the set the message names (see
 // packet/text_charset); when it names none, UTF-8 when it is valid UTF-8
 // with multi-byte sequences, else code page 437. A byte of a UTF-8 body
@@ -54,6 +58,12 @@ struct MessageContent {
 // any (E3h is a letter there).
 MessageContent DecodeMessageContent(std::string_view body, const ExtendedHeader& traits,
                                     const MacroExpander& expand = {});
+
+// The set the To, From and Subject fields of the message are read in (see
+// HeaderValueUtf8): the one its text is in when the message named it or
+// the text is UTF-8; else unnamed, so that each value goes by its own
+// bytes.
+TextCharset FieldCharset(const MessageContent& content);
 
 // One line of code page 437 bytes as UTF-8: each byte as the PC screen
 // shows it, tabs kept.

@@ -1,7 +1,8 @@
 // Fuzz target: a message body with what a message says of it (its first
 // bytes choose the traits: UTF-8 mark, flowed, a named set from a short
 // list, a Content-Type charset). The decoded text is valid UTF-8 without
-// control characters other than tabs, whatever the bytes and the set.
+// control characters other than tabs, escapes and the Ctrl-A of a code
+// (ui/text_codes), whatever the bytes and the set.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -10,13 +11,16 @@
 #include "packet/message_content.h"
 #include "packet/text_charset.h"
 #include "platform/unicode_text.h"
+#include "ui/text_codes.h"
 
 namespace {
 
 bool Clean(const std::string& line) {
   if (!IsValidUtf8(line)) return false;
-  for (char c : line) {
-    if (static_cast<unsigned char>(c) < 0x20 && c != '\t') return false;
+  for (std::size_t at = 0; at < line.size(); ++at) {
+    const char c = line[at];
+    const bool kept = c == '\t' || c == kEscapeByte || OpensCtrlACode(line, at);
+    if (static_cast<unsigned char>(c) < 0x20 && !kept) return false;
   }
   return true;
 }

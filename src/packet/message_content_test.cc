@@ -28,13 +28,16 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"LineFeedsWithoutE3", "one\r\ntwo\nthree", false, {"one", "two", "three"}},
         DecodeCase{"Cp437Glyphs", "\x01 \xB0\xE3", false, {"\u263A \u2591"}},
         DecodeCase{"TabsStay", "a\tb\xE3", false, {"a\tb"}},
-        DecodeCase{"CtrlACodesGo", "\x01" "Ared\x01Nx\xE3", false, {"redx"}},
+        // Codes that colour the text stay for the layout; a Ctrl-A that
+        // opens none is a glyph.
+        DecodeCase{"CtrlACodesStay", "\x01" "Rred\x01Nx\x01\x02\xE3", false, {"\x01Rred\x01Nx\u263A\u263B"}},
         DecodeCase{"CutAtZeroByte", std::string("ab\0cd\xE3", 6), false, {"ab"}},
         DecodeCase{"Utf8Detected", "euro \xE2\x82\xAC\n", false, {"euro \u20AC"}},
         DecodeCase{"Utf8MarkedE3IsALetter", "\xE3\x81\x82\n", true, {"\u3042"}},
         // A stray byte of a body said to be UTF-8 shows as its PC glyph.
         DecodeCase{"InvalidUtf8ShowsWhatItCan", "ok \xFF\x80 ok\n", true, {"ok \u00A0\u00C7 ok"}},
-        DecodeCase{"ControlsInUtf8AreGlyphs", "a\x1B[1mb\n", true, {"a\u2190[1mb"}},
+        DecodeCase{"EscapesStayOtherControlsAreGlyphs", "a\x1B[1mb\x07\x01\n", true, {"a\x1B[1mb\u2022\u263A"}},
+        DecodeCase{"EscapesStayInCp437", "\x1B[31mred\x18\xE3", false, {"\x1B[31mred\u2191"}},
         DecodeCase{"C1ControlsNeverPass", "a\xC2\x9B" "2Jb\n", true, {"a?2Jb"}}),
     [](const testing::TestParamInfo<DecodeCase>& info) { return info.param.name; });
 
@@ -106,7 +109,7 @@ TEST(KludgeTest, KludgesGoApartWithTheirValues) {
       "@MSGID: 1:2/3 4a5b\xE3@REPLY: 1:2/4 99\xE3@TZ: 0100\xE3\x01PID: Door 1\xE3Hello @TZ: stays.\xE3"
       "@MSGID: not a kludge here\xE3\x01hColour code\xE3SEEN-BY: 1/2 3/4\xE3\x01PATH: 1/2\xE3";
   const MessageContent content = DecodeMessageContent(body, {});
-  EXPECT_EQ(content.lines, (std::vector<std::string>{"Hello @TZ: stays.", "@MSGID: not a kludge here", "Colour code"}));
+  EXPECT_EQ(content.lines, (std::vector<std::string>{"Hello @TZ: stays.", "@MSGID: not a kludge here", "\x01hColour code"}));
   EXPECT_EQ(content.head_kludges,
             (std::vector<std::string>{"@MSGID: 1:2/3 4a5b", "@REPLY: 1:2/4 99", "@TZ: 0100", "PID: Door 1"}));
   EXPECT_EQ(content.tail_kludges, (std::vector<std::string>{"SEEN-BY: 1/2 3/4", "PATH: 1/2"}));

@@ -152,3 +152,17 @@ std::size_t Utf8PrefixBytes(std::string_view text, std::size_t characters) {
   }
   return at;
 }
+
+std::string FitToCells(std::string_view utf8, int width) {
+  std::string fitted;
+  int used = 0;
+  for (std::size_t at = 0; at < utf8.size();) {
+    const std::size_t start = at;
+    const int cells = CharacterWidth(DecodeUtf8(utf8, at).value_or(kReplacementCharacter));
+    if (used + cells > width) break;
+    fitted.append(utf8.substr(start, at - start));
+    used += cells;
+  }
+  fitted.append(static_cast<std::size_t>(std::max(width - used, 0)), ' ');
+  return fitted;
+}

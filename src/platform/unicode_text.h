@@ -45,3 +45,6 @@ std::size_t Utf8PrefixBytes(std::string_view text, std::size_t characters);
 int CharacterWidth(char32_t code_point);
 // The cells of a UTF-8 text.
 int TextWidth(std::string_view utf8);
+// UTF-8 text in exactly `width` cells: cut after the characters that fit
+// (a wide one that would straddle the end goes), then blank-filled.
+std::string FitToCells(std::string_view utf8, int width);

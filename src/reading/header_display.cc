@@ -9,6 +9,7 @@
 #include "core/program.h"
 #include "packet/indexes.h"
 #include "packet/message_body.h"
+#include "platform/unicode_text.h"
 #include "packet/qwk_header.h"
 #include "ui/sound.h"
 #include "ui/value_rows.h"
@@ -22,6 +23,21 @@ void WriteField(Program& program, int x, int y, std::uint8_t colour, std::string
   console.SetAttribute(colour);
   console.WriteAt(x, y, text);
   console.GotoXY(x + static_cast<int>(text.size()), y);
+}
+
+// The same for UTF-8 text (the names and the subject, in the message's
+// own characters).
+void WriteValue(Program& program, int x, int y, std::uint8_t colour, std::string_view text) {
+  Console& console = program.console;
+  console.SetAttribute(colour);
+  console.WriteTextAt(x, y, text);
+  console.GotoXY(x + TextWidth(text), y);
+}
+
+// UTF-8 text blank-filled to `width` cells, on the left or the right.
+std::string FilledToCells(const std::string& text, int width, bool on_the_left) {
+  const std::string blanks(static_cast<std::size_t>(std::max(width - TextWidth(text), 0)), ' ');
+  return on_the_left ? blanks + text : text + blanks;
 }
 
 // "%N.Ns" of a header field: exactly its width, fewer only when the field
@@ -63,17 +79,18 @@ std::string TrimmedRight(std::string text) {
   return text;
 }
 
-// A name or subject as shown: the whole long value from the board's
-// extended headers, else the header's own 25 characters. A UTF-8
-// message's fields are UTF-8 too (or Latin-1 where they are not UTF-8):
-// shown as code page 437.
+// A name or subject as shown, in UTF-8: the whole long value from the
+// board's extended headers, else the header's own 25 characters (blank
+// filled on the left when a zero byte ends them early, as printf pads).
+// Read in the set the message's text is in (see FieldCharset).
 std::string NameText(const Program& program, const MessageHeader& header, int offset, const std::string& long_value) {
-  const bool utf8 = program.CurrentExtended.utf8;
+  const TextCharset charset = FieldCharset(program.CurrentMessage);
   if (long_value.size() > static_cast<std::size_t>(qwk::kNameWidth)) {
-    return TrimmedRight(HeaderValueText(long_value, utf8));
+    return TrimmedRight(HeaderValueUtf8(long_value, charset));
   }
-  if (!utf8) return Fixed(header, offset, qwk::kNameWidth);
-  return LeftAligned(HeaderValueText(RawField(header, offset, qwk::kNameWidth), true), qwk::kNameWidth);
+  const std::string field = RawField(header, offset, qwk::kNameWidth);
+  const bool cut_short = field.size() < static_cast<std::size_t>(qwk::kNameWidth);
+  return FilledToCells(HeaderValueUtf8(field, charset), qwk::kNameWidth, cut_short);
 }
 
 struct LeftField {
@@ -118,7 +135,7 @@ HeaderRows LayOutRows(const std::array<LeftField, 3>& fields, const std::string&
   int row = 2;
   for (std::size_t i = 0; i < fields.size(); ++i) {
     const std::string& text = fields[i].text;
-    rows.own_rows[i] = text.size() > static_cast<std::size_t>(kValueRoom);
+    rows.own_rows[i] = TextWidth(text) > kValueRoom;
     rows.values[i] = rows.own_rows[i] ? ValueRows(text, kWholeRowRoom, kMostValueRows) : std::vector<std::string>{text};
     rows.value_row[i] = row;
     if (rows.own_rows[i]) row += static_cast<int>(rows.values[i].size());
@@ -161,9 +178,9 @@ void WriteLeftColumn(Program& program, const MessageHeader& header, const std::a
     for (std::size_t piece = 0; piece < rows.values[i].size(); ++piece) {
       const std::string& text = rows.values[i][piece];
       // A long value that fits keeps the room up to the middle column.
-      const bool padded = !rows.own_rows[i] && text.size() > static_cast<std::size_t>(qwk::kNameWidth);
-      WriteField(program, kValueColumn, rows.value_row[i] + static_cast<int>(piece),
-                 program.Colour(fields[i].colour_slot), padded ? LeftAligned(text, kValueRoom) : text);
+      const bool padded = !rows.own_rows[i] && TextWidth(text) > qwk::kNameWidth;
+      WriteValue(program, kValueColumn, rows.value_row[i] + static_cast<int>(piece),
+                 program.Colour(fields[i].colour_slot), padded ? FilledToCells(text, kValueRoom, false) : text);
     }
   }
 }

@@ -250,3 +250,38 @@ TEST_F(LongHeaderValuesTest, HostileValuesStayInTheirRows) {
 }
 
 }  // namespace
+
+namespace {
+
+// To, From and Subject are read in the set the message's text is in, as
+// the text is; code page 437 stays code page 437.
+TEST_F(HeaderDisplayTest, FieldsFollowTheCharacterSetOfTheText) {
+  struct Case {
+    const char* name;
+    std::string charset;  // the text's set
+    bool named;
+    std::string to;       // the header's bytes
+    std::string shown;    // UTF-8
+  };
+  const Case cases[] = {
+      {"Cp437Glyphs", "CP437", false, "M\x81LLER \xB0", "M\u00FCLLER \u2591"},
+      {"NamedCp437StaysCp437", "CP437", true, "\xC3\xA9t\xC3\xA9", "\u251C\u2310t\u251C\u2310"},
+      {"Utf8ByItsBytes", "CP437", false, "\xC3\xA9t\xC3\xA9", "\u00E9t\u00E9"},
+      {"Utf8Text", "UTF-8", false, "\xD0\x9F\xD1\x80\xD0\xB8", "\u041F\u0440\u0438"},
+      {"Utf8TextLatin1Name", "UTF-8", false, "Ren\xE9", "Ren\u00E9"},
+      {"Koi8r", "KOI8-R", true, "\xF0\xD2\xC9\xD7\xC5\xD4", "\u041F\u0440\u0438\u0432\u0435\u0442"},
+      {"Cp866", "CP866", true, "\x8F\xE0\xA8\xA2\xA5\xE2", "\u041F\u0440\u0438\u0432\u0435\u0442"},
+      {"Latin1", "ISO-8859-1", true, "Ren\xE9", "Ren\u00E9"},
+      {"ControlsAreQuestionMarks", "UTF-8", false, "a\x1B[2Jb", "a?[2Jb"},
+  };
+  for (const Case& c : cases) {
+    program.CurrentMessage.charset = c.charset;
+    program.CurrentMessage.charset_named = c.named;
+    Show(SampleHeader(c.to, "ALICE SMITH", ' '));
+    EXPECT_EQ(program.console.RowUtf8(2).substr(0, 6 + c.shown.size()), "  To: " + c.shown) << c.name;
+    EXPECT_EQ(Slot(7, 2), 2) << c.name;
+    EXPECT_EQ(Text(36, 2, 7), "Refer#:") << c.name << ": the middle column stays in its place";
+  }
+}
+
+}  // namespace

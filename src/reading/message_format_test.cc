@@ -137,6 +137,15 @@ TEST_F(MessageFormatTest, CharactersCodePage437LacksAreKeptOnAUtf8System) {
   EXPECT_EQ(Format(Header(), kQuoteNone, false), "\x82t\x82\r\n");
 }
 
+// Saved, printed and quoted text is plain text: the codes that colour the
+// message on screen are left out, and so is every other escape sequence.
+TEST_F(MessageFormatTest, ColourCodesAreLeftOut) {
+  SetLines({"\x1B[1;31mRed\x1B[0m and \x01" "Bblue\x01N.", "\x1B]0;title\x07\x1B[2JPlain."});
+  EXPECT_EQ(Format(Header(), kQuoteNone, false), "Red and blue.\r\nPlain.\r\n");
+  program.config.QuotePrefix = ">";
+  EXPECT_EQ(Format(Header(), kQuoteFixed, false), ">Red and blue.\r\n>Plain.\r\n");
+}
+
 TEST_F(MessageFormatTest, TaglineBlockIsLeftOutUnlessAllLines) {
   SetLines({"My reply.", "---", " \xFE QP 1.38 \xFE Some tagline", "after"});
   EXPECT_EQ(Format(Header(), kQuoteNone, false, false), "My reply.\r\n");

@@ -8,6 +8,9 @@
 #include "packet/extended_headers.h"
 #include "packet/indexes.h"
 #include "packet/message_body.h"
+#include "packet/text_charset.h"
+#include "platform/cp437.h"
+#include "platform/unicode_text.h"
 #include "reading/highlighted_rows.h"
 #include "reading/reader_state.h"
 #include "reading/reply_tree.h"
@@ -37,20 +40,33 @@ std::string TrimmedRight(std::string text) {
   return text;
 }
 
-// A message's subject: the whole one the board gave in HEADERS.DAT where
-// the header's field begins it, else the field.
+// The set a message's fields are read in: the one the board named for
+// the message in HEADERS.DAT ("Utf8", X-FTN-CHRS, a Content-Type charset),
+// else none, so that each value goes by its own bytes. (The list reads no
+// message text, so a set named only there does not count.)
+TextCharset ListCharset(const Program& program, const ReaderState& state, const ThreadRecord& record) {
+  const std::size_t index = static_cast<std::size_t>(record.message_index);
+  if (index >= state.offsets.size()) return TextCharset{};
+  const PacketLongValues& long_values = LongValuesInView(program, state);
+  const auto found = long_values.find(state.offsets[index]);
+  return found == long_values.end() ? TextCharset{} : DeclaredCharset(found->second, {});
+}
+
+// A message's subject in UTF-8: the whole one the board gave in
+// HEADERS.DAT where the header's field begins it, else the field.
 std::string SubjectOf(const Program& program, const ReaderState& state, const ThreadRecord& record) {
   const std::string& field = state.threads.subjects[record.subject_group];
+  const TextCharset charset = ListCharset(program, state, record);
   const std::size_t index = static_cast<std::size_t>(record.message_index);
   if (index < state.offsets.size()) {
     const PacketLongValues& long_values = LongValuesInView(program, state);
     const auto found = long_values.find(state.offsets[index]);
     if (found != long_values.end() && found->second.subject.size() > field.size() &&
         ExtendedValueFits(found->second.subject, field)) {
-      return HeaderValueText(found->second.subject, found->second.utf8);
+      return HeaderValueUtf8(found->second.subject, charset);
     }
   }
-  return field;
+  return HeaderValueUtf8(field, charset);
 }
 
 // The widths of the To, From and Subject columns. The classic 21 each
@@ -95,7 +111,7 @@ ListColumns LayOutColumns(const Program& program, const ReaderState& state) {
     columns.line_drawing = LocaleIsUtf8(program.system);
   }
   for (const ThreadRecord& record : state.threads.records) {
-    fits = fits && TrimmedRight(SubjectOf(program, state, record)).size() <= static_cast<std::size_t>(kColumnWidth);
+    fits = fits && TextWidth(TrimmedRight(SubjectOf(program, state, record))) <= kColumnWidth;
   }
   // A screen wider than 80 columns gives the subjects its width.
   if (fits && program.console.Width() <= kListRight) return columns;
@@ -124,25 +140,26 @@ std::string TreeSubject(const ReaderState& state, const ListColumns& columns, co
   const int parent = tree[index].parent;
   const std::string& subject = columns.tree_subjects[index];
   const bool changes = parent < 0 || !SameTopic(TrimmedRight(subject), TrimmedRight(columns.tree_subjects[parent]));
-  std::string text = TreeBranches(tree, columns.last_replies, index, columns.line_drawing, kTreeLevels);
+  // The branches are code page 437; the row is UTF-8.
+  std::string text = Cp437ToUtf8(TreeBranches(tree, columns.last_replies, index, columns.line_drawing, kTreeLevels));
   if (!text.empty()) text += ' ';
   return changes ? text + subject : text;
 }
 
+// One row of the list, in UTF-8.
 std::string MessageRow(const Program& program, const ReaderState& state, const ListColumns& columns,
                        const ThreadRecord& record) {
   const ThreadTables& tables = state.threads;
+  const TextCharset charset = ListCharset(program, state, record);
   std::uint8_t flags = state.flags[record.message_index];
-  std::string row;
-  row += (flags & kFlagRead) ? '\xFB' : ' ';
-  row += (flags & kFlagMarked) ? 'M' : ' ';
-  row += (flags & kFlagReplied) ? '*' : ' ';
+  std::string row = Cp437ToUtf8(std::string{(flags & kFlagRead) ? '\xFB' : ' ', (flags & kFlagMarked) ? 'M' : ' ',
+                                            (flags & kFlagReplied) ? '*' : ' '});
   row.append(" ").append(RightAligned(tables.numbers[record.message_index], 6));
-  row.append(" ").append(LeftAligned(tables.to_names[record.to_group], columns.to));
-  row.append(" ").append(LeftAligned(tables.from_names[record.from_group], columns.from));
+  row.append(" ").append(FitToCells(HeaderValueUtf8(tables.to_names[record.to_group], charset), columns.to));
+  row.append(" ").append(FitToCells(HeaderValueUtf8(tables.from_names[record.from_group], charset), columns.from));
   const std::string subject =
       columns.tree_subjects.empty() ? SubjectOf(program, state, record) : TreeSubject(state, columns, record);
-  row.append(" ").append(LeftAligned(subject, columns.subject));
+  row.append(" ").append(FitToCells(subject, columns.subject));
   return row;
 }
 
@@ -161,7 +178,7 @@ int DrawPage(Program& program, const ReaderState& state, const ListColumns& colu
   int first = page * state.list_page_size;
   int last = std::min(state.count, first + state.list_page_size);
   for (int at = first; at < last; ++at) {
-    console.WriteAt(1, at - first + 1, MessageRow(program, state, columns, state.threads.records[at]));
+    console.WriteTextAt(1, at - first + 1, MessageRow(program, state, columns, state.threads.records[at]));
     // A message holding one of the board's keywords stands out.
     const auto index = static_cast<std::size_t>(state.threads.records[at].message_index);
     const bool keyword = index < state.has_keyword.size() && state.has_keyword[index];

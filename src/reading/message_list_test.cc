@@ -195,3 +195,23 @@ TEST_F(MessageListTest, LongSubjectsTakeTheRoomTheRowHas) {
 }
 
 }  // namespace
+
+namespace {
+
+// Names and subjects in the set the board named for the message, else by
+// their own bytes; code page 437 names keep their glyphs.
+TEST_F(MessageListTest, FieldsInTheirCharacterSets) {
+  Conference(3);
+  state.offsets = {0x80, 0x100, 0x180};
+  state.threads.to_names[0] = "M\x81LLER";                      // code page 437
+  state.threads.to_names[1] = "\xD0\x9F\xD1\x91\xD1\x82\xD1\x80";  // UTF-8, named by nothing
+  state.threads.subjects[2] = "\xF0\xD2\xC9\xD7\xC5\xD4";         // KOI8-R, as HEADERS.DAT says
+  rig.program.ExtendedHeaders[0x180].ftn_charset = "KOI8-R 2";
+  rig.terminal.Key(key::kEsc);
+  ShowMessageList(rig.program, state);
+  EXPECT_NE(Screen().RowUtf8(2).find("1000   M\u00FCLLER "), std::string::npos) << Screen().RowUtf8(2);
+  EXPECT_NE(Screen().RowUtf8(3).find("1001   \u041F\u0451\u0442\u0440 "), std::string::npos) << Screen().RowUtf8(3);
+  EXPECT_NE(Screen().RowUtf8(4).find("\u041F\u0440\u0438\u0432\u0435\u0442"), std::string::npos) << Screen().RowUtf8(4);
+}
+
+}  // namespace

@@ -101,9 +101,11 @@ class MessageRows : public TextRows {
   int Count() const override { return rows_->Count(); }
   void Draw(int index, int row, bool whole_page) const override { rows_->Draw(index, row, whole_page); }
   void LayOutAgain() override {
-    rows_.emplace(program_,
-                  LayOutMessage(program_.CurrentMessage, program_.console.Window().Width(), state_.show_kludges),
-                  keywords_);
+    const LayoutOptions layout{.width = program_.console.Window().Width(),
+                               .kludges = state_.show_kludges,
+                               .codes = state_.show_codes ? TextCodes::kShown : TextCodes::kColours,
+                               .normal = program_.Colour(12)};
+    rows_.emplace(program_, LayOutMessage(program_.CurrentMessage, layout), keywords_);
   }
 
  private:
@@ -300,6 +302,9 @@ Outcome Execute(Program& program, ReaderState& state, int key) {
     case 'V':
       state.show_kludges = !state.show_kludges;
       return Outcome::kStay;
+    case 'C':
+      state.show_codes = !state.show_codes;
+      return Outcome::kStay;
     case 'J':
       return JumpToParent(program, state) ? Outcome::kLeaveKeepLast : Outcome::kStay;
     case '/':
@@ -392,18 +397,18 @@ const std::vector<std::string>& ReaderHelp() {
       " \r\n",
       " + - Next message               A - Address Book\r\n",
       " = - Next message               B - Bulk marking of messages\r\n",
-      " - - Previous message           E - Enter a new message\r\n",
-      " _ - Previous message           G - Go Back one message\r\n",
-      "<Enter> - Repeat last command   I - Look at an individual message\r\n",
-      "<Space> - Repeat last command   K - Kill a message\r\n",
-      " <Esc> - Quit reading messages  M - Mark for later archiving\r\n",
-      " J - Parent message and back    P - Print the message\r\n",
-      " / - Search messages            Q - Quit reading messages\r\n",
-      " W - Twits' messages on or off  R - Reply to this message\r\n",
-      "<Up> <Down> - Scroll a line     S - Save this message\r\n",
-      "<PgUp> <PgDn> - Scroll a page   T - Thread order change\r\n",
-      "<Home> <End> - First, last page V - View or hide kludge lines\r\n",
-      "<Ctrl-PgUp> - Previous thread\r\n",
+      " - - Previous message           C - Colours or their codes shown\r\n",
+      " _ - Previous message           E - Enter a new message\r\n",
+      "<Enter> - Repeat last command   G - Go Back one message\r\n",
+      "<Space> - Repeat last command   I - Look at an individual message\r\n",
+      " <Esc> - Quit reading messages  K - Kill a message\r\n",
+      " J - Parent message and back    M - Mark for later archiving\r\n",
+      " / - Search messages            P - Print the message\r\n",
+      " W - Twits' messages on or off  Q - Quit reading messages\r\n",
+      "<Up> <Down> - Scroll a line     R - Reply to this message\r\n",
+      "<PgUp> <PgDn> - Scroll a page   S - Save this message\r\n",
+      "<Home> <End> - First, last page T - Thread order change\r\n",
+      "<Ctrl-PgUp> - Previous thread   V - View or hide kludge lines\r\n",
       "<Ctrl-PgDn> - Next thread\r\n",
       "<F1> - This help\r\n",
       " \r\n",

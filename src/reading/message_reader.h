@@ -28,7 +28,7 @@ void MessageReader(Program& program, int slot, const std::string& bbs_id);
 const std::vector<std::string>& ReaderHelp();
 
 // The keys the text viewer hands back to the reader.
-inline constexpr char kReaderKeys[] = "ABEGIJK+=-_MPQRSTVW/ 12\r";
+inline constexpr char kReaderKeys[] = "ABCEGIJK+=-_MPQRSTVW/ 12\r";
 
 // Builds the threads, opens the message file and loads the conference's
 // tables. False when the reader cannot run: no messages, or no index file

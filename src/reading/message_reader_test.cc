@@ -10,7 +10,9 @@
 #include "core/fatal_exit.h"
 #include "packet/indexes.h"
 #include "testing/reading_fixture.h"
+#include "testing/screen_asserts.h"
 #include "ui/keys.h"
+#include "ui/text_codes.h"
 
 namespace {
 
@@ -343,11 +345,11 @@ TEST(ReaderHelpTest, Lines) {
   ASSERT_EQ(help.size(), 20u);
   EXPECT_EQ(help[0], " Reader Help ");
   EXPECT_EQ(help[2], " + - Next message               A - Address Book\r\n");
-  EXPECT_EQ(help[6], "<Enter> - Repeat last command   I - Look at an individual message\r\n");
-  EXPECT_EQ(help[8], " <Esc> - Quit reading messages  M - Mark for later archiving\r\n");
-  EXPECT_EQ(help[9], " J - Parent message and back    P - Print the message\r\n");
-  EXPECT_EQ(help[14], "<Home> <End> - First, last page V - View or hide kludge lines\r\n");
-  EXPECT_EQ(help[15], "<Ctrl-PgUp> - Previous thread\r\n");
+  EXPECT_EQ(help[4], " - - Previous message           C - Colours or their codes shown\r\n");
+  EXPECT_EQ(help[7], "<Space> - Repeat last command   I - Look at an individual message\r\n");
+  EXPECT_EQ(help[9], " J - Parent message and back    M - Mark for later archiving\r\n");
+  EXPECT_EQ(help[14], "<Home> <End> - First, last page T - Thread order change\r\n");
+  EXPECT_EQ(help[15], "<Ctrl-PgUp> - Previous thread   V - View or hide kludge lines\r\n");
   EXPECT_EQ(help[16], "<Ctrl-PgDn> - Next thread\r\n");
   EXPECT_EQ(help[19], "              <Esc> to exit this help screen");
 }
@@ -479,6 +481,47 @@ TEST_F(MessageReaderTest, KludgeLinesHiddenUntilV) {
   EXPECT_NE(text_of(screens[screens.size() - 2]).find("SEEN-BY: 1/2"), std::string::npos);
   EXPECT_EQ(text_of(screens.back()).find("@TZ"), std::string::npos);
   EXPECT_EQ(program().CurrentMessage.message_id, "1:2/3 abcd");
+}
+
+}  // namespace
+
+namespace {
+
+// Colours stay with their text however the page gets there: a wrapped
+// row, a row scrolled in from below or from above; C shows the codes.
+TEST_F(MessageReaderTest, ColourCodesDrawnInTheTextWindowUntilC) {
+  qwkgen::PacketSpec contents = TestPacket();
+  std::string red_words;
+  for (int word = 0; word < 30; ++word) red_words += "red ";
+  std::vector<std::string> lines = {"\x1B[1;31m" + red_words, "\x1B[0mplain"};
+  for (int line = 2; line <= 20; ++line) lines.push_back("filler " + std::to_string(line));
+  lines.push_back("\x01" "4\x01" "Yon blue");
+  contents.conferences[1].messages[0].lines = lines;
+  work.OpenPacket(contents);
+  Read(1, {key::kDown, key::kDown, key::kDown, key::kDown, key::kUp, key::kUp, key::kUp, key::kUp, 'C', 'Q'});
+  const auto& screens = terminal().screens_at_keys;
+  ASSERT_GE(screens.size(), 10u);
+  const std::uint8_t normal = program().Colour(12);
+  const std::uint8_t red = ApplyTextCode("\x1B[1;31m", normal, normal);
+  const std::uint8_t yellow_on_blue = ApplyTextCode("\x01Y", ApplyTextCode("\x01" "4", normal, normal), normal);
+  ASSERT_NE(red, normal);
+  const Console& first = screens[0];
+  EXPECT_EQ(first.RowUtf8(6).substr(0, 8), "red red ");
+  EXPECT_TRUE(AllAttributes(first, 1, 6, 79, red));
+  EXPECT_TRUE(AllAttributes(first, 1, 7, 40, red)) << "the wrapped row keeps the colour";
+  EXPECT_TRUE(AllAttributes(first, 1, 8, 5, normal));
+  const Console& scrolled_down = screens[4];
+  EXPECT_EQ(scrolled_down.RowUtf8(24).substr(0, 7), "on blue");
+  EXPECT_TRUE(AllAttributes(scrolled_down, 1, 24, 7, yellow_on_blue));
+  const Console& scrolled_up = screens[8];
+  EXPECT_TRUE(AllAttributes(scrolled_up, 1, 7, 40, red)) << "a continuation row scrolled in from above";
+  const Console& raw = screens[9];
+  EXPECT_EQ(raw.RowUtf8(6).substr(0, 16), "\u2190[1;31mred red");
+  EXPECT_TRUE(AllAttributes(raw, 1, 6, 80, normal));
+  // Nothing of the text reached the header or the status line.
+  for (const Console* screen : {&first, &scrolled_down, &scrolled_up}) {
+    EXPECT_EQ(screen->RowUtf8(5), std::string(80, '-'));
+  }
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "platform/cp437.h"
 #include "platform/mapped_file.h"
 #include "reading/reader_state.h"
+#include "ui/text_codes.h"
 
 namespace {
 
@@ -36,8 +37,10 @@ bool TextMatches(const SearchPattern& pattern, const MessageHeader& header, std:
   StoredMessage message;
   message.header = header;
   DecodeStoredMessage(text, offset, packet, {}, message);
-  return std::any_of(message.content.lines.begin(), message.content.lines.end(),
-                     [&pattern](const std::string& line) { return pattern.FoundIn(line); });
+  // The text as shown: the codes that colour it are no part of a word.
+  return std::any_of(message.content.lines.begin(), message.content.lines.end(), [&pattern](const std::string& line) {
+    return pattern.FoundIn(MayHoldTextCodes(line) ? WithoutTextCodes(line) : line);
+  });
 }
 
 const ExtendedHeader& TraitsAt(const PacketLongValues& packet, std::uint32_t offset) {

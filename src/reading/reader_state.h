@@ -38,6 +38,9 @@ struct ReaderState {
   int last_command = '+';
   // V shows the kludge lines of the messages (until V again).
   bool show_kludges = false;
+  // C shows the colour codes of the text as characters instead of drawing
+  // them as colours (until C again).
+  bool show_codes = false;
   // A note for the status line that the next drawing of the message must
   // not wipe ("Last Message", "You can only kill replies").
   std::string note;

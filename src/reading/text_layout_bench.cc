@@ -1,7 +1,7 @@
 // Decoding and laying out one long message of today: 2,000 lines of UTF-8
 // (accents, Cyrillic, a few East Asian characters, long paragraphs that
 // wrap), from the bytes of its text blocks to the rows of an 80-column
-// screen, as the reader does for every message it shows.
+// screen with its colours, as the reader does for every message it shows.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -38,8 +38,9 @@ void BM_DecodeAndLayOut(benchmark::State& bench) {
   traits.utf8 = true;
   for (auto _ : bench) {
     const MessageContent content = DecodeMessageContent(body, traits);
-    const std::vector<std::string> rows = LayOutMessage(content, 80);
-    benchmark::DoNotOptimize(rows.data());
+    const LaidOutText text =
+        LayOutMessage(content, LayoutOptions{.width = 80, .codes = TextCodes::kColours, .normal = 0x07});
+    benchmark::DoNotOptimize(text.rows.data());
   }
 }
 BENCHMARK(BM_DecodeAndLayOut)->Arg(2000)->Unit(benchmark::kMicrosecond);

@@ -34,6 +34,8 @@ INSTANTIATE_TEST_SUITE_P(
         WrapCase{"TabAfterSevenColumns", "1234567\tx", 40, {"1234567 x"}},
         // A wide character that does not fit goes to the next row whole.
         WrapCase{"WideCharactersTakeTwoCells", "\u65E5\u672C\u8A9E\u65E5", 5, {"\u65E5\u672C", "\u8A9E\u65E5"}},
+        // The prefix is left off a row whose character would not fit beside it.
+        WrapCase{"WideCharacterAfterAQuotePrefix", ">\u65E5\u65E5", 2, {">", "\u65E5", "\u65E5"}},
         WrapCase{"AccentedLettersTakeOneCell", "\u00E9\u00E9\u00E9 \u00E9\u00E9", 4, {"\u00E9\u00E9\u00E9", "\u00E9\u00E9"}}),
     [](const testing::TestParamInfo<WrapCase>& info) { return info.param.name; });
 
@@ -99,6 +101,46 @@ TEST(TextLayoutKludgeTest, KludgesShownOnlyWhenAskedForWhereTheBodyHadThem) {
   content.tail_kludges = {"SEEN-BY: 1/2"};
   EXPECT_EQ(LayOutMessage(content, 80), (std::vector<std::string>{"text"}));
   EXPECT_EQ(LayOutMessage(content, 80, true), (std::vector<std::string>{"@MSGID: 1", "text", "SEEN-BY: 1/2"}));
+}
+
+}  // namespace
+
+namespace {
+
+// The three ways of laying out the codes that colour a text.
+class TextLayoutCodesTest : public testing::Test {
+ protected:
+  static constexpr std::uint8_t kNormal = 0x07;
+  LaidOutText LayOut(TextCodes codes, int width) {
+    return LayOutMessage(content, LayoutOptions{.width = width, .codes = codes, .normal = kNormal});
+  }
+  MessageContent content;
+};
+
+TEST_F(TextLayoutCodesTest, ColourCodesTakeNoCellsAndEachRowKnowsItsColour) {
+  content.lines = {"plain start", "\x1B[1;31mred words that \x01" "Bwrap over rows", "still blue", "\x01Nnormal"};
+  const LaidOutText text = LayOut(TextCodes::kColours, 10);
+  EXPECT_EQ(text.rows, (std::vector<std::string>{"plain", "start", "\x1B[1;31mred words", "that \x01" "Bwrap",
+                                                 "over rows", "still blue", "\x01Nnormal"}));
+  // Bright red from the third row; bright blue from where the fourth
+  // row's code sets it, carried over wrapped rows and into the next line.
+  EXPECT_EQ(text.row_attributes, (std::vector<std::uint8_t>{kNormal, kNormal, kNormal, 0x0C, 0x09, 0x09, 0x09}));
+}
+
+TEST_F(TextLayoutCodesTest, CodesShownTakeACellEachByteLeftOutTakeNone) {
+  content.lines = {"\x1B[1mbold\x1B[0m \x01Rred"};
+  const LaidOutText shown = LayOut(TextCodes::kShown, 80);
+  EXPECT_EQ(shown.rows, content.lines);
+  EXPECT_TRUE(shown.row_attributes.empty());
+  EXPECT_EQ(LayOut(TextCodes::kShown, 8).rows.front(), "\x1B[1mbold") << "the escape takes its glyph's cell";
+  EXPECT_EQ(LayOut(TextCodes::kLeftOut, 80).rows, (std::vector<std::string>{"bold red"}));
+  EXPECT_EQ(LayOutMessage(content, 80), (std::vector<std::string>{"bold red"})) << "files get plain text";
+}
+
+// Tabs count the cells the text shows, not the bytes of its codes.
+TEST_F(TextLayoutCodesTest, TabStopsIgnoreCodes) {
+  content.lines = {"\x1B[32mab\tc"};
+  EXPECT_EQ(LayOut(TextCodes::kColours, 80).rows, (std::vector<std::string>{"\x1B[32mab      c"}));
 }
 
 }  // namespace

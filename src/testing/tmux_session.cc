@@ -181,6 +181,10 @@ std::string TmuxSession::Capture() const {
   return TrimLines(result.output);
 }
 
+std::string TmuxSession::CaptureWithColours() const {
+  return TrimLines(Tmux({"capture-pane", "-p", "-e", "-t", target_}).output);
+}
+
 bool TmuxSession::WaitForText(std::string_view text, std::chrono::milliseconds deadline) const {
   auto until = std::chrono::steady_clock::now() + deadline;
   for (;;) {

@@ -48,6 +48,9 @@ class TmuxSession {
 
   // The visible screen, one line per row, trailing blanks removed.
   std::string Capture() const;
+  // The same with the escape sequences that set each run's colours
+  // (tmux's own choice of sequences: "\x1B[91m\x1B[44m").
+  std::string CaptureWithColours() const;
   // Waits until the screen shows text; false when the deadline passed.
   bool WaitForText(std::string_view text, std::chrono::milliseconds deadline = kDefaultDeadline) const;
   // Keys (by tmux's names) or typed text, then a wait for the text they

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "core/program.h"
+#include "ui/colour_parameters.h"
 
 namespace {
 
@@ -14,10 +15,6 @@ constexpr int kLastColumn = 80;
 // The renderer scrolls the PC's 80 x 25 screen, not the current window.
 constexpr int kScrollWidth = 80;
 constexpr int kScrollHeight = 25;
-
-// ANSI colour numbers (black, red, green, yellow, blue, magenta, cyan,
-// white) as PC colour numbers, and back.
-constexpr int kAnsiToPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
 // The decimal value of the collected parameter text, kept to 16 bits; an
 // empty text counts as 1.
@@ -35,33 +32,6 @@ int ParameterValue(const std::string& text) {
   }
   if (negative) value = static_cast<std::uint16_t>(0u - value);
   return static_cast<std::int16_t>(value);
-}
-
-std::uint8_t ApplyColourParameter(std::uint8_t attribute, int value) {
-  const int foreground = attribute & 0x07;
-  const int background = (attribute >> 4) & 0x07;
-  switch (value) {
-    case 0:
-      return 7;
-    case 1:
-      return attribute | 0x08;
-    case 2:
-      return attribute & ~0x08;
-    case 4:
-      return (attribute & ~0x07) | 1;
-    case 5:
-    case 6:
-      return attribute | 0x80;
-    case 7:
-      return (attribute & 0x88) | (foreground << 4) | background;
-    case 8:
-      return (attribute & ~0x07) | background;
-    default:
-      break;
-  }
-  if (value >= 30 && value <= 37) return (attribute & ~0x07) | kAnsiToPc[value - 30];
-  if (value >= 40 && value <= 47) return (attribute & ~0x70) | (kAnsiToPc[value - 40] << 4);
-  return attribute;
 }
 
 // One call of the renderer: the cursor and attribute it works with, over

@@ -12,21 +12,10 @@
 #include "core/program.h"
 #include "platform/scripted_terminal.h"
 #include "platform/system.h"
+#include "testing/fuzz_cells.h"
 #include "ui/ansi.h"
 
 namespace {
-
-// Every cell of the screen outside the rectangle.
-std::vector<Cell> CellsOutside(const Console& console, const Rect& rect) {
-  std::vector<Cell> cells;
-  for (int row = 1; row <= console.Height(); ++row) {
-    for (int column = 1; column <= console.Width(); ++column) {
-      const bool inside = column >= rect.left && column <= rect.right && row >= rect.top && row <= rect.bottom;
-      if (!inside) cells.push_back(console.GetCell(column, row));
-    }
-  }
-  return cells;
-}
 
 bool SameCells(const std::vector<Cell>& a, const std::vector<Cell>& b) {
   if (a.size() != b.size()) return false;

@@ -137,6 +137,57 @@ PacketSpec DemoPacket() {
   return contents;
 }
 
+namespace {
+
+// More traits of today's mail, one a message, in a conference whose name
+// has 47 characters: Latin-1 and CP866 text named by X-FTN-CHRS, colours
+// (ANSI and Ctrl-A, with a cursor attack between them), MIME from an
+// e-mail gateway, long names and a 60-character subject, a vote.
+Conference TextTraitsConference() {
+  Conference traits{2, "Fidonet International Recipes and Cooking Echo!", {}};
+  Message latin1;
+  latin1.from = "Ren\xE9 Dupr\xE9";
+  latin1.subject = "Latin-1";
+  latin1.header_lines = "X-FTN-CHRS: LATIN-1 2\r\n";
+  latin1.body = "Caf\xE9 cr\xE8me br\xFBl\xE9" "e\nGr\xFC\xDF" "e aus K\xF6ln\n";
+  Message cp866;
+  cp866.to = "\x88\xA2\xA0\xAD \x8F\xA5\xE2\xE0\xAE\xA2";
+  cp866.subject = "CP866";
+  cp866.header_lines = "X-FTN-CHRS: CP866 2\r\n";
+  cp866.body = "\x8F\xE0\xA8\xA2\xA5\xE2, \xAC\xA8\xE0!\n";
+  Message colours;
+  colours.subject = "Colours";
+  colours.body =
+      "\x1B[1;31mBright red\x1B[0m plain \x1B[44;33mYellow on blue\x1B[0m\n"
+      "\x01" "GGreen\x01N and \x01H\x01" "CBright cyan\x01N\n"
+      "\x1B[2J\x1B[1;1H\x1B]0;title\x07Still in place\n";
+  Message alternative;
+  alternative.subject = "MIME";
+  alternative.header_lines = "Content-Type: multipart/alternative; boundary=\"QPB\"\r\n";
+  alternative.body =
+      "--QPB\nContent-Type: text/plain; charset=UTF-8\nContent-Transfer-Encoding: quoted-printable\n\n"
+      "Quoted-printable: caf=C3=A9 au lait, 3 =E2=82=AC, a soft =\nline break joined.\n"
+      "--QPB\nContent-Type: text/html; charset=UTF-8\nContent-Transfer-Encoding: base64\n\n"
+      "PGh0bWw+PGJvZHk+PHA+QmFzZTY0IDxiPkhUTUw8L2I+IHBhcnQ8L3A+PC9ib2R5PjwvaHRtbD4=\n--QPB--\n";
+  Message base64;
+  base64.subject = "Base64";
+  base64.header_lines = "Content-Type: text/plain; charset=UTF-8\r\nContent-Transfer-Encoding: base64\r\n";
+  base64.body = "QmFzZTY0IHRleHQ6IG5hw692ZSByw6lzdW3DqSDinJMK\n";
+  Message long_fields;
+  long_fields.long_to = "Somebody With A Very Long Name Indeed Here";
+  long_fields.long_from = "Another Writer With A Long Long Long Name";
+  long_fields.long_subject = "A subject of sixty characters, shown whole in the header: OK";
+  long_fields.lines = {"Long names and a long subject."};
+  Message vote;
+  vote.status = 'V';
+  vote.subject = "Re: Which editor?";
+  vote.voting = "[vote:<9.main@TODAY>]\r\nUpVote = true\r\nSubject: Re: Which editor?\r\nSender: SYSOP\r\n\r\n";
+  traits.messages = {latin1, cp866, colours, alternative, base64, long_fields, vote};
+  return traits;
+}
+
+}  // namespace
+
 PacketSpec TextTraitsPacket(int long_lines) {
   PacketSpec contents;
   contents.user = "TEST USER";
@@ -157,7 +208,8 @@ PacketSpec TextTraitsPacket(int long_lines) {
   Message long_message;
   long_message.subject = "A long message";
   for (int line = 1; line <= long_lines; ++line) long_message.lines.push_back("Line " + std::to_string(line));
-  contents.conferences = {{0, "Main", {}}, {1, "Today", {traits, long_message}}};
+  contents.conferences = {{0, "Main", {}}, {1, "Today", {traits, long_message}}, TextTraitsConference()};
+  contents.door_files = {{"DOOR.ID", "DOOR = Synchronet\r\nVERSION = 3.21a\r\nCONTROLNAME = TODAY\r\n"}};
   return contents;
 }
 

@@ -197,11 +197,14 @@ std::string OffsetSections(const PacketSpec& contents, const std::function<std::
 std::string HeadersDatText(const PacketSpec& contents) {
   if (contents.long_headers != LongHeaders::kHeadersDat) return {};
   return OffsetSections(contents, [](const Message& message) {
-    if (!HasLongValues(message) && message.message_id.empty() && message.in_reply_to.empty()) return std::string();
+    if (!HasLongValues(message) && message.message_id.empty() && message.in_reply_to.empty() &&
+        message.header_lines.empty()) {
+      return std::string();
+    }
     std::string lines = message.utf8 ? "Utf8: true\r\n" : "";
     if (!message.message_id.empty()) lines += "Message-ID: " + message.message_id + "\r\n";
     if (!message.in_reply_to.empty()) lines += "In-Reply-To: " + message.in_reply_to + "\r\n";
-    return lines + LongValueLines(message, "\r\n");
+    return lines + message.header_lines + LongValueLines(message, "\r\n");
   });
 }
 

@@ -42,6 +42,9 @@ struct Message {
   bool utf8 = false;  // "Utf8: true" in HEADERS.DAT
   std::string message_id{};  // "Message-ID" in HEADERS.DAT (with the long values)
   std::string in_reply_to{};  // "In-Reply-To" in HEADERS.DAT
+  // Further lines of the message's HEADERS.DAT section, each ended by CR LF
+  // ("X-FTN-CHRS: CP866 2\r\n", "Content-Type: ...\r\n").
+  std::string header_lines{};
   // The message's section of VOTING.DAT, the lines after its offset
   // heading ("[vote:<id>]\r\nUpVote = true\r\n"); a board sends such a
   // record with status 'V' and no text.

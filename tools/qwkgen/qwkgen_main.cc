@@ -33,8 +33,10 @@ constexpr char kUsage[] =
     "                   names, no PERSONAL.NDX, HEADERS.DAT, UTF-8 and Ctrl-A bodies,\n"
     "                   linked conversations and a TOREADER.EXT\n"
     "  --text-traits    text of today: UTF-8 with the euro sign, Cyrillic and East\n"
-    "                   Asian characters, kludge lines, a tab, a long line, and a\n"
-    "                   message of 5,000 lines\n"
+    "                   Asian characters, kludge lines, a tab, a long line, a\n"
+    "                   message of 5,000 lines; Latin-1 and CP866 named by\n"
+    "                   X-FTN-CHRS, ANSI and Ctrl-A colours, MIME, long names\n"
+    "                   and subject, a vote, DOOR.ID, a 47-character conference name\n"
     "  --zip, --arc     the archiver (default: zip)\n"
     "  --unpacked       write the packet's files into DIR instead of an archive\n"
     "  --no-personal-index  leave PERSONAL.NDX out, as some doors do\n";
