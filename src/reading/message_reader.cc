@@ -351,6 +351,7 @@ void ShowMessagePage(Program& program, ReaderState& state) {
   ShowMessageHeader(program, state);
   Console& console = program.console;
   console.Clear();
+  ShowStatusAgain(program);  // the window cleared holds the status row
   const MessageRows rows(program, state);
   const int height = console.Window().Height() - 1;
   for (int row = 1; row <= height && row <= rows.Count(); ++row) rows.Draw(row - 1, row, true);

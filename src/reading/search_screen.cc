@@ -98,7 +98,8 @@ int ReadHits(Program& program, const std::string& bbs_id, const std::vector<Sear
     ShowHeader(program, header, at, static_cast<int>(hits.size()), conference, kReadForward, 0, hits[at].slot, '+');
     console.SetWindow(1, text_top, console.Width(), console.Height());
     console.SetAttribute(program.Colour(12));
-    HighlightedRows rows(program, LayOutMessage(program.CurrentMessage, console.Width()), patterns);
+    const LayoutOptions layout{.width = console.Width(), .codes = TextCodes::kColours, .normal = program.Colour(12)};
+    HighlightedRows rows(program, LayOutMessage(program.CurrentMessage, layout), patterns);
     const std::vector<int> match_rows = rows.MatchRows();
     const int last_match = static_cast<int>(match_rows.size()) - 1;
     match = std::clamp(match, 0, std::max(last_match, 0));

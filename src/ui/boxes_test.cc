@@ -217,6 +217,14 @@ TEST_F(BoxesTest, StatusLineShowsTheNoteAndTheBoardName) {
   EXPECT_EQ(TextAt(c, 65, 25, 14), "Test Board BBS");
 }
 
+// A note as long as the row (a conference's whole name) stops one blank
+// before the board's name instead of running into it.
+TEST_F(BoxesTest, AStatusNoteThatReachesTheBoardNameStopsBeforeIt) {
+  program().BoardName = "Test Board BBS";
+  ShowStatus(program(), std::string(90, 'x'));
+  EXPECT_EQ(TextAt(program().console, 1, 25, 79), " " + std::string(62, 'x') + " Test Board BBS ");
+}
+
 TEST_F(BoxesTest, StatusLineBeforeAPacketHasAnEmptyRightEnd) {
   ShowStatus(program(), "Hello");
   EXPECT_EQ(TextAt(program().console, 1, 25, 79), " Hello" + std::string(73, ' '));

@@ -25,9 +25,6 @@ void ShowStatus(Program& program, std::string_view text) {
   console.SetWindow(1, 1, width, bottom);
   console.SetAttribute(status_colour);
   console.WriteAt(1, bottom, std::string(static_cast<std::size_t>(width - 1), ' '));
-  // Written cell by cell: a board's name or a long note never scrolls the
-  // screen and no byte of it acts as a control code.
-  console.WriteAt(1, bottom, std::string(" ").append(text));
   std::string_view board = program.BoardName;
   // The board's name ends one column before the right edge.
   int board_start = width - 1 - static_cast<int>(board.size());
@@ -35,6 +32,12 @@ void ShowStatus(Program& program, std::string_view text) {
     board.remove_prefix(1 - board_start);
     board_start = 1;
   }
+  // A note that runs up to the board's name stops one blank before it.
+  std::string note = std::string(" ").append(text);
+  if (!board.empty()) note.resize(std::min(note.size(), static_cast<std::size_t>(std::max(board_start - 2, 0))));
+  // Written cell by cell: a board's name or a long note never scrolls the
+  // screen and no byte of it acts as a control code.
+  console.WriteAt(1, bottom, note);
   console.WriteAt(board_start, bottom, board);
   if (console.direct_video) console.SetCellColour(width, bottom, status_colour);
 
