@@ -53,8 +53,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // The message file as given, read from its first block on, with macros
   // that grow every line they fill: the text decoded is valid UTF-8 without
-  // control characters other than tabs, and holds no more lines than the
-  // file has bytes.
+  // control characters other than tabs and the colour codes the layout
+  // reads (ESC and Ctrl-A), and holds no more lines than the file has
+  // bytes.
   std::istringstream file(bytes);
   StoredMessage message;
   const MacroExpander grow = [](std::string& line) { line.append(200, '@'); };
@@ -63,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const std::string& line : message.content.lines) {
     if (!IsValidUtf8(line)) __builtin_trap();
     for (char c : line) {
-      if (static_cast<unsigned char>(c) < 0x20 && c != '\t') __builtin_trap();
+      if (static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\x1b' && c != '\x01') __builtin_trap();
     }
   }
   return 0;
