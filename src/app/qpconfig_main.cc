@@ -26,7 +26,7 @@ namespace {
 
 constexpr int kUsageStatus = 2;
 constexpr int kScreenColumns = 80;
-constexpr int kScreenRows = 25;
+constexpr int kScreenRows = 24;
 
 constexpr char kUsage[] =
     "Usage: qpconfig [--report]\n"
@@ -101,7 +101,7 @@ int RunScreens(System& system, const std::string& path) {
   }
   if (terminal->Columns() < kScreenColumns || terminal->Rows() < kScreenRows) {
     terminal->Restore();
-    std::fprintf(stderr, "qpconfig: the terminal has to be at least 80 x 25; %s is left as it is.\n",
+    std::fprintf(stderr, "qpconfig: the terminal has to be at least 80 x 24; %s is left as it is.\n",
                  kConfigFileName);
     return 1;
   }

@@ -16,6 +16,7 @@
 #include "ui/keyboard.h"
 #include "ui/keys.h"
 #include "ui/pick_list.h"
+#include "ui/screen_layers.h"
 #include "ui/window.h"
 
 namespace {
@@ -27,9 +28,9 @@ constexpr int kQuestionSlot = 26;
 constexpr std::uint8_t kBarColour = 0x70;
 constexpr int kScreenWidth = 80;
 constexpr int kFirstListRow = 3;
-constexpr int kListRows = 19;  // rows 3 to 21
-constexpr int kPromptRow = 23;
-constexpr int kEditRow = 24;
+// Below the list: a blank row, the prompt, the edit row (which holds the
+// page's hint between edits) and the status line, the screen's last four
+// rows (22 to 25 on a 25-row screen, one row higher on 24 rows).
 constexpr int kEditWidth = 76;
 constexpr int kNameWidth = 17;
 constexpr int kHotKeyNameWidth = 11;
@@ -72,6 +73,9 @@ class SetupEditor {
 
  private:
   bool Changed() const { return SerializeConfig(edited_) != unchanged_; }
+  int EditRow() const { return console_.Height() - 1; }
+  int PromptRow() const { return EditRow() - 1; }
+  int ListRows() const { return PromptRow() - 1 - kFirstListRow; }
   std::uint8_t Colour(int slot) const { return program_.Colour(slot); }
 
   // --- Drawing shared by every page. ---
@@ -80,7 +84,8 @@ class SetupEditor {
   bool Confirm(const std::string& question);
   // The line editor on the bottom rows: the value when Enter ended it.
   std::optional<std::string> EditLine(const std::string& prompt, const std::string& value);
-  // A scrolling list with a bar on rows 3-21: returns the first key that
+  // A scrolling list with a bar from row 3 down to the blank row above the
+  // prompt (rows 3-21 on 25 rows): returns the first key that
   // is not a movement, with `current` on the chosen row.
   int RunList(int& current, int count, const std::function<std::string(int)>& row_text);
 
@@ -114,7 +119,7 @@ void SetupEditor::DrawPage(const std::string& title, const std::string& hint) {
   console_.SetAttribute(Colour(kTitleSlot));
   console_.WriteAt((kScreenWidth - static_cast<int>(heading.size())) / 2 + 1, 1, heading);
   console_.SetAttribute(Colour(kFrameSlot));
-  console_.WriteAt(2, kEditRow, hint);
+  console_.WriteAt(2, EditRow(), hint);
   console_.SetAttribute(Colour(kTextSlot));
   ShowStatus(program_, Changed() ? "Changed, not saved yet" : "No changes");
 }
@@ -175,11 +180,11 @@ bool SetupEditor::Confirm(const std::string& question) {
 std::optional<std::string> SetupEditor::EditLine(const std::string& prompt, const std::string& value) {
   console_.SetWholeScreenWindow();
   console_.SetAttribute(Colour(kTextSlot));
-  console_.WriteAt(1, kPromptRow, Padded(" " + prompt, kScreenWidth));
-  console_.WriteAt(1, kEditRow, std::string(kScreenWidth, ' '));
+  console_.WriteAt(1, PromptRow(), Padded(" " + prompt, kScreenWidth));
+  console_.WriteAt(1, EditRow(), std::string(kScreenWidth, ' '));
   std::string text = value;
-  const int key = EditField(program_, 3, kEditRow, text, kEditWidth, Colour(kTextSlot), false, false);
-  console_.WriteAt(1, kPromptRow, std::string(kScreenWidth, ' '));
+  const int key = EditField(program_, 3, EditRow(), text, kEditWidth, Colour(kTextSlot), false, false);
+  console_.WriteAt(1, PromptRow(), std::string(kScreenWidth, ' '));
   if (key != key::kEnter) return std::nullopt;
   return text;
 }
@@ -188,10 +193,10 @@ int SetupEditor::RunList(int& current, int count, const std::function<std::strin
   for (;;) {
     current = std::clamp(current, 0, std::max(count - 1, 0));
     if (current < list_top_) list_top_ = current;
-    if (current >= list_top_ + kListRows) list_top_ = current - kListRows + 1;
+    if (current >= list_top_ + ListRows()) list_top_ = current - ListRows() + 1;
     console_.SetWholeScreenWindow();
     console_.SetAttribute(Colour(kTextSlot));
-    for (int row = 0; row < kListRows; ++row) {
+    for (int row = 0; row < ListRows(); ++row) {
       const int index = list_top_ + row;
       const std::string text = index < count ? row_text(index) : "";
       console_.WriteAt(1, kFirstListRow + row, Padded(" " + text, kScreenWidth).substr(0, kScreenWidth));
@@ -211,10 +216,10 @@ int SetupEditor::RunList(int& current, int count, const std::function<std::strin
         current = current + 1 < count ? current + 1 : 0;
         break;
       case key::kPgUp:
-        current -= kListRows;
+        current -= ListRows();
         break;
       case key::kPgDn:
-        current += kListRows;
+        current += ListRows();
         break;
       case key::kHome:
         current = 0;
@@ -380,7 +385,8 @@ constexpr std::array<std::array<Piece, 5>, 3> kHeaderPreview = {{
 
 void SetupEditor::DrawPreview(int slot) {
   console_.SetAttribute(Colour(kTextSlot));
-  for (int row = kPreviewTop - 1; row <= kPreviewTop + 3; ++row) console_.WriteAt(1, row, std::string(80, ' '));
+  // Rows 19 to 22: on a 24-row screen the page's hint stands right below.
+  for (int row = kPreviewTop - 1; row <= kPreviewTop + 2; ++row) console_.WriteAt(1, row, std::string(80, ' '));
   const std::uint8_t attribute = edited_.Colour(slot);
   console_.WriteAt(2, kPreviewTop - 1,
                    "Slot " + std::to_string(slot) + " = " + Hex(attribute) + ": " + kColourNames[attribute & 0x0F] +
@@ -645,6 +651,9 @@ std::string ColourSlotName(int slot) {
 
 int RunSetupScreens(Program& program, const std::string& path, const ConfigFile& found) {
   program.SetupMode = true;
+  // The pages fill the terminal from 80 x 24 up (their status line on its
+  // last row).
+  FollowTerminalSize(program);
   // The setup program's own screens use the usual scheme, whatever the
   // file's colours are: a scheme being repaired must stay readable.
   program.config.ColourTable = DefaultColourTable();

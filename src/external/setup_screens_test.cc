@@ -84,6 +84,29 @@ TEST_F(SetupScreensTest, AColourAHotKeyAndATaglineAreSavedByteExactly) {
   EXPECT_EQ(after.substr(855 + 3 * 46 + kAltM * 73, 11), std::string("echo alt-m\0", 11));
 }
 
+// On a 24-row terminal the page moves up a row: the line being edited
+// stands above the status line, never on it, and what is typed is saved.
+TEST_F(SetupScreensTest, At24RowsTheEditRowStandsAboveTheStatusLine) {
+  Store(SerializeConfig(stored));
+  RecordingTerminal short_terminal(24);
+  Program short_program(system, short_terminal);
+  short_terminal.Type("T").Key(key::kDown).Key(key::kIns).Type("Quillpost tagline");
+  const std::size_t typed = short_terminal.PendingKeys();
+  short_terminal.Key(key::kEnter).Key(key::kEsc).Type("S");
+  EXPECT_EQ(RunSetupScreens(short_program, Path(), LoadConfigFile(Path())), 0);
+  EXPECT_EQ(short_terminal.PendingKeys(), 0u);
+
+  // The screen as the Enter that ends the edit is read.
+  const std::size_t at_enter = short_terminal.screens_at_keys.size() - 3;
+  ASSERT_GT(short_terminal.screens_at_keys.size(), typed);
+  const Console& editing = short_terminal.screens_at_keys[at_enter];
+  EXPECT_NE(editing.RowText(23).find("Quillpost tagline"), std::string::npos) << editing.RowText(23);
+  EXPECT_NE(editing.RowText(24).find("hange"), std::string::npos) << editing.RowText(24);
+  const ConfigFile saved = LoadConfigFile(Path());
+  ASSERT_EQ(saved.record.TaglineCount, 3);
+  EXPECT_EQ(saved.record.TaglineTable[2], "Quillpost tagline");
+}
+
 TEST_F(SetupScreensTest, TheColourPreviewFollowsEveryChange) {
   Store(SerializeConfig(stored));
   terminal.Type("C");
