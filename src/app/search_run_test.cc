@@ -115,4 +115,11 @@ TEST(SearchRunTest, TwitsArePassedOverAndCountedKeywordsStandOutReadOnlyRefusesR
   EXPECT_EQ(text->GetCell(4, row).attr, MatchColour(text->GetCell(1, row).attr));
 }
 
+// G goes back past the twit's message as + went past it.
+TEST(SearchRunTest, GoingBackPassesOverTheTwitsMessageToo) {
+  SearchRun run;
+  run.Read(Packet("TWIT Bad Boy\r\n"), {'+', 'G', 'Q'});
+  EXPECT_EQ(ReaderNumbersShown(run.terminal.screens_at_keys), (Numbers{"1", "3", "1"}));
+}
+
 }  // namespace

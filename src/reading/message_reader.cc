@@ -132,13 +132,15 @@ void Refuse(Program& program, ReaderState& state, const char* note) {
 // G: back to where the last step came from; never past either end.
 Outcome GoBack(Program& program, ReaderState& state) {
   bool came_onward = state.last_command == '+' || state.last_command == '=';
-  state.position += Forward(program) && came_onward ? -1 : 1;
-  if (state.position < 0) {
-    state.position = 0;
+  const int step = Forward(program) && came_onward ? -1 : 1;
+  // The twits' messages the step passed over are passed over again.
+  const int back = VisiblePosition(state, state.position + step, step);
+  if (back < 0) {
     Refuse(program, state, "First Message");
-  } else if (state.position > state.count - 1) {
-    state.position = state.count - 1;
+  } else if (back > state.count - 1) {
     Refuse(program, state, "Last Message");
+  } else {
+    state.position = back;
   }
   return Outcome::kLeaveKeepLast;
 }
