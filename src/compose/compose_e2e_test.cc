@@ -5,11 +5,13 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include "core/config.h"
 #include "external/command_runner.h"
@@ -79,7 +81,11 @@ TEST_F(ComposeEndToEndTest, ReplyTypedInViLandsInTheReplyFile) {
   ASSERT_TRUE(Press({"F9"}, config.MessageFileName)) << Screen();
   session.SendText("i");
   session.SendText("Yes, at the caf\u00E9 \u00BD past one \u250C\u2500\u2510");
+  ASSERT_TRUE(session.WaitForText("Yes, at the caf\u00E9")) << Screen();
   session.SendKeys({"Escape"});
+  // vi takes an Escape as a key of its own only when nothing follows it
+  // at once; on a busy machine ":w" could otherwise arrive with it.
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
   // The default configuration gives the quote to the editor too: vi has a
   // second file to edit, and it holds the message answered.
   session.SendText(":w");
