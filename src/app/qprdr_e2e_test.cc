@@ -2,10 +2,12 @@
 // curses terminal, the key decoder and the program entry together.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 
 #include "core/config.h"
 #include "external/command_runner.h"
@@ -140,6 +142,8 @@ TEST_F(QprdrEndToEndTest, SmallTerminalShowsANoticeUntilItGrows) {
   TmuxSession& session = Start("", 79, 25);
   ASSERT_TRUE(session.WaitForText("Quillpost needs a terminal of at least 80 columns and 24 rows")) << session.Capture();
   session.SendKeys({"Enter"});
+  // The Enter is read, and ignored, while the terminal is still too small.
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
   session.Resize(80, 24);
   ASSERT_TRUE(session.WaitForText("Press Enter or F10 to Continue")) << session.Capture();
   EXPECT_EQ(session.Capture().find("Quillpost needs"), std::string::npos) << session.Capture();
