@@ -16,6 +16,8 @@
 
 namespace {
 
+constexpr int kMessageTextSlot = 12;
+
 // Writes text at a window position, every byte as its glyph (header fields
 // come from the packet), and leaves the cursor right after it.
 void WriteField(Program& program, int x, int y, std::uint8_t colour, std::string_view text) {
@@ -255,4 +257,16 @@ void ShowHeader(Program& program, const MessageHeader& header, int position, int
   WriteField(program, 1, rows.separator_row, label, std::string(80, program.config.SeparatorChar2));
   WriteMiddleColumns(program, header, rows, flags, slot, read_direction, last_command);
   WritePositionAndCount(program, position, count);
+}
+
+int ShowHeaderAboveText(Program& program, const MessageHeader& header, int position, int count,
+                        const ConferenceRecord& conference, int read_direction, std::uint8_t flags, int slot,
+                        int last_command) {
+  Console& console = program.console;
+  const int text_top = HeaderHeight(program, header, conference) + 1;
+  console.SetWindow(1, 1, console.Width(), text_top);
+  ShowHeader(program, header, position, count, conference, read_direction, flags, slot, last_command);
+  console.SetWindow(1, text_top, console.Width(), console.Height());
+  console.SetAttribute(program.Colour(kMessageTextSlot));
+  return text_top;
 }

@@ -23,6 +23,13 @@ void ShowHeader(Program& program, const MessageHeader& header, int position, int
                 const ConferenceRecord& conference, int read_direction, std::uint8_t flags, int slot,
                 int last_command);
 
+// ShowHeader on the screen's top rows, then the window set to the rows
+// below the header's separator in the message text's colour, where the
+// text goes; returns the first of those rows.
+int ShowHeaderAboveText(Program& program, const MessageHeader& header, int position, int count,
+                        const ConferenceRecord& conference, int read_direction, std::uint8_t flags, int slot,
+                        int last_command);
+
 // The rows the header of this message takes, its separator row included:
 // 5 when every value fits its classic place.
 int HeaderHeight(const Program& program, const MessageHeader& header, const ConferenceRecord& conference);

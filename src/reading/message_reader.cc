@@ -337,16 +337,10 @@ int CommandKey(Program& program, const ReaderState& state, int key) {
 // Draws the header and makes the rows below it the current window; returns
 // the first row of the text.
 int ShowMessageHeader(Program& program, ReaderState& state) {
-  Console& console = program.console;
   const ConferenceRecord conference = ConferenceRecordOf(program, program.MessageConference);
-  // The text starts on the row below the header's separator.
-  const int text_top = HeaderHeight(program, state.header, conference) + 1;
-  console.SetWindow(1, 1, console.Width(), text_top);
-  ShowHeader(program, state.header, state.position, state.count, conference, program.config.ReadDirection,
-             state.FlagsAt(state.position), state.slot, state.last_command);
-  console.SetWindow(1, text_top, console.Width(), console.Height());
-  console.SetAttribute(program.Colour(12));
-  return text_top;
+  return ShowHeaderAboveText(program, state.header, state.position, state.count, conference,
+                             program.config.ReadDirection, state.FlagsAt(state.position), state.slot,
+                             state.last_command);
 }
 
 void ShowMessagePage(Program& program, ReaderState& state) {

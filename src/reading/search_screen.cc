@@ -93,11 +93,9 @@ int ReadHits(Program& program, const std::string& bbs_id, const std::vector<Sear
     if (!LoadHit(program, bbs_id, hits[at], header)) return at;
     const ConferenceRecord conference = ConferenceRecordOf(
         program, ConferenceOfHeader(program, header[qwk::kConference], header[qwk::kConference + 1]));
-    const int text_top = HeaderHeight(program, header, conference) + 1;
-    console.SetWindow(1, 1, console.Width(), text_top);
-    ShowHeader(program, header, at, static_cast<int>(hits.size()), conference, kReadForward, 0, hits[at].slot, '+');
-    console.SetWindow(1, text_top, console.Width(), console.Height());
-    console.SetAttribute(program.Colour(12));
+    const int text_top =
+        ShowHeaderAboveText(program, header, at, static_cast<int>(hits.size()), conference, kReadForward, 0,
+                            hits[at].slot, '+');
     const LayoutOptions layout{.width = console.Width(), .codes = TextCodes::kColours, .normal = program.Colour(12)};
     HighlightedRows rows(program, LayOutMessage(program.CurrentMessage, layout), patterns);
     const std::vector<int> match_rows = rows.MatchRows();
