@@ -63,11 +63,13 @@ class TextTraitsEndToEndTest : public testing::Test {
     EXPECT_TRUE(session.TypeThenWait("Q", " Conferences ")) << Screen();
     session.SendKeys({"Down"});
     EXPECT_TRUE(session.PressThenWait({"Enter"}, "Number: 3 ")) << Screen();
+    EXPECT_TRUE(session.WaitUntilStill()) << Screen();
     return session;
   }
   // The next message, by its number.
   void Next(int number) {
     EXPECT_TRUE(session_->TypeThenWait("+", "Number: " + std::to_string(number) + " ")) << Screen();
+    EXPECT_TRUE(session_->WaitUntilStill()) << Screen();
   }
 
   std::string Screen() const { return session_ ? session_->Capture() : std::string(); }
@@ -156,6 +158,7 @@ TEST_F(TextTraitsEndToEndTest, EachTraitInItsPlaceOnAUtf8Terminal) {
   EXPECT_NE(coloured.find("32mGreen"), std::string::npos) << coloured;
   EXPECT_NE(coloured.find("96mBright cyan"), std::string::npos) << coloured;
   ASSERT_TRUE(session.TypeThenWait("C", "\u2190[1;31m")) << Screen();
+  ASSERT_TRUE(session.WaitUntilStill()) << Screen();
   EXPECT_EQ(Row(7), "\u2190[1;31mBright red\u2190[0m plain \u2190[44;33mYellow on blue\u2190[0m");
   EXPECT_EQ(Row(8), "\u263AGGreen\u263AN and \u263AH\u263ACBright cyan\u263AN");
   ASSERT_TRUE(session.TypeThenWait("C", "Bright red plain")) << Screen();

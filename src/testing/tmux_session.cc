@@ -194,6 +194,18 @@ bool TmuxSession::WaitForText(std::string_view text, std::chrono::milliseconds d
   }
 }
 
+bool TmuxSession::WaitUntilStill(std::chrono::milliseconds quiet, std::chrono::milliseconds deadline) const {
+  auto until = std::chrono::steady_clock::now() + deadline;
+  std::string before = Capture();
+  for (;;) {
+    std::this_thread::sleep_for(quiet);
+    std::string now = Capture();
+    if (now == before) return true;
+    if (std::chrono::steady_clock::now() >= until) return false;
+    before = std::move(now);
+  }
+}
+
 std::optional<int> TmuxSession::ExitStatusNow() const {
   std::ifstream in(status_file_);
   std::string line;

@@ -53,6 +53,11 @@ class TmuxSession {
   std::string CaptureWithColours() const;
   // Waits until the screen shows text; false when the deadline passed.
   bool WaitForText(std::string_view text, std::chrono::milliseconds deadline = kDefaultDeadline) const;
+  // Waits until the screen stays the same for `quiet` (a screen being
+  // drawn can show its first rows before the others); false when the
+  // deadline passed.
+  bool WaitUntilStill(std::chrono::milliseconds quiet = std::chrono::milliseconds(200),
+                      std::chrono::milliseconds deadline = kDefaultDeadline) const;
   // Keys (by tmux's names) or typed text, then a wait for the text they
   // should bring up.
   bool PressThenWait(std::initializer_list<std::string_view> keys, std::string_view then);
