@@ -8,6 +8,7 @@
 #include "compose/reply_file.h"
 #include "core/program.h"
 #include "packet/qwk_header.h"
+#include "platform/byte_order.h"
 #include "platform/dos_files.h"
 #include "ui/boxes.h"
 #include "ui/field_editor.h"
@@ -133,9 +134,7 @@ bool WriteControlMessage(Program& program, int conference, const std::string& bb
 std::int32_t PointerOf(std::string_view pointers, int conference) {
   std::size_t offset = static_cast<std::size_t>(conference) * 4;
   if (conference < 0 || offset + 4 > pointers.size()) return 0;
-  std::uint32_t value = 0;
-  for (int i = 3; i >= 0; --i) value = value << 8 | static_cast<std::uint8_t>(pointers[offset + i]);
-  return static_cast<std::int32_t>(value);
+  return static_cast<std::int32_t>(LittleEndian32(pointers.data() + offset));
 }
 
 std::int32_t ReadPointer(std::istream& pointers, int conference) {
@@ -156,8 +155,7 @@ void SetPointer(std::string& pointers, int conference, std::int32_t value) {
   if (conference < 0) return;
   std::size_t offset = static_cast<std::size_t>(conference) * 4;
   if (pointers.size() < offset + 4) pointers.resize(offset + 4, '\0');
-  std::uint32_t bits = static_cast<std::uint32_t>(value);
-  for (int i = 0; i < 4; ++i) pointers[offset + i] = static_cast<char>(bits >> (8 * i) & 0xFF);
+  PutLittleEndian32(pointers.data() + offset, static_cast<std::uint32_t>(value));
 }
 
 void AddConference(Program& program, int conference, const std::string& bbs_id) {

@@ -10,6 +10,7 @@
 #include "core/program.h"
 #include "packet/conference_table.h"
 #include "packet/qwk_header.h"
+#include "platform/trimming.h"
 #include "ui/boxes.h"
 #include "ui/field_editor.h"
 #include "ui/keyboard.h"
@@ -34,11 +35,6 @@ constexpr std::uint8_t kHighlight = 0x70;
 enum Field { kFromField = 0, kToField, kSubjectField, kConferenceField, kPrivateField, kCopiesField };
 
 bool IsPrivateStatus(std::uint8_t status) { return status == '+' || status == '*' || status == '~' || status == '`'; }
-
-std::string Trimmed(std::string text) {
-  while (!text.empty() && text.back() == ' ') text.pop_back();
-  return text;
-}
 
 template <typename... Args>
 std::string Format(const char* format, Args... args) {
@@ -203,7 +199,7 @@ class Form {
       }
       case kToField: {
         int key = EditBoundedField(program_, 8, 4, to_, kNameWidth, Capacity(), colour, true, beep);
-        if (Trimmed(to_).empty()) {
+        if (TrimmedRight(to_).empty()) {
           to_ = "ALL";
           WriteTo();
         }
@@ -243,7 +239,7 @@ class Form {
         ShowHelpBox(program_, FormHelp());
         break;
       case key::kF5:
-        to_ = Trimmed(to_);
+        to_ = TrimmedRight(to_);
         AddressBook(program_, to_);
         WriteTo();
         break;
@@ -277,8 +273,8 @@ class Form {
   }
 
   bool Check(int& field) {
-    to_ = Trimmed(to_);
-    subject_ = Trimmed(subject_);
+    to_ = TrimmedRight(to_);
+    subject_ = TrimmedRight(subject_);
     if (std::count(to_.begin(), to_.end(), '@') >= 2 && !program_.SysopMode) {
       if (Sound()) PlaySound(program_, kSoundBlip);
       field = kToField;
@@ -314,14 +310,14 @@ class Form {
       if (key == key::kTab || key == key::kEnter || key == key::kDown) entry = (entry + 1) % kCarbonCopyCount;
       if (key == key::kShiftTab || key == key::kUp) entry = (entry + kCarbonCopyCount - 1) % kCarbonCopyCount;
       if (key == key::kF5) {
-        copies_[entry] = Trimmed(copies_[entry]);
+        copies_[entry] = TrimmedRight(copies_[entry]);
         AddressBook(program_, copies_[entry]);
         Write(6, entry + 1, Format("%-25s", copies_[entry].c_str()));
       }
     }
     CloseWindow(program_);
     if (key == key::kEsc) return 0;
-    for (std::string& copy : copies_) copy = Trimmed(copy);
+    for (std::string& copy : copies_) copy = TrimmedRight(copy);
     int count = 0;
     while (count < kCarbonCopyCount && !copies_[count].empty()) ++count;
     return count;

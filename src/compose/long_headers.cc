@@ -8,6 +8,7 @@
 #include "packet/message_body.h"
 #include "packet/qwk_header.h"
 #include "platform/dos_files.h"
+#include "platform/trimming.h"
 
 namespace {
 
@@ -20,11 +21,6 @@ std::string FoldedText(std::string_view text) {
   std::string folded(text);
   std::transform(folded.begin(), folded.end(), folded.begin(), Folded);
   return folded;
-}
-
-std::string TrimmedRight(std::string text) {
-  while (!text.empty() && text.back() == ' ') text.pop_back();
-  return text;
 }
 
 // A value of the message in view as a reply carries it: code page 437, one

@@ -19,6 +19,7 @@
 #include "packet/qwk_header.h"
 #include "packet/reply_squeeze.h"
 #include "platform/dos_files.h"
+#include "platform/trimming.h"
 #include "ui/boxes.h"
 
 namespace {
@@ -46,11 +47,6 @@ void RemoveWorkFiles(const Program& program) {
   RemoveWorkFile(program.config.QuoteFileName);
 }
 
-std::string Trimmed(std::string text) {
-  while (!text.empty() && text.back() == ' ') text.pop_back();
-  return text;
-}
-
 // What the editing cycle ended with.
 enum class Edited { kText, kCancelled, kNothing, kEditorFailed };
 
@@ -67,7 +63,7 @@ class Entry {
         utf8_board_(headers_dat_ && BoardMarksUtf8(program)),
         long_headers_(kludges_ || headers_dat_) {
     header_ = PrepareEntryHeader(program, key, given, program.system.Now());
-    if (reply_) prefilled_to_ = Trimmed(HeaderField(header_.data(), qwk::kTo, qwk::kNameWidth));
+    if (reply_) prefilled_to_ = TrimmedRight(HeaderField(header_.data(), qwk::kTo, qwk::kNameWidth));
     if (long_headers_ && reply_) long_values_ = ReplyLongValues(program, given);
     // The message answered, by the identifier its board gave it; a reply
     // edited again answers what it answered (the user's own replies have
@@ -291,7 +287,7 @@ class Entry {
   ExtendedHeader LongValuesFor(const std::string& to) const {
     if (!long_headers_) return {};
     ExtendedHeader values = long_values_;
-    if (!ExtendedValueFits(values.to, to) || Trimmed(to).empty()) values.to.clear();
+    if (!ExtendedValueFits(values.to, to) || TrimmedRight(to).empty()) values.to.clear();
     values.from = program_.config.UserName;
     return values;
   }
@@ -301,7 +297,7 @@ class Entry {
   // message it answers.
   ExtendedHeader HeadersDatValues(const ExtendedHeader& long_values, const std::string& to) const {
     ExtendedHeader values;
-    values.to = long_values.to.empty() ? Trimmed(to.substr(0, qwk::kNameWidth)) : long_values.to;
+    values.to = long_values.to.empty() ? TrimmedRight(to.substr(0, qwk::kNameWidth)) : long_values.to;
     const std::string from = HeaderField(header_.data(), qwk::kFrom, qwk::kNameWidth);
     values.from = !long_values.from.empty() && ExtendedValueFits(long_values.from, from) ? long_values.from : from;
     values.subject =
@@ -319,16 +315,16 @@ class Entry {
   // a reply starts with came from the packet: whatever it says, it is a
   // name, never a list.
   std::vector<std::string> RecipientsOf(const std::string& entry) {
-    if (entry.empty() || entry[0] != '#' || EqualIgnoringAsciiCase(Trimmed(entry), prefilled_to_)) return {entry};
+    if (entry.empty() || entry[0] != '#' || EqualIgnoringAsciiCase(TrimmedRight(entry), prefilled_to_)) return {entry};
     std::string list;
-    switch (ReadMailingList(program_.config.ProgramDir, Trimmed(entry.substr(1)), list)) {
+    switch (ReadMailingList(program_.config.ProgramDir, TrimmedRight(entry.substr(1)), list)) {
       case MailingList::kRead:
         break;
       case MailingList::kNotFound:
         ShowWarning(program_, 2, 30, "\r\n The mail list was not found. ");
         return {};
       case MailingList::kTooLarge:
-        ShowWarningText(program_, "The mail list " + Trimmed(entry.substr(1)) + " is larger than " +
+        ShowWarningText(program_, "The mail list " + TrimmedRight(entry.substr(1)) + " is larger than " +
                            std::to_string(kMailingListByteLimit / 1024) + " KB or holds more than " +
                            std::to_string(kMailingListNameLimit) + " names; nobody on it got a copy.");
         return {};

@@ -16,6 +16,7 @@
 #include "packet/indexes.h"
 #include "packet/qwk_header.h"
 #include "packet/reply_recovery.h"
+#include "platform/byte_order.h"
 #include "platform/dos_files.h"
 #include "platform/fault_injection.h"
 #include "platform/file_writes.h"
@@ -53,8 +54,7 @@ std::uint64_t LastIndexedOffset(int index_fd, std::uint64_t index_size) {
       kIndexRecordSize) {
     return 0;
   }
-  return static_cast<std::uint64_t>(record[0]) | static_cast<std::uint64_t>(record[1]) << 8 |
-         static_cast<std::uint64_t>(record[2]) << 16 | static_cast<std::uint64_t>(record[3]) << 24;
+  return LittleEndian32(record);
 }
 
 void CloseFd(int& fd) {
@@ -64,7 +64,7 @@ void CloseFd(int& fd) {
 
 std::string IndexRecord(std::uint64_t offset, std::uint8_t conference_low) {
   std::string record(kIndexRecordSize, '\0');
-  for (int i = 0; i < 4; ++i) record[i] = static_cast<char>((offset >> (8 * i)) & 0xFF);
+  PutLittleEndian32(record.data(), static_cast<std::uint32_t>(offset));
   record[4] = static_cast<char>(conference_low);
   return record;
 }
@@ -95,11 +95,10 @@ void SetHeaderField(MessageHeader& header, int offset, int width, std::string_vi
 void SetReplyConference(MessageHeader& header, int conference) {
   conference = std::clamp(conference, 0, kHighestConference);
   SetHeaderField(header, qwk::kNumber, kNumberWidth, std::to_string(conference));
-  header[qwk::kConference] = static_cast<std::uint8_t>(conference & 0xFF);
   // The plain little-endian word: a board that takes the binary number
   // when the number field reads 0 would file a blank high byte (20h) as
   // conference 8192 and up. Readers still take a blank there as 0.
-  header[qwk::kConference + 1] = static_cast<std::uint8_t>(conference >> 8);
+  PutLittleEndian16(header.data() + qwk::kConference, static_cast<std::uint16_t>(conference));
 }
 
 void SetEntryBlockCount(MessageHeader& header, std::size_t text_bytes) {
@@ -237,8 +236,7 @@ bool SetReplyKilled(Program& program, const std::string& bbs_id, int index, bool
   char record[kIndexRecordSize];
   ndx.seekg(static_cast<std::streamoff>(index) * kIndexRecordSize);
   if (!ndx.read(record, kIndexRecordSize)) return false;
-  std::uint32_t offset = 0;
-  for (int i = 3; i >= 0; --i) offset = offset << 8 | static_cast<std::uint8_t>(record[i]);
+  const std::uint32_t offset = LittleEndian32(record);
 
   std::fstream reply(ResolveFileName(ReplyFileName(bbs_id)), std::ios::in | std::ios::out | std::ios::binary);
   if (!reply) return false;

@@ -9,6 +9,7 @@
 #include "compose/reply_headers.h"
 #include "core/program.h"
 #include "packet/indexes.h"
+#include "platform/byte_order.h"
 #include "platform/dos_files.h"
 #include "reading/message_format.h"
 #include "reading/message_text.h"
@@ -23,9 +24,7 @@ enum class SlotOutcome { kDone, kCannotOpen, kCannotWrite };
 constexpr SaveNameDialog kSaveMarkedDialog{"<Esc> - Cancel", false, false};
 
 std::uint32_t OffsetOf(const std::string& index, std::size_t record) {
-  const auto* bytes = reinterpret_cast<const std::uint8_t*>(index.data()) + record * kIndexRecordSize;
-  return static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8 |
-         static_cast<std::uint32_t>(bytes[2]) << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
+  return LittleEndian32(index.data() + record * kIndexRecordSize);
 }
 
 class MarkedSaver {

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/byte_order.h"
 #include "platform/dos_files.h"
 
 namespace {
@@ -33,14 +34,13 @@ std::string DecodeText(std::string_view field) {
 }
 
 std::string EncodeWord(int value) {
-  const auto word = static_cast<std::uint16_t>(value);
-  return std::string{static_cast<char>(word & 0xFF), static_cast<char>(word >> 8)};
+  std::string bytes;
+  AppendLittleEndian16(bytes, static_cast<std::uint16_t>(value));
+  return bytes;
 }
 
 int DecodeWord(std::string_view field) {
-  const auto low = static_cast<std::uint8_t>(field[0]);
-  const auto high = static_cast<std::uint8_t>(field[1]);
-  return static_cast<std::int16_t>(static_cast<std::uint16_t>(low | (high << 8)));
+  return static_cast<std::int16_t>(LittleEndian16(field.data()));
 }
 
 // Appends the fields in file order.

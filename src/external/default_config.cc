@@ -9,6 +9,7 @@
 
 #include "core/file_places.h"
 #include "external/settings_table.h"
+#include "platform/byte_order.h"
 #include "platform/dos_files.h"
 #include "platform/system.h"
 
@@ -57,9 +58,7 @@ constexpr std::size_t kTaglineCountOffset = 853;
 
 int TaglineCountInFile(const std::string& bytes) {
   if (bytes.size() < kTaglineCountOffset + 2) return 0;
-  const auto low = static_cast<unsigned char>(bytes[kTaglineCountOffset]);
-  const auto high = static_cast<unsigned char>(bytes[kTaglineCountOffset + 1]);
-  return static_cast<std::int16_t>(low | (high << 8));
+  return static_cast<std::int16_t>(LittleEndian16(bytes.data() + kTaglineCountOffset));
 }
 
 // Packets, replies and saved text of a configuration in the XDG

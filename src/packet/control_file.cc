@@ -5,11 +5,13 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "core/program.h"
 #include "packet/conference_table.h"
 #include "packet/qwk_header.h"
 #include "platform/dos_files.h"
+#include "platform/trimming.h"
 
 namespace {
 
@@ -87,11 +89,6 @@ void CutTo(std::string& text, std::size_t width) {
   if (text.size() > width) text.resize(width);
 }
 
-void TrimTrailingBlanks(std::string& text) {
-  const std::size_t last = text.find_last_not_of(' ');
-  text.resize(last == std::string::npos ? 0 : last + 1);
-}
-
 bool IsBbsIdCharacter(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || IsDigit(c) || c == '_' || c == '-';
 }
@@ -122,7 +119,7 @@ void TakeSysopLine(Program& program, const std::string& line) {
   const std::size_t comma = line.find(',');
   if (comma == std::string::npos) return;
   std::string name = AsciiUpperCase(line.substr(0, comma));
-  TrimTrailingBlanks(name);
+  name = TrimmedRight(std::move(name));
   program.SysopName = name;
 }
 
@@ -134,7 +131,7 @@ void TakeRegistrationLine(Program& program, const std::string& line) {
     return;
   }
   std::string id = line.substr(comma + 1);
-  TrimTrailingBlanks(id);
+  id = TrimmedRight(std::move(id));
   if (IsPlainBbsId(id)) {
     program.BbsId = id;
   } else {
@@ -150,7 +147,7 @@ void TakeRegistrationLine(Program& program, const std::string& line) {
 void TakeUserLine(Program& program, const std::string& line) {
   std::string& user = program.UserName();
   user = EqualIgnoringAsciiCase(line, "SYSOP") ? program.SysopName : line;
-  TrimTrailingBlanks(user);
+  user = TrimmedRight(std::move(user));
   CutTo(user, kUserNameWidth);
   if (EqualIgnoringAsciiCase(user, program.SysopName)) program.SysopMode = 1;
 }
@@ -194,7 +191,7 @@ void TakeConferences(Program& program, const ControlFileContents& contents) {
   for (const ControlConference& conference : contents.conferences) {
     ConferenceRecord& record = program.ConferenceTable[conference.number];
     record.full_name = conference.line;
-    TrimTrailingBlanks(record.full_name);
+    record.full_name = TrimmedRight(std::move(record.full_name));
     record.name = conference.line;
     CutTo(record.name, kConferenceNameWidth);
     record.listed = true;

@@ -17,6 +17,7 @@
 #include "packet/message_scan.h"
 #include "packet/qwk_header.h"
 #include "packet/reply_recovery.h"
+#include "platform/byte_order.h"
 #include "platform/dos_files.h"
 
 namespace {
@@ -101,15 +102,6 @@ bool ReadIndexRecords(const std::string& path, int count, std::vector<std::uint8
   return true;
 }
 
-void WriteLittleEndian32(std::uint8_t* at, std::uint32_t value) {
-  for (int i = 0; i < 4; ++i) at[i] = static_cast<std::uint8_t>((value >> (8 * i)) & 0xFF);
-}
-
-std::uint32_t LittleEndian32(const std::uint8_t* at) {
-  return static_cast<std::uint32_t>(at[0]) | static_cast<std::uint32_t>(at[1]) << 8 |
-         static_cast<std::uint32_t>(at[2]) << 16 | static_cast<std::uint32_t>(at[3]) << 24;
-}
-
 std::string_view AsBytes(const std::vector<std::uint8_t>& records) {
   return std::string_view(reinterpret_cast<const char*>(records.data()), records.size());
 }
@@ -182,7 +174,7 @@ void BuildIndexesFromMessageFile(Program& program, const std::string& messages, 
     const std::uint8_t low = header.bytes[qwk::kConference];
     const int conference = ConferenceOfHeader(program, low, header.bytes[qwk::kConference + 1]);
     std::uint8_t record[kIndexRecordSize] = {0, 0, 0, 0, low};
-    WriteLittleEndian32(record, header.offset);
+    PutLittleEndian32(record, header.offset);
     auto add = [&built, &record](int slot) {
       std::string& index = built[slot];
       if (index.size() < static_cast<std::size_t>(kMaxMessages) * kIndexRecordSize) {
@@ -298,7 +290,7 @@ std::string ReplyIndexRecords(std::istream& reply_file) {
   ScanMessageFile(reply_file, [&](const ScannedHeader& header) {
     if (count >= kMaxMessages) return;
     std::uint8_t record[kIndexRecordSize] = {0, 0, 0, 0, 0};
-    WriteLittleEndian32(record, header.offset);
+    PutLittleEndian32(record, header.offset);
     index.append(reinterpret_cast<const char*>(record), kIndexRecordSize);
     ++count;
   });
@@ -361,7 +353,7 @@ std::vector<std::uint8_t> IndexConversion::ConvertRecords(std::vector<std::uint8
     const std::optional<std::uint32_t> offset = RecordOffset(record, message_file_size_);
     kept_flags_of.push_back(offset ? 1 : 0);
     if (!offset) continue;
-    WriteLittleEndian32(record, *offset);
+    PutLittleEndian32(record, *offset);
     std::copy(record, record + kIndexRecordSize, records.data() + kept);
     kept += kIndexRecordSize;
     if (progress) progress(static_cast<int>(kept / kIndexRecordSize));

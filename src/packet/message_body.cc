@@ -5,42 +5,19 @@
 #include <optional>
 
 #include "platform/cp437.h"
+#include "platform/unicode_text.h"
 
 namespace {
 
 constexpr char kLineEnd = '\xE3';
 constexpr char kCtrlA = '\x01';
 
-bool IsContinuation(std::uint8_t byte) { return (byte & 0xC0) == 0x80; }
-
 // The code point of a valid multi-byte UTF-8 sequence at `at` and its
 // length; nothing when none starts there.
 std::optional<char32_t> DecodeSequence(std::string_view bytes, std::size_t at, std::size_t& length) {
-  const auto lead = static_cast<std::uint8_t>(bytes[at]);
-  char32_t code_point = 0;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-    code_point = lead & 0x1F;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    code_point = lead & 0x0F;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    code_point = lead & 0x07;
-  } else {
-    return std::nullopt;
-  }
-  if (at + length > bytes.size()) return std::nullopt;
-  for (std::size_t i = 1; i < length; ++i) {
-    const auto byte = static_cast<std::uint8_t>(bytes[at + i]);
-    if (!IsContinuation(byte)) return std::nullopt;
-    code_point = (code_point << 6) | (byte & 0x3F);
-  }
-  // Overlong forms, surrogates and values past Unicode are not UTF-8.
-  static constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
-  if (code_point < kSmallest[length] || code_point > 0x10FFFF || (code_point >= 0xD800 && code_point <= 0xDFFF)) {
-    return std::nullopt;
-  }
+  std::size_t next = at;
+  const std::optional<char32_t> code_point = DecodeUtf8(bytes, next);
+  if (code_point) length = next - at;
   return code_point;
 }
 
@@ -97,7 +74,7 @@ bool IsUtf8UpToCut(std::string_view bytes) {
     const std::size_t needed = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 ? 2 : 0;
     if (needed == 0 || at + needed <= bytes.size()) return false;
     for (std::size_t i = at + 1; i < bytes.size(); ++i) {
-      if (!IsContinuation(static_cast<std::uint8_t>(bytes[i]))) return false;
+      if (!IsUtf8Continuation(bytes[i])) return false;
     }
     return true;
   }

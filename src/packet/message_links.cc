@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "packet/qwk_header.h"
+#include "platform/byte_order.h"
 
 namespace {
 
@@ -114,7 +115,7 @@ MessageLinks ParseMessageLinks(const std::uint8_t* header, const ExtendedHeader*
   };
   links.number = LeadingNumber(field(qwk::kNumber, 7));
   links.reference = std::max(0L, LeadingNumber(field(qwk::kReference, 8)));
-  links.conference = header[qwk::kConference] | header[qwk::kConference + 1] << 8;
+  links.conference = LittleEndian16(header + qwk::kConference);
   links.date = HeaderDateKey(header);
   if (headers_dat != nullptr) {
     if (UsableId(headers_dat->message_id)) links.id = headers_dat->message_id;

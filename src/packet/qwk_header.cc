@@ -1,9 +1,11 @@
 #include "packet/qwk_header.h"
 
 #include <limits>
+#include <utility>
 
 #include "core/program.h"
 #include "packet/conference_table.h"
+#include "platform/trimming.h"
 
 long LeadingNumber(std::string_view text) {
   std::size_t i = 0;
@@ -41,7 +43,5 @@ std::string HeaderField(const std::uint8_t* header, int offset, int width) {
   // The fields are blank-filled; a writer that pads with zeros ends the text there.
   const std::size_t nul = field.find('\0');
   if (nul != std::string::npos) field.resize(nul);
-  const std::size_t last = field.find_last_not_of(' ');
-  field.resize(last == std::string::npos ? 0 : last + 1);
-  return field;
+  return TrimmedRight(std::move(field));
 }

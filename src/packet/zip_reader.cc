@@ -15,6 +15,7 @@
 #include <ctime>
 #include <limits>
 
+#include "platform/byte_order.h"
 #include "platform/mapped_file.h"
 #include "platform/safe_names.h"
 
@@ -54,14 +55,9 @@ class Bytes {
   explicit Bytes(std::string_view bytes) : bytes_(bytes) {}
   std::size_t size() const { return bytes_.size(); }
   bool Has(std::uint64_t at, std::uint64_t count) const { return at <= size() && count <= size() - at; }
-  std::uint64_t Word(std::uint64_t at, int width) const {
-    std::uint64_t value = 0;
-    for (int i = width - 1; i >= 0; --i) value = (value << 8) | static_cast<unsigned char>(bytes_[at + i]);
-    return value;
-  }
-  std::uint16_t U16(std::uint64_t at) const { return static_cast<std::uint16_t>(Word(at, 2)); }
-  std::uint32_t U32(std::uint64_t at) const { return static_cast<std::uint32_t>(Word(at, 4)); }
-  std::uint64_t U64(std::uint64_t at) const { return Word(at, 8); }
+  std::uint16_t U16(std::uint64_t at) const { return LittleEndian16(bytes_.data() + at); }
+  std::uint32_t U32(std::uint64_t at) const { return LittleEndian32(bytes_.data() + at); }
+  std::uint64_t U64(std::uint64_t at) const { return LittleEndian64(bytes_.data() + at); }
   std::string_view Slice(std::uint64_t at, std::uint64_t count) const { return bytes_.substr(at, count); }
 
  private:

@@ -18,6 +18,7 @@
 #include <unordered_map>
 
 #include "packet/zip_reader.h"
+#include "platform/byte_order.h"
 #include "platform/dos_files.h"
 #include "platform/mapped_file.h"
 
@@ -43,41 +44,37 @@ constexpr std::uint32_t kRegularFileMode = 0100644u << 16;
 constexpr std::uint64_t kLargest32 = 0xFFFFFFFEu;
 constexpr std::size_t kMostMembers = 0xFFFF;
 
-void Put(std::string& out, std::uint64_t value, int width) {
-  for (int i = 0; i < width; ++i) out += static_cast<char>((value >> (8 * i)) & 0xFF);
-}
-
 // The fields the local header and the directory entry share, from the
 // method to the name's length.
 void PutMemberFields(std::string& out, const ZipMember& m) {
-  Put(out, m.method, 2);
-  Put(out, m.dos_time, 2);
-  Put(out, m.dos_date, 2);
-  Put(out, m.crc, 4);
-  Put(out, m.packed_size, 4);
-  Put(out, m.size, 4);
-  Put(out, m.stored_name.size(), 2);
+  AppendLittleEndian16(out, m.method);
+  AppendLittleEndian16(out, m.dos_time);
+  AppendLittleEndian16(out, m.dos_date);
+  AppendLittleEndian32(out, m.crc);
+  AppendLittleEndian32(out, m.packed_size);
+  AppendLittleEndian32(out, m.size);
+  AppendLittleEndian16(out, m.stored_name.size());
 }
 
 void PutLocalHeader(std::string& out, const ZipMember& m) {
-  Put(out, 0x04034b50, 4);
-  Put(out, kVersionNeeded, 2);
-  Put(out, 0, 2);  // flags: no descriptor, no encryption
+  AppendLittleEndian32(out, 0x04034b50);
+  AppendLittleEndian16(out, kVersionNeeded);
+  AppendLittleEndian16(out, 0);  // flags: no descriptor, no encryption
   PutMemberFields(out, m);
-  Put(out, 0, 2);  // extra
+  AppendLittleEndian16(out, 0);  // extra
   out += m.stored_name;
 }
 
 void PutDirectoryEntry(std::string& out, const ZipMember& m, std::uint64_t offset) {
-  Put(out, 0x02014b50, 4);
-  Put(out, kMadeOnUnix, 2);
-  Put(out, kVersionNeeded, 2);
-  Put(out, 0, 2);  // flags
+  AppendLittleEndian32(out, 0x02014b50);
+  AppendLittleEndian16(out, kMadeOnUnix);
+  AppendLittleEndian16(out, kVersionNeeded);
+  AppendLittleEndian16(out, 0);  // flags
   PutMemberFields(out, m);
-  Put(out, 0, 6);  // extra, comment, disk
-  Put(out, 0, 2);  // internal attributes
-  Put(out, kRegularFileMode, 4);
-  Put(out, offset, 4);
+  out.append(6, '\0');  // extra, comment, disk
+  AppendLittleEndian16(out, 0);  // internal attributes
+  AppendLittleEndian32(out, kRegularFileMode);
+  AppendLittleEndian32(out, offset);
   out += m.stored_name;
 }
 
@@ -127,13 +124,13 @@ class ArchiveOut {
   int Finish() {
     if (count_ > kMostMembers || offset_ > kLargest32 || directory_.size() > kLargest32) return kCodeTooLarge;
     std::string end;
-    Put(end, 0x06054b50, 4);
-    Put(end, 0, 4);  // disks
-    Put(end, count_, 2);
-    Put(end, count_, 2);
-    Put(end, directory_.size(), 4);
-    Put(end, offset_, 4);
-    Put(end, 0, 2);  // comment
+    AppendLittleEndian32(end, 0x06054b50);
+    AppendLittleEndian32(end, 0);  // disks
+    AppendLittleEndian16(end, count_);
+    AppendLittleEndian16(end, count_);
+    AppendLittleEndian32(end, directory_.size());
+    AppendLittleEndian32(end, offset_);
+    AppendLittleEndian16(end, 0);  // comment
     return WriteAll(fd_, directory_) && WriteAll(fd_, end) ? 0 : kCodeWriteFailed;
   }
 

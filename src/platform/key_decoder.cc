@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/cp437.h"
+#include "platform/unicode_text.h"
 
 namespace {
 
@@ -276,28 +277,17 @@ DecodeStep DecodeAscii(std::string_view bytes) {
   }
 }
 
-std::size_t Utf8Length(std::uint8_t lead) {
-  if (lead >= 0xC2 && lead <= 0xDF) return 2;
-  if (lead >= 0xE0 && lead <= 0xEF) return 3;
-  if (lead >= 0xF0 && lead <= 0xF4) return 4;
-  return 0;
-}
-
-bool IsContinuation(char byte) { return (static_cast<std::uint8_t>(byte) & 0xC0) == 0x80; }
-
-DecodeStep DecodeUtf8(std::string_view bytes, bool timed_out) {
-  auto lead = static_cast<std::uint8_t>(bytes[0]);
-  std::size_t length = Utf8Length(lead);
+// A character typed or pasted as UTF-8, as the PC byte it stands for.
+DecodeStep DecodeTypedCharacter(std::string_view bytes, bool timed_out) {
+  const std::size_t length = Utf8SequenceLength(static_cast<std::uint8_t>(bytes[0]));
   if (length == 0) return DropStep(1);
-  char32_t code_point = lead & (0x7F >> length);
   for (std::size_t i = 1; i < length; ++i) {
     if (i == bytes.size()) return UnfinishedStep(i, timed_out);
-    if (!IsContinuation(bytes[i])) return DropStep(i);
-    code_point = (code_point << 6) | (static_cast<std::uint8_t>(bytes[i]) & 0x3F);
+    if (!IsUtf8Continuation(bytes[i])) return DropStep(i);
   }
-  bool overlong = (length == 3 && code_point < 0x800) || (length == 4 && code_point < 0x10000);
-  bool invalid = overlong || code_point > 0x10FFFF || (code_point >= 0xD800 && code_point <= 0xDFFF);
-  std::optional<std::uint8_t> byte = invalid ? std::nullopt : UnicodeToCp437(code_point);
+  std::size_t at = 0;
+  const std::optional<char32_t> code_point = DecodeUtf8(bytes, at);
+  std::optional<std::uint8_t> byte = code_point ? UnicodeToCp437(*code_point) : std::nullopt;
   // A typed glyph of the control range (a smiley, an arrow) would arrive
   // as a control key: drop it like any character the PC cannot type.
   if (!byte || *byte < 0x20 || *byte == 0x7F) return DropStep(length);
@@ -307,7 +297,7 @@ DecodeStep DecodeUtf8(std::string_view bytes, bool timed_out) {
 DecodeStep DecodeFront(std::string_view bytes, TerminalFamily family, bool timed_out) {
   if (bytes[0] == kEscByte) return DecodeEscape(bytes, family, timed_out);
   if (static_cast<std::uint8_t>(bytes[0]) < 0x80) return DecodeAscii(bytes);
-  return DecodeUtf8(bytes, timed_out);
+  return DecodeTypedCharacter(bytes, timed_out);
 }
 
 }  // namespace
@@ -379,7 +369,7 @@ std::size_t KeyDecoder::DecodePaste(std::string_view bytes, bool timed_out) {
     if (byte >= 0x80) {
       // A character cut by the end of what has come waits for its rest.
       const bool whole = end != std::string_view::npos || timed_out;
-      DecodeStep step = DecodeUtf8(text.substr(at), whole);
+      DecodeStep step = DecodeTypedCharacter(text.substr(at), whole);
       if (step.length == 0) return at;
       if (step.key) keys_.push_back(PcKey::Pasted(step.key->character));
       at += step.length;

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,6 +21,13 @@ inline constexpr char32_t kReplacementCharacter = 0xFFFD;
 // overlong form, a surrogate, a value past Unicode) gives nullopt and
 // moves past the sequence.
 std::optional<char32_t> DecodeUtf8(std::string_view text, std::size_t& at);
+
+// The bytes of the sequence a lead byte starts: 1 for ASCII; 2, 3 or 4
+// for the lead bytes of well-formed sequences (C2h-DFh, E0h-EFh, F0h-F4h);
+// 0 for a continuation byte and for a byte that can start none.
+std::size_t Utf8SequenceLength(std::uint8_t lead);
+// True for the bytes 80h-BFh, which continue a sequence.
+bool IsUtf8Continuation(char byte);
 
 // Appends the UTF-8 form of a code point.
 void AppendUtf8(std::string& out, char32_t code_point);

@@ -9,6 +9,7 @@
 #include "core/program.h"
 #include "packet/indexes.h"
 #include "packet/message_body.h"
+#include "platform/trimming.h"
 #include "platform/unicode_text.h"
 #include "packet/qwk_header.h"
 #include "ui/sound.h"
@@ -75,11 +76,6 @@ constexpr int kConferenceRoom = 37;  // columns 44 to 80
 // characters: more than the boards send), so the text keeps its window.
 constexpr int kMostValueRows = 2;
 constexpr int kMostConferenceRows = 2;
-
-std::string TrimmedRight(std::string text) {
-  while (!text.empty() && text.back() == ' ') text.pop_back();
-  return text;
-}
 
 // A name or subject as shown, in UTF-8: the whole long value from the
 // board's extended headers, else the header's own 25 characters (blank

@@ -10,6 +10,7 @@
 #include "packet/message_body.h"
 #include "packet/text_charset.h"
 #include "platform/cp437.h"
+#include "platform/trimming.h"
 #include "platform/unicode_text.h"
 #include "reading/highlighted_rows.h"
 #include "reading/reader_state.h"
@@ -34,11 +35,6 @@ constexpr int kNarrowestNames = 8;
 constexpr std::uint8_t kBarColour = 0x70;
 
 std::string Rule(int length) { return std::string(static_cast<std::size_t>(std::max(length, 0)), '\xC4'); }
-
-std::string TrimmedRight(std::string text) {
-  while (!text.empty() && text.back() == ' ') text.pop_back();
-  return text;
-}
 
 // The set a message's fields are read in: the one the board named for
 // the message in HEADERS.DAT ("Utf8", X-FTN-CHRS, a Content-Type charset),

@@ -7,18 +7,10 @@
 #include "core/fatal_exit.h"
 #include "core/program.h"
 #include "packet/indexes.h"
+#include "platform/byte_order.h"
 #include "platform/dos_files.h"
 #include "ui/boxes.h"
 #include "ui/sound.h"
-
-namespace {
-
-std::uint32_t LittleEndian32(const char* bytes) {
-  auto byte = [bytes](int i) { return static_cast<std::uint32_t>(static_cast<std::uint8_t>(bytes[i])); };
-  return byte(0) | byte(1) << 8 | byte(2) << 16 | byte(3) << 24;
-}
-
-}  // namespace
 
 void RefuseAtEnd(Program& program, std::string_view note) {
   ShowStatus(program, note);

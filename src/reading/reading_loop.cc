@@ -12,6 +12,7 @@
 #include "compose/message_entry.h"
 #include "compose/reply_file.h"
 #include "core/program.h"
+#include "platform/byte_order.h"
 #include "platform/dos_files.h"
 #include "reading/message_reader.h"
 #include "reading/message_text.h"
@@ -32,8 +33,6 @@ constexpr int kClassicRepliesSlot = kClassicConferenceLimit + 1;
 
 bool ClassicNumbering(const Program& program) { return program.ConferenceLimit - 2 <= kClassicConferenceLimit; }
 
-int LittleEndianByte(const std::string& bytes, int i) { return static_cast<std::uint8_t>(bytes[i]) << (8 * i); }
-
 // The slot kept in BOOKMARK; Personal when there is none or it holds no
 // byte at all (nothing read), and conference 0 when the file is damaged
 // (a single byte, or a slot that cannot be).
@@ -43,12 +42,10 @@ int ReadBookmark(Program& program) {
   if (!ReadFileHead(ResolveFileName(kBookmarkFile), 4, bytes, whole) || bytes.empty()) return program.PersonalConference;
   if (bytes.size() < 2) return 0;
   if (bytes.size() >= 4) {
-    const std::int64_t slot = static_cast<std::uint32_t>(LittleEndianByte(bytes, 0) | LittleEndianByte(bytes, 1) |
-                                                         LittleEndianByte(bytes, 2)) |
-                              static_cast<std::uint32_t>(static_cast<std::uint8_t>(bytes[3])) << 24;
+    const std::int64_t slot = LittleEndian32(bytes.data());
     return slot > kRepliesSlot ? 0 : static_cast<int>(slot);
   }
-  const auto slot = static_cast<std::int16_t>(LittleEndianByte(bytes, 0) | LittleEndianByte(bytes, 1));
+  const auto slot = static_cast<std::int16_t>(LittleEndian16(bytes.data()));
   if (slot == kClassicPersonalSlot) return program.PersonalConference;
   if (slot == kClassicRepliesSlot) return program.RepliesConference;
   return slot < 0 ? 0 : slot;
@@ -57,13 +54,14 @@ int ReadBookmark(Program& program) {
 // The bookmark's bytes: two for packets numbered the classic way, four
 // otherwise.
 std::string BookmarkBytes(const Program& program, int slot) {
+  std::string bytes;
   if (ClassicNumbering(program)) {
     if (slot == program.PersonalConference) slot = kClassicPersonalSlot;
     if (slot == program.RepliesConference) slot = kClassicRepliesSlot;
-    return {static_cast<char>(slot & 0xFF), static_cast<char>((slot >> 8) & 0xFF)};
+    AppendLittleEndian16(bytes, static_cast<std::uint16_t>(slot));
+  } else {
+    AppendLittleEndian32(bytes, static_cast<std::uint32_t>(slot));
   }
-  std::string bytes(4, '\0');
-  for (int i = 0; i < 4; ++i) bytes[i] = static_cast<char>((static_cast<std::uint32_t>(slot) >> (8 * i)) & 0xFF);
   return bytes;
 }
 

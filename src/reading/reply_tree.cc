@@ -1,3 +1,4 @@
+#include "platform/byte_order.h"
 #include "reading/reply_tree.h"
 
 #include <algorithm>
@@ -105,14 +106,8 @@ Children CollectChildren(const std::vector<MessageLinks>& messages, const std::v
   return children;
 }
 
-void PutWord(std::string& out, int value) {
-  out.push_back(static_cast<char>(value & 0xFF));
-  out.push_back(static_cast<char>((value >> 8) & 0xFF));
-}
-
 int WordAt(std::string_view bytes, std::size_t at) {
-  return static_cast<std::int16_t>(static_cast<std::uint8_t>(bytes[at]) |
-                                   static_cast<std::uint8_t>(bytes[at + 1]) << 8);
+  return static_cast<std::int16_t>(LittleEndian16(bytes.data() + at));
 }
 
 constexpr std::string_view kTreeTag = "TREE";
@@ -181,10 +176,10 @@ bool CompleteReplyTree(ReplyTree& tree) {
 
 std::string SerializeReplyTree(const ReplyTree& tree) {
   std::string out(kTreeTag);
-  PutWord(out, static_cast<int>(tree.size()));
+  AppendLittleEndian16(out, static_cast<std::uint16_t>(tree.size()));
   for (const ReplyTreePlace& place : tree) {
-    PutWord(out, place.parent);
-    PutWord(out, place.rank);
+    AppendLittleEndian16(out, static_cast<std::uint16_t>(place.parent));
+    AppendLittleEndian16(out, static_cast<std::uint16_t>(place.rank));
   }
   return out;
 }

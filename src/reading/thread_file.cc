@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "core/program.h"
+#include "platform/byte_order.h"
 #include "platform/dos_files.h"
 
 namespace {
@@ -28,18 +29,14 @@ std::string Padded(std::string_view text, std::size_t width) {
 }
 
 // Little-endian writer and bounds-checked reader of the thread file.
-void PutWord(std::string& out, int value) {
-  out.push_back(static_cast<char>(value & 0xFF));
-  out.push_back(static_cast<char>((value >> 8) & 0xFF));
-}
+void PutWord(std::string& out, int value) { AppendLittleEndian16(out, static_cast<std::uint16_t>(value)); }
 
 class ByteReader {
  public:
   explicit ByteReader(std::string_view bytes) : bytes_(bytes) {}
   bool Word(int& value) {
     if (bytes_.size() - at_ < 2) return false;
-    value = static_cast<std::int16_t>(static_cast<std::uint8_t>(bytes_[at_]) |
-                                      static_cast<std::uint8_t>(bytes_[at_ + 1]) << 8);
+    value = static_cast<std::int16_t>(LittleEndian16(bytes_.data() + at_));
     at_ += 2;
     return true;
   }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/trimming.h"
 #include "platform/unicode_text.h"
 
 namespace {
@@ -47,11 +48,6 @@ std::size_t RowEnd(std::string_view value, std::size_t from, std::size_t width) 
   return half_full ? blank + 1 : std::max(fits, from + CharacterAt(value, from).size);
 }
 
-std::string WithoutTrailingBlanks(std::string_view text) {
-  const std::size_t last = text.find_last_not_of(' ');
-  return std::string(text.substr(0, last == std::string_view::npos ? 0 : last + 1));
-}
-
 }  // namespace
 
 std::vector<std::string> ValueRows(std::string_view value, int width, int most_rows) {
@@ -62,7 +58,7 @@ std::vector<std::string> ValueRows(std::string_view value, int width, int most_r
   std::size_t last_start = 0;
   while (from < value.size() && rows.size() < most) {
     const std::size_t end = RowEnd(value, from, room);
-    rows.push_back(WithoutTrailingBlanks(value.substr(from, end - from)));
+    rows.push_back(TrimmedRight(std::string(value.substr(from, end - from))));
     last_start = from;
     from = end;
   }
