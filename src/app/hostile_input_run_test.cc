@@ -129,10 +129,7 @@ class HostileInputRunTest : public testing::TestWithParam<InputAttack> {
     stored = PrepareWholeRun(root, system);
     stored.SoundOn = 0;
     stored.HeaderFormWhen = 0;
-    const std::string editor = root / "editor.sh";
-    WriteFile(editor, "#!/bin/sh\necho 'My answer.' >> \"$1\"\n");
-    fs::permissions(editor, fs::perms::owner_all);
-    stored.EditorCommand = editor;
+    stored.EditorCommand = WriteShellScript(root / "editor.sh", EditorAppending("My answer."));
     WriteFile(root.dir() + "prog/" + kConfigFileName, SerializeConfig(stored));
     // The canaries: a mailing list outside the program directory, and the
     // user's companion files.

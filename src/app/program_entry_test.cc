@@ -274,8 +274,7 @@ TEST_F(RunProgramTest, WithoutAConfigurationTheSetupProgramWritesOne) {
   from_setup.PacketDir = root.dir() + "packets/";
   from_setup.QuoteHeader = 1;
   WriteFile(ProgDir() + "PREPARED.CFG", SerializeConfig(from_setup));
-  WriteFile(ProgDir() + kSetupProgramName, "#!/bin/sh\ncp PREPARED.CFG QP-RDR.CFG\n");
-  fs::permissions(ProgDir() + kSetupProgramName, fs::perms::owner_all);
+  WriteShellScript(ProgDir() + kSetupProgramName, "cp PREPARED.CFG QP-RDR.CFG\n");
   terminal.Key(key::kF10).Key(key::kEnter);
 
   EXPECT_EQ(RunProgram({"-h"}, system, terminal), 1);

@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -79,10 +78,7 @@ class ReplySurvivalTest : public testing::Test, public WholeRun {
     stored.HeaderFormWhen = 0;
     stored.TaglineOn = 0;
     stored.UnpackReplies = 1;
-    const std::string script = root / "editor.sh";
-    WriteFile(script, "#!/bin/sh\necho 'My answer.' >> \"$1\"\n");
-    chmod(script.c_str(), 0755);
-    stored.EditorCommand = script;
+    stored.EditorCommand = WriteShellScript(root / "editor.sh", EditorAppending("My answer."));
   }
 
   // The mail packet, and a reply packet of an earlier call holding one

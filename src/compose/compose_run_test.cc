@@ -7,7 +7,6 @@
 // and come back into the reply file as code page 437.
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
 
 #include <cstdlib>
 #include <ctime>
@@ -66,14 +65,10 @@ class ComposeRunTest : public testing::Test, public WholeRun {
 
     // The editor: the quote (when there is one) and then the prepared text
     // go into the message file; what it was given is noted.
-    std::string script = root / "editor.sh";
-    WriteFile(script,
-              "#!/bin/sh\n"
-              "echo \"$@\" >> '" + (root / "args") + "'\n"
-              "[ -n \"$2\" ] && [ -f \"$2\" ] && cat \"$2\" >> \"$1\"\n"
-              "cat '" + (root / "text") + "' >> \"$1\"\n");
-    chmod(script.c_str(), 0755);
-    stored.EditorCommand = script;
+    stored.EditorCommand = WriteShellScript(root / "editor.sh",
+                                            "echo \"$@\" >> '" + (root / "args") + "'\n"
+                                            "[ -n \"$2\" ] && [ -f \"$2\" ] && cat \"$2\" >> \"$1\"\n"
+                                            "cat '" + (root / "text") + "' >> \"$1\"\n");
     WriteFile(root / "text", "My answer.\n");
   }
 

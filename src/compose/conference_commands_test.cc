@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
 
 #include <ctime>
 #include <filesystem>
@@ -230,10 +229,7 @@ TEST_F(ConferenceCommandRunTest, ReplyInConference4001CarriesTheNumberInBothFiel
   packet.conferences[2].messages[0].to = "ALL";
   packet.conferences[2].messages[0].number = 77;
   ASSERT_TRUE(qwkgen::WritePacket(packet, stored.PacketDir, "DEMO", qwkgen::ArchiveMethod::kZip));
-  std::string script = root / "editor.sh";
-  WriteFile(script, "#!/bin/sh\necho 'My answer.' >> \"$1\"\n");
-  chmod(script.c_str(), 0755);
-  stored.EditorCommand = script;
+  stored.EditorCommand = WriteShellScript(root / "editor.sh", EditorAppending("My answer."));
   stored.HeaderFormWhen = 0;
   stored.TaglineOn = 0;
 

@@ -77,8 +77,7 @@ TEST(EditorText, WithoutAnyChoiceAnEditorTheSystemHasIsTaken) {
   TempDir bin;
   rig.system.SetEnv("PATH", "/nonexistent:" + bin.path().string());
   for (const char* installed : {"vim", "nano", "editor", "sensible-editor"}) {
-    WriteFile(bin / installed, "#!/bin/sh\n");
-    std::filesystem::permissions(bin / installed, std::filesystem::perms::owner_all);
+    WriteShellScript(bin / installed, "");
     EXPECT_EQ(EditorCommandPrefix(rig.program), installed) << "the best so far is " << installed;
   }
   rig.system.SetEnv("EDITOR", "ed");

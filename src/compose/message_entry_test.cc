@@ -6,7 +6,6 @@
 
 #include <algorithm>
 
-#include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
@@ -61,16 +60,12 @@ class MessageEntryTest : public testing::Test {
     program.CurrentConference = 12;
     CreateReplyFile(program, "DEMO");
 
-    std::string script = dir / "editor.sh";
-    WriteFile(script,
-              "#!/bin/sh\n"
-              "[ -n \"$2\" ] && cp \"$2\" \"$QP_SEEN_QUOTE\"\n"
-              "[ -f \"$1\" ] && cat \"$1\" >> \"$QP_SEEN_TEXT\"\n"
-              "echo \"$@\" >> \"$QP_ARGS\"\n"
-              "cat \"$QP_TEXT\" >> \"$1\"\n"
-              "exit ${QP_STATUS:-0}\n");
-    chmod(script.c_str(), 0755);
-    program.config.EditorCommand = script;
+    program.config.EditorCommand = WriteShellScript(dir / "editor.sh",
+                                                    "[ -n \"$2\" ] && cp \"$2\" \"$QP_SEEN_QUOTE\"\n"
+                                                    "[ -f \"$1\" ] && cat \"$1\" >> \"$QP_SEEN_TEXT\"\n"
+                                                    "echo \"$@\" >> \"$QP_ARGS\"\n"
+                                                    "cat \"$QP_TEXT\" >> \"$1\"\n"
+                                                    "exit ${QP_STATUS:-0}\n");
     rig.system.SetEnv("QP_TEXT", dir / "text.in");
     rig.system.SetEnv("QP_SEEN_QUOTE", dir / "quote.seen");
     rig.system.SetEnv("QP_SEEN_TEXT", dir / "text.seen");

@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
 
 #include <ctime>
 #include <filesystem>
@@ -57,10 +56,7 @@ class QuickEntryRunTest : public testing::Test, public WholeRun {
     stored.HeaderFormWhen = 0;
     stored.TaglineOn = 0;
     stored.UserName = "TEST USER";
-    std::string script = root / "editor.sh";
-    WriteFile(script, "#!/bin/sh\necho 'Quick text.' >> \"$1\"\n");
-    chmod(script.c_str(), 0755);
-    stored.EditorCommand = script;
+    stored.EditorCommand = WriteShellScript(root / "editor.sh", EditorAppending("Quick text."));
   }
 
   // The quick entry form, one message with the subject given, then a

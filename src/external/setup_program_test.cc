@@ -12,11 +12,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void WriteScript(const std::string& path, const std::string& body) {
-  WriteFile(path, "#!/bin/sh\n" + body);
-  fs::permissions(path, fs::perms::owner_all);
-}
-
 // A start directory with WORK below it and a program directory "prog"
 // holding a stand-in setup program.
 class SetupProgramTest : public ::testing::Test {
@@ -38,7 +33,7 @@ class SetupProgramTest : public ::testing::Test {
   // and installs NEW.CFG as the configuration.
   void InstallStandIn(const ConfigRecord& new_config) {
     WriteFile(ProgDir() + "NEW.CFG", SerializeConfig(new_config));
-    WriteScript(ProgDir() + "qpconfig",
+    WriteShellScript(ProgDir() + "qpconfig",
                 "[ -f QP-RDR.CFG ] && cp QP-RDR.CFG SEEN.CFG\npwd > RAN_IN.TXT\ncp NEW.CFG QP-RDR.CFG\n");
   }
 
@@ -49,7 +44,7 @@ class SetupProgramTest : public ::testing::Test {
 
 TEST_F(SetupProgramTest, FindsTheSetupProgramInTheProgramDirectoryFirst) {
   EXPECT_NE(FindSetupProgram(program()), ProgDir() + "qpconfig");
-  WriteScript(ProgDir() + "qpconfig", "exit 0\n");
+  WriteShellScript(ProgDir() + "qpconfig", "exit 0\n");
   EXPECT_EQ(FindSetupProgram(program()), ProgDir() + "qpconfig");
 }
 
@@ -88,7 +83,7 @@ TEST_F(SetupProgramTest, AtStartUpNothingIsWrittenFirstAndTheRunStaysWhereItWas)
 TEST_F(SetupProgramTest, SetupProgramThatFailsLeavesTheWrittenSettings) {
   EnterWorkDir();
   program().config.ZipAdd = "zip -j -q";
-  WriteScript(ProgDir() + "qpconfig", "exit 3\n");
+  WriteShellScript(ProgDir() + "qpconfig", "exit 3\n");
   EXPECT_EQ(RunSetupProgram(program()), 1);
   EXPECT_EQ(program().config.ZipAdd, "zip -j -q");
   EXPECT_TRUE(fs::equivalent(fs::current_path(), program().WorkDir));
@@ -132,7 +127,7 @@ class DosShellTest : public SetupProgramTest {
 };
 
 TEST_F(DosShellTest, ComspecRunsAndEverythingComesBack) {
-  WriteScript(root_ / "myshell", "touch SHELL_RAN\ncd /\n");
+  WriteShellScript(root_ / "myshell", "touch SHELL_RAN\ncd /\n");
   rig_.system.SetEnv("COMSPEC", root_ / "myshell");
   rig_.system.SetEnv("SHELL", "/nonexistent/shell");
   DosShell(program());
@@ -143,7 +138,7 @@ TEST_F(DosShellTest, ComspecRunsAndEverythingComesBack) {
 }
 
 TEST_F(DosShellTest, ShellVariableStandsInForComspec) {
-  WriteScript(root_ / "myshell", "touch SHELL_RAN\n");
+  WriteShellScript(root_ / "myshell", "touch SHELL_RAN\n");
   rig_.system.SetEnv("SHELL", root_ / "myshell");
   DosShell(program());
   EXPECT_TRUE(fs::exists(root_.path() / "WORK" / "SHELL_RAN"));

@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <ctime>
@@ -232,8 +231,7 @@ TEST_F(WorkDirTest, PacketPathIsQuotedForTheShell) {
 TEST_F(WorkDirTest, UnknownMethodEndsWithCode9BeforeAnythingIsExtracted) {
   program().config.ZipExtract = "touch EXTRACTED; true";
   program().config.ArcExtract = "touch EXTRACTED; true";
-  WriteFile(program().config.PacketDir + "ODD.QWK", "#!/bin/sh\ntouch RAN\n");
-  fs::permissions(program().config.PacketDir + "ODD.QWK", fs::perms::owner_all);
+  WriteShellScript(program().config.PacketDir + "ODD.QWK", "touch RAN\n");
   AddPacket("ODD", "ODD.QWK", rig_.system.Now());
   rig_.terminal.Type("\r");
   EXPECT_EQ(ExitCodeOf([&] { UnpackPacket(program(), 0); }), 9);
@@ -369,8 +367,7 @@ TEST_F(OldRepliesTest, ReplyPacketOfUnknownMethodIsSkippedAndNeverRun) {
   program().config.ZipExtract = "touch EXTRACTED; true";
   program().config.ArcExtract = "touch EXTRACTED; true";
   std::string path = program().config.ReplyDir + "BBS.REP";
-  WriteFile(path, "#!/bin/sh\ntouch RAN\n");
-  fs::permissions(path, fs::perms::owner_all);
+  WriteShellScript(path, "touch RAN\n");
   UnpackOldReplies(program(), 0);
   EXPECT_FALSE(fs::exists(Work("EXTRACTED")));
   EXPECT_FALSE(fs::exists(Work("RAN")));

@@ -1,6 +1,5 @@
 #include "platform/printer.h"
 
-#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -11,10 +10,7 @@ namespace {
 
 // A print command that captures its input into a file.
 std::string CaptureScript(const TempDir& dir, const std::string& name = "capture-print") {
-  std::string script = dir / name;
-  WriteFile(script, "#!/bin/sh\ncat > '" + (dir / "printed") + "'\necho noise\necho noise >&2\n");
-  chmod(script.c_str(), 0755);
-  return script;
+  return WriteShellScript(dir / name, "cat > '" + (dir / "printed") + "'\necho noise\necho noise >&2\n");
 }
 
 TEST(PrinterTest, ReadyWhenTheCommandsProgramCanBeStarted) {

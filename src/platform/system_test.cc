@@ -71,8 +71,7 @@ TEST(SystemRunProgram, MissingProgramGivesMinusOne) {
 
 TEST(SystemRunProgram, UsesOverriddenPath) {
   TempDir dir;
-  WriteFile(dir / "qp-probe", "#!/bin/sh\nexit 42\n");
-  std::filesystem::permissions(dir / "qp-probe", std::filesystem::perms::owner_all);
+  WriteShellScript(dir / "qp-probe", "exit 42\n");
   System system;
   EXPECT_EQ(system.RunProgram("qp-probe", {}), -1);
   system.SetEnv("PATH", dir.path().string() + ":/usr/bin:/bin");

@@ -1,6 +1,5 @@
 #include "reading/message_format.h"
 
-#include <sys/stat.h>
 
 #include <filesystem>
 
@@ -39,10 +38,7 @@ class MessageFormatTest : public testing::Test {
     return ReadFile(path);
   }
   void UsePrinterScript() {
-    std::string script = dir / "print";
-    WriteFile(script, "#!/bin/sh\ncat >> '" + (dir / "printed") + "'\n");
-    chmod(script.c_str(), 0755);
-    rig.system.SetEnv("QPRDR_PRINTER", script);
+    rig.system.SetEnv("QPRDR_PRINTER", WriteShellScript(dir / "print", PrinterAppendingTo(dir / "printed")));
   }
 
   TestRig rig;

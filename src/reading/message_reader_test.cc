@@ -1,6 +1,5 @@
 #include "reading/message_reader.h"
 
-#include <sys/stat.h>
 
 #include <filesystem>
 
@@ -235,10 +234,8 @@ TEST_F(MessageReaderTest, MessageListPicksAMessage) {
 }
 
 TEST_F(MessageReaderTest, PrintGoesToThePrinterWithAFormFeed) {
-  std::string script = work.Path("print");
-  WriteFile(script, "#!/bin/sh\ncat >> '" + work.Path("printed") + "'\n");
-  chmod(script.c_str(), 0755);
-  work.system().SetEnv("QPRDR_PRINTER", script);
+  const std::string printer = WriteShellScript(work.Path("print"), PrinterAppendingTo(work.Path("printed")));
+  work.system().SetEnv("QPRDR_PRINTER", printer);
   Read(1, {'P', 'Q'});
   std::string printed = ReadFile(work.Path("printed"));
   EXPECT_NE(printed.find("\r\nMessage 100.\r\nSecond line.\r\n\x0C"), std::string::npos);
@@ -275,11 +272,8 @@ TEST_F(MessageReaderTest, OtherKeysOnlyRedraw) {
 class ReaderEntryTest : public MessageReaderTest {
  protected:
   ReaderEntryTest() {
-    std::string script = work.Path("editor.sh");
-    WriteFile(script, "#!/bin/sh\necho 'Answer.' >> \"$1\"\n");
-    chmod(script.c_str(), 0755);
     ConfigRecord& config = program().config;
-    config.EditorCommand = script;
+    config.EditorCommand = WriteShellScript(work.Path("editor.sh"), EditorAppending("Answer."));
     config.MessageFileName = "MSG.TXT";
     config.QuoteFileName = "QUOTE.TXT";
     config.QuoteToEditor = "N";
@@ -306,7 +300,7 @@ TEST_F(ReaderEntryTest, ReplySavedSetsTheRepliedFlag) {
 
 TEST_F(ReaderEntryTest, QuoteFileHoldsTheMessageWithThePrefix) {
   program().config.QuoteToEditor = "Y";
-  WriteFile(work.Path("editor.sh"), "#!/bin/sh\ncp \"$2\" seen-quote\necho x >> \"$1\"\n");
+  WriteShellScript(work.Path("editor.sh"), "cp \"$2\" seen-quote\n" + EditorAppending("x"));
   Read(1, {'R', key::kF9, 'Q'});
   EXPECT_EQ(ReadFile(work.Path("seen-quote")), ">Message 100.\r\n>Second line.\r\n");
 }

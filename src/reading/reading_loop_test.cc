@@ -187,10 +187,7 @@ TEST_F(ReadingLoopTest, EmptyConferenceChosenOffersEntryAndCancellingReturnsToTh
 TEST_F(ReadingLoopTest, EmptyConferenceTakesNewMessagesUntilCancelled) {
   Open();
   Program& program = work.program();
-  std::string script = work.Path("editor.sh");
-  WriteFile(script, "#!/bin/sh\necho 'A new message.' >> \"$1\"\n");
-  std::filesystem::permissions(script, std::filesystem::perms::owner_all);
-  program.config.EditorCommand = script;
+  program.config.EditorCommand = WriteShellScript(work.Path("editor.sh"), EditorAppending("A new message."));
   program.config.MessageFileName = "MSG.TXT";
   program.config.QuoteFileName = "QUOTE.TXT";
   program.config.TaglineOn = 0;

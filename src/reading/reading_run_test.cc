@@ -7,7 +7,6 @@
 // flags the first run wrote.
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
@@ -76,10 +75,7 @@ class ReadingRunTest : public testing::Test {
     if (!CreateConfiguredDirectories(stored, failed_dir)) ADD_FAILURE() << "cannot create " << failed_dir;
 
     // The printer: a script that appends what it is given to a file.
-    std::string script = root / "print";
-    WriteFile(script, "#!/bin/sh\ncat >> '" + (root / "printed") + "'\n");
-    chmod(script.c_str(), 0755);
-    system.SetEnv("QPRDR_PRINTER", script);
+    system.SetEnv("QPRDR_PRINTER", WriteShellScript(root / "print", PrinterAppendingTo(root / "printed")));
   }
 
   std::string ProgDir() const { return root.dir() + "prog/"; }

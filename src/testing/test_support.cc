@@ -3,6 +3,7 @@
 #include "packet/conference_table.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <ctime>
 #include <fstream>
 #include <sstream>
@@ -52,3 +53,13 @@ std::string ReadFile(const std::string& path) {
   bytes << in.rdbuf();
   return bytes.str();
 }
+
+std::string WriteShellScript(const std::string& path, std::string_view body) {
+  WriteFile(path, "#!/bin/sh\n" + std::string(body));
+  std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+  return path;
+}
+
+std::string EditorAppending(std::string_view line) { return "echo '" + std::string(line) + "' >> \"$1\"\n"; }
+
+std::string PrinterAppendingTo(const std::string& printed) { return "cat >> '" + printed + "'\n"; }

@@ -1,6 +1,8 @@
 // Shared helpers for tests: a temporary directory removed at the end, a
-// guard that restores the current directory, and a rig holding a Program
-// on a scripted terminal with a fixed clock.
+// guard that restores the current directory, a rig holding a Program on a
+// scripted terminal with a fixed clock, and shell scripts standing in for
+// the programs the reader starts (the editor, the printer, the setup
+// program).
 #pragma once
 
 #include <ctime>
@@ -86,3 +88,16 @@ int ExitCodeOf(Run run) {
 
 void WriteFile(const std::string& path, std::string_view bytes);
 std::string ReadFile(const std::string& path);
+
+// An executable /bin/sh script at `path` that runs the shell lines `body`;
+// returns the path, to be named as the command.
+std::string WriteShellScript(const std::string& path, std::string_view body);
+
+// A scripted editor: the reader starts the editor with the message file
+// as $1 and the quote file, when it gives one, as $2. The shell lines of
+// one that appends `line` to the message file, as a user who types it.
+std::string EditorAppending(std::string_view line);
+
+// The shell lines of a printer that appends what it is given to the file
+// `printed`.
+std::string PrinterAppendingTo(const std::string& printed);

@@ -112,8 +112,7 @@ TEST_F(KeyboardTest, HotKeysScreenKeyOpensTheWindowAndIsNeverReturned) {
 
 TEST_F(KeyboardTest, InTheSetupProgramOnlyF3ActsAndCtrlCReachesTheCaller) {
   rig.program.SetupMode = true;
-  WriteFile(dir / "qpconfig", "#!/bin/sh\necho ran > setup-ran\n");
-  std::filesystem::permissions(dir / "qpconfig", std::filesystem::perms::owner_all);
+  WriteShellScript(dir / "qpconfig", "echo ran > setup-ran\n");
   rig.program.config.HotKeyTable[40] = "echo hot > '" + dir / "hot-ran" + "'";
   rig.system.SetEnv("COMSPEC", "/bin/true");
   rig.terminal.Scan(key::kScanF2).Scan(key::kScanF4).Scan(30).Type("\x03");
@@ -124,8 +123,7 @@ TEST_F(KeyboardTest, InTheSetupProgramOnlyF3ActsAndCtrlCReachesTheCaller) {
 }
 
 TEST_F(KeyboardTest, SetupKeyRunsTheSetupProgramAndIsNeverReturned) {
-  WriteFile(dir / "qpconfig", "#!/bin/sh\necho ran > setup-ran\n");
-  std::filesystem::permissions(dir / "qpconfig", std::filesystem::perms::owner_all);
+  WriteShellScript(dir / "qpconfig", "echo ran > setup-ran\n");
   rig.terminal.Scan(key::kScanF2).Key(key::kF10);
   EXPECT_EQ(Read(), key::kF10);
   EXPECT_EQ(ReadFile(dir / "setup-ran"), "ran\n");
@@ -136,8 +134,7 @@ TEST_F(KeyboardTest, SetupKeyReloadsTheConfiguration) {
   changed.SoundOn = 1;
   changed.HotKeyTable[40] = "echo changed";
   WriteFile(dir / "changed.cfg", SerializeConfig(changed));
-  WriteFile(dir / "qpconfig", "#!/bin/sh\ncp changed.cfg QP-RDR.CFG\n");
-  std::filesystem::permissions(dir / "qpconfig", std::filesystem::perms::owner_all);
+  WriteShellScript(dir / "qpconfig", "cp changed.cfg QP-RDR.CFG\n");
   rig.terminal.Scan(key::kScanF2).Type("k");
   EXPECT_EQ(Read(), 'k');
   EXPECT_EQ(rig.program.config.SoundOn, 1);
