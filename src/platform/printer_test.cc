@@ -1,6 +1,5 @@
 #include "platform/printer.h"
 
-
 #include <gtest/gtest.h>
 
 #include "platform/system.h"
