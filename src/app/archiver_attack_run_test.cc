@@ -108,17 +108,9 @@ void EveryArcEntryTwice(std::string& archive) {
   archive = archive.substr(0, archive.size() - 2) + archive;
 }
 
-qwkgen::Message Plain(const std::string& subject) {
-  qwkgen::Message message;
-  message.subject = subject;
-  message.lines = {"Text of " + subject + "."};
-  return message;
-}
-
-class ArchiverAttackRunTest : public testing::TestWithParam<AttackCase> {
+class ArchiverAttackRunTest : public testing::TestWithParam<AttackCase>, public WholeRun {
  protected:
   ArchiverAttackRunTest() {
-    stored = PrepareWholeRun(root, system);
     // Low enough that a hang ends soon, high enough for any real packing.
     system.SetEnv("QPRDR_ARCHIVER_SECONDS", "5");
     WriteFile(root / "start/START.TXT", "start");
@@ -126,7 +118,7 @@ class ArchiverAttackRunTest : public testing::TestWithParam<AttackCase> {
 
   void MakePacket(const AttackCase& test) {
     qwkgen::PacketSpec contents;
-    contents.conferences = {{0, "Main", {Plain("First"), Plain("Second")}}, {1, "Other", {Plain("Third")}}};
+    contents.conferences = {{0, "Main", {PlainMessage("First"), PlainMessage("Second")}}, {1, "Other", {PlainMessage("Third")}}};
     if (test.shape) test.shape(contents);
     TempDir scratch;
     const fs::path in = scratch.path() / "in";
@@ -151,7 +143,6 @@ class ArchiverAttackRunTest : public testing::TestWithParam<AttackCase> {
 
   void RunAndCheck(const AttackCase& test) {
     if (test.configure) test.configure(stored);
-    WriteFile(root / "prog/" + std::string(kConfigFileName), SerializeConfig(stored));
     MakePacket(test);
     const std::map<std::string, std::string> before = TreeOutsideTheRun(root.path(), stored);
     const fs::path packets = fs::path(stored.PacketDir).parent_path();
@@ -169,7 +160,7 @@ class ArchiverAttackRunTest : public testing::TestWithParam<AttackCase> {
     int exit_code = -1;
     {
       HangGuard guard(test.name);
-      exit_code = RunProgram({}, system, terminal);
+      exit_code = Run();
     }
     EXPECT_EQ(exit_code, test.exit_code);
     EXPECT_EQ(terminal.PendingKeys(), 0u);
@@ -196,12 +187,6 @@ class ArchiverAttackRunTest : public testing::TestWithParam<AttackCase> {
       EXPECT_FALSE(entry.path().filename().string().starts_with("-")) << entry.path();
     }
   }
-
-  TempDir root;
-  CurrentDirGuard keep_directory;
-  System system;
-  RecordingTerminal terminal;
-  ConfigRecord stored;
 };
 
 TEST_P(ArchiverAttackRunTest, EndsAsExpectedRunsNoCommandAndTouchesNothingOutside) { RunAndCheck(GetParam()); }

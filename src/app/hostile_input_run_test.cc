@@ -123,14 +123,12 @@ std::function<std::vector<std::string>(const fs::path&)> Bomb(const std::string&
   };
 }
 
-class HostileInputRunTest : public testing::TestWithParam<InputAttack> {
+class HostileInputRunTest : public testing::TestWithParam<InputAttack>, public WholeRun {
  protected:
   HostileInputRunTest() {
-    stored = PrepareWholeRun(root, system);
     stored.SoundOn = 0;
     stored.HeaderFormWhen = 0;
     stored.EditorCommand = WriteShellScript(root / "editor.sh", EditorAppending("My answer."));
-    WriteFile(root.dir() + "prog/" + kConfigFileName, SerializeConfig(stored));
     // The canaries: a mailing list outside the program directory, and the
     // user's companion files.
     WriteFile(root / "CANARY", std::string(kCanaryText) + " ONE\r\n" + kCanaryText + " TWO\r\n");
@@ -155,10 +153,7 @@ class HostileInputRunTest : public testing::TestWithParam<InputAttack> {
         if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
       }
     }
-    const std::string packet = stored.PacketDir + "DEMO.QWK";
-    std::string command = "cd " + ShellQuote(scratch.path().string()) + " && zip -q -y " + ShellQuote(packet);
-    for (const std::string& name : names) command += " " + ShellQuote(name);
-    ASSERT_EQ(system.RunShell(command + " > /dev/null"), 0) << command;
+    ASSERT_EQ(ZipAsTheyStand(scratch.path().string(), names, stored.PacketDir + "DEMO.QWK"), 0);
   }
 
   // The run itself, in the child: the keys of a user who opens the
@@ -171,14 +166,9 @@ class HostileInputRunTest : public testing::TestWithParam<InputAttack> {
     terminal.Type("E");                                 // Exit & save replies
     if (attack.goodbye) terminal.Key(' ');              // the goodbye screen
     terminal.Key(key::kEsc);                            // packet list: end the run
-    EXPECT_EQ(RunProgram({}, system, terminal), 0);
+    EXPECT_EQ(RunWith(terminal, {}), 0);
     EXPECT_EQ(terminal.PendingKeys(), 0u);
   }
-
-  TempDir root;
-  CurrentDirGuard keep_directory;
-  System system;
-  ConfigRecord stored;
 };
 
 TEST_P(HostileInputRunTest, EndsWithinItsBoundsAndTouchesNothingOutsideTheWorkDirectory) {

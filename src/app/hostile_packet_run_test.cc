@@ -98,18 +98,9 @@ long PeakMemoryKb() {
   return usage.ru_maxrss;
 }
 
-qwkgen::Message Plain(const std::string& subject) {
-  qwkgen::Message message;
-  message.subject = subject;
-  message.lines = {"Text of " + subject + "."};
-  return message;
-}
-
-class HostilePacketRunTest : public testing::TestWithParam<HostileCase> {
+class HostilePacketRunTest : public testing::TestWithParam<HostileCase>, public WholeRun {
  protected:
   HostilePacketRunTest() {
-    stored = PrepareWholeRun(root, system);
-    WriteFile(root / "prog/" + std::string(kConfigFileName), SerializeConfig(stored));
     // Files a hostile name could reach from the work directory.
     WriteFile(root / "start/START.TXT", "start");
     WriteFile(root / "R.TXT", "root");
@@ -118,7 +109,7 @@ class HostilePacketRunTest : public testing::TestWithParam<HostileCase> {
 
   void MakePacket(const HostileCase& test) {
     qwkgen::PacketSpec contents;
-    contents.conferences = {{0, "Main", {Plain("First"), Plain("Second")}}, {1, "Other", {Plain("Third")}}};
+    contents.conferences = {{0, "Main", {PlainMessage("First"), PlainMessage("Second")}}, {1, "Other", {PlainMessage("Third")}}};
     if (test.shape) test.shape(contents, root.path());
     TempDir scratch;
     const fs::path in = scratch.path() / "in";
@@ -127,9 +118,7 @@ class HostilePacketRunTest : public testing::TestWithParam<HostileCase> {
       for (const std::string& name : test.extra(in, root.path())) names.push_back(name);
     }
     const std::string packet = stored.PacketDir + "HOSTILE.QWK";
-    std::string command = "cd " + ShellQuote(in.string()) + " && zip -q -y " + ShellQuote(packet);
-    for (const std::string& name : names) command += " " + ShellQuote(name);
-    ASSERT_EQ(system.RunShell(command + " > /dev/null"), 0) << command;
+    ASSERT_EQ(ZipAsTheyStand(in.string(), names, packet), 0);
     if (test.patch) {
       std::string bytes = ReadFile(packet);
       test.patch(bytes, root.path());
@@ -157,7 +146,7 @@ class HostilePacketRunTest : public testing::TestWithParam<HostileCase> {
     } else {
       terminal.Type("\r");          // the WARNING box
     }
-    EXPECT_EQ(RunProgram({}, system, terminal), test.exit_code);
+    EXPECT_EQ(Run(), test.exit_code);
     EXPECT_EQ(terminal.PendingKeys(), 0u);
     EXPECT_TRUE(terminal.SawText(test.seen)) << test.seen;
 
@@ -176,12 +165,6 @@ class HostilePacketRunTest : public testing::TestWithParam<HostileCase> {
       EXPECT_TRUE(IsPlainFileName(entry.path().stem().string())) << entry.path();
     }
   }
-
-  TempDir root;
-  CurrentDirGuard keep_directory;
-  System system;
-  RecordingTerminal terminal;
-  ConfigRecord stored;
 };
 
 TEST_P(HostilePacketRunTest, EndsAsExpectedAndTouchesNothingOutsideTheWorkDirectory) { RunAndCheck(GetParam()); }

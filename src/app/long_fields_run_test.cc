@@ -55,7 +55,7 @@ class LongFieldsRunTest : public testing::Test, public WholeRun {
 };
 
 TEST_F(LongFieldsRunTest, LongNamesSubjectsDoorAndVotesAreShownWhole) {
-  ASSERT_TRUE(qwkgen::WritePacket(Packet(), PacketDir(), "BOARD", qwkgen::ArchiveMethod::kZip));
+  ASSERT_TRUE(WriteMailPacket(Packet(), "BOARD"));
   terminal.Key(key::kF10).Key(key::kEnter).Key(' ');  // start screen, packet list, count screen
   terminal.Type("R").Key(key::kEsc);                  // the reply form, left with Esc
   terminal.Type("+");                                 // the vote record

@@ -110,23 +110,13 @@ class CountScreenTerminal : public RecordingTerminal {
   std::string work_dir_;
 };
 
-// A start directory (the current directory), a program directory with the
-// setup program's default configuration, whose packet directory gets the
-// packets.
-class OpenPacketRunTest : public testing::Test {
+// A whole run whose packet directory gets the packets, on a terminal that
+// keeps the message count screen (in place of the rig's own).
+class OpenPacketRunTest : public testing::Test, public WholeRun {
  protected:
-  OpenPacketRunTest() : terminal(WorkDir()) { stored = PrepareWholeRun(root, system); }
+  OpenPacketRunTest() : terminal(WorkDir()) {}
 
-  std::string ProgDir() const { return root.dir() + "prog/"; }
-  std::string PacketDir() const { return stored.PacketDir; }
-  std::string StartDir() const { return (root.path() / "start").string(); }
-  std::string WorkDir() const { return (root.path() / "start" / "WORK").string(); }
-  std::string InWork(const std::string& name) const { return WorkDir() + "/" + name; }
-
-  int Run(const std::vector<std::string>& args) {
-    WriteFile(ProgDir() + kConfigFileName, SerializeConfig(stored));
-    return RunProgram(args, system, terminal);
-  }
+  int Run(const std::vector<std::string>& args) { return RunWith(terminal, args); }
   bool InDirectory(const std::string& dir) const { return fs::equivalent(fs::current_path(), dir); }
 
   bool SawTogether(const std::string& first, const std::string& second) const {
@@ -136,11 +126,7 @@ class OpenPacketRunTest : public testing::Test {
     return false;
   }
 
-  TempDir root;
-  CurrentDirGuard keep_directory;
-  System system;
   CountScreenTerminal terminal;
-  ConfigRecord stored;
 };
 
 // ---------------------------------------------------------------------------
@@ -178,7 +164,7 @@ class OpenPacketCases : public OpenPacketRunTest, public testing::WithParamInter
       return;
     }
     if (!c.pointer_file) {
-      ASSERT_TRUE(qwkgen::WritePacket(contents, PacketDir(), "DEMO", c.method));
+      ASSERT_TRUE(WriteMailPacket(contents, "DEMO", c.method));
       return;
     }
     TempDir scratch;

@@ -54,19 +54,13 @@ FixtureReply Reply(const std::string& subject) {
   return reply;
 }
 
-class RoundTrip : public testing::TestWithParam<qwkgen::ArchiveMethod> {
+class RoundTrip : public testing::TestWithParam<qwkgen::ArchiveMethod>, public WholeRun {
  protected:
   RoundTrip() {
-    stored = PrepareWholeRun(root, system);
     stored.SavePlace = 1;
     stored.RepliesInPacket = 0;
     stored.UnpackReplies = 1;
     stored.SaveDir = root.dir() + "saved.txt";
-  }
-
-  int Run(RecordingTerminal& terminal, const std::vector<std::string>& args = {}) {
-    WriteFile(root.dir() + "prog/" + kConfigFileName, SerializeConfig(stored));
-    return RunProgram(args, system, terminal);
   }
 
   // The reply packet of an earlier call, packed with the same archiver.
@@ -75,20 +69,6 @@ class RoundTrip : public testing::TestWithParam<qwkgen::ArchiveMethod> {
     WriteFile(scratch / "DEMO.MSG", ReplyFileBytes("DEMO", {Reply("Killed later"), Reply("Kept reply")}));
     ASSERT_TRUE(qwkgen::PackFiles(scratch.path().string(), {"DEMO.MSG"}, stored.ReplyDir + "DEMO.REP", GetParam()));
   }
-
-  std::string Unpacked(const std::string& archive, const std::string& name) {
-    TempDir out;
-    const std::string command = GetParam() == qwkgen::ArchiveMethod::kArc
-                                    ? "cd '" + out.path().string() + "' && arc xo '" + archive + "' >/dev/null"
-                                    : "unzip -qq -o '" + archive + "' -d '" + out.path().string() + "'";
-    EXPECT_EQ(system.RunShell(command), 0);
-    return fs::exists(out / name) ? ReadFile(out / name) : "missing";
-  }
-
-  TempDir root;
-  CurrentDirGuard keep_directory;
-  System system;
-  ConfigRecord stored;
 };
 
 // The first reader screen of a run: the one whose first row is a header.
@@ -100,7 +80,7 @@ std::string FirstReaderScreen(const RecordingTerminal& terminal) {
 }
 
 TEST_P(RoundTrip, KillMarkSaveLeaveAndComeBackWhereTheUserLeftOff) {
-  ASSERT_TRUE(qwkgen::WritePacket(Packet(), stored.PacketDir, "DEMO", GetParam()));
+  ASSERT_TRUE(WriteMailPacket(Packet(), "DEMO", GetParam()));
   WriteEarlierReplyPacket();
 
   RecordingTerminal first;
@@ -113,7 +93,7 @@ TEST_P(RoundTrip, KillMarkSaveLeaveAndComeBackWhereTheUserLeftOff) {
   first.Type("E");                                   // main menu: Exit & save replies
   first.Type("Y").Key(key::kEnter);                  // save the marked message, name as offered
   first.Key(key::kEsc);                              // packet list: end the run
-  ASSERT_EQ(Run(first), 0);
+  ASSERT_EQ(RunWith(first, {}), 0);
   EXPECT_EQ(first.PendingKeys(), 0u);
   EXPECT_TRUE(first.SawText("Do you want to save the marked messages now? [Y/N]"));
 
@@ -132,7 +112,7 @@ TEST_P(RoundTrip, KillMarkSaveLeaveAndComeBackWhereTheUserLeftOff) {
   second.Key(key::kF10).Key(key::kEnter);  // no message count screen this time
   second.Type("Q").Key(key::kHome).Key(key::kDown);  // the list, bar on Replies
   second.Key(key::kEsc).Type("E").Key(key::kEsc);
-  ASSERT_EQ(Run(second, {"-e"}), 0);
+  ASSERT_EQ(RunWith(second, {"-e"}), 0);
   EXPECT_EQ(second.PendingKeys(), 0u);
   EXPECT_FALSE(second.SawText(" Message Count "));
   EXPECT_NE(FirstReaderScreen(second).find("Tech Talk"), std::string::npos) << "not the bookmarked conference";
@@ -143,13 +123,13 @@ TEST_P(RoundTrip, KillMarkSaveLeaveAndComeBackWhereTheUserLeftOff) {
 // "Save marked mail" in the main menu saves at once and clears the marks,
 // so leaving the packet asks nothing more.
 TEST_P(RoundTrip, SaveMarkedMailFromTheMainMenuLeavesNoMarkToAskAbout) {
-  ASSERT_TRUE(qwkgen::WritePacket(Packet(), stored.PacketDir, "DEMO", GetParam()));
+  ASSERT_TRUE(WriteMailPacket(Packet(), "DEMO", GetParam()));
   RecordingTerminal run;
   run.Key(key::kF10).Key(key::kEnter).Key(' ');  // start, packet list, message count screen
   run.Type("MQ").Key(key::kEsc);                  // mark the personal message; to the main menu
   run.Type("S").Key(key::kEnter);                 // Save marked mail, the name as offered
   run.Type("E").Key(key::kEsc);                   // leave the packet, end the run
-  ASSERT_EQ(Run(run), 0);
+  ASSERT_EQ(RunWith(run, {}), 0);
   EXPECT_EQ(run.PendingKeys(), 0u);
   EXPECT_TRUE(run.SawText(" Save Message "));
   EXPECT_FALSE(run.SawText("Do you want to save the marked messages now?"));

@@ -84,14 +84,7 @@ class ReplySurvivalTest : public testing::Test, public WholeRun {
   // The mail packet, and a reply packet of an earlier call holding one
   // reply.
   void LayOut() {
-    qwkgen::PacketSpec packet;
-    qwkgen::Message message;
-    message.number = 7;
-    message.from = "JOHN Q SMITH";
-    message.subject = "Lunch";
-    message.lines = {"Hello."};
-    packet.conferences = {{0, "Main Board", {message}}};
-    ASSERT_TRUE(qwkgen::WritePacket(packet, stored.PacketDir, "DEMO", qwkgen::ArchiveMethod::kZip));
+    ASSERT_TRUE(WriteMailPacket(MainBoardPacket({LunchMessage()})));
     TempDir scratch;
     FixtureReply earlier;
     earlier.subject = "Earlier";

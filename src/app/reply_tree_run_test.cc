@@ -55,7 +55,7 @@ class TreeRun : public WholeRun {
  public:
   // Reads conference 1 with `keys` after it opened; the numbers shown.
   Numbers Read(const qwkgen::PacketSpec& contents, const std::string& keys) {
-    EXPECT_TRUE(qwkgen::WritePacket(contents, stored.PacketDir, "TREE", qwkgen::ArchiveMethod::kZip));
+    EXPECT_TRUE(WriteMailPacket(contents, "TREE"));
     stored.SoundOn = 0;
     stored.ReadDirection = 3;
     terminal.Key(key::kF10).Key(key::kEnter).Key(' ');

@@ -43,7 +43,7 @@ class SearchRun : public WholeRun {
  public:
   // Opens the packet into conference 1, runs `keys` there, leaves.
   void Read(const qwkgen::PacketSpec& contents, const std::vector<int>& keys) {
-    ASSERT_TRUE(qwkgen::WritePacket(contents, stored.PacketDir, "FIND", qwkgen::ArchiveMethod::kZip));
+    ASSERT_TRUE(WriteMailPacket(contents, "FIND"));
     stored.SoundOn = 0;
     stored.ReadDirection = 3;
     terminal.Key(key::kF10).Key(key::kEnter).Key(' ');

@@ -9,14 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "app/program_entry.h"
 #include "core/config.h"
-#include "external/default_config.h"
 #include "qwkgen/packet_writer.h"
 #include "testing/reading_fixture.h"
 #include "testing/recording_terminal.h"
 #include "testing/screen_asserts.h"
 #include "testing/test_support.h"
+#include "testing/whole_run.h"
 #include "ui/keys.h"
 
 namespace fs = std::filesystem;
@@ -45,33 +44,14 @@ class NumberTerminal : public ScriptedTerminal {
   std::string first_header_row;
 };
 
-class TodaysBoardsRunTest : public testing::Test {
+// The runs go with -e, which keeps the work directory to look at.
+class TodaysBoardsRunTest : public testing::Test, public WholeRun {
  protected:
   TodaysBoardsRunTest() {
-    fs::create_directories(root.path() / "prog");
-    fs::create_directories(root.path() / "start");
-    fs::current_path(root.path() / "start");
-    system.SetEnv("QPRDR", ProgDir());
-    stored = MakeDefaultConfig(system, ProgDir());
     stored.SoundOn = 0;
     stored.ReadDirection = 3;
     stored.ReadAll = 0;
-    std::string failed_dir;
-    if (!CreateConfiguredDirectories(stored, failed_dir)) ADD_FAILURE() << "cannot create " << failed_dir;
   }
-
-  std::string ProgDir() const { return root.dir() + "prog/"; }
-  std::string InWork(const std::string& name) const { return (root.path() / "start" / "WORK" / name).string(); }
-
-  int Run(ScriptedTerminal& terminal) {
-    WriteFile(ProgDir() + kConfigFileName, SerializeConfig(stored));
-    return RunProgram({"-e"}, system, terminal);  // -e keeps the work directory to look at
-  }
-
-  TempDir root;
-  CurrentDirGuard keep_directory;
-  System system;
-  ConfigRecord stored;
 };
 
 const Console* ScreenWith(const RecordingTerminal& terminal, const std::string& text) {
@@ -94,14 +74,14 @@ TEST_F(TodaysBoardsRunTest, SparseNumbersLongNamesAndPersonalMailWithoutItsIndex
   contents.personal_index = false;
   contents.conferences[2].messages[1].to = "test user";
   contents.conferences[2].messages[1].number = 777;
-  ASSERT_TRUE(qwkgen::WritePacket(contents, stored.PacketDir, "TODAY", qwkgen::ArchiveMethod::kZip));
+  ASSERT_TRUE(WriteMailPacket(contents, "TODAY"));
 
   RecordingTerminal terminal;
   terminal.Key(key::kF10).Key(key::kEnter).Key(' ');  // start screen, packet list, count screen
   terminal.Type("+");                                 // Personal: 777, then past its end
   terminal.Key(key::kEnd);                            // the list: to the last entry
   terminal.Key(key::kEsc).Type("E").Key(key::kEsc);   // main menu, exit, end of the run
-  ASSERT_EQ(Run(terminal), 0);
+  ASSERT_EQ(RunWith(terminal, {"-e"}), 0);
   EXPECT_EQ(terminal.PendingKeys(), 0u);
 
   // The count screen ran through the four conferences, not through 4018.
@@ -155,13 +135,13 @@ TEST_F(TodaysBoardsRunTest, ReadsEveryMessageOfATenThousandMessageConferenceInTh
     message.lines = {"Text " + std::to_string(m + 1)};
     contents.conferences[0].messages.push_back(message);
   }
-  ASSERT_TRUE(qwkgen::WritePacket(contents, stored.PacketDir, "BIG", qwkgen::ArchiveMethod::kZip));
+  ASSERT_TRUE(WriteMailPacket(contents, "BIG"));
 
   NumberTerminal terminal;
   terminal.Key(key::kF10).Key(key::kEnter).Key(' ');
   for (int m = 0; m < kMessages; ++m) terminal.Type("+");
   terminal.Key(key::kEsc).Type("E").Key(key::kEsc);
-  ASSERT_EQ(Run(terminal), 0);
+  ASSERT_EQ(RunWith(terminal, {"-e"}), 0);
   EXPECT_EQ(terminal.PendingKeys(), 0u);
 
   Numbers expected;
@@ -192,13 +172,13 @@ TEST_F(TodaysBoardsRunTest, FourDigitLowerCaseIndexesHeadersDatAndUtf8Bodies) {
   message.utf8 = true;
   message.body = "Gr\xC3\xBC\xC3\x9F" "e aus K\xC3\xB6ln\r\nPrice: 5 \xE2\x82\xAC\n";
   contents.conferences = {{0, "Main", {}}, {1, "Utf8 mail", {message}}};
-  ASSERT_TRUE(qwkgen::WritePacket(contents, stored.PacketDir, "LOWER", qwkgen::ArchiveMethod::kZip));
+  ASSERT_TRUE(WriteMailPacket(contents, "LOWER"));
 
   RecordingTerminal terminal;
   terminal.Key(key::kF10).Key(key::kEnter).Key(' ');
   terminal.Type("Q");
   terminal.Key(key::kEsc).Type("E").Key(key::kEsc);
-  ASSERT_EQ(Run(terminal), 0);
+  ASSERT_EQ(RunWith(terminal, {"-e"}), 0);
   EXPECT_EQ(terminal.PendingKeys(), 0u);
 
   const Console* reader = ScreenWith(terminal, "Subj:");

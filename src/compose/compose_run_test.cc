@@ -36,16 +36,6 @@ std::string Padded(std::string text, std::size_t width = 25) {
   return text;
 }
 
-// The message most runs answer: number 7 from JOHN Q SMITH about lunch.
-qwkgen::Message LunchMessage() {
-  qwkgen::Message message;
-  message.number = 7;
-  message.from = "JOHN Q SMITH";
-  message.subject = "Lunch";
-  message.lines = {"Hello."};
-  return message;
-}
-
 class ComposeRunTest : public testing::Test, public WholeRun {
  protected:
   ComposeRunTest() {
@@ -76,23 +66,19 @@ class ComposeRunTest : public testing::Test, public WholeRun {
   // marks written the way `form` says.
   void WritePacketOf(const qwkgen::Message& message, int conference = 0,
                      qwkgen::LongHeaders form = qwkgen::LongHeaders::kHeadersDat) {
-    qwkgen::PacketSpec packet;
+    qwkgen::PacketSpec packet = MainBoardPacket({message}, conference);
     packet.long_headers = form;
-    packet.conferences = {{conference, "Main Board", {message}}};
-    ASSERT_TRUE(qwkgen::WritePacket(packet, stored.PacketDir, "DEMO", qwkgen::ArchiveMethod::kZip));
+    ASSERT_TRUE(WriteMailPacket(packet));
   }
 
 };
 
 TEST_F(ComposeRunTest, ReplyNewMessageKillAndReEditThroughTheKeys) {
-  qwkgen::PacketSpec packet;
-  qwkgen::Message message;
-  message.number = 7;
-  message.from = "JOHN Q SMITH";
-  message.subject = "Lunch";
+  qwkgen::Message message = LunchMessage();
   message.lines = {"caf\x82 \xAB \xDA\xC4\xBF"};  // café ½ and a box corner, line and corner
-  packet.conferences = {{0, "Main Board", {message}}, {1, "Empty", {}}};
-  ASSERT_TRUE(qwkgen::WritePacket(packet, stored.PacketDir, "DEMO", qwkgen::ArchiveMethod::kZip));
+  qwkgen::PacketSpec packet = MainBoardPacket({message});
+  packet.conferences.push_back({1, "Empty", {}});
+  ASSERT_TRUE(WriteMailPacket(packet));
 
   RecordingTerminal terminal;
   terminal.Key(key::kF10).Key(key::kEnter).Key(' ');  // start screen, packet list, message count screen
@@ -391,7 +377,7 @@ TEST_F(ComposeRunTest, LongValuesOfAReplyGoWhereTheBoardTakesThem) {
     message.message_id = message_id;
     message.lines = {"Hello."};
     packet.conferences = {{0, "Main Board", {message}}};
-    ASSERT_TRUE(qwkgen::WritePacket(packet, stored.PacketDir, "DEMO", qwkgen::ArchiveMethod::kZip));
+    ASSERT_TRUE(WriteMailPacket(packet));
 
     RecordingTerminal terminal;
     terminal.Key(key::kF10).Key(key::kEnter).Key(' ');
@@ -463,17 +449,11 @@ TEST_F(ComposeRunTest, AReplyThatCannotBeSavedIsReportedAndItsTextKept) {
       {"disk full", FileOperation::kWrite, ENOSPC, "No space left on device"},
       {"read-only", FileOperation::kOpen, EROFS, "Read-only file system"},
   };
-  qwkgen::PacketSpec packet;
-  qwkgen::Message message;
-  message.number = 7;
-  message.from = "JOHN Q SMITH";
-  message.subject = "Lunch";
-  message.lines = {"Hello."};
-  packet.conferences = {{0, "Main Board", {message}}};
+  const qwkgen::PacketSpec packet = MainBoardPacket({LunchMessage()});
   for (const Case& c : cases) {
     fs::current_path(root.path() / "start");  // a run ends in its work directory
     fs::remove_all(root.path() / "start" / "WORK");
-    ASSERT_TRUE(qwkgen::WritePacket(packet, stored.PacketDir, "DEMO", qwkgen::ArchiveMethod::kZip));
+    ASSERT_TRUE(WriteMailPacket(packet));
     RecordingTerminal terminal;
     terminal.Key(key::kF10).Key(key::kEnter).Key(' ');
     terminal.Type("R").Key(key::kF9);  // the form, then the editor; the save fails

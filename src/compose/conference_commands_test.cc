@@ -113,7 +113,7 @@ class ConferenceCommandRunTest : public testing::Test, public WholeRun {
 };
 
 TEST_F(ConferenceCommandRunTest, AddDropResetWriteControlMessagesThatTravelInTheReplyPacket) {
-  ASSERT_TRUE(qwkgen::WritePacket(packet, stored.PacketDir, "DEMO", qwkgen::ArchiveMethod::kZip));
+  ASSERT_TRUE(WriteMailPacket(packet));
   RecordingTerminal terminal;
   ScriptRun(terminal, [](RecordingTerminal& t) {
     t.Type("A");                                   // QMail: no window, ADD at once
@@ -228,7 +228,7 @@ TEST_F(ConferenceCommandRunTest, ReplyInConference4001CarriesTheNumberInBothFiel
   packet.conferences[1].messages.clear();
   packet.conferences[2].messages[0].to = "ALL";
   packet.conferences[2].messages[0].number = 77;
-  ASSERT_TRUE(qwkgen::WritePacket(packet, stored.PacketDir, "DEMO", qwkgen::ArchiveMethod::kZip));
+  ASSERT_TRUE(WriteMailPacket(packet));
   stored.EditorCommand = WriteShellScript(root / "editor.sh", EditorAppending("My answer."));
   stored.HeaderFormWhen = 0;
   stored.TaglineOn = 0;

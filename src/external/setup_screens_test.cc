@@ -235,7 +235,7 @@ TEST(SetupThenReader, TheReaderUsesTheSavedSettingsOnItsNextStart) {
   WholeRun run;
   run.stored.SoundOn = 0;
   qwkgen::PacketSpec contents = qwkgen::SimplePacket(1, 2);
-  ASSERT_TRUE(qwkgen::WritePacket(contents, run.PacketDir(), "DEMO", qwkgen::ArchiveMethod::kZip));
+  ASSERT_TRUE(run.WriteMailPacket(contents));
   WriteFile(run.ConfigPath(), SerializeConfig(run.stored));
   {
     RecordingTerminal setup_terminal;

@@ -13,15 +13,14 @@
 #include <utility>
 #include <vector>
 
-#include "app/program_entry.h"
 #include "core/config.h"
 #include "external/command_runner.h"
-#include "external/default_config.h"
 #include "qwkgen/packet_writer.h"
 #include "testing/reading_fixture.h"
 #include "testing/recording_terminal.h"
 #include "testing/screen_asserts.h"
 #include "testing/test_support.h"
+#include "testing/whole_run.h"
 #include "ui/keys.h"
 
 namespace fs = std::filesystem;
@@ -60,31 +59,15 @@ qwkgen::PacketSpec ReadingPacket() {
   return contents;
 }
 
-class ReadingRunTest : public testing::Test {
+class ReadingRunTest : public testing::Test, public WholeRun {
  protected:
   ReadingRunTest() {
-    fs::create_directories(root.path() / "prog");
-    fs::create_directories(root.path() / "start");
-    fs::current_path(root.path() / "start");
-    system.SetEnv("QPRDR", ProgDir());
-    stored = MakeDefaultConfig(system, ProgDir());
     stored.SoundOn = 1;
     stored.ReadDirection = 3;
     stored.ReadAll = 0;
-    std::string failed_dir;
-    if (!CreateConfiguredDirectories(stored, failed_dir)) ADD_FAILURE() << "cannot create " << failed_dir;
 
     // The printer: a script that appends what it is given to a file.
     system.SetEnv("QPRDR_PRINTER", WriteShellScript(root / "print", PrinterAppendingTo(root / "printed")));
-  }
-
-  std::string ProgDir() const { return root.dir() + "prog/"; }
-  std::string WorkDir() const { return (root.path() / "start" / "WORK").string(); }
-  std::string InWork(const std::string& name) const { return WorkDir() + "/" + name; }
-
-  int Run(RecordingTerminal& terminal, const std::vector<std::string>& args) {
-    WriteFile(ProgDir() + kConfigFileName, SerializeConfig(stored));
-    return RunProgram(args, system, terminal);
   }
 
   // The status line at every key wait of the conference list.
@@ -98,11 +81,6 @@ class ReadingRunTest : public testing::Test {
     }
     return nullptr;
   }
-
-  TempDir root;
-  CurrentDirGuard keep_directory;
-  System system;
-  ConfigRecord stored;
 };
 
 // The sounds played, without the sweeps of windows opening and closing.
@@ -134,7 +112,7 @@ std::string MessageFiveAsText() {
 }
 
 TEST_F(ReadingRunTest, ReadsThroughTheKeysAndTheBookmarkBringsSwitchPBackToTheConference) {
-  ASSERT_TRUE(qwkgen::WritePacket(ReadingPacket(), stored.PacketDir, "DEMO", qwkgen::ArchiveMethod::kZip));
+  ASSERT_TRUE(WriteMailPacket(ReadingPacket()));
 
   RecordingTerminal first;
   first.Key(key::kF10).Key(key::kEnter).Key(' ');  // start screen, packet list, message count screen
@@ -161,7 +139,7 @@ TEST_F(ReadingRunTest, ReadsThroughTheKeysAndTheBookmarkBringsSwitchPBackToTheCo
   first.Type("N");                                 // do not save the marked messages now
   first.Key(key::kEsc);                            // packet list: end of the run
 
-  ASSERT_EQ(Run(first, {"-e"}), 0);
+  ASSERT_EQ(RunWith(first, {"-e"}), 0);
   EXPECT_EQ(first.PendingKeys(), 0u);
 
   EXPECT_EQ(ReaderNumbersShown(first.screens_at_keys),
@@ -225,7 +203,7 @@ TEST_F(ReadingRunTest, ReadsThroughTheKeysAndTheBookmarkBringsSwitchPBackToTheCo
   second.Key(key::kEsc);           // the list: to the main menu
   second.Type("E");                // Exit & save replies: the run ends after the packet
 
-  ASSERT_EQ(Run(second, {"-P"}), 0);
+  ASSERT_EQ(RunWith(second, {"-P"}), 0);
   EXPECT_EQ(second.PendingKeys(), 0u);
   EXPECT_EQ(ReaderNumbersShown(second.screens_at_keys), (Numbers{"32"}));
   EXPECT_EQ(AlertsAndRefusals(second), (std::vector<int>{2}));
@@ -240,7 +218,7 @@ TEST_F(ReadingRunTest, AMarkTakenBackBringsNoSaveQuestion) {
   qwkgen::PacketSpec contents;
   contents.user = "TEST USER";
   contents.conferences = {{0, "Main Board", {Msg(1, "ALL", "ANN", "Modems"), Msg(3, "BOB", "DAVE", "Drives")}}};
-  ASSERT_TRUE(qwkgen::WritePacket(contents, stored.PacketDir, "DEMO", qwkgen::ArchiveMethod::kZip));
+  ASSERT_TRUE(WriteMailPacket(contents));
 
   RecordingTerminal terminal;
   terminal.Key(key::kF10).Key(key::kEnter).Key(' ');
@@ -248,7 +226,7 @@ TEST_F(ReadingRunTest, AMarkTakenBackBringsNoSaveQuestion) {
   terminal.Type("Q").Key(key::kEsc);     // the list: to the main menu
   terminal.Type("E");                    // Exit & save replies: no question
   terminal.Key(key::kEsc);               // packet list: end of the run
-  ASSERT_EQ(Run(terminal, {"-e"}), 0);
+  ASSERT_EQ(RunWith(terminal, {"-e"}), 0);
   EXPECT_EQ(terminal.PendingKeys(), 0u);
   EXPECT_FALSE(terminal.SawText("Do you want to save the marked messages now?"));
   EXPECT_EQ(ReaderNumbersShown(terminal.screens_at_keys), (Numbers{"1", "3", "1"}));

@@ -42,7 +42,7 @@ class InfoScreensRunTest : public testing::Test {
   InfoScreensRunTest() {
     run.stored.SoundOn = 0;
     run.stored.HotKeyTable[52] = "echo alt-m";
-    if (!qwkgen::WritePacket(InformationPacket(), run.PacketDir(), "DEMO", qwkgen::ArchiveMethod::kZip)) {
+    if (!run.WriteMailPacket(InformationPacket())) {
       ADD_FAILURE() << "cannot write the packet";
     }
   }

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <stdexcept>
+#include <utility>
 
 #include "app/program_entry.h"
 #include "external/command_runner.h"
@@ -33,12 +34,24 @@ int WholeRun::Run(const std::vector<std::string>& args) {
   return RunOnStoredFile(args);
 }
 
-int WholeRun::RunWith(RecordingTerminal& own_terminal, const std::vector<std::string>& args) {
+int WholeRun::RunWith(Terminal& own_terminal, const std::vector<std::string>& args) {
   WriteFile(ConfigPath(), SerializeConfig(stored));
   return RunProgram(args, system, own_terminal);
 }
 
 int WholeRun::RunOnStoredFile(const std::vector<std::string>& args) { return RunProgram(args, system, terminal); }
+
+int WholeRun::ZipAsTheyStand(const std::string& dir, const std::vector<std::string>& names,
+                             const std::string& archive) {
+  std::string command = "cd " + ShellQuote(dir) + " && zip -q -y " + ShellQuote(archive);
+  for (const std::string& name : names) command += " " + ShellQuote(name);
+  return system.RunShell(command + " > /dev/null");
+}
+
+bool WholeRun::WriteMailPacket(const qwkgen::PacketSpec& contents, const std::string& name,
+                               qwkgen::ArchiveMethod method) {
+  return qwkgen::WritePacket(contents, PacketDir(), name, method);
+}
 
 std::string WholeRun::Unpacked(const std::string& archive, const std::string& name) {
   TempDir out;
@@ -48,4 +61,26 @@ std::string WholeRun::Unpacked(const std::string& archive, const std::string& na
                                   : "unzip -qq -o " + ShellQuote(archive) + " -d " + into;
   if (system.RunShell(command) != 0) throw std::runtime_error("cannot unpack " + archive);
   return fs::exists(out / name) ? ReadFile(out / name) : "missing";
+}
+
+qwkgen::Message LunchMessage() {
+  qwkgen::Message message;
+  message.number = 7;
+  message.from = "JOHN Q SMITH";
+  message.subject = "Lunch";
+  message.lines = {"Hello."};
+  return message;
+}
+
+qwkgen::Message PlainMessage(const std::string& subject) {
+  qwkgen::Message message;
+  message.subject = subject;
+  message.lines = {"Text of " + subject + "."};
+  return message;
+}
+
+qwkgen::PacketSpec MainBoardPacket(std::vector<qwkgen::Message> messages, int conference) {
+  qwkgen::PacketSpec packet;
+  packet.conferences = {{conference, "Main Board", std::move(messages)}};
+  return packet;
 }
