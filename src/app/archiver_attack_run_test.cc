@@ -118,7 +118,8 @@ class ArchiverAttackRunTest : public testing::TestWithParam<AttackCase>, public 
 
   void MakePacket(const AttackCase& test) {
     qwkgen::PacketSpec contents;
-    contents.conferences = {{0, "Main", {PlainMessage("First"), PlainMessage("Second")}}, {1, "Other", {PlainMessage("Third")}}};
+    contents.conferences = {{0, "Main", {PlainMessage("First"), PlainMessage("Second")}},
+                            {1, "Other", {PlainMessage("Third")}}};
     if (test.shape) test.shape(contents);
     TempDir scratch;
     const fs::path in = scratch.path() / "in";

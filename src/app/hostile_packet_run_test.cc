@@ -109,7 +109,8 @@ class HostilePacketRunTest : public testing::TestWithParam<HostileCase>, public 
 
   void MakePacket(const HostileCase& test) {
     qwkgen::PacketSpec contents;
-    contents.conferences = {{0, "Main", {PlainMessage("First"), PlainMessage("Second")}}, {1, "Other", {PlainMessage("Third")}}};
+    contents.conferences = {{0, "Main", {PlainMessage("First"), PlainMessage("Second")}},
+                            {1, "Other", {PlainMessage("Third")}}};
     if (test.shape) test.shape(contents, root.path());
     TempDir scratch;
     const fs::path in = scratch.path() / "in";
