@@ -12,11 +12,11 @@
 
 #include "core/config.h"
 #include "external/command_runner.h"
-#include "external/default_config.h"
 #include "platform/system.h"
 #include "qwkgen/packet_writer.h"
 #include "testing/test_support.h"
 #include "testing/tmux_session.h"
+#include "testing/whole_run.h"
 
 namespace fs = std::filesystem;
 
@@ -90,9 +90,7 @@ constexpr std::time_t kPacketTime = 771681600;
 
 TEST_F(OpenPacketEndToEndTest, PacketFromTheListIsCountedReadAndLeftWithZero) {
   System system;
-  ConfigRecord config = MakeDefaultConfig(system, ProgDir());
-  std::string failed_dir;
-  ASSERT_TRUE(CreateConfiguredDirectories(config, failed_dir)) << failed_dir;
+  const ConfigRecord config = PrepareRunFolders(root_, system);
   WriteFile(ConfigPath(), SerializeConfig(config));
 
   // Two conferences of five messages; the fifth of each is to the user.

@@ -12,11 +12,11 @@
 
 #include "core/config.h"
 #include "external/command_runner.h"
-#include "external/default_config.h"
 #include "platform/system.h"
 #include "qwkgen/packet_writer.h"
 #include "testing/test_support.h"
 #include "testing/tmux_session.h"
+#include "testing/whole_run.h"
 
 namespace fs = std::filesystem;
 
@@ -45,12 +45,8 @@ class TerminalSizeEndToEndTest : public testing::Test {
   void SetUp() override {
     if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
     ASSERT_TRUE(fs::exists(Built())) << Built() << " is missing: build the whole project";
-    fs::create_directories(root_.path() / "prog");
-    fs::create_directories(root_.path() / "start");
     System system;
-    ConfigRecord config = MakeDefaultConfig(system, ProgDir());
-    std::string failed_dir;
-    ASSERT_TRUE(CreateConfiguredDirectories(config, failed_dir)) << failed_dir;
+    const ConfigRecord config = PrepareRunFolders(root_, system);
     WriteFile(ProgDir() + kConfigFileName, SerializeConfig(config));
     qwkgen::PacketSpec contents = qwkgen::SimplePacket(2, 5);
     contents.conferences[0].messages[4].lines = {LongParagraph()};

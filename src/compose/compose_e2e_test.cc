@@ -15,11 +15,11 @@
 
 #include "core/config.h"
 #include "external/command_runner.h"
-#include "external/default_config.h"
 #include "platform/system.h"
 #include "qwkgen/packet_writer.h"
 #include "testing/test_support.h"
 #include "testing/tmux_session.h"
+#include "testing/whole_run.h"
 
 namespace fs = std::filesystem;
 
@@ -52,12 +52,10 @@ class ComposeEndToEndTest : public testing::Test {
 
 TEST_F(ComposeEndToEndTest, ReplyTypedInViLandsInTheReplyFile) {
   System system;
-  ConfigRecord config = MakeDefaultConfig(system, ProgDir());
+  ConfigRecord config = PrepareRunFolders(root_, system);
   config.EditorCommand = "/usr/bin/vi -u NONE -i NONE";
   config.TaglineOn = 0;
   config.SoundOn = 0;
-  std::string failed_dir;
-  ASSERT_TRUE(CreateConfiguredDirectories(config, failed_dir)) << failed_dir;
   WriteFile(ProgDir() + kConfigFileName, SerializeConfig(config));
 
   qwkgen::PacketSpec contents;
