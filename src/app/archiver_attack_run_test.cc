@@ -161,7 +161,7 @@ class ArchiverAttackRunTest : public testing::TestWithParam<AttackCase>, public 
     int exit_code = -1;
     {
       HangGuard guard(test.name);
-      exit_code = Run();
+      exit_code = WholeRun::Run();
     }
     EXPECT_EQ(exit_code, test.exit_code);
     EXPECT_EQ(terminal.PendingKeys(), 0u);

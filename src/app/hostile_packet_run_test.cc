@@ -147,7 +147,7 @@ class HostilePacketRunTest : public testing::TestWithParam<HostileCase>, public 
     } else {
       terminal.Type("\r");          // the WARNING box
     }
-    EXPECT_EQ(Run(), test.exit_code);
+    EXPECT_EQ(WholeRun::Run(), test.exit_code);
     EXPECT_EQ(terminal.PendingKeys(), 0u);
     EXPECT_TRUE(terminal.SawText(test.seen)) << test.seen;
 
