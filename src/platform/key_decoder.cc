@@ -1,5 +1,6 @@
 #include "platform/key_decoder.h"
 
+#include <algorithm>
 #include <charconv>
 #include <vector>
 
@@ -193,12 +194,68 @@ std::optional<PcKey> TildeKey(const std::vector<int>& parameters, TerminalFamily
   return PcKeyFor(entry->key, entry->modifiers | ModifiersFrom(parameters, 1));
 }
 
+// rxvt marks Ctrl with "^" and Shift with "$" in place of "~" ("ESC [ 11 ^"
+// is Ctrl-F1, "ESC [ 5 ^" Ctrl-PgUp), and sends the arrows with Shift as
+// "ESC [ a" .. "ESC [ d" and with Ctrl as "ESC O a" .. "ESC O d".
+std::optional<PcKey> RxvtTildeKey(const std::vector<int>& parameters, char final) {
+  if (parameters.size() != 1) return std::nullopt;
+  const NumberKey* entry = FindNumberKey(kTildeKeys, parameters[0]);
+  if (entry == nullptr) return std::nullopt;
+  return PcKeyFor(entry->key, final == '^' ? kCtrl : kShift);
+}
+
+std::optional<Named> RxvtArrowFor(char final) {
+  if (final < 'a' || final > 'd') return std::nullopt;
+  return LetterKeyFor(static_cast<char>(final - 'a' + 'A'));
+}
+
 // "ESC [ [ A" .. "ESC [ [ E": the Linux console's F1 .. F5.
 DecodeStep DecodeLinuxFunctionKey(std::string_view bytes, bool timed_out) {
   if (bytes.size() < 4) return UnfinishedStep(bytes.size(), timed_out);
   char final = bytes[3];
   if (final < 'A' || final > 'E') return DropStep(4);
   return KeyStep(4, Extended(59 + (final - 'A')));
+}
+
+// The mouse as xterm's SGR mode reports it: "ESC [ < button ; column ;
+// row M" for a press, "... m" for a release. The wheel (buttons 64 and
+// 65) turns into the Up and Down keys; a press of the first button, with
+// or without Shift, Alt or Ctrl, is a click. Releases, the other buttons,
+// drags and the sideways wheel are dropped.
+constexpr int kWheelBit = 64;
+constexpr int kMotionBit = 32;
+constexpr int kButtonBits = 3;
+constexpr int kScanUp = 72;
+constexpr int kScanDown = 80;
+
+// "button;column;row" as three numbers, or fewer when a field is empty,
+// not a number or out of range.
+std::vector<int> MouseNumbers(std::string_view text) {
+  std::vector<int> numbers;
+  while (numbers.size() < 4) {
+    const std::size_t end = std::min(text.find(';'), text.size());
+    int number = 0;
+    const auto [rest, error] = std::from_chars(text.data(), text.data() + end, number);
+    if (end == 0 || error != std::errc() || rest != text.data() + end) return {};
+    numbers.push_back(number);
+    if (end == text.size()) break;
+    text.remove_prefix(end + 1);
+  }
+  return numbers;
+}
+
+std::optional<PcKey> MouseKey(std::string_view parameter_text, char final) {
+  if (final != 'M') return std::nullopt;
+  std::vector<int> parameters = MouseNumbers(parameter_text.substr(1));
+  if (parameters.size() != 3) return std::nullopt;
+  const int button = parameters[0];
+  if (button & kMotionBit) return std::nullopt;
+  if (button & kWheelBit) {
+    if ((button & kButtonBits) > 1) return std::nullopt;
+    return Extended((button & 1) ? kScanDown : kScanUp);
+  }
+  if ((button & kButtonBits) != 0 || parameters[1] < 1 || parameters[2] < 1) return std::nullopt;
+  return PcKey::Click(parameters[1], parameters[2]);
 }
 
 // "ESC [ parameters intermediates final".
@@ -208,23 +265,31 @@ DecodeStep DecodeCsi(std::string_view bytes, TerminalFamily family, bool timed_o
   std::size_t at = 2;
   while (at < bytes.size() && bytes[at] >= 0x30 && bytes[at] <= 0x3F) ++at;
   std::size_t parameters_end = at;
-  while (at < bytes.size() && bytes[at] >= 0x20 && bytes[at] <= 0x2F) ++at;
+  // rxvt's Shift keys end in "$", which is an intermediate byte elsewhere:
+  // after plain digits it ends the sequence.
+  const bool rxvt_shift = at < bytes.size() && bytes[at] == '$' && at > 2 && bytes[2] <= '9';
+  while (!rxvt_shift && at < bytes.size() && bytes[at] >= 0x20 && bytes[at] <= 0x2F) ++at;
   bool too_long = at - 2 > kMaxParameterBytes;
   if (at == bytes.size()) return too_long ? DropStep(at) : UnfinishedStep(at, timed_out);
   char final = bytes[at];
   // A byte that cannot end a sequence ends a broken one before it.
-  if (final < 0x40 || final > 0x7E) return DropStep(at);
+  if (!rxvt_shift && (final < 0x40 || final > 0x7E)) return DropStep(at);
   std::size_t length = at + 1;
   if (too_long) return DropStep(length);
   std::string_view parameter_text = bytes.substr(2, parameters_end - 2);
   bool private_form = !parameter_text.empty() && parameter_text[0] >= '<';
+  if (parameter_text.starts_with('<') && parameters_end == at) return DecodeStep{length, MouseKey(parameter_text, final)};
   if (private_form || parameters_end != at) return DropStep(length);
   std::vector<int> parameters = ParseParameters(parameter_text);
   std::optional<PcKey> key;
   if (final == '~') {
     key = TildeKey(parameters, family);
+  } else if (final == '^' || final == '$') {
+    key = RxvtTildeKey(parameters, final);
   } else if (std::optional<Named> named = LetterKeyFor(final)) {
     key = PcKeyFor(*named, ModifiersFrom(parameters, 1));
+  } else if (std::optional<Named> arrow = RxvtArrowFor(final)) {
+    key = PcKeyFor(*arrow, kShift);
   }
   return DecodeStep{length, key};
 }
@@ -242,6 +307,9 @@ DecodeStep DecodeSs3(std::string_view bytes, bool timed_out) {
   std::size_t length = at + 1;
   if (too_long) return DropStep(length);
   if (final == 'M') return KeyStep(length, Character(kEnter));  // keypad Enter
+  if (std::optional<Named> arrow = RxvtArrowFor(final); arrow && at == 2) {
+    return DecodeStep{length, PcKeyFor(*arrow, kCtrl)};
+  }
   std::optional<Named> named = LetterKeyFor(final);
   if (!named) return DropStep(length);
   int modifiers = at > 2 ? ModifiersFrom(ParseParameters(bytes.substr(2, at - 2)), 0) : 0;
