@@ -56,7 +56,8 @@ void InstallRunHooks(Program& program) {
   RunHooks& hooks = program.hooks;
   hooks.erase_work_dir = [](Program& run) { EraseWorkDir(run); };
   hooks.save_config = [](Program& run) { return WriteConfig(run) != 0; };
-  hooks.ctrl_break = [](Program& run) { CtrlBreakHandler(run); };
-  hooks.global_key = RunGlobalKey;
-  hooks.hang_up = [](Program& run) { FatalExit(run, kHangUpCode); };
+  KeyHooks& keys = program.key_hooks;
+  keys.ctrl_break = [&program] { CtrlBreakHandler(program); };
+  keys.global_key = [&program](int scan) { return RunGlobalKey(program, scan); };
+  keys.hang_up = [&program] { FatalExit(program, kHangUpCode); };
 }

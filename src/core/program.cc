@@ -1,4 +1,6 @@
 #include "core/program.h"
 
+// The screen is built before the configuration it reads; it keeps only the
+// reference until the first drawing.
 Program::Program(System& system_services, Terminal& terminal_device)
-    : system(system_services), terminal(terminal_device), UserInfoTable(MacroNamedUserInfo()) {}
+    : Screen(terminal_device, config), system(system_services) {}

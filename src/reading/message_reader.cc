@@ -338,9 +338,14 @@ int CommandKey(Program& program, const ReaderState& state, int key) {
 // the first row of the text.
 int ShowMessageHeader(Program& program, ReaderState& state) {
   const ConferenceRecord conference = ConferenceRecordOf(program, program.MessageConference);
-  return ShowHeaderAboveText(program, state.header, state.position, state.count, conference,
-                             program.config.ReadDirection, state.FlagsAt(state.position), state.slot,
-                             state.last_command);
+  HeaderView view = MessageInViewHeader(program, state.header, conference);
+  view.position = state.position;
+  view.count = state.count;
+  view.read_direction = program.config.ReadDirection;
+  view.flags = state.FlagsAt(state.position);
+  view.in_replies = state.slot == program.RepliesConference;
+  view.last_command = state.last_command;
+  return ShowHeaderAboveText(program, view);
 }
 
 void ShowMessagePage(Program& program, ReaderState& state) {
@@ -451,7 +456,7 @@ bool OpenReader(Program& program, ReaderState& state, int slot, const std::strin
 }
 
 int StartingPosition(const Program& program, const ReaderState& state) {
-  bool skip_read = !program.config.ReadAll;
+  bool skip_read = !state.read_all;
   int position = 0;
   if (Forward(program)) {
     while (skip_read && position < state.count && IsRead(state, position)) ++position;
@@ -486,11 +491,11 @@ void MessageReader(Program& program, int slot, const std::string& bbs_id) {
   ReaderState state;
   if (!OpenReader(program, state, slot, bbs_id)) return;
 
-  int saved_read_all = program.config.ReadAll;
+  state.read_all = program.config.ReadAll != 0;
   bool read = true;
-  if (!program.config.ReadAll && slot != program.RepliesConference && AllRead(state)) {
+  if (!state.read_all && slot != program.RepliesConference && AllRead(state)) {
     if (AskQuestion(program, kAgainQuestion) == 1) {
-      program.config.ReadAll = 1;
+      state.read_all = true;
     } else {
       read = false;
     }
@@ -504,5 +509,4 @@ void MessageReader(Program& program, int slot, const std::string& bbs_id) {
     ReadMessages(program, state);
   }
   CloseReader(program, state, !state.flags_lost);
-  program.config.ReadAll = saved_read_all;
 }

@@ -36,6 +36,9 @@ struct ReaderState {
   int position = 0;       // in the thread records
   int left_position = 0;  // where the message on screen was loaded
   int last_command = '+';
+  // Starts at the first message, read or not: the ReadAll setting, or a
+  // conference read through that is to be read again.
+  bool read_all = false;
   // V shows the kludge lines of the messages (until V again).
   bool show_kludges = false;
   // C shows the colour codes of the text as characters instead of drawing

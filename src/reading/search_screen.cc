@@ -93,9 +93,11 @@ int ReadHits(Program& program, const std::string& bbs_id, const std::vector<Sear
     if (!LoadHit(program, bbs_id, hits[at], header)) return at;
     const ConferenceRecord conference = ConferenceRecordOf(
         program, ConferenceOfHeader(program, header[qwk::kConference], header[qwk::kConference + 1]));
-    const int text_top =
-        ShowHeaderAboveText(program, header, at, static_cast<int>(hits.size()), conference, kReadForward, 0,
-                            hits[at].slot, '+');
+    HeaderView view = MessageInViewHeader(program, header, conference);
+    view.position = at;
+    view.count = static_cast<int>(hits.size());
+    view.in_replies = hits[at].slot == program.RepliesConference;
+    const int text_top = ShowHeaderAboveText(program, view);
     const LayoutOptions layout{.width = console.Width(), .codes = TextCodes::kColours, .normal = program.Colour(12)};
     HighlightedRows rows(program, LayOutMessage(program.CurrentMessage, layout), patterns);
     const std::vector<int> match_rows = rows.MatchRows();

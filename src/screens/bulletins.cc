@@ -69,7 +69,9 @@ std::vector<std::string> FindBulletins(int conference) {
 int ViewBoardText(Program& program, std::string_view exit_keys, const std::vector<std::string>& help, int total) {
   WholeScreenWindow(program);
   program.console.SetAttribute(program.Colour(kTextSlot));
-  return ViewText(program, exit_keys, help, 0, total, program.screen_info.height - 1);
+  const auto shown = static_cast<std::size_t>(std::clamp(total, 0, kTextLineCount));
+  return ViewText(program, std::span<const std::string>(program.TextLines).first(shown), exit_keys, help, 0,
+                  program.screen_info.height - 1);
 }
 
 class BulletinList {

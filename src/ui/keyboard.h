@@ -6,15 +6,15 @@
 // the caller like any other and a hang-up ends the run at once.
 #pragma once
 
-class Program;
+struct Screen;
 
-int ReadKey(Program& program);
+int ReadKey(Screen& screen);
 // The same for a field being edited: characters pasted into the terminal
 // come too, which ReadKey passes over, so a paste never runs a command.
-int ReadKeyOrPaste(Program& program);
+int ReadKeyOrPaste(Screen& screen);
 // The hot-key table entry (0..65) of a scan code, or -1.
 int HotKeyEntryForScan(int scan);
 // Discards keys already typed.
-void DiscardWaitingKeys(Program& program);
+void DiscardWaitingKeys(Screen& screen);
 // Presents the console and pauses.
-void Pause(Program& program, int milliseconds);
+void Pause(Screen& screen, int milliseconds);
