@@ -82,7 +82,7 @@ bool AskNumber(Program& program, const NumberWindow& window, std::int32_t& value
   return key == key::kEnter;
 }
 
-const std::string& NameOf(const Program& program, int conference) { return program.ConferenceTable[conference].name; }
+const std::string& NameOf(const PacketSession& session, int conference) { return session.ConferenceTable[conference].name; }
 
 // The control message, or a warning that it could not be written (the
 // user would otherwise believe the door will be told).
@@ -97,9 +97,9 @@ void EndCommand(Program& program) {
   program.console.SetAttribute(program.Colour(kListColourSlot));
 }
 
-bool IsRealConference(const Program& program, int conference) {
+bool IsRealConference(const PacketSession& session, int conference) {
   return conference >= 0 && conference <= kHighestConferenceNumber &&
-         conference < static_cast<int>(program.ConferenceTable.size());
+         conference < static_cast<int>(session.ConferenceTable.size());
 }
 
 }  // namespace

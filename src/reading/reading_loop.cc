@@ -30,17 +30,17 @@ int MessageCountOf(const Program& program, int slot) { return ConferenceRecordOf
 constexpr int kClassicPersonalSlot = kClassicConferenceLimit;
 constexpr int kClassicRepliesSlot = kClassicConferenceLimit + 1;
 
-bool ClassicNumbering(const Program& program) { return program.ConferenceLimit - 2 <= kClassicConferenceLimit; }
+bool ClassicNumbering(const PacketSession& session) { return session.ConferenceLimit - 2 <= kClassicConferenceLimit; }
 
 int LittleEndianByte(const std::string& bytes, int i) { return static_cast<std::uint8_t>(bytes[i]) << (8 * i); }
 
 // The slot kept in BOOKMARK; Personal when there is none or it holds no
 // byte at all (nothing read), and conference 0 when the file is damaged
 // (a single byte, or a slot that cannot be).
-int ReadBookmark(Program& program) {
+int ReadBookmark(PacketSession& session) {
   std::string bytes;
   bool whole = false;  // only the first four bytes count, whatever the packet put there
-  if (!ReadFileHead(ResolveFileName(kBookmarkFile), 4, bytes, whole) || bytes.empty()) return program.PersonalConference;
+  if (!ReadFileHead(ResolveFileName(kBookmarkFile), 4, bytes, whole) || bytes.empty()) return session.PersonalConference;
   if (bytes.size() < 2) return 0;
   if (bytes.size() >= 4) {
     const std::int64_t slot = static_cast<std::uint32_t>(LittleEndianByte(bytes, 0) | LittleEndianByte(bytes, 1) |
@@ -49,8 +49,8 @@ int ReadBookmark(Program& program) {
     return slot > kRepliesSlot ? 0 : static_cast<int>(slot);
   }
   const auto slot = static_cast<std::int16_t>(LittleEndianByte(bytes, 0) | LittleEndianByte(bytes, 1));
-  if (slot == kClassicPersonalSlot) return program.PersonalConference;
-  if (slot == kClassicRepliesSlot) return program.RepliesConference;
+  if (slot == kClassicPersonalSlot) return session.PersonalConference;
+  if (slot == kClassicRepliesSlot) return session.RepliesConference;
   return slot < 0 ? 0 : slot;
 }
 

@@ -131,11 +131,11 @@ int ReadHits(Program& program, const std::string& bbs_id, const std::vector<Sear
 }
 
 // One row of the list of messages found.
-std::string HitRow(const Program& program, const SearchHit& hit, int width) {
+std::string HitRow(const PacketSession& session, const SearchHit& hit, int width) {
   std::string row;
-  if (hit.slot == program.PersonalConference) {
+  if (hit.slot == session.PersonalConference) {
     row = " Pers ";
-  } else if (hit.slot == program.RepliesConference) {
+  } else if (hit.slot == session.RepliesConference) {
     row = " Repl ";
   } else {
     row = RightAligned(std::to_string(hit.slot), 5) + " ";

@@ -47,8 +47,8 @@ const std::vector<std::string>& NewFilesHelp() {
   return help;
 }
 
-void WholeScreenWindow(Program& program) {
-  program.console.SetWindow(1, 1, program.screen_info.width, program.screen_info.height);
+void WholeScreenWindow(Screen& screen) {
+  screen.console.SetWindow(1, 1, screen.screen_info.width, screen.screen_info.height);
 }
 
 void RemoveLineEnd(std::string& line) {
@@ -127,9 +127,9 @@ class BulletinList {
 
 // Writes the news pause at the cursor and waits; false when the answer
 // is N.
-bool AskForMore(Program& program) {
-  program.console.Put(kMorePrompt);
-  return key::ToUpper(ReadKey(program)) != 'N';
+bool AskForMore(Screen& screen) {
+  screen.console.Put(kMorePrompt);
+  return key::ToUpper(ReadKey(screen)) != 'N';
 }
 
 // How often the line holds an escape character followed, two characters
