@@ -6,7 +6,7 @@
 
 #include "compose/message_entry.h"
 #include "compose/reply_file.h"
-#include "core/program.h"
+#include "packet/program.h"
 #include "packet/qwk_header.h"
 #include "platform/dos_files.h"
 #include "ui/boxes.h"

@@ -6,11 +6,11 @@
 #include <cstdio>
 #include <optional>
 
-#include "core/program.h"
+#include "packet/program.h"
 #include "platform/cp437.h"
-#include "platform/unicode_text.h"
 #include "platform/dos_files.h"
 #include "platform/file_writes.h"
+#include "platform/unicode_text.h"
 #include "reading/message_format.h"
 #include "reading/message_text.h"
 

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <fstream>
 
-#include "core/program.h"
 #include "packet/macros.h"
+#include "packet/program.h"
 #include "platform/dos_files.h"
 #include "ui/boxes.h"
 #include "ui/field_editor.h"

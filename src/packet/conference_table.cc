@@ -4,7 +4,7 @@
 #include <new>
 
 #include "core/fatal_exit.h"
-#include "core/program.h"
+#include "packet/program.h"
 
 namespace {
 

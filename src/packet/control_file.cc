@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "core/program.h"
 #include "packet/conference_table.h"
+#include "packet/program.h"
 #include "packet/qwk_header.h"
 #include "platform/dos_files.h"
 

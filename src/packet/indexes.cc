@@ -11,10 +11,10 @@
 #include <optional>
 #include <string_view>
 
-#include "core/program.h"
 #include "packet/conference_table.h"
 #include "packet/mbf.h"
 #include "packet/message_scan.h"
+#include "packet/program.h"
 #include "packet/qwk_header.h"
 #include "packet/reply_recovery.h"
 #include "platform/dos_files.h"

@@ -6,11 +6,11 @@
 #include <string_view>
 #include <vector>
 
-#include "core/program.h"
 #include "packet/indexes.h"
 #include "packet/message_body.h"
-#include "platform/unicode_text.h"
+#include "packet/program.h"
 #include "packet/qwk_header.h"
+#include "platform/unicode_text.h"
 #include "ui/sound.h"
 #include "ui/value_rows.h"
 

@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "core/program.h"
 #include "packet/macros.h"
+#include "packet/program.h"
 #include "packet/qwk_header.h"
 #include "platform/cp437.h"
 #include "platform/file_writes.h"

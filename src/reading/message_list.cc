@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "core/program.h"
 #include "packet/extended_headers.h"
 #include "packet/indexes.h"
 #include "packet/message_body.h"
+#include "packet/program.h"
 #include "packet/text_charset.h"
 #include "platform/cp437.h"
 #include "platform/unicode_text.h"

@@ -8,10 +8,10 @@
 
 #include "compose/address_book.h"
 #include "compose/editor_text.h"
-#include "compose/reply_file.h"
 #include "compose/message_entry.h"
-#include "core/program.h"
+#include "compose/reply_file.h"
 #include "packet/indexes.h"
+#include "packet/program.h"
 #include "packet/qwk_header.h"
 #include "packet/voting.h"
 #include "platform/dos_files.h"

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "compose/reply_headers.h"
-#include "core/program.h"
 #include "packet/indexes.h"
 #include "packet/message_body.h"
+#include "packet/program.h"
 #include "packet/qwk_header.h"
 #include "platform/cp437.h"
 #include "platform/mapped_file.h"

@@ -4,10 +4,10 @@
 #include <cctype>
 #include <cstring>
 
-#include "core/program.h"
 #include "packet/extended_headers.h"
 #include "packet/macros.h"
 #include "packet/message_body.h"
+#include "packet/program.h"
 #include "packet/qwk_header.h"
 
 namespace {

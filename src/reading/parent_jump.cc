@@ -1,6 +1,6 @@
 #include "reading/parent_jump.h"
 
-#include "core/program.h"
+#include "packet/program.h"
 #include "reading/reader_state.h"
 #include "ui/sound.h"
 

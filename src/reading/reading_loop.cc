@@ -11,7 +11,7 @@
 
 #include "compose/message_entry.h"
 #include "compose/reply_file.h"
-#include "core/program.h"
+#include "packet/program.h"
 #include "platform/dos_files.h"
 #include "reading/message_reader.h"
 #include "reading/message_text.h"

@@ -4,7 +4,7 @@
 #include <chrono>
 #include <fstream>
 
-#include "core/program.h"
+#include "packet/program.h"
 #include "packet/qwk_header.h"
 #include "platform/cp437.h"
 #include "platform/unicode_text.h"

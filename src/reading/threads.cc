@@ -4,9 +4,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "core/program.h"
 #include "packet/block_window.h"
 #include "packet/indexes.h"
+#include "packet/program.h"
 #include "packet/qwk_header.h"
 #include "platform/dos_files.h"
 #include "platform/file_writes.h"

@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "core/program.h"
 #include "packet/macros.h"
+#include "packet/program.h"
 #include "platform/dos_files.h"
 #include "platform/text_file.h"
 #include "screens/main_menu.h"

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string_view>
 
-#include "core/program.h"
+#include "packet/program.h"
 #include "ui/keyboard.h"
 #include "ui/keys.h"
 #include "ui/window.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/program.h"
+#include "packet/program.h"
 #include "ui/boxes.h"
 #include "ui/pick_list.h"
 #include "ui/screen_layers.h"

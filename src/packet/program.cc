@@ -1,4 +1,4 @@
-#include "core/program.h"
+#include "packet/program.h"
 
 // The screen is built before the configuration it reads; it keeps only the
 // reference until the first drawing.
