@@ -5,6 +5,7 @@
 
 #include "ui/screen.h"
 #include "core/program_exit.h"
+#include "ui/keys.h"
 #include "ui/multitasker.h"
 #include "ui/screen_layers.h"
 
@@ -58,10 +59,22 @@ int HotKeyEntryForScan(int scan) {
 
 namespace {
 
-int ReadKeyTaking(Screen& screen, bool take_paste) {
+// What a key wait takes besides the keys: pasted characters (into a
+// field being edited) and clicks (on a screen of rows to pick).
+struct KeyWait {
+  bool take_paste = false;
+  MouseClick* click = nullptr;
+};
+
+int ReadKeyTaking(Screen& screen, KeyWait wait) {
   for (;;) {
     PcKey key = WaitForKey(screen);
-    if (key.pasted && !take_paste) continue;
+    if (key.pasted && !wait.take_paste) continue;
+    if (key.clicked) {
+      if (wait.click == nullptr) continue;
+      *wait.click = MouseClick{key.column, key.row};
+      return key::kClick;
+    }
     if (key.character == kCtrlC && !screen.SetupMode && screen.key_hooks.ctrl_break) {
       // Ctrl-C typed and an interrupt from outside (the PC's Ctrl-Break)
       // both arrive here and ask the same question.
@@ -77,9 +90,11 @@ int ReadKeyTaking(Screen& screen, bool take_paste) {
 
 }  // namespace
 
-int ReadKey(Screen& screen) { return ReadKeyTaking(screen, /*take_paste=*/false); }
+int ReadKey(Screen& screen) { return ReadKeyTaking(screen, KeyWait{}); }
 
-int ReadKeyOrPaste(Screen& screen) { return ReadKeyTaking(screen, /*take_paste=*/true); }
+int ReadKeyOrPaste(Screen& screen) { return ReadKeyTaking(screen, KeyWait{.take_paste = true}); }
+
+int ReadKeyOrClick(Screen& screen, MouseClick& click) { return ReadKeyTaking(screen, KeyWait{.click = &click}); }
 
 void DiscardWaitingKeys(Screen& screen) {
   while (screen.terminal.KeyWaiting()) {
