@@ -6,9 +6,9 @@
 #include "core/config.h"
 #include "core/config_file.h"
 #include "core/fatal_exit.h"
-#include "core/program.h"
 #include "external/command_runner.h"
 #include "external/setup_program.h"
+#include "packet/program.h"
 #include "packet/work_dir.h"
 #include "screens/hot_keys_screen.h"
 #include "ui/keyboard.h"
@@ -56,7 +56,8 @@ void InstallRunHooks(Program& program) {
   RunHooks& hooks = program.hooks;
   hooks.erase_work_dir = [](Program& run) { EraseWorkDir(run); };
   hooks.save_config = [](Program& run) { return WriteConfig(run) != 0; };
-  hooks.ctrl_break = [](Program& run) { CtrlBreakHandler(run); };
-  hooks.global_key = RunGlobalKey;
-  hooks.hang_up = [](Program& run) { FatalExit(run, kHangUpCode); };
+  KeyHooks& keys = program.key_hooks;
+  keys.ctrl_break = [&program] { CtrlBreakHandler(program); };
+  keys.global_key = [&program](int scan) { return RunGlobalKey(program, scan); };
+  keys.hang_up = [&program] { FatalExit(program, kHangUpCode); };
 }

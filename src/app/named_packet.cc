@@ -9,7 +9,7 @@
 #include <iterator>
 #include <system_error>
 
-#include "core/program.h"
+#include "packet/program.h"
 #include "platform/dos_files.h"
 #include "platform/safe_names.h"
 

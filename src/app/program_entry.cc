@@ -17,12 +17,12 @@
 #include "compose/save_marked.h"
 #include "core/fatal_exit.h"
 #include "core/file_places.h"
-#include "core/program.h"
 #include "packet/conference_table.h"
 #include "packet/control_file.h"
 #include "packet/indexes.h"
 #include "packet/message_count.h"
 #include "packet/packet_list.h"
+#include "packet/program.h"
 #include "packet/reply_packet.h"
 #include "packet/unsent_replies.h"
 #include "packet/work_dir.h"
@@ -63,6 +63,7 @@ constexpr std::array<const char*, 5> kCompanionFiles = {"KV*.CFG", "KVMAINT.SCR"
 constexpr int kCompanionFilesCopiedBack = 3;
 
 void Toggle(int& setting) { setting = setting != 0 ? 0 : 1; }
+void Toggle(bool& setting) { setting = !setting; }
 
 void ApplySwitch(Program& program, char letter) {
   ConfigRecord& config = program.config;
@@ -86,7 +87,7 @@ void ApplySwitch(Program& program, char letter) {
       Toggle(program.EraseWork);
       break;
     case 'F':
-      program.PlainTaglineMark = 1;
+      program.PlainTaglineMark = true;
       ReplaceChar(program.TaglineMark, '\xFE', '*');
       break;
     case 'h':
@@ -105,9 +106,9 @@ void ApplySwitch(Program& program, char letter) {
       Toggle(config.RepliesInPacket);
       break;
     case 'P':
-      program.UseWorkAsIs = 1;
+      program.UseWorkAsIs = true;
       config.WipeWork = 0;
-      program.EraseWork = 0;
+      program.EraseWork = false;
       break;
     case 'q':
       Toggle(program.QuickEntry);
@@ -116,7 +117,7 @@ void ApplySwitch(Program& program, char letter) {
       Toggle(config.ReadAll);
       break;
     case 'S':
-      program.SysopMode = 1;
+      program.SysopMode = true;
       break;
     case 'u':
       Toggle(config.UnpackReplies);
@@ -413,7 +414,7 @@ std::string NamedPacketFromStart(const std::vector<std::string>& args) {
   }
   EnterWorkDir(program);
 
-  program.EraseWork = 1;
+  program.EraseWork = true;
   ApplySwitches(program, args);
   // Replies a run that ended early left in the work directory are kept
   // before anything can be unpacked over them.

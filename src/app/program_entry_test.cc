@@ -10,8 +10,8 @@
 
 #include "core/config.h"
 #include "core/file_places.h"
-#include "core/program.h"
 #include "external/setup_program.h"
+#include "packet/program.h"
 #include "qwkgen/packet_writer.h"
 #include "testing/recording_terminal.h"
 #include "testing/screen_asserts.h"
@@ -32,10 +32,25 @@ class SwitchTest : public testing::Test {
   ConfigRecord& config = rig.program.config;
 };
 
+// A setting read and written as a number, whether the configuration keeps
+// it or it is one of the run's own switches.
+struct SettingRef {
+  int* number = nullptr;
+  bool* flag = nullptr;
+  int Get() const { return number != nullptr ? *number : static_cast<int>(*flag); }
+  void Set(int value) const {
+    if (number != nullptr) {
+      *number = value;
+    } else {
+      *flag = value != 0;
+    }
+  }
+};
+
 struct SwitchCase {
   const char* name;
   std::vector<std::string> args;
-  std::function<int&(Program&)> setting;
+  std::function<SettingRef(Program&)> setting;
   int before;
   int after;
 };
@@ -44,27 +59,27 @@ class SwitchRules : public SwitchTest, public testing::WithParamInterface<Switch
 
 TEST_P(SwitchRules, ActOnTheLoadedValue) {
   const SwitchCase& c = GetParam();
-  c.setting(program) = c.before;
+  c.setting(program).Set(c.before);
   ApplySwitches(program, c.args);
-  EXPECT_EQ(c.setting(program), c.after);
+  EXPECT_EQ(c.setting(program).Get(), c.after);
 }
 
-int& AutoTagline(Program& p) { return p.config.AutoTagline; }
-int& HeaderFormWhen(Program& p) { return p.config.HeaderFormWhen; }
-int& SoundOn(Program& p) { return p.config.SoundOn; }
-int& ReadDirection(Program& p) { return p.config.ReadDirection; }
-int& EraseWork(Program& p) { return p.EraseWork; }
-int& QuoteHeader(Program& p) { return p.config.QuoteHeader; }
-int& ShowCounts(Program& p) { return p.config.ShowCounts; }
-int& SavePlace(Program& p) { return p.config.SavePlace; }
-int& PersonalAlert(Program& p) { return p.config.PersonalAlert; }
-int& RepliesInPacket(Program& p) { return p.config.RepliesInPacket; }
-int& QuickEntry(Program& p) { return p.QuickEntry; }
-int& ReadAll(Program& p) { return p.config.ReadAll; }
-int& SysopMode(Program& p) { return p.SysopMode; }
-int& UnpackReplies(Program& p) { return p.config.UnpackReplies; }
-int& DirectVideo(Program& p) { return p.config.DirectVideo; }
-int& WipeWork(Program& p) { return p.config.WipeWork; }
+SettingRef AutoTagline(Program& p) { return {.number = &p.config.AutoTagline}; }
+SettingRef HeaderFormWhen(Program& p) { return {.number = &p.config.HeaderFormWhen}; }
+SettingRef SoundOn(Program& p) { return {.number = &p.config.SoundOn}; }
+SettingRef ReadDirection(Program& p) { return {.number = &p.config.ReadDirection}; }
+SettingRef EraseWork(Program& p) { return {.flag = &p.EraseWork}; }
+SettingRef QuoteHeader(Program& p) { return {.number = &p.config.QuoteHeader}; }
+SettingRef ShowCounts(Program& p) { return {.number = &p.config.ShowCounts}; }
+SettingRef SavePlace(Program& p) { return {.number = &p.config.SavePlace}; }
+SettingRef PersonalAlert(Program& p) { return {.number = &p.config.PersonalAlert}; }
+SettingRef RepliesInPacket(Program& p) { return {.number = &p.config.RepliesInPacket}; }
+SettingRef QuickEntry(Program& p) { return {.flag = &p.QuickEntry}; }
+SettingRef ReadAll(Program& p) { return {.number = &p.config.ReadAll}; }
+SettingRef SysopMode(Program& p) { return {.flag = &p.SysopMode}; }
+SettingRef UnpackReplies(Program& p) { return {.number = &p.config.UnpackReplies}; }
+SettingRef DirectVideo(Program& p) { return {.number = &p.config.DirectVideo}; }
+SettingRef WipeWork(Program& p) { return {.number = &p.config.WipeWork}; }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, SwitchRules,

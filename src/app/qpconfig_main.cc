@@ -15,10 +15,10 @@
 #include "app/hooks.h"
 #include "core/fatal_exit.h"
 #include "core/file_places.h"
-#include "core/program.h"
 #include "external/default_config.h"
 #include "external/settings_table.h"
 #include "external/setup_screens.h"
+#include "packet/program.h"
 #include "platform/system.h"
 #include "platform/terminal_curses.h"
 

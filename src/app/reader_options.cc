@@ -1,6 +1,6 @@
 #include "app/reader_options.h"
 
-#include "core/program.h"
+#include "packet/program.h"
 
 ReaderCommandLine ParseReaderCommandLine(const std::vector<std::string>& args) {
   for (const std::string& word : args) {

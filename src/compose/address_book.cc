@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "core/program.h"
+#include "packet/program.h"
 #include "platform/dos_files.h"
 #include "ui/boxes.h"
 #include "ui/field_editor.h"

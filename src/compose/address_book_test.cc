@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "core/program.h"
+#include "packet/program.h"
 #include "testing/file_faults.h"
 #include "testing/recording_terminal.h"
 #include "testing/test_support.h"

@@ -6,7 +6,7 @@
 
 #include "compose/message_entry.h"
 #include "compose/reply_file.h"
-#include "core/program.h"
+#include "packet/program.h"
 #include "packet/qwk_header.h"
 #include "platform/byte_order.h"
 #include "platform/dos_files.h"
@@ -83,7 +83,7 @@ bool AskNumber(Program& program, const NumberWindow& window, std::int32_t& value
   return key == key::kEnter;
 }
 
-const std::string& NameOf(const Program& program, int conference) { return program.ConferenceTable[conference].name; }
+const std::string& NameOf(const PacketSession& session, int conference) { return session.ConferenceTable[conference].name; }
 
 // The control message, or a warning that it could not be written (the
 // user would otherwise believe the door will be told).
@@ -98,9 +98,9 @@ void EndCommand(Program& program) {
   program.console.SetAttribute(program.Colour(kListColourSlot));
 }
 
-bool IsRealConference(const Program& program, int conference) {
+bool IsRealConference(const PacketSession& session, int conference) {
   return conference >= 0 && conference <= kHighestConferenceNumber &&
-         conference < static_cast<int>(program.ConferenceTable.size());
+         conference < static_cast<int>(session.ConferenceTable.size());
 }
 
 }  // namespace

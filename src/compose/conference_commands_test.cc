@@ -16,9 +16,9 @@
 
 #include "app/program_entry.h"
 #include "core/config.h"
-#include "core/program.h"
 #include "external/command_runner.h"
 #include "external/default_config.h"
+#include "packet/program.h"
 #include "qwkgen/packet_writer.h"
 #include "testing/recording_terminal.h"
 #include "testing/test_support.h"

@@ -6,11 +6,11 @@
 #include <cstdio>
 #include <optional>
 
-#include "core/program.h"
+#include "packet/program.h"
 #include "platform/cp437.h"
-#include "platform/unicode_text.h"
 #include "platform/dos_files.h"
 #include "platform/file_writes.h"
+#include "platform/unicode_text.h"
 #include "reading/message_format.h"
 #include "reading/message_text.h"
 
@@ -34,8 +34,8 @@ bool OnPath(const std::string& dirs, const std::string& name) {
   return false;
 }
 
-std::string PlainEditor(const Program& program) {
-  std::optional<std::string> path = program.system.GetEnv("PATH");
+std::string PlainEditor(const System& system) {
+  std::optional<std::string> path = system.GetEnv("PATH");
   const std::string dirs = path ? *path : "/usr/bin:/bin";
   for (const char* editor : kPlainEditors) {
     if (OnPath(dirs, editor)) return editor;
@@ -43,8 +43,8 @@ std::string PlainEditor(const Program& program) {
   return "vi";
 }
 
-std::string NonEmptyEnv(const Program& program, const char* name) {
-  std::optional<std::string> value = program.system.GetEnv(name);
+std::string NonEmptyEnv(const System& system, const char* name) {
+  std::optional<std::string> value = system.GetEnv(name);
   return value ? *value : std::string();
 }
 
@@ -53,10 +53,10 @@ std::string NonEmptyEnv(const Program& program, const char* name) {
 std::string EditorCommandPrefix(const Program& program) {
   if (!program.config.EditorCommand.empty()) return program.config.EditorCommand;
   for (const char* name : {"VISUAL", "EDITOR"}) {
-    std::string value = NonEmptyEnv(program, name);
+    std::string value = NonEmptyEnv(program.system, name);
     if (!value.empty()) return value;
   }
-  return PlainEditor(program);
+  return PlainEditor(program.system);
 }
 
 bool EditorUsesUtf8(const Program& program) { return LocaleIsUtf8(program.system); }

@@ -7,8 +7,8 @@
 #include "compose/long_headers.h"
 #include "compose/reply_file.h"
 #include "compose/taglines.h"
-#include "core/program.h"
 #include "packet/conference_table.h"
+#include "packet/program.h"
 #include "packet/qwk_header.h"
 #include "platform/trimming.h"
 #include "ui/boxes.h"
@@ -178,7 +178,7 @@ class Form {
     Write(2, 18, "<F9> - Accept/Edit     <Esc> - Exit/Cancel");
   }
 
-  void WriteTagline() { Write(2, kTaglineRow, Format("%-*s", kTaglineTextWidth, CurrentTaglineText(program_).c_str())); }
+  void WriteTagline() { Write(2, kTaglineRow, Format("%-*s", kTaglineTextWidth, CurrentTaglineText(program_.config).c_str())); }
   void WriteTaglineSwitch() {
     Write(2, 17, Format("<F7> - Tagline %-3s     <F8> - Pick Conference", program_.config.TaglineOn == 1 ? "ON " : "OFF"));
   }
@@ -259,11 +259,11 @@ class Form {
       case key::kF9:
         return Check(field) ? 1 : -1;
       case key::kPgUp:
-        PreviousTagline(program_);
+        PreviousTagline(program_.config);
         WriteTagline();
         break;
       case key::kPgDn:
-        NextTagline(program_);
+        NextTagline(program_.config);
         WriteTagline();
         break;
       default:

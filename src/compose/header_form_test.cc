@@ -6,8 +6,8 @@
 #include <string>
 
 #include "compose/reply_file.h"
-#include "core/program.h"
 #include "packet/conference_table.h"
+#include "packet/program.h"
 #include "packet/qwk_header.h"
 #include "testing/screen_asserts.h"
 #include "testing/test_support.h"

@@ -2,7 +2,7 @@
 
 #include <cerrno>
 
-#include "core/program.h"
+#include "packet/program.h"
 #include "platform/dos_files.h"
 
 namespace {

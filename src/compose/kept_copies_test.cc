@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "core/program.h"
+#include "packet/program.h"
 #include "testing/test_support.h"
 
 namespace {

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <array>
 
-#include "core/program.h"
 #include "packet/door_id.h"
 #include "packet/message_body.h"
+#include "packet/program.h"
 #include "packet/qwk_header.h"
 #include "platform/dos_files.h"
 #include "platform/trimming.h"

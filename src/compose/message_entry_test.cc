@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "compose/reply_file.h"
-#include "core/program.h"
 #include "packet/conference_table.h"
+#include "packet/program.h"
 #include "packet/qwk_header.h"
 #include "reading/threads.h"
 #include "testing/reading_fixture.h"

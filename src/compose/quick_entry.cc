@@ -8,9 +8,9 @@
 #include "compose/reply_headers.h"
 #include "core/config.h"
 #include "core/fatal_exit.h"
-#include "core/program.h"
 #include "external/command_runner.h"
 #include "packet/indexes.h"
+#include "packet/program.h"
 #include "packet/reply_packet.h"
 #include "packet/unsent_replies.h"
 #include "packet/zip_reader.h"
@@ -130,9 +130,9 @@ void AskArchiveMethod(Program& program) {
 
 }  // namespace
 
-int ToggleField(Program& program, int column, int row, int& variable, int value1, int value2,
+int ToggleField(Screen& screen, int column, int row, int& variable, int value1, int value2,
                 std::string_view text1, std::string_view text2, std::uint8_t leave_colour) {
-  Console& console = program.console;
+  Console& console = screen.console;
   auto show = [&](std::uint8_t attribute) {
     console.SetAttribute(attribute);
     console.WriteAt(column, row, variable == value1 ? text1 : text2);
@@ -140,7 +140,7 @@ int ToggleField(Program& program, int column, int row, int& variable, int value1
   show(kChoiceAttribute);
   int key = 0;
   for (;;) {
-    key = ReadKey(program);
+    key = ReadKey(screen);
     if (key == ' ') {
       variable = variable == value1 ? value2 : value1;
       show(kChoiceAttribute);

@@ -12,6 +12,7 @@
 #include <string_view>
 
 class Program;
+struct Screen;
 
 // Returns what the user is told of the reply packet built ("" when none
 // was), for the packet list that follows.
@@ -21,5 +22,5 @@ std::string RunQuickEntry(Program& program);
 // of the current window: Space switches, F9, Enter, Esc, Up and Down end.
 // The text of the value chosen is left in leave_colour; returns the key
 // that ended the choice.
-int ToggleField(Program& program, int column, int row, int& variable, int value1, int value2,
+int ToggleField(Screen& screen, int column, int row, int& variable, int value1, int value2,
                 std::string_view text1, std::string_view text2, std::uint8_t leave_colour);

@@ -3,8 +3,8 @@
 #include <cstdio>
 
 #include "compose/reply_file.h"
-#include "core/program.h"
 #include "packet/indexes.h"
+#include "packet/program.h"
 #include "packet/qwk_header.h"
 #include "platform/dos_files.h"
 

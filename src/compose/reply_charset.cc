@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "compose/editor_text.h"
-#include "core/program.h"
+#include "packet/program.h"
 
 bool BoardMarksUtf8(const Program& program) {
   return std::any_of(program.ExtendedHeaders.begin(), program.ExtendedHeaders.end(),

@@ -12,8 +12,8 @@
 #include <string>
 
 #include "core/fatal_exit.h"
-#include "core/program.h"
 #include "packet/indexes.h"
+#include "packet/program.h"
 #include "packet/qwk_header.h"
 #include "packet/reply_recovery.h"
 #include "platform/byte_order.h"

@@ -13,9 +13,9 @@
 #include <string>
 
 #include "core/fatal_exit.h"
-#include "core/program.h"
 #include "packet/conference_table.h"
 #include "packet/indexes.h"
+#include "packet/program.h"
 #include "packet/qwk_header.h"
 #include "testing/file_faults.h"
 #include "testing/test_support.h"

@@ -7,8 +7,8 @@
 
 #include "compose/reply_file.h"
 #include "compose/reply_headers.h"
-#include "core/program.h"
 #include "packet/indexes.h"
+#include "packet/program.h"
 #include "platform/byte_order.h"
 #include "platform/dos_files.h"
 #include "reading/message_format.h"

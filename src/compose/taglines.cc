@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <fstream>
 
-#include "core/program.h"
 #include "packet/macros.h"
+#include "packet/program.h"
 #include "platform/dos_files.h"
 #include "ui/boxes.h"
 #include "ui/field_editor.h"
@@ -18,8 +18,8 @@ constexpr std::size_t kCompanionLineLimit = 50;
 constexpr int kNoRoomQuestion = 5;
 constexpr int kFormTextSlot = 20;
 
-std::tm LocalNow(const Program& program) {
-  std::time_t now = program.system.Now();
+std::tm LocalNow(const System& system) {
+  std::time_t now = system.Now();
   std::tm local{};
   localtime_r(&now, &local);
   return local;
@@ -56,7 +56,7 @@ bool TakeCompanionTagline(const Program& program, std::string& tagline) {
 
 void FillTaglineMacros(const Program& program, std::string& tagline) {
   if (tagline.find('@') == std::string::npos) return;
-  std::tm now = LocalNow(program);
+  std::tm now = LocalNow(program.system);
   ReplaceMacro(tagline, "@DAY@", DayNameText(now));
   ReplaceMacro(tagline, "@DATE@", DateText(now));
   ReplaceMacro(tagline, "@TIME@", TimeText(now));
@@ -73,9 +73,9 @@ bool EditTaglineInPlace(Program& program, int index, int column, int row) {
 
 }  // namespace
 
-std::string CurrentTaglineText(const Program& program) {
-  int current = program.config.CurrentTagline;
-  const auto& table = program.config.TaglineTable;
+std::string CurrentTaglineText(const ConfigRecord& config) {
+  int current = config.CurrentTagline;
+  const auto& table = config.TaglineTable;
   if (current < 1 || current > static_cast<int>(table.size())) return "";
   return table[current - 1];
 }
@@ -93,24 +93,24 @@ std::string BuildTagBlock(Program& program) {
       if (point != std::string::npos) block[point] = '\xFA';
     }
   } else {
-    tagline = CurrentTaglineText(program);
+    tagline = CurrentTaglineText(program.config);
   }
   FillTaglineMacros(program, tagline);
   return block + tagline + kLineEnd;
 }
 
-void PreviousTagline(Program& program) {
-  int& current = program.config.CurrentTagline;
-  current = current < 2 ? program.config.TaglineCount : current - 1;
+void PreviousTagline(ConfigRecord& config) {
+  int& current = config.CurrentTagline;
+  current = current < 2 ? config.TaglineCount : current - 1;
 }
 
-void NextTagline(Program& program) {
-  int& current = program.config.CurrentTagline;
-  current = current < program.config.TaglineCount ? current + 1 : 1;
+void NextTagline(ConfigRecord& config) {
+  int& current = config.CurrentTagline;
+  current = current < config.TaglineCount ? current + 1 : 1;
 }
 
 void AdvanceTagline(Program& program) {
-  if (program.config.AutoTagline && program.config.TaglineOn) NextTagline(program);
+  if (program.config.AutoTagline && program.config.TaglineOn) NextTagline(program.config);
 }
 
 void AddTagline(Program& program, int column, int row) {

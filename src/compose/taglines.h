@@ -14,6 +14,7 @@
 #include <string>
 
 class Program;
+struct ConfigRecord;
 
 inline constexpr char kCompanionAreaFile[] = "QPIAC.DAT";
 inline constexpr int kTaglineTextWidth = 45;
@@ -25,10 +26,10 @@ inline constexpr int kTaglineTextWidth = 45;
 std::string BuildTagBlock(Program& program);
 
 // The current tagline's text ("" when it names no stored tagline).
-std::string CurrentTaglineText(const Program& program);
+std::string CurrentTaglineText(const ConfigRecord& config);
 // PgUp / PgDn of the header form: one back or on, wrapping round.
-void PreviousTagline(Program& program);
-void NextTagline(Program& program);
+void PreviousTagline(ConfigRecord& config);
+void NextTagline(ConfigRecord& config);
 // After a saved entry, when AutoTagline and TaglineOn are both set.
 void AdvanceTagline(Program& program);
 // F6 of the header form: a new tagline edited at (column, row) of the

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "core/program.h"
+#include "packet/program.h"
 #include "testing/test_support.h"
 #include "ui/keys.h"
 
@@ -44,9 +44,9 @@ class TaglinesTest : public testing::Test {
 };
 
 TEST_F(TaglinesTest, StepsWrapRound) {
-  NextTagline(rig.program);
+  NextTagline(rig.program.config);
   EXPECT_EQ(rig.program.config.CurrentTagline, 1);
-  PreviousTagline(rig.program);
+  PreviousTagline(rig.program.config);
   EXPECT_EQ(rig.program.config.CurrentTagline, 2);
   rig.program.config.AutoTagline = 0;
   AdvanceTagline(rig.program);
@@ -127,7 +127,7 @@ TEST_F(TaglinesTest, AddingATagline) {
   rig.terminal.Type("Fresh").Key(key::kEnter);
   AddTagline(rig.program, 2, 13);
   EXPECT_EQ(rig.program.config.TaglineCount, 3);
-  EXPECT_EQ(CurrentTaglineText(rig.program), "Fresh");
+  EXPECT_EQ(CurrentTaglineText(rig.program.config), "Fresh");
 
   rig.terminal.Type("Gone").Key(key::kEsc);
   AddTagline(rig.program, 2, 13);

@@ -8,7 +8,7 @@
 
 #include "core/config.h"
 #include "core/fatal_exit.h"
-#include "core/program.h"
+#include "packet/program.h"
 #include "platform/dos_files.h"
 #include "ui/boxes.h"
 

@@ -9,7 +9,7 @@
 
 #include "core/config_file.h"
 #include "core/fatal_exit.h"
-#include "core/program.h"
+#include "packet/program.h"
 #include "testing/recording_terminal.h"
 #include "testing/test_support.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <system_error>
 
-#include "core/program.h"
+#include "packet/program.h"
 #include "ui/boxes.h"
 #include "ui/window.h"
 

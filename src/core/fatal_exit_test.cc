@@ -9,7 +9,7 @@
 #include <utility>
 
 #include "core/config.h"
-#include "core/program.h"
+#include "packet/program.h"
 #include "testing/file_faults.h"
 #include "testing/recording_terminal.h"
 #include "testing/test_support.h"

@@ -9,8 +9,8 @@
 #include <optional>
 
 #include "core/fatal_exit.h"
-#include "core/program.h"
 #include "external/swap_kit.h"
+#include "packet/program.h"
 #include "platform/system.h"
 #include "platform/terminal.h"
 #include "ui/boxes.h"

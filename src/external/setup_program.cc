@@ -10,7 +10,7 @@
 
 #include "core/config.h"
 #include "core/config_file.h"
-#include "core/program.h"
+#include "packet/program.h"
 #include "packet/work_dir.h"
 #include "platform/dos_files.h"
 #include "platform/system.h"

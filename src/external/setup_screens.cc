@@ -7,8 +7,8 @@
 #include <optional>
 #include <vector>
 
-#include "core/program.h"
 #include "external/settings_table.h"
+#include "packet/program.h"
 #include "platform/dos_files.h"
 #include "screens/hot_keys_screen.h"
 #include "ui/boxes.h"

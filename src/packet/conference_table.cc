@@ -4,7 +4,7 @@
 #include <new>
 
 #include "core/fatal_exit.h"
-#include "core/program.h"
+#include "packet/program.h"
 
 namespace {
 
@@ -12,9 +12,9 @@ namespace {
 // and Replies.
 constexpr int kDenseUpTo = 98;
 
-int RealConferenceEnd(const Program& program) {
-  return std::clamp(program.ConferenceLimit - 2, 0,
-                    std::min(kHighestConferenceNumber + 1, static_cast<int>(program.ConferenceTable.size())));
+int RealConferenceEnd(const ConferenceTables& tables) {
+  return std::clamp(tables.ConferenceLimit - 2, 0,
+                    std::min(kHighestConferenceNumber + 1, static_cast<int>(tables.ConferenceTable.size())));
 }
 
 }  // namespace
@@ -27,24 +27,24 @@ void AllocateConferenceTable(Program& program) {
   }
 }
 
-void ResetUserInfo(Program& program) { program.UserInfoTable = MacroNamedUserInfo(); }
+void ResetUserInfo(ConferenceTables& tables) { tables.UserInfoTable = MacroNamedUserInfo(); }
 
-bool IsListedConference(const Program& program, int number) {
-  return number >= 0 && number <= kHighestConferenceNumber && number < static_cast<int>(program.ConferenceTable.size()) &&
-         program.ConferenceTable[number].listed;
+bool IsListedConference(const ConferenceTables& tables, int number) {
+  return number >= 0 && number <= kHighestConferenceNumber && number < static_cast<int>(tables.ConferenceTable.size()) &&
+         tables.ConferenceTable[number].listed;
 }
 
-const std::string& DisplayName(const Program& program, int slot) {
+const std::string& DisplayName(const ConferenceTables& tables, int slot) {
   static const std::string kNone;
-  if (slot < 0 || slot >= static_cast<int>(program.ConferenceTable.size())) return kNone;
-  const ConferenceRecord& record = program.ConferenceTable[slot];
+  if (slot < 0 || slot >= static_cast<int>(tables.ConferenceTable.size())) return kNone;
+  const ConferenceRecord& record = tables.ConferenceTable[slot];
   return record.listed && !record.full_name.empty() ? record.full_name : record.name;
 }
 
-std::vector<int> ConferenceRows(const Program& program) {
-  const int end = RealConferenceEnd(program);
+std::vector<int> ConferenceRows(const ConferenceTables& tables) {
+  const int end = RealConferenceEnd(tables);
   std::vector<int> wanted;
-  for (const auto& [n, record] : program.ConferenceTable.held()) {
+  for (const auto& [n, record] : tables.ConferenceTable.held()) {
     if (n >= end) break;
     if (n >= 0 && (record.listed || record.message_count > 0)) wanted.push_back(n);
   }

@@ -14,6 +14,7 @@
 #include "packet/conference_record.h"
 
 class Program;
+struct ConferenceTables;
 
 // Boards that numbered their conferences below this limit are the ones the
 // older stored files (the two-byte bookmark) were made for.
@@ -23,13 +24,13 @@ inline constexpr int kConferenceNameWidth = 10;
 // Zero-filled records for every slot.
 void AllocateConferenceTable(Program& program);
 // Every user information value back to its own macro name.
-void ResetUserInfo(Program& program);
+void ResetUserInfo(ConferenceTables& tables);
 
 // True for a number the control file named (0 to 65535).
-bool IsListedConference(const Program& program, int number);
+bool IsListedConference(const ConferenceTables& tables, int number);
 // The name to show where the screen has room: the full name of a listed
 // conference, else the table's name.
-const std::string& DisplayName(const Program& program, int slot);
+const std::string& DisplayName(const ConferenceTables& tables, int slot);
 
 // The real conferences the screens walk, in ascending order. A packet whose
 // numbers leave few gaps (at most as many "-empty-" numbers as listed ones,
@@ -38,4 +39,4 @@ const std::string& DisplayName(const Program& program, int slot);
 // a sparsely numbered packet walks the conferences the control file names
 // and those that hold messages, so thousands of unused numbers are never
 // shown.
-std::vector<int> ConferenceRows(const Program& program);
+std::vector<int> ConferenceRows(const ConferenceTables& tables);

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <utility>
 
-#include "core/program.h"
 #include "packet/conference_table.h"
+#include "packet/program.h"
 #include "packet/qwk_header.h"
 #include "platform/dos_files.h"
 #include "platform/trimming.h"

@@ -11,10 +11,10 @@
 #include <optional>
 #include <string_view>
 
-#include "core/program.h"
 #include "packet/conference_table.h"
 #include "packet/mbf.h"
 #include "packet/message_scan.h"
+#include "packet/program.h"
 #include "packet/qwk_header.h"
 #include "packet/reply_recovery.h"
 #include "platform/byte_order.h"
@@ -24,9 +24,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string SlotFileName(const Program& program, int slot, const char* extension) {
-  if (slot == program.PersonalConference) return std::string("PERSONAL.") + extension;
-  if (slot == program.RepliesConference) return std::string("REPLY.") + extension;
+std::string SlotFileName(const ConferenceTables& tables, int slot, const char* extension) {
+  if (slot == tables.PersonalConference) return std::string("PERSONAL.") + extension;
+  if (slot == tables.RepliesConference) return std::string("REPLY.") + extension;
   char name[32];
   std::snprintf(name, sizeof name, "%03d.%s", slot, extension);
   return name;
@@ -239,9 +239,9 @@ std::optional<std::uint32_t> RecordOffset(const std::uint8_t* record, std::uint6
   return static_cast<std::uint32_t>(offset);
 }
 
-std::string IndexFileName(const Program& program, int slot) { return SlotFileName(program, slot, "NDX"); }
-std::string FlagFileName(const Program& program, int slot) { return SlotFileName(program, slot, "RD"); }
-std::string ThreadFileName(const Program& program, int slot) { return SlotFileName(program, slot, "THD"); }
+std::string IndexFileName(const ConferenceTables& tables, int slot) { return SlotFileName(tables, slot, "NDX"); }
+std::string FlagFileName(const ConferenceTables& tables, int slot) { return SlotFileName(tables, slot, "RD"); }
+std::string ThreadFileName(const ConferenceTables& tables, int slot) { return SlotFileName(tables, slot, "THD"); }
 
 int ScanIndexes(Program& program) {
   if (static_cast<int>(program.ConferenceTable.size()) != kConferenceSlots) AllocateConferenceTable(program);

@@ -34,6 +34,7 @@
 #include "core/read_status.h"
 
 class Program;
+struct ConferenceTables;
 
 inline constexpr int kIndexRecordSize = 5;
 inline constexpr std::uint8_t kFlagRead = 0x01;
@@ -43,9 +44,9 @@ inline constexpr std::uint8_t kFlagReplied = 0x08;
 
 // "PERSONAL.NDX", "REPLY.NDX" or "%03d.NDX" (and the same for ".RD" and
 // ".THD") by conference slot.
-std::string IndexFileName(const Program& program, int slot);
-std::string FlagFileName(const Program& program, int slot);
-std::string ThreadFileName(const Program& program, int slot);
+std::string IndexFileName(const ConferenceTables& tables, int slot);
+std::string FlagFileName(const ConferenceTables& tables, int slot);
+std::string ThreadFileName(const ConferenceTables& tables, int slot);
 
 // The smallest exponent byte of a door-form record: MBF 1.0 is 00 00 00 81h.
 inline constexpr std::uint8_t kSmallestDoorExponent = 0x81;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/program.h"
+#include "packet/packet_session.h"
 
 void ReplaceMacro(std::string& text, std::string_view macro, std::string_view replacement) {
   if (macro.empty()) return;
@@ -11,9 +11,9 @@ void ReplaceMacro(std::string& text, std::string_view macro, std::string_view re
   text.replace(at, macro.size(), replacement);
 }
 
-void ExpandMacros(const Program& program, std::string& text, std::size_t limit) {
+void ExpandMacros(const ConferenceTables& tables, std::string& text, std::size_t limit) {
   if (std::count(text.begin(), text.end(), '@') >= 2) {
-    for (int i = 0; i < kUserInfoCount; ++i) ReplaceMacro(text, kUserInfoMacros[i], program.UserInfoTable[i]);
+    for (int i = 0; i < kUserInfoCount; ++i) ReplaceMacro(text, kUserInfoMacros[i], tables.UserInfoTable[i]);
   }
   if (text.size() > limit) text.resize(limit);
 }

@@ -7,10 +7,10 @@
 #include <string>
 #include <string_view>
 
-class Program;
+struct ConferenceTables;
 
 // Replaces the first occurrence of macro in text (case-sensitive).
 void ReplaceMacro(std::string& text, std::string_view macro, std::string_view replacement);
 // Replaces the user information macros (first occurrence each) in a text
 // holding at least two '@', then cuts it to limit characters.
-void ExpandMacros(const Program& program, std::string& text, std::size_t limit);
+void ExpandMacros(const ConferenceTables& tables, std::string& text, std::size_t limit);

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "core/fatal_exit.h"
-#include "core/program.h"
 #include "packet/conference_table.h"
 #include "packet/door_id.h"
 #include "packet/indexes.h"
+#include "packet/program.h"
 #include "platform/dos_files.h"
 #include "ui/ansi.h"
 #include "ui/keyboard.h"

@@ -10,9 +10,9 @@
 #include <string>
 #include <string_view>
 
-#include "core/program.h"
 #include "packet/conference_table.h"
 #include "packet/mbf.h"
+#include "packet/program.h"
 #include "packet/qwk_header.h"
 #include "platform/scripted_terminal.h"
 #include "platform/system.h"

@@ -14,10 +14,10 @@
 #include <string>
 #include <string_view>
 
-#include "core/program.h"
 #include "packet/conference_table.h"
 #include "packet/control_file.h"
 #include "packet/indexes.h"
+#include "packet/program.h"
 #include "platform/scripted_terminal.h"
 #include "platform/system.h"
 #include "reading/threads.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/program.h"
+#include "packet/program.h"
 #include "platform/dos_files.h"
 #include "screens/main_menu.h"
 #include "ui/boxes.h"

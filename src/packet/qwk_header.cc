@@ -3,7 +3,7 @@
 #include <limits>
 #include <utility>
 
-#include "core/program.h"
+#include "packet/packet_session.h"
 #include "packet/conference_table.h"
 #include "platform/trimming.h"
 
@@ -28,13 +28,13 @@ long HeaderBlockCount(const std::uint8_t* header) {
   return LeadingNumber(std::string_view(reinterpret_cast<const char*>(header) + qwk::kBlocks, 6));
 }
 
-int ConferenceOfHeader(const Program& program, std::uint8_t low, std::uint8_t high) {
-  if (program.ConferenceLimit <= 256) return low;
+int ConferenceOfHeader(const ConferenceTables& tables, std::uint8_t low, std::uint8_t high) {
+  if (tables.ConferenceLimit <= 256) return low;
   // A door that numbers below 256 may leave the high byte blank (20h); the
   // mask makes that 0. Numbers of 8192 and above carry bit 5 themselves,
   // so the whole number counts whenever the packet lists it.
   const int whole = low + high * 256;
-  if (whole != low + (high & 0xDF) * 256 && IsListedConference(program, whole)) return whole;
+  if (whole != low + (high & 0xDF) * 256 && IsListedConference(tables, whole)) return whole;
   return low + (high & 0xDF) * 256;
 }
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-class Program;
+struct ConferenceTables;
 
 inline constexpr int kBlockSize = 128;
 
@@ -40,6 +40,6 @@ long HeaderBlockCount(const std::uint8_t* header);
 // alone unless ConferenceLimit is above 256, else low + (high & 0xDF) * 256,
 // except that a listed conference whose high byte has bit 5 set (8192 and
 // above) keeps its whole number.
-int ConferenceOfHeader(const Program& program, std::uint8_t low, std::uint8_t high);
+int ConferenceOfHeader(const ConferenceTables& tables, std::uint8_t low, std::uint8_t high);
 // A fixed-width header field with its trailing blanks removed.
 std::string HeaderField(const std::uint8_t* header, int offset, int width);

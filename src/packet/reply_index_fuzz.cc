@@ -10,9 +10,9 @@
 #include <sstream>
 #include <string>
 
-#include "core/program.h"
 #include "packet/conference_table.h"
 #include "packet/indexes.h"
+#include "packet/program.h"
 #include "platform/scripted_terminal.h"
 #include "platform/system.h"
 #include "reading/message_text.h"

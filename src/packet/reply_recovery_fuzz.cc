@@ -11,8 +11,8 @@
 #include <set>
 #include <string>
 
-#include "core/program.h"
 #include "packet/conference_table.h"
+#include "packet/program.h"
 #include "packet/qwk_header.h"
 #include "packet/reply_recovery.h"
 #include "packet/unsent_replies.h"

@@ -12,7 +12,7 @@
 #include "compose/kept_copies.h"
 #include "compose/reply_file.h"
 #include "compose/reply_headers.h"
-#include "core/program.h"
+#include "packet/program.h"
 #include "packet/qwk_header.h"
 #include "packet/reply_recovery.h"
 #include "platform/dos_files.h"

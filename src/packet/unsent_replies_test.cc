@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "compose/reply_headers.h"
-#include "core/program.h"
 #include "packet/conference_table.h"
 #include "packet/extended_headers.h"
+#include "packet/program.h"
 #include "platform/fault_injection.h"
 #include "testing/recording_terminal.h"
 #include "testing/reply_file_fixture.h"

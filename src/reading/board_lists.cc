@@ -1,6 +1,6 @@
 #include "reading/board_lists.h"
 
-#include "core/program.h"
+#include "packet/program.h"
 #include "packet/qwk_header.h"
 #include "platform/cp437.h"
 #include "platform/dos_files.h"

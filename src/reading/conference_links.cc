@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/program.h"
+#include "packet/program.h"
 #include "packet/qwk_header.h"
 #include "platform/mapped_file.h"
 #include "reading/message_search.h"

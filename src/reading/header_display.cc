@@ -6,12 +6,12 @@
 #include <string_view>
 #include <vector>
 
-#include "core/program.h"
 #include "packet/indexes.h"
 #include "packet/message_body.h"
+#include "packet/program.h"
 #include "platform/trimming.h"
-#include "platform/unicode_text.h"
 #include "packet/qwk_header.h"
+#include "platform/unicode_text.h"
 #include "ui/sound.h"
 #include "ui/value_rows.h"
 
@@ -21,8 +21,8 @@ constexpr int kMessageTextSlot = 12;
 
 // Writes text at a window position, every byte as its glyph (header fields
 // come from the packet), and leaves the cursor right after it.
-void WriteField(Program& program, int x, int y, std::uint8_t colour, std::string_view text) {
-  Console& console = program.console;
+void WriteField(Screen& screen, int x, int y, std::uint8_t colour, std::string_view text) {
+  Console& console = screen.console;
   console.SetAttribute(colour);
   console.WriteAt(x, y, text);
   console.GotoXY(x + static_cast<int>(text.size()), y);
@@ -30,8 +30,8 @@ void WriteField(Program& program, int x, int y, std::uint8_t colour, std::string
 
 // The same for UTF-8 text (the names and the subject, in the message's
 // own characters).
-void WriteValue(Program& program, int x, int y, std::uint8_t colour, std::string_view text) {
-  Console& console = program.console;
+void WriteValue(Screen& screen, int x, int y, std::uint8_t colour, std::string_view text) {
+  Console& console = screen.console;
   console.SetAttribute(colour);
   console.WriteTextAt(x, y, text);
   console.GotoXY(x + TextWidth(text), y);
@@ -81,12 +81,12 @@ constexpr int kMostConferenceRows = 2;
 // board's extended headers, else the header's own 25 characters (blank
 // filled on the left when a zero byte ends them early, as printf pads).
 // Read in the set the message's text is in (see FieldCharset).
-std::string NameText(const Program& program, const MessageHeader& header, int offset, const std::string& long_value) {
-  const TextCharset charset = FieldCharset(program.CurrentMessage);
+std::string NameText(const HeaderView& view, int offset, const std::string& long_value) {
+  const TextCharset& charset = view.charset;
   if (long_value.size() > static_cast<std::size_t>(qwk::kNameWidth)) {
     return TrimmedRight(HeaderValueUtf8(long_value, charset));
   }
-  const std::string field = RawField(header, offset, qwk::kNameWidth);
+  const std::string field = RawField(view.header, offset, qwk::kNameWidth);
   const bool cut_short = field.size() < static_cast<std::size_t>(qwk::kNameWidth);
   return FilledToCells(HeaderValueUtf8(field, charset), qwk::kNameWidth, cut_short);
 }
@@ -99,19 +99,20 @@ struct LeftField {
 
 // Rows 2 to 4 of the classic layout: the two names (From first for a
 // TomCat! packet) and the subject.
-std::array<LeftField, 3> LeftFields(const Program& program, const MessageHeader& header) {
-  const ExtendedHeader& extended = program.CurrentExtended;
-  LeftField to{"  To:", 2, NameText(program, header, qwk::kTo, extended.to)};
-  LeftField from{"From:", 3, NameText(program, header, qwk::kFrom, extended.from)};
-  LeftField subject{"Subj:", 4, NameText(program, header, qwk::kSubject, extended.subject)};
-  if (program.DoorType == kDoorTomCat) return {from, to, subject};
+std::array<LeftField, 3> LeftFields(const HeaderView& view) {
+  const ExtendedHeader& extended = view.long_values;
+  LeftField to{"  To:", 2, NameText(view, qwk::kTo, extended.to)};
+  LeftField from{"From:", 3, NameText(view, qwk::kFrom, extended.from)};
+  LeftField subject{"Subj:", 4, NameText(view, qwk::kSubject, extended.subject)};
+  if (view.from_first) return {from, to, subject};
   return {to, from, subject};
 }
 
 // "(number) name", with the whole name of a listed conference.
-std::string ConferenceText(const Program& program, const ConferenceRecord& conference) {
+std::string ConferenceText(const HeaderView& view) {
+  const ConferenceRecord& conference = view.conference;
   const std::string& name = conference.listed && !conference.full_name.empty() ? conference.full_name : conference.name;
-  return "(" + std::to_string(program.MessageConference) + ") " + name;
+  return "(" + std::to_string(view.conference_number) + ") " + name;
 }
 
 // Where each part of the header goes. A value that fits beside the middle
@@ -147,122 +148,126 @@ HeaderRows LayOutRows(const std::array<LeftField, 3>& fields, const std::string&
 // "Message <position> of <count>" in its classic columns while both
 // figures have at most four digits; wider figures end at the last column
 // with a blank on each side of "of", so they never run together.
-void WritePositionAndCount(Program& program, int position, int count) {
+void WritePositionAndCount(Screen& screen, int position, int count) {
   const std::string at = std::to_string(position + 1);
   const std::string of = std::to_string(count);
-  const std::uint8_t label = program.Colour(0);
+  const std::uint8_t label = screen.Colour(0);
   if (at.size() <= 4 && of.size() <= 4) {
-    WriteField(program, 61, 1, label, "Message      of     ");
-    WriteField(program, 69, 1, program.Colour(10), at);
-    WriteField(program, 77, 1, program.Colour(11), of);
+    WriteField(screen, 61, 1, label, "Message      of     ");
+    WriteField(screen, 69, 1, screen.Colour(10), at);
+    WriteField(screen, 77, 1, screen.Colour(11), of);
     return;
   }
   const int start = 81 - static_cast<int>(std::string("Message  of ").size() + at.size() + of.size());
-  WriteField(program, start, 1, label, "Message ");
-  WriteField(program, start + 8, 1, program.Colour(10), at);
-  WriteField(program, start + 8 + static_cast<int>(at.size()), 1, label, " of ");
-  WriteField(program, start + 12 + static_cast<int>(at.size()), 1, program.Colour(11), of);
+  WriteField(screen, start, 1, label, "Message ");
+  WriteField(screen, start + 8, 1, screen.Colour(10), at);
+  WriteField(screen, start + 8 + static_cast<int>(at.size()), 1, label, " of ");
+  WriteField(screen, start + 12 + static_cast<int>(at.size()), 1, screen.Colour(11), of);
 }
 
 // Rows 1 to 4 of the left column: the labels, the date and time, and the
 // name and subject values in their rows.
-void WriteLeftColumn(Program& program, const MessageHeader& header, const std::array<LeftField, 3>& fields,
+void WriteLeftColumn(Screen& screen, const MessageHeader& header, const std::array<LeftField, 3>& fields,
                      const HeaderRows& rows) {
-  const std::uint8_t label = program.Colour(0);
-  WriteField(program, 1, 1, label, "Date:");
-  WriteField(program, 7, 1, program.Colour(1), Fixed(header, qwk::kDate, 8) + " (" + Fixed(header, qwk::kTime, 5) + ")");
+  const std::uint8_t label = screen.Colour(0);
+  WriteField(screen, 1, 1, label, "Date:");
+  WriteField(screen, 7, 1, screen.Colour(1), Fixed(header, qwk::kDate, 8) + " (" + Fixed(header, qwk::kTime, 5) + ")");
   for (std::size_t i = 0; i < fields.size(); ++i) {
-    WriteField(program, 1, rows.value_row[i], label, fields[i].label);
+    WriteField(screen, 1, rows.value_row[i], label, fields[i].label);
     for (std::size_t piece = 0; piece < rows.values[i].size(); ++piece) {
       const std::string& text = rows.values[i][piece];
       // A long value that fits keeps the room up to the middle column.
       const bool padded = !rows.own_rows[i] && TextWidth(text) > qwk::kNameWidth;
-      WriteValue(program, kValueColumn, rows.value_row[i] + static_cast<int>(piece),
-                 program.Colour(fields[i].colour_slot), padded ? FilledToCells(text, kValueRoom, false) : text);
+      WriteValue(screen, kValueColumn, rows.value_row[i] + static_cast<int>(piece),
+                 screen.Colour(fields[i].colour_slot), padded ? FilledToCells(text, kValueRoom, false) : text);
     }
   }
 }
 
 // "YES", "NO" or "KILLED", the flag marks and the private mark, on `row`.
-void WriteReadStatus(Program& program, const MessageHeader& header, std::uint8_t flags, int slot, int row) {
-  Console& console = program.console;
+void WriteReadStatus(Screen& screen, const MessageHeader& header, std::uint8_t flags, bool in_replies, int row) {
+  Console& console = screen.console;
   const std::uint8_t status = header[qwk::kStatus];
-  const std::uint8_t flag_colour = program.Colour(7);
-  if (slot == program.RepliesConference && header[qwk::kActive] == qwk::kKilledFlag) {
-    WriteField(program, 44, row, flag_colour, "KILLED");
+  const std::uint8_t flag_colour = screen.Colour(7);
+  if (in_replies && header[qwk::kActive] == qwk::kKilledFlag) {
+    WriteField(screen, 44, row, flag_colour, "KILLED");
   } else {
-    WriteField(program, 44, row, flag_colour, ReadStatusText(status));
+    WriteField(screen, 44, row, flag_colour, ReadStatusText(status));
     std::string marks;
     marks += (flags & kFlagRead) ? "\xFB " : "  ";
     marks += (flags & kFlagMarked) ? "M " : "  ";
     marks += (flags & kFlagReplied) ? "* " : "  ";
-    WriteField(program, 48, row, flag_colour, marks);
+    WriteField(screen, 48, row, flag_colour, marks);
   }
   if (IsPrivateStatus(status)) {
-    WriteField(program, console.WhereX(), console.WhereY(), program.Colour(8), "\x9E");
-    if (program.config.SoundOn) PlaySound(program, kSoundTrill);
+    WriteField(screen, console.WhereX(), console.WhereY(), screen.Colour(8), "\x9E");
+    if (screen.settings.SoundOn) PlaySound(screen, kSoundTrill);
   }
 }
 
 // The middle and right columns: number, reference, read status and
 // conference, beside the rows of the values they stand with; the direction
 // on the reference's row.
-void WriteMiddleColumns(Program& program, const MessageHeader& header, const HeaderRows& rows, std::uint8_t flags,
-                        int slot, int read_direction, int last_command) {
-  const std::uint8_t label = program.Colour(0);
+void WriteMiddleColumns(Screen& screen, const HeaderView& view, const HeaderRows& rows) {
+  const MessageHeader& header = view.header;
+  const std::uint8_t label = screen.Colour(0);
   const int refer_row = rows.middle_row[0];
   const int read_row = rows.middle_row[1];
   const int conference_row = rows.middle_row[2];
-  WriteField(program, 36, 1, label, "Number:");
-  WriteField(program, 36, refer_row, label, "Refer#:");
-  WriteField(program, 36, read_row, label, "  Read:");
-  WriteField(program, 36, conference_row, label, "  Conf:");
+  WriteField(screen, 36, 1, label, "Number:");
+  WriteField(screen, 36, refer_row, label, "Refer#:");
+  WriteField(screen, 36, read_row, label, "  Read:");
+  WriteField(screen, 36, conference_row, label, "  Conf:");
 
-  WriteField(program, 44, 1, program.Colour(5), Fixed(header, qwk::kNumber, 7));
+  WriteField(screen, 44, 1, screen.Colour(5), Fixed(header, qwk::kNumber, 7));
   const std::uint8_t reference = header[qwk::kReference];
-  WriteField(program, 44, refer_row, program.Colour(6),
+  WriteField(screen, 44, refer_row, screen.Colour(6),
              reference == '0' || reference == ' ' ? std::string("NONE") : Fixed(header, qwk::kReference, 7));
-  WriteReadStatus(program, header, flags, slot, read_row);
+  WriteReadStatus(screen, header, view.flags, view.in_replies, read_row);
 
-  const bool forward = read_direction == kReadForward;
-  WriteField(program, 61, refer_row, program.Colour(7),
-             std::string(forward ? "FORWARD" : "REVERSE") + std::string(DirectionArrow(forward, last_command)));
+  const bool forward = view.read_direction == kReadForward;
+  WriteField(screen, 61, refer_row, screen.Colour(7),
+             std::string(forward ? "FORWARD" : "REVERSE") + std::string(DirectionArrow(forward, view.last_command)));
   for (std::size_t piece = 0; piece < rows.conference.size(); ++piece) {
-    WriteField(program, kConferenceColumn, conference_row + static_cast<int>(piece), program.Colour(9),
+    WriteField(screen, kConferenceColumn, conference_row + static_cast<int>(piece), screen.Colour(9),
                rows.conference[piece]);
   }
 }
 
 }  // namespace
 
-int HeaderHeight(const Program& program, const MessageHeader& header, const ConferenceRecord& conference) {
-  return LayOutRows(LeftFields(program, header), ConferenceText(program, conference)).separator_row;
+HeaderView MessageInViewHeader(const Program& program, const MessageHeader& header,
+                               const ConferenceRecord& conference) {
+  return HeaderView{.header = header,
+                    .long_values = program.CurrentExtended,
+                    .charset = FieldCharset(program.CurrentMessage),
+                    .from_first = program.DoorType == kDoorTomCat,
+                    .conference = conference,
+                    .conference_number = program.MessageConference};
 }
 
-void ShowHeader(Program& program, const MessageHeader& header, int position, int count,
-                const ConferenceRecord& conference, int read_direction, std::uint8_t flags, int slot,
-                int last_command) {
-  Console& console = program.console;
-  const std::uint8_t label = program.Colour(0);
+int HeaderHeight(const HeaderView& view) { return LayOutRows(LeftFields(view), ConferenceText(view)).separator_row; }
+
+void ShowHeader(Screen& screen, const HeaderView& view) {
+  Console& console = screen.console;
+  const std::uint8_t label = screen.Colour(0);
   console.SetAttribute(label);
   console.Clear();
 
-  const std::array<LeftField, 3> fields = LeftFields(program, header);
-  const HeaderRows rows = LayOutRows(fields, ConferenceText(program, conference));
-  WriteLeftColumn(program, header, fields, rows);
-  WriteField(program, 1, rows.separator_row, label, std::string(80, program.config.SeparatorChar2));
-  WriteMiddleColumns(program, header, rows, flags, slot, read_direction, last_command);
-  WritePositionAndCount(program, position, count);
+  const std::array<LeftField, 3> fields = LeftFields(view);
+  const HeaderRows rows = LayOutRows(fields, ConferenceText(view));
+  WriteLeftColumn(screen, view.header, fields, rows);
+  WriteField(screen, 1, rows.separator_row, label, std::string(80, screen.settings.SeparatorChar2));
+  WriteMiddleColumns(screen, view, rows);
+  WritePositionAndCount(screen, view.position, view.count);
 }
 
-int ShowHeaderAboveText(Program& program, const MessageHeader& header, int position, int count,
-                        const ConferenceRecord& conference, int read_direction, std::uint8_t flags, int slot,
-                        int last_command) {
-  Console& console = program.console;
-  const int text_top = HeaderHeight(program, header, conference) + 1;
+int ShowHeaderAboveText(Screen& screen, const HeaderView& view) {
+  Console& console = screen.console;
+  const int text_top = HeaderHeight(view) + 1;
   console.SetWindow(1, 1, console.Width(), text_top);
-  ShowHeader(program, header, position, count, conference, read_direction, flags, slot, last_command);
+  ShowHeader(screen, view);
   console.SetWindow(1, text_top, console.Width(), console.Height());
-  console.SetAttribute(program.Colour(kMessageTextSlot));
+  console.SetAttribute(screen.Colour(kMessageTextSlot));
   return text_top;
 }

@@ -10,29 +10,52 @@
 #include <cstdint>
 
 #include "packet/conference_table.h"
+#include "packet/extended_headers.h"
+#include "packet/text_charset.h"
 #include "reading/message_text.h"
 
 class Program;
+struct Screen;
 
-// Header fields, flags and direction of the message at `position` of
-// `count`; `conference` supplies the name shown after "Conf:". The read
-// status shows "KILLED" for a killed reply only while `slot` is the Replies
-// conference. A private message gets its mark (and sound 7 when sounds are
-// on) every time the header is drawn.
-void ShowHeader(Program& program, const MessageHeader& header, int position, int count,
-                const ConferenceRecord& conference, int read_direction, std::uint8_t flags, int slot,
-                int last_command);
+// The ReadDirection value that means FORWARD; any other is REVERSE.
+inline constexpr int kReadForward = 3;
+
+// One message's header as the header rows show it: the names and subject
+// read in `charset`, a long value standing in for the header's own 25
+// characters; `conference` supplies the name shown after "Conf:"; the
+// message is at `position` of `count`. The read status shows "KILLED" for
+// a killed reply only in the Replies conference.
+struct HeaderView {
+  MessageHeader header{};
+  ExtendedHeader long_values;
+  TextCharset charset;
+  bool from_first = false;  // a TomCat! packet lists From above To
+  ConferenceRecord conference;
+  int conference_number = 0;
+  int position = 0;
+  int count = 0;
+  int read_direction = kReadForward;
+  std::uint8_t flags = 0;
+  bool in_replies = false;
+  int last_command = '+';
+};
+
+// The view of the message in view: its long values, its text set, the
+// conference it was counted in and the packet's door, with `header` and
+// `conference`; the reading's place is left for the caller to fill.
+HeaderView MessageInViewHeader(const Program& program, const MessageHeader& header,
+                               const ConferenceRecord& conference);
+
+// The header fields, flags and direction into the current window. A
+// private message gets its mark (and sound 7 when sounds are on) every
+// time the header is drawn.
+void ShowHeader(Screen& screen, const HeaderView& view);
 
 // ShowHeader on the screen's top rows, then the window set to the rows
 // below the header's separator in the message text's colour, where the
 // text goes; returns the first of those rows.
-int ShowHeaderAboveText(Program& program, const MessageHeader& header, int position, int count,
-                        const ConferenceRecord& conference, int read_direction, std::uint8_t flags, int slot,
-                        int last_command);
+int ShowHeaderAboveText(Screen& screen, const HeaderView& view);
 
 // The rows the header of this message takes, its separator row included:
 // 5 when every value fits its classic place.
-int HeaderHeight(const Program& program, const MessageHeader& header, const ConferenceRecord& conference);
-
-// The ReadDirection value that means FORWARD; any other is REVERSE.
-inline constexpr int kReadForward = 3;
+int HeaderHeight(const HeaderView& view);

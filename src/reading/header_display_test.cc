@@ -20,8 +20,22 @@ class HeaderDisplayTest : public testing::Test {
 
   void Show(const MessageHeader& header, std::uint8_t flags = 0, int slot = 12, int last_command = '+',
             int direction = kReadForward, int position = 0, int count = 12) {
-    ConferenceRecord record{"Cooking", 3, 0};
-    ShowHeader(program, header, position, count, record, direction, flags, slot, last_command);
+    ShowHeader(program, ViewOf(header, ConferenceRecord{"Cooking", 3, 0}, flags, slot, last_command, direction,
+                               position, count));
+  }
+  // The header of the message in view at a place of the reading, as the
+  // reader builds it.
+  HeaderView ViewOf(const MessageHeader& header, const ConferenceRecord& record, std::uint8_t flags = kFlagRead,
+                    int slot = 12, int last_command = '+', int direction = kReadForward, int position = 0,
+                    int count = 12) const {
+    HeaderView view = MessageInViewHeader(program, header, record);
+    view.position = position;
+    view.count = count;
+    view.read_direction = direction;
+    view.flags = flags;
+    view.in_replies = slot == program.RepliesConference;
+    view.last_command = last_command;
+    return view;
   }
   std::string Text(int column, int row, int length) const {
     return program.console.RowText(row).substr(column - 1, length);
@@ -154,9 +168,10 @@ class LongHeaderValuesTest : public HeaderDisplayTest {
   // Shows the header in a window as tall as HeaderHeight says, as the
   // reader does; returns that height.
   int ShowWhole(const MessageHeader& header, const ConferenceRecord& record) {
-    const int height = HeaderHeight(program, header, record);
+    const HeaderView view = ViewOf(header, record);
+    const int height = HeaderHeight(view);
     program.console.SetWindow(1, 1, 80, height + 1);
-    ShowHeader(program, header, 0, 12, record, kReadForward, kFlagRead, 12, '+');
+    ShowHeader(program, view);
     return height;
   }
   ConferenceRecord Cooking() const { return ConferenceRecord{"Cooking", 3, 0}; }

@@ -1,6 +1,6 @@
 #include "reading/highlighted_rows.h"
 
-#include "core/program.h"
+#include "packet/program.h"
 #include "platform/unicode_text.h"
 #include "ui/text_codes.h"
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/program.h"
+#include "packet/program.h"
 #include "testing/test_support.h"
 
 namespace {

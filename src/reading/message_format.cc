@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "core/program.h"
 #include "packet/macros.h"
+#include "packet/program.h"
 #include "packet/qwk_header.h"
 #include "platform/cp437.h"
 #include "platform/file_writes.h"
@@ -102,8 +102,8 @@ bool WaitForPrinter(Program& program) {
 
 }  // namespace
 
-std::string QuotePrefixFor(const Program& program, const MessageHeader& header, int quote_style) {
-  const std::string& quote = program.config.QuotePrefix;
+std::string QuotePrefixFor(const ConfigRecord& config, const MessageHeader& header, int quote_style) {
+  const std::string& quote = config.QuotePrefix;
   if (quote_style == kQuoteFixed) return quote.substr(0, 3);
   if (quote_style != kQuoteInitials) return "";
   std::string from(reinterpret_cast<const char*>(header.data()) + qwk::kFrom, qwk::kNameWidth);
@@ -123,7 +123,7 @@ std::string QuotePrefixFor(const Program& program, const MessageHeader& header, 
 
 std::string FormattedMessageText(const Program& program, const MessageHeader& header, int quote_style,
                                  int line_count, bool with_header, bool all_lines) {
-  const std::string prefix = QuotePrefixFor(program, header, quote_style);
+  const std::string prefix = QuotePrefixFor(program.config, header, quote_style);
   std::string output;
   if (with_header) output = Cp437ToUtf8(HeaderBlock(program, header, prefix, quote_style));
   MessageContent content;

@@ -14,6 +14,7 @@
 #include "reading/message_text.h"
 
 class Program;
+struct ConfigRecord;
 
 // Quote styles.
 inline constexpr int kQuoteNone = 0;
@@ -52,7 +53,7 @@ bool PrintMessage(Program& program, const MessageHeader& header, int line_count)
 // The quote prefix of a style: the From name's initials and the quote
 // character (style 2), the configured prefix (style 1), or nothing. A From
 // name without any capital letter gives the quote character alone.
-std::string QuotePrefixFor(const Program& program, const MessageHeader& header, int quote_style);
+std::string QuotePrefixFor(const ConfigRecord& config, const MessageHeader& header, int quote_style);
 
 // A conference name made safe to stand in a file name: '/', '\\', control
 // and non-ASCII bytes and the characters DOS forbids in names become '_',

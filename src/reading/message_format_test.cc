@@ -83,7 +83,7 @@ TEST_F(MessageFormatTest, QuotePrefixes) {
                         Case{"JOHN Q SMITH", kQuoteFixed, "::>", "::>"}, Case{"JOHN", kQuoteNone, ">", ""},
                         Case{"JOHN", 7, ">", ""}}) {
     program.config.QuotePrefix = c.quote;
-    EXPECT_EQ(QuotePrefixFor(program, Header(c.from), c.style), c.prefix) << c.from << " " << c.style;
+    EXPECT_EQ(QuotePrefixFor(program.config, Header(c.from), c.style), c.prefix) << c.from << " " << c.style;
   }
 }
 

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "core/program.h"
 #include "packet/extended_headers.h"
 #include "packet/indexes.h"
 #include "packet/message_body.h"
+#include "packet/program.h"
 #include "packet/text_charset.h"
 #include "platform/cp437.h"
 #include "platform/trimming.h"
@@ -159,8 +159,8 @@ std::string MessageRow(const Program& program, const ReaderState& state, const L
   return row;
 }
 
-void PaintRow(Program& program, int column, int row, int width, std::uint8_t colour) {
-  for (int cell = 0; cell < width; ++cell) program.console.SetCellColour(column + cell, row, colour);
+void PaintRow(Screen& screen, int column, int row, int width, std::uint8_t colour) {
+  for (int cell = 0; cell < width; ++cell) screen.console.SetCellColour(column + cell, row, colour);
 }
 
 // Draws one page of rows and the footer; returns the number of rows, and
@@ -216,15 +216,15 @@ const std::vector<std::string>& MessageListHelp() {
 
 // The bar over `count` rows; `current` is the highlighted row and follows
 // the list when the screen changes its size while the bar waits.
-int PickRowFollowing(Program& program, int column, int row, int width, const int& count, int& current,
+int PickRowFollowing(Screen& screen, int column, int row, int width, const int& count, int& current,
                      const std::vector<std::uint8_t>& row_colours) {
-  const std::uint8_t normal = program.console.GetCellColour(column, row);
+  const std::uint8_t normal = screen.console.GetCellColour(column, row);
   current = std::clamp(current, 0, std::max(count - 1, 0));
   for (;;) {
-    PaintRow(program, column, row + current, width, kBarColour);
+    PaintRow(screen, column, row + current, width, kBarColour);
     int painted = current;
     MouseClick click;
-    int key = ReadKeyOrClick(program, click);
+    int key = ReadKeyOrClick(screen, click);
     int choice = 0;
     bool chosen = true;
     switch (key) {
@@ -264,7 +264,7 @@ int PickRowFollowing(Program& program, int column, int row, int width, const int
         choice = kPickEsc;
         break;
       case key::kF1:
-        ShowHelpBox(program, MessageListHelp());
+        ShowHelpBox(screen, MessageListHelp());
         chosen = false;
         break;
       default:
@@ -272,7 +272,7 @@ int PickRowFollowing(Program& program, int column, int row, int width, const int
         break;
     }
     const bool own = static_cast<std::size_t>(painted) < row_colours.size();
-    PaintRow(program, column, row + painted, width, own ? row_colours[painted] : normal);
+    PaintRow(screen, column, row + painted, width, own ? row_colours[painted] : normal);
     if (chosen) return choice;
     if (current >= count) current = 0;
     if (current < 0) current = count - 1;
@@ -291,9 +291,9 @@ struct ListPlace {
 };
 
 // A page holds as many messages as the screen has rows for: 20 on 25 rows.
-void FitPageToScreen(const Program& program, ReaderState& state) {
+void FitPageToScreen(const Screen& screen, ReaderState& state) {
   constexpr int kRowsBesideMessages = 5;
-  state.list_page_size = std::max(std::min(state.count, program.console.Height() - kRowsBesideMessages), 1);
+  state.list_page_size = std::max(std::min(state.count, screen.console.Height() - kRowsBesideMessages), 1);
   state.list_bottom = kListTop + state.list_page_size + 2;
 }
 
@@ -320,10 +320,10 @@ void OpenList(Program& program, ReaderState& state, ListPlace& place) {
 
 }  // namespace
 
-int PickRow(Program& program, int column, int row, int width, int count, int start,
+int PickRow(Screen& screen, int column, int row, int width, int count, int start,
             const std::vector<std::uint8_t>& row_colours) {
   int current = start;
-  return PickRowFollowing(program, column, row, width, count, current, row_colours);
+  return PickRowFollowing(screen, column, row, width, count, current, row_colours);
 }
 
 void ShowMessageList(Program& program, ReaderState& state) {

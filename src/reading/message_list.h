@@ -10,6 +10,7 @@
 #include <vector>
 
 class Program;
+struct Screen;
 struct ReaderState;
 
 // Shows the list; a picked message becomes the reader's position (Esc
@@ -20,7 +21,7 @@ void ShowMessageList(Program& program, ReaderState& state);
 // (column, row): the chosen row (0..count-1), -1 for Esc, -2 for PgDn, -3
 // for PgUp. A row the bar leaves gets the first row's colour back, or its
 // own from `row_colours` when that holds one for it (rows that stand out).
-int PickRow(Program& program, int column, int row, int width, int count, int start,
+int PickRow(Screen& screen, int column, int row, int width, int count, int start,
             const std::vector<std::uint8_t>& row_colours = {});
 
 inline constexpr int kPickEsc = -1;

@@ -8,10 +8,10 @@
 
 #include "compose/address_book.h"
 #include "compose/editor_text.h"
-#include "compose/reply_file.h"
 #include "compose/message_entry.h"
-#include "core/program.h"
+#include "compose/reply_file.h"
 #include "packet/indexes.h"
+#include "packet/program.h"
 #include "packet/qwk_header.h"
 #include "packet/voting.h"
 #include "platform/dos_files.h"
@@ -43,7 +43,7 @@ enum class Outcome {
   kEnd,             // leave the message and end the conference
 };
 
-bool Forward(const Program& program) { return program.config.ReadDirection == kReadForward; }
+bool Forward(const ConfigRecord& config) { return config.ReadDirection == kReadForward; }
 
 bool IsRead(const ReaderState& state, int at) { return (state.flags[state.MessageIndexAt(at)] & kFlagRead) != 0; }
 
@@ -118,21 +118,21 @@ class MessageRows : public TextRows {
 // + = - _: one message on in the reading direction (or back); past either
 // end the conference ends.
 Outcome Step(Program& program, ReaderState& state, bool onward) {
-  const int step = onward == Forward(program) ? 1 : -1;
+  const int step = onward == Forward(program.config) ? 1 : -1;
   state.position = VisiblePosition(state, state.position + step, step);
   return state.position < 0 || state.position >= state.count ? Outcome::kEnd : Outcome::kLeave;
 }
 
 // A refusal whose note the message drawn next shows in its status line.
-void Refuse(Program& program, ReaderState& state, const char* note) {
-  if (program.config.SoundOn) PlaySound(program, kSoundBuzz);
+void Refuse(Screen& screen, ReaderState& state, const char* note) {
+  if (screen.settings.SoundOn) PlaySound(screen, kSoundBuzz);
   state.note = note;
 }
 
 // G: back to where the last step came from; never past either end.
 Outcome GoBack(Program& program, ReaderState& state) {
   bool came_onward = state.last_command == '+' || state.last_command == '=';
-  const int step = Forward(program) && came_onward ? -1 : 1;
+  const int step = Forward(program.config) && came_onward ? -1 : 1;
   // The twits' messages the step passed over are passed over again.
   const int back = VisiblePosition(state, state.position + step, step);
   if (back < 0) {
@@ -145,10 +145,10 @@ Outcome GoBack(Program& program, ReaderState& state) {
   return Outcome::kLeaveKeepLast;
 }
 
-void ToggleMark(Program& program, ReaderState& state) {
+void ToggleMark(PacketSession& session, ReaderState& state) {
   std::uint8_t& flags = state.FlagsAt(state.position);
   flags ^= kFlagMarked;
-  program.MarkedCount += (flags & kFlagMarked) ? 1 : -1;
+  session.MarkedCount += (flags & kFlagMarked) ? 1 : -1;
 }
 
 // Writes the header back over the reply's own header; never past the end
@@ -178,7 +178,7 @@ void ToggleKilled(Program& program, ReaderState& state) {
   WriteHeaderBack(state);
 }
 
-bool InReplies(const Program& program, const ReaderState& state) { return state.slot == program.RepliesConference; }
+bool InReplies(const PacketSession& session, const ReaderState& state) { return state.slot == session.RepliesConference; }
 
 // After message entry in the Replies conference: the reply file, index,
 // flags and threads again, since entry has added to all of them. An index
@@ -328,9 +328,9 @@ Outcome Execute(Program& program, ReaderState& state, int key) {
 
 // The key the reader acts on: Space and Enter repeat the last command, and
 // "H" (only ever the key that closed the help box) opens the help again.
-int CommandKey(Program& program, const ReaderState& state, int key) {
+int CommandKey(Screen& screen, const ReaderState& state, int key) {
   if (key == ' ' || key == key::kEnter) key = state.last_command;
-  while (key == 'H') key = UpperKey(ShowHelpBox(program, ReaderHelp()));
+  while (key == 'H') key = UpperKey(ShowHelpBox(screen, ReaderHelp()));
   return key;
 }
 
@@ -338,9 +338,14 @@ int CommandKey(Program& program, const ReaderState& state, int key) {
 // the first row of the text.
 int ShowMessageHeader(Program& program, ReaderState& state) {
   const ConferenceRecord conference = ConferenceRecordOf(program, program.MessageConference);
-  return ShowHeaderAboveText(program, state.header, state.position, state.count, conference,
-                             program.config.ReadDirection, state.FlagsAt(state.position), state.slot,
-                             state.last_command);
+  HeaderView view = MessageInViewHeader(program, state.header, conference);
+  view.position = state.position;
+  view.count = state.count;
+  view.read_direction = program.config.ReadDirection;
+  view.flags = state.FlagsAt(state.position);
+  view.in_replies = state.slot == program.RepliesConference;
+  view.last_command = state.last_command;
+  return ShowHeaderAboveText(program, view);
 }
 
 void ShowMessagePage(Program& program, ReaderState& state) {
@@ -372,15 +377,15 @@ void ReadMessages(Program& program, ReaderState& state) {
   }
 }
 
-void CloseReader(Program& program, ReaderState& state, bool write_flags) {
+void CloseReader(Screen& screen, ReaderState& state, bool write_flags) {
   if (write_flags) {
     std::string bytes(state.flags.begin(), state.flags.end());
     if (!WriteFileAtomically(ResolveFileName(state.flag_file), bytes)) {
-      ShowFileError(program, "Unable to save the read and marked flags");
+      ShowFileError(screen, "Unable to save the read and marked flags");
     }
   }
   state.message_file.close();
-  Console& console = program.console;
+  Console& console = screen.console;
   console.SetWindow(1, 1, console.Width(), console.Height() - 1);
   console.Clear();
   std::remove(ResolveFileName(state.thread_file).c_str());
@@ -451,9 +456,9 @@ bool OpenReader(Program& program, ReaderState& state, int slot, const std::strin
 }
 
 int StartingPosition(const Program& program, const ReaderState& state) {
-  bool skip_read = !program.config.ReadAll;
+  bool skip_read = !state.read_all;
   int position = 0;
-  if (Forward(program)) {
+  if (Forward(program.config)) {
     while (skip_read && position < state.count && IsRead(state, position)) ++position;
   } else {
     position = state.count - 1;
@@ -486,11 +491,11 @@ void MessageReader(Program& program, int slot, const std::string& bbs_id) {
   ReaderState state;
   if (!OpenReader(program, state, slot, bbs_id)) return;
 
-  int saved_read_all = program.config.ReadAll;
+  state.read_all = program.config.ReadAll != 0;
   bool read = true;
-  if (!program.config.ReadAll && slot != program.RepliesConference && AllRead(state)) {
+  if (!state.read_all && slot != program.RepliesConference && AllRead(state)) {
     if (AskQuestion(program, kAgainQuestion) == 1) {
-      program.config.ReadAll = 1;
+      state.read_all = true;
     } else {
       read = false;
     }
@@ -498,11 +503,10 @@ void MessageReader(Program& program, int slot, const std::string& bbs_id) {
   if (read) {
     state.note = ApplyBoardLists(program, state);
     state.position = StartingPosition(program, state);
-    const int visible = VisiblePosition(state, state.position, Forward(program) ? 1 : -1);
+    const int visible = VisiblePosition(state, state.position, Forward(program.config) ? 1 : -1);
     if (visible >= 0 && visible < state.count) state.position = visible;
     state.last_command = '+';
     ReadMessages(program, state);
   }
   CloseReader(program, state, !state.flags_lost);
-  program.config.ReadAll = saved_read_all;
 }

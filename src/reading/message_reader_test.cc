@@ -103,6 +103,18 @@ TEST_F(MessageReaderTest, AllReadAsksQuestionZero) {
   EXPECT_EQ(Flags(), std::string(5, '\x09'));
 }
 
+// Reading a conference again is this reading's choice, not a setting: while
+// the reader runs, and so when the run ends inside it (here the keys run
+// out at the first message), the configuration that an exit would write
+// back holds ReadAll as the user set it.
+TEST_F(MessageReaderTest, ReadingAgainLeavesTheConfigurationAsItWas) {
+  WriteFile(work.Path("001.RD"), std::string(5, '\x01'));
+  Keys({'Y'});
+  EXPECT_THROW(MessageReader(program(), 1, "DEMO"), ScriptExhausted);
+  EXPECT_EQ(work.ShownNumbers(), (Numbers{"100"}));
+  EXPECT_EQ(program().config.ReadAll, 0);
+}
+
 TEST_F(MessageReaderTest, ReverseStartsAtTheEndAndPlusMovesBack) {
   program().config.ReadDirection = 0;
   Read(1, {'+', '+', '-', key::kEsc});

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "compose/reply_headers.h"
-#include "core/program.h"
 #include "packet/indexes.h"
 #include "packet/message_body.h"
+#include "packet/program.h"
 #include "packet/qwk_header.h"
 #include "platform/cp437.h"
 #include "platform/mapped_file.h"
@@ -73,28 +73,28 @@ bool MessageMatches(const SearchPattern& pattern, const SearchFields& fields, co
   return fields.text && TextMatches(pattern, header, text, offset, packet, traits);
 }
 
-const PacketLongValues& SlotLongValues(const Program& program, int slot, const std::string& bbs_id,
+const PacketLongValues& SlotLongValues(const PacketSession& session, int slot, const std::string& bbs_id,
                                        PacketLongValues& noted) {
-  if (slot != program.RepliesConference) return program.ExtendedHeaders;
+  if (slot != session.RepliesConference) return session.ExtendedHeaders;
   noted = NotedReplyHeaders(bbs_id);
   return noted;
 }
 
-std::vector<int> SearchSlots(const Program& program, const SearchRequest& request) {
+std::vector<int> SearchSlots(const PacketSession& session, const SearchRequest& request) {
   switch (request.place) {
     case SearchPlace::kConference:
       return {request.conference};
     case SearchPlace::kPersonal:
-      return {program.PersonalConference};
+      return {session.PersonalConference};
     case SearchPlace::kReplies:
-      return {program.RepliesConference};
+      return {session.RepliesConference};
     case SearchPlace::kAllConferences:
       break;
   }
   std::vector<int> slots;
-  const int last = std::min(kHighestConferenceNumber, static_cast<int>(program.ConferenceTable.size()) - 1);
+  const int last = std::min(kHighestConferenceNumber, static_cast<int>(session.ConferenceTable.size()) - 1);
   for (int slot = 0; slot <= last; ++slot) {
-    if (program.ConferenceTable[slot].message_count > 0) slots.push_back(slot);
+    if (session.ConferenceTable[slot].message_count > 0) slots.push_back(slot);
   }
   return slots;
 }

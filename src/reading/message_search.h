@@ -22,6 +22,7 @@
 #include "reading/search_pattern.h"
 
 class Program;
+struct PacketSession;
 
 enum class SearchPlace { kConference, kAllConferences, kPersonal, kReplies };
 
@@ -66,8 +67,8 @@ bool MessageMatches(const SearchPattern& pattern, const SearchFields& fields, co
 // The long values of a slot's message file: the packet's HEADERS.DAT, or
 // for the Replies conference those noted for the user's replies (read into
 // `noted`, which must outlive the result).
-const PacketLongValues& SlotLongValues(const Program& program, int slot, const std::string& bbs_id,
+const PacketLongValues& SlotLongValues(const PacketSession& session, int slot, const std::string& bbs_id,
                                        PacketLongValues& noted);
 
 // The slots a place covers, in search order.
-std::vector<int> SearchSlots(const Program& program, const SearchRequest& request);
+std::vector<int> SearchSlots(const PacketSession& session, const SearchRequest& request);

@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "core/program.h"
 #include "packet/indexes.h"
+#include "packet/program.h"
 #include "qwkgen/packet_writer.h"
 #include "reading/message_search.h"
 #include "testing/test_support.h"

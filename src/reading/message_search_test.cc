@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/program.h"
+#include "packet/program.h"
 #include "testing/reading_fixture.h"
 
 namespace {

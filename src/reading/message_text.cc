@@ -4,10 +4,10 @@
 #include <cctype>
 #include <cstring>
 
-#include "core/program.h"
 #include "packet/extended_headers.h"
 #include "packet/macros.h"
 #include "packet/message_body.h"
+#include "packet/program.h"
 #include "packet/qwk_header.h"
 
 namespace {
@@ -111,9 +111,9 @@ bool ReadHeaderAt(std::istream& file, std::int64_t offset, MessageHeader& header
   return true;
 }
 
-ConferenceRecord ConferenceRecordOf(const Program& program, int number) {
-  if (number < 0 || number >= static_cast<int>(program.ConferenceTable.size())) return ConferenceRecord{};
-  return program.ConferenceTable[number];
+ConferenceRecord ConferenceRecordOf(const PacketSession& session, int number) {
+  if (number < 0 || number >= static_cast<int>(session.ConferenceTable.size())) return ConferenceRecord{};
+  return session.ConferenceTable[number];
 }
 
 void DecodeStoredMessage(std::string_view text, std::int64_t offset, const PacketLongValues& packet,

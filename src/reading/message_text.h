@@ -22,6 +22,7 @@
 #include "packet/message_content.h"
 
 class Program;
+struct PacketSession;
 
 inline constexpr int kHeaderSize = 128;
 
@@ -73,7 +74,7 @@ bool ReadHeaderAt(std::istream& file, std::int64_t offset, MessageHeader& header
 
 // The conference record of a conference number; a number without a slot
 // in the table gives an empty record.
-ConferenceRecord ConferenceRecordOf(const Program& program, int number);
+ConferenceRecord ConferenceRecordOf(const PacketSession& session, int number);
 
 // A header field as the C library would print it with "%N.Ns": the raw
 // bytes up to the width, cut at the first zero byte.

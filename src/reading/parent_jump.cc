@@ -1,6 +1,6 @@
 #include "reading/parent_jump.h"
 
-#include "core/program.h"
+#include "packet/program.h"
 #include "reading/reader_state.h"
 #include "ui/sound.h"
 
@@ -15,7 +15,7 @@ int PositionOfMessage(const ReaderState& state, int message_index) {
 
 }  // namespace
 
-bool JumpToParent(Program& program, ReaderState& state) {
+bool JumpToParent(Screen& screen, ReaderState& state) {
   ParentJump& jump = state.parent_jump;
   if (jump.back_to >= 0 && jump.from == state.position && jump.back_to < state.count) {
     state.position = jump.back_to;
@@ -27,7 +27,7 @@ bool JumpToParent(Program& program, ReaderState& state) {
   const int parent = static_cast<std::size_t>(index) < tree.size() ? tree[index].parent : -1;
   const int target = parent >= 0 ? PositionOfMessage(state, parent) : -1;
   if (target < 0) {
-    if (program.config.SoundOn) PlaySound(program, kSoundBuzz);
+    if (screen.settings.SoundOn) PlaySound(screen, kSoundBuzz);
     state.note = "No parent message in this conference";
     return false;
   }

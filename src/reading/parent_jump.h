@@ -6,8 +6,9 @@
 #pragma once
 
 class Program;
+struct Screen;
 struct ReaderState;
 
 // Moves the reader's position; refuses with a note when the message has
 // no parent in the conference. True when the position changed.
-bool JumpToParent(Program& program, ReaderState& state);
+bool JumpToParent(Screen& screen, ReaderState& state);

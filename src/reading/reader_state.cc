@@ -5,25 +5,25 @@
 #include "compose/reply_file.h"
 #include "compose/reply_headers.h"
 #include "core/fatal_exit.h"
-#include "core/program.h"
 #include "packet/indexes.h"
+#include "packet/program.h"
 #include "platform/byte_order.h"
 #include "platform/dos_files.h"
 #include "ui/boxes.h"
 #include "ui/sound.h"
 
-void RefuseAtEnd(Program& program, std::string_view note) {
-  ShowStatus(program, note);
-  if (program.config.SoundOn) PlaySound(program, kSoundBuzz);
+void RefuseAtEnd(Screen& screen, std::string_view note) {
+  ShowStatus(screen, note);
+  if (screen.settings.SoundOn) PlaySound(screen, kSoundBuzz);
 }
 
-int ReaderMessageCount(const Program& program, int slot) {
-  if (slot < 0 || slot >= static_cast<int>(program.ConferenceTable.size())) return 0;
-  return std::clamp(static_cast<int>(program.ConferenceTable[slot].message_count), 0, kMaxMessages);
+int ReaderMessageCount(const PacketSession& session, int slot) {
+  if (slot < 0 || slot >= static_cast<int>(session.ConferenceTable.size())) return 0;
+  return std::clamp(static_cast<int>(session.ConferenceTable[slot].message_count), 0, kMaxMessages);
 }
 
-std::string MessageFilePath(const Program& program, int slot, const std::string& bbs_id) {
-  if (slot == program.RepliesConference) return ResolveFileName(ReplyFileName(bbs_id));
+std::string MessageFilePath(const PacketSession& session, int slot, const std::string& bbs_id) {
+  if (slot == session.RepliesConference) return ResolveFileName(ReplyFileName(bbs_id));
   return ResolveFileName("MESSAGES.DAT");
 }
 
@@ -34,13 +34,13 @@ bool OpenMessageFile(const Program& program, int slot, const std::string& bbs_id
   return file.is_open();
 }
 
-void LoadOwnLongValues(const Program& program, ReaderState& state) {
+void LoadOwnLongValues(const PacketSession& session, ReaderState& state) {
   state.own_long_values.clear();
-  if (state.slot == program.RepliesConference) state.own_long_values = NotedReplyHeaders(state.bbs_id);
+  if (state.slot == session.RepliesConference) state.own_long_values = NotedReplyHeaders(state.bbs_id);
 }
 
-const PacketLongValues& LongValuesInView(const Program& program, const ReaderState& state) {
-  return state.slot == program.RepliesConference ? state.own_long_values : program.ExtendedHeaders;
+const PacketLongValues& LongValuesInView(const PacketSession& session, const ReaderState& state) {
+  return state.slot == session.RepliesConference ? state.own_long_values : session.ExtendedHeaders;
 }
 
 void EndForUnopenableMessageFile(Program& program, int slot, const std::string& bbs_id,

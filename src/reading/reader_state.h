@@ -18,6 +18,8 @@
 #include "reading/thread_file.h"
 
 class Program;
+struct Screen;
+struct PacketSession;
 
 // Where J jumped to its parent from, so that J there goes back.
 struct ParentJump {
@@ -36,6 +38,9 @@ struct ReaderState {
   int position = 0;       // in the thread records
   int left_position = 0;  // where the message on screen was loaded
   int last_command = '+';
+  // Starts at the first message, read or not: the ReadAll setting, or a
+  // conference read through that is to be read again.
+  bool read_all = false;
   // V shows the kludge lines of the messages (until V again).
   bool show_kludges = false;
   // C shows the colour codes of the text as characters instead of drawing
@@ -78,15 +83,15 @@ struct ReaderState {
 
 // A move the reader or its message list refuses at an end: the note in the
 // status line, and sound 1 when sounds are on.
-void RefuseAtEnd(Program& program, std::string_view note);
+void RefuseAtEnd(Screen& screen, std::string_view note);
 
 // The number of messages a reader works with: the slot's count, cut to the
 // 400 the tables hold (0 for a slot that has none or does not exist).
-int ReaderMessageCount(const Program& program, int slot);
+int ReaderMessageCount(const PacketSession& session, int slot);
 
 // The message file of a slot: the reply file for the Replies conference,
 // otherwise MESSAGES.DAT (in whatever case the packet has it).
-std::string MessageFilePath(const Program& program, int slot, const std::string& bbs_id);
+std::string MessageFilePath(const PacketSession& session, int slot, const std::string& bbs_id);
 
 // Opens the slot's message file (the reply file for reading and writing);
 // false when it cannot be opened.
@@ -99,8 +104,8 @@ bool OpenMessageFile(const Program& program, int slot, const std::string& bbs_id
 
 // The long values of the messages in view: the packet's HEADERS.DAT, or in
 // the Replies conference those noted for the user's replies.
-void LoadOwnLongValues(const Program& program, ReaderState& state);
-const PacketLongValues& LongValuesInView(const Program& program, const ReaderState& state);
+void LoadOwnLongValues(const PacketSession& session, ReaderState& state);
+const PacketLongValues& LongValuesInView(const PacketSession& session, const ReaderState& state);
 
 // Reads `count` converted index entries: their offsets (entries the file
 // does not hold read as 0). False, with all offsets 0, when the file cannot

@@ -11,7 +11,7 @@
 
 #include "compose/message_entry.h"
 #include "compose/reply_file.h"
-#include "core/program.h"
+#include "packet/program.h"
 #include "platform/byte_order.h"
 #include "platform/dos_files.h"
 #include "reading/message_reader.h"
@@ -31,23 +31,23 @@ int MessageCountOf(const Program& program, int slot) { return ConferenceRecordOf
 constexpr int kClassicPersonalSlot = kClassicConferenceLimit;
 constexpr int kClassicRepliesSlot = kClassicConferenceLimit + 1;
 
-bool ClassicNumbering(const Program& program) { return program.ConferenceLimit - 2 <= kClassicConferenceLimit; }
+bool ClassicNumbering(const PacketSession& session) { return session.ConferenceLimit - 2 <= kClassicConferenceLimit; }
 
 // The slot kept in BOOKMARK; Personal when there is none or it holds no
 // byte at all (nothing read), and conference 0 when the file is damaged
 // (a single byte, or a slot that cannot be).
-int ReadBookmark(Program& program) {
+int ReadBookmark(PacketSession& session) {
   std::string bytes;
   bool whole = false;  // only the first four bytes count, whatever the packet put there
-  if (!ReadFileHead(ResolveFileName(kBookmarkFile), 4, bytes, whole) || bytes.empty()) return program.PersonalConference;
+  if (!ReadFileHead(ResolveFileName(kBookmarkFile), 4, bytes, whole) || bytes.empty()) return session.PersonalConference;
   if (bytes.size() < 2) return 0;
   if (bytes.size() >= 4) {
     const std::int64_t slot = LittleEndian32(bytes.data());
     return slot > kRepliesSlot ? 0 : static_cast<int>(slot);
   }
   const auto slot = static_cast<std::int16_t>(LittleEndian16(bytes.data()));
-  if (slot == kClassicPersonalSlot) return program.PersonalConference;
-  if (slot == kClassicRepliesSlot) return program.RepliesConference;
+  if (slot == kClassicPersonalSlot) return session.PersonalConference;
+  if (slot == kClassicRepliesSlot) return session.RepliesConference;
   return slot < 0 ? 0 : slot;
 }
 

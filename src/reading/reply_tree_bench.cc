@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/program.h"
+#include "packet/program.h"
 #include "reading/conference_links.h"
 #include "reading/reply_tree.h"
 #include "testing/test_support.h"

@@ -4,7 +4,7 @@
 #include <chrono>
 #include <fstream>
 
-#include "core/program.h"
+#include "packet/program.h"
 #include "packet/qwk_header.h"
 #include "platform/cp437.h"
 #include "platform/unicode_text.h"
@@ -93,9 +93,11 @@ int ReadHits(Program& program, const std::string& bbs_id, const std::vector<Sear
     if (!LoadHit(program, bbs_id, hits[at], header)) return at;
     const ConferenceRecord conference = ConferenceRecordOf(
         program, ConferenceOfHeader(program, header[qwk::kConference], header[qwk::kConference + 1]));
-    const int text_top =
-        ShowHeaderAboveText(program, header, at, static_cast<int>(hits.size()), conference, kReadForward, 0,
-                            hits[at].slot, '+');
+    HeaderView view = MessageInViewHeader(program, header, conference);
+    view.position = at;
+    view.count = static_cast<int>(hits.size());
+    view.in_replies = hits[at].slot == program.RepliesConference;
+    const int text_top = ShowHeaderAboveText(program, view);
     const LayoutOptions layout{.width = console.Width(), .codes = TextCodes::kColours, .normal = program.Colour(12)};
     HighlightedRows rows(program, LayOutMessage(program.CurrentMessage, layout), patterns);
     const std::vector<int> match_rows = rows.MatchRows();
@@ -129,11 +131,11 @@ int ReadHits(Program& program, const std::string& bbs_id, const std::vector<Sear
 }
 
 // One row of the list of messages found.
-std::string HitRow(const Program& program, const SearchHit& hit, int width) {
+std::string HitRow(const PacketSession& session, const SearchHit& hit, int width) {
   std::string row;
-  if (hit.slot == program.PersonalConference) {
+  if (hit.slot == session.PersonalConference) {
     row = " Pers ";
-  } else if (hit.slot == program.RepliesConference) {
+  } else if (hit.slot == session.RepliesConference) {
     row = " Repl ";
   } else {
     row = RightAligned(std::to_string(hit.slot), 5) + " ";

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <utility>
 
-#include "core/program.h"
+#include "packet/program.h"
 #include "platform/byte_order.h"
 #include "platform/dos_files.h"
 

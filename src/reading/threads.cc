@@ -4,9 +4,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "core/program.h"
 #include "packet/block_window.h"
 #include "packet/indexes.h"
+#include "packet/program.h"
 #include "packet/qwk_header.h"
 #include "platform/dos_files.h"
 #include "platform/file_writes.h"
@@ -22,9 +22,9 @@ namespace {
 
 // Opens a window in the standard colours (slots 20 to 22); false when it
 // could not be opened, so the caller does not close a window of another.
-bool OpenStandardWindow(Program& program, int left, int top, int right, int bottom, std::string_view title) {
-  return OpenWindow(program, left, top, right, bottom, 0, title, program.Colour(20), program.Colour(21),
-                    program.Colour(22)) >= 0;
+bool OpenStandardWindow(Screen& screen, int left, int top, int right, int bottom, std::string_view title) {
+  return OpenWindow(screen, left, top, right, bottom, 0, title, screen.Colour(20), screen.Colour(21),
+                    screen.Colour(22)) >= 0;
 }
 
 void WriteText(Program& program, int x, int y, int slot, std::string_view text) {
@@ -33,10 +33,10 @@ void WriteText(Program& program, int x, int y, int slot, std::string_view text) 
 }
 
 // The end of the thread list reached: stay, blip and say so.
-void RefuseThreadJump(Program& program, std::string_view note) {
-  if (program.config.SoundOn) PlaySound(program, kSoundBlip);
-  ShowStatus(program, note);
-  Pause(program, 500);
+void RefuseThreadJump(Screen& screen, std::string_view note) {
+  if (screen.settings.SoundOn) PlaySound(screen, kSoundBlip);
+  ShowStatus(screen, note);
+  Pause(screen, 500);
 }
 
 }  // namespace
@@ -111,7 +111,7 @@ namespace {
 // Walks from the current position in one direction (+1 or -1) while the
 // group of the current order stays the same; at the end of the records
 // without a group change the position stays and the jump is refused.
-void JumpThread(Program& program, ReaderState& state, int step, const char* refusal) {
+void JumpThread(Screen& screen, ReaderState& state, int step, const char* refusal) {
   const auto& records = state.threads.records;
   const int start = state.position;
   const int group = ThreadGroup(records[start], state.thread_order);
@@ -121,15 +121,15 @@ void JumpThread(Program& program, ReaderState& state, int step, const char* refu
   }
   if (ThreadGroup(records[state.position], state.thread_order) == group) {
     state.position = start;
-    RefuseThreadJump(program, refusal);
+    RefuseThreadJump(screen, refusal);
   }
 }
 
 }  // namespace
 
-void NextThread(Program& program, ReaderState& state) { JumpThread(program, state, +1, " Last Thread"); }
+void NextThread(Screen& screen, ReaderState& state) { JumpThread(screen, state, +1, " Last Thread"); }
 
-void PreviousThread(Program& program, ReaderState& state) { JumpThread(program, state, -1, " First Thread"); }
+void PreviousThread(Screen& screen, ReaderState& state) { JumpThread(screen, state, -1, " First Thread"); }
 
 void BulkMark(Program& program, ReaderState& state) {
   const ThreadTables& tables = state.threads;

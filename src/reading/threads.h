@@ -13,6 +13,7 @@
 #include "reading/thread_file.h"
 
 class Program;
+struct Screen;
 struct ReaderState;
 
 // Shows "Reading thread", reads every header of the slot's conference
@@ -25,6 +26,6 @@ ThreadTables BuildThreads(Program& program, int slot, const std::string& bbs_id)
 
 // Reader commands; each leaves the reader's last command alone.
 void ThreadMenu(Program& program, ReaderState& state);
-void NextThread(Program& program, ReaderState& state);
-void PreviousThread(Program& program, ReaderState& state);
+void NextThread(Screen& screen, ReaderState& state);
+void PreviousThread(Screen& screen, ReaderState& state);
 void BulkMark(Program& program, ReaderState& state);

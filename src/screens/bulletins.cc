@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "core/program.h"
 #include "packet/macros.h"
+#include "packet/program.h"
 #include "platform/dos_files.h"
 #include "platform/text_file.h"
 #include "screens/main_menu.h"
@@ -47,8 +47,8 @@ const std::vector<std::string>& NewFilesHelp() {
   return help;
 }
 
-void WholeScreenWindow(Program& program) {
-  program.console.SetWindow(1, 1, program.screen_info.width, program.screen_info.height);
+void WholeScreenWindow(Screen& screen) {
+  screen.console.SetWindow(1, 1, screen.screen_info.width, screen.screen_info.height);
 }
 
 void RemoveLineEnd(std::string& line) {
@@ -69,7 +69,9 @@ std::vector<std::string> FindBulletins(int conference) {
 int ViewBoardText(Program& program, std::string_view exit_keys, const std::vector<std::string>& help, int total) {
   WholeScreenWindow(program);
   program.console.SetAttribute(program.Colour(kTextSlot));
-  return ViewText(program, exit_keys, help, 0, total, program.screen_info.height - 1);
+  const auto shown = static_cast<std::size_t>(std::clamp(total, 0, kTextLineCount));
+  return ViewText(program, std::span<const std::string>(program.TextLines).first(shown), exit_keys, help, 0,
+                  program.screen_info.height - 1);
 }
 
 class BulletinList {
@@ -125,9 +127,9 @@ class BulletinList {
 
 // Writes the news pause at the cursor and waits; false when the answer
 // is N.
-bool AskForMore(Program& program) {
-  program.console.Put(kMorePrompt);
-  return key::ToUpper(ReadKey(program)) != 'N';
+bool AskForMore(Screen& screen) {
+  screen.console.Put(kMorePrompt);
+  return key::ToUpper(ReadKey(screen)) != 'N';
 }
 
 // How often the line holds an escape character followed, two characters

@@ -9,9 +9,9 @@
 
 #include "compose/conference_commands.h"
 #include "compose/save_marked.h"
-#include "core/program.h"
 #include "packet/conference_table.h"
 #include "packet/indexes.h"
+#include "packet/program.h"
 #include "reading/message_text.h"
 #include "reading/reader_state.h"
 #include "screens/bulletins.h"

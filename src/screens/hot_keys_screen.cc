@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string_view>
 
-#include "core/program.h"
+#include "packet/program.h"
 #include "ui/keyboard.h"
 #include "ui/keys.h"
 #include "ui/window.h"
@@ -76,9 +76,9 @@ void DrawPage(Program& program, int page_number) {
 
 // Reads keys until one that the screen acts on: the next page to show, or
 // -1 for Esc.
-int NextPage(Program& program, int page) {
+int NextPage(Screen& screen, int page) {
   for (;;) {
-    switch (ReadKey(program)) {
+    switch (ReadKey(screen)) {
       case key::kEsc:
         return -1;
       case key::kPgUp:

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/program.h"
+#include "packet/program.h"
 #include "ui/boxes.h"
 #include "ui/pick_list.h"
 #include "ui/screen_layers.h"
@@ -36,16 +36,16 @@ constexpr int kTitleColumn = 37;
 // and rows below the buffer repeat its last row.
 constexpr int kBufferColumns = 80;
 
-void PutBufferOnScreen(Program& program) {
-  const ScreenInfo& screen = program.screen_info;
-  const int buffer_rows = static_cast<int>(program.ScreenBuffer.size()) / kBufferColumns;
+void PutBufferOnScreen(Screen& screen) {
+  const ScreenInfo& size = screen.screen_info;
+  const int buffer_rows = static_cast<int>(screen.ScreenBuffer.size()) / kBufferColumns;
   if (buffer_rows == 0) return;
-  for (int row = 1; row <= screen.height; ++row) {
+  for (int row = 1; row <= size.height; ++row) {
     const int buffer_row = std::min(row, buffer_rows) - 1;
-    for (int column = 1; column <= screen.width; ++column) {
+    for (int column = 1; column <= size.width; ++column) {
       const int buffer_column = std::min(column, kBufferColumns) - 1;
       const std::size_t index = static_cast<std::size_t>(buffer_row) * kBufferColumns + buffer_column;
-      program.console.SetCell(column, row, program.ScreenBuffer[index]);
+      screen.console.SetCell(column, row, screen.ScreenBuffer[index]);
     }
   }
 }
@@ -63,11 +63,11 @@ void ShowBackground(Program& program) {
   console.Printf("%ldK", static_cast<long>(program.system.FreeMemoryBytes() / 1024));
 }
 
-void ShowListArea(Program& program, int title_column, const std::string& title) {
-  Console& console = program.console;
-  const int width = program.screen_info.width;
-  const int last_list_row = program.screen_info.height - 1;
-  console.SetWindow(1, 1, width, program.screen_info.height);
+void ShowListArea(Screen& screen, int title_column, const std::string& title) {
+  Console& console = screen.console;
+  const int width = screen.screen_info.width;
+  const int last_list_row = screen.screen_info.height - 1;
+  console.SetWindow(1, 1, width, screen.screen_info.height);
   console.SetAttribute(kLightBlueOnBlue);
   console.GotoXY(title_column - 2, kTitleRow);
   console.Printf("%c%s%c", 17, std::string(title.size() + 2, ' ').c_str(), 16);

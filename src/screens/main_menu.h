@@ -6,12 +6,13 @@
 #include <string>
 
 class Program;
+struct Screen;
 
 void ShowBackground(Program& program);
 // The list title on row 11 between light blue marks, one blank either
 // side ("\x11 Menu \x10"), the title itself starting at title_column; the
 // list area below it, rows 12 to the last row but one, cleared white on
 // blue; and rows 1 to the last row but one made the current window.
-void ShowListArea(Program& program, int title_column, const std::string& title);
+void ShowListArea(Screen& screen, int title_column, const std::string& title);
 // The chosen item 0..6, or -1 for Esc.
 int ShowMainMenu(Program& program, int start);

@@ -5,7 +5,7 @@
 #include <cctype>
 #include <string>
 
-#include "core/program.h"
+#include "packet/program.h"
 #include "testing/recording_terminal.h"
 #include "testing/screen_asserts.h"
 #include "ui/keys.h"

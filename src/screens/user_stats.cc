@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "core/program.h"
 #include "packet/macros.h"
+#include "packet/program.h"
 #include "ui/boxes.h"
 #include "ui/keyboard.h"
 

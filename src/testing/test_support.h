@@ -13,7 +13,7 @@
 
 #include "app/hooks.h"
 #include "core/fatal_exit.h"
-#include "core/program.h"
+#include "packet/program.h"
 #include "platform/scripted_terminal.h"
 #include "platform/system.h"
 

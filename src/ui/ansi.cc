@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "core/program.h"
+#include "ui/screen.h"
 #include "ui/colour_parameters.h"
 
 namespace {
@@ -38,9 +38,9 @@ int ParameterValue(const std::string& text) {
 // the escape state that outlives the call.
 class AnsiWriter {
  public:
-  AnsiWriter(Program& program, bool wrap, bool scroll_screen)
-      : console_(program.console),
-        state_(program.ansi),
+  AnsiWriter(Screen& screen, bool wrap, bool scroll_screen)
+      : console_(screen.console),
+        state_(screen.ansi),
         wrap_(wrap),
         scroll_screen_(scroll_screen),
         column_(console_.WhereX()),
@@ -224,12 +224,12 @@ constexpr const char* kForegroundCodes[8] = {"30", "34", "32", "36", "31", "35",
 
 }  // namespace
 
-void RenderAnsi(Program& program, std::string_view text, bool wrap) {
-  AnsiWriter(program, wrap, /*scroll_screen=*/true).Write(text);
+void RenderAnsi(Screen& screen, std::string_view text, bool wrap) {
+  AnsiWriter(screen, wrap, /*scroll_screen=*/true).Write(text);
 }
 
-void RenderAnsiInWindow(Program& program, std::string_view text) {
-  AnsiWriter(program, /*wrap=*/false, /*scroll_screen=*/false).Write(text);
+void RenderAnsiInWindow(Screen& screen, std::string_view text) {
+  AnsiWriter(screen, /*wrap=*/false, /*scroll_screen=*/false).Write(text);
 }
 
 std::string AnsiColourText(std::uint8_t attribute) {
@@ -242,6 +242,6 @@ std::string AnsiColourText(std::uint8_t attribute) {
   return text;
 }
 
-void AnsiColourSequence(Program& program, std::uint8_t attribute) {
-  program.terminal.WriteRaw(AnsiColourText(attribute));
+void AnsiColourSequence(Screen& screen, std::uint8_t attribute) {
+  screen.terminal.WriteRaw(AnsiColourText(attribute));
 }

@@ -11,13 +11,13 @@
 
 #include "ui/ansi_state.h"
 
-class Program;
+struct Screen;
 
-void RenderAnsi(Program& program, std::string_view text, bool wrap);
+void RenderAnsi(Screen& screen, std::string_view text, bool wrap);
 // The same without wrapping, for a line of a message: whatever its
 // sequences say, nothing is drawn outside the console's current window and
 // the screen never scrolls, so a message cannot paint over the header or
 // the status line.
-void RenderAnsiInWindow(Program& program, std::string_view text);
+void RenderAnsiInWindow(Screen& screen, std::string_view text);
 std::string AnsiColourText(std::uint8_t attribute);
-void AnsiColourSequence(Program& program, std::uint8_t attribute);
+void AnsiColourSequence(Screen& screen, std::uint8_t attribute);

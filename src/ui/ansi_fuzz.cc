@@ -9,11 +9,11 @@
 #include <string_view>
 #include <vector>
 
-#include "core/program.h"
+#include "core/config.h"
 #include "platform/scripted_terminal.h"
-#include "platform/system.h"
 #include "testing/fuzz_cells.h"
 #include "ui/ansi.h"
+#include "ui/screen.h"
 
 namespace {
 
@@ -32,10 +32,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::uint8_t choice = data[0];
   std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
 
-  System system;
   ScriptedTerminal terminal;
-  Program program(system, terminal);
-  Console& console = program.console;
+  ConfigRecord config;
+  Screen screen(terminal, config);
+  Console& console = screen.console;
   // The whole screen (the board's screens), or the reader's text window
   // below a five-row header.
   const bool message_line = choice & 1;
@@ -50,13 +50,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (cut == std::string_view::npos) cut = text.size();
     const std::string_view piece = text.substr(0, cut);
     if (message_line) {
-      RenderAnsiInWindow(program, piece);
+      RenderAnsiInWindow(screen, piece);
     } else {
-      RenderAnsi(program, piece, wrap);
+      RenderAnsi(screen, piece, wrap);
     }
     text.remove_prefix(std::min(cut + 1, text.size()));
   }
   if (message_line && !SameCells(outside, CellsOutside(console, window))) __builtin_trap();
-  if (program.ansi.queue.size() > 15 || program.ansi.parameter_text.size() > 32) __builtin_trap();
+  if (screen.ansi.queue.size() > 15 || screen.ansi.parameter_text.size() > 32) __builtin_trap();
   return 0;
 }

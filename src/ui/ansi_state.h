@@ -1,4 +1,4 @@
-// The ANSI renderer's escape state, as the run state holds it for the whole
+// The ANSI renderer's escape state, as the screen part holds it for the whole
 // run so that a sequence split between two calls is completed by the
 // second. Only ui/ansi reads or changes it.
 #pragma once

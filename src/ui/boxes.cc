@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "core/program.h"
+#include "ui/screen.h"
 #include "ui/keyboard.h"
 #include "ui/keys.h"
 #include "ui/screen_layers.h"
@@ -40,10 +40,10 @@ constexpr int kHelpFailurePause = 1000;
 constexpr char kNoMemory[] = "Cannot get enough memory";
 constexpr char kNoWindow[] = "Unable to open a window";
 
-int OpenBox(Program& program, int left, int top, int right, int bottom, int style, std::string_view title,
+int OpenBox(Screen& screen, int left, int top, int right, int bottom, int style, std::string_view title,
             int first_slot) {
-  return OpenWindow(program, left, top, right, bottom, style, title, program.Colour(first_slot),
-                    program.Colour(first_slot + 1), program.Colour(first_slot + 2));
+  return OpenWindow(screen, left, top, right, bottom, style, title, screen.Colour(first_slot),
+                    screen.Colour(first_slot + 1), screen.Colour(first_slot + 2));
 }
 
 // Writes box text through the console so that its line breaks act, but
@@ -56,7 +56,7 @@ void WriteBoxText(Console& console, std::string_view text) {
 }
 
 // Boxes stand in the middle of the screen, whatever its size.
-int BoxLeft(const Program& program, int width) { return std::max((program.screen_info.width - width) / 2, 2); }
+int BoxLeft(const Screen& screen, int width) { return std::max((screen.screen_info.width - width) / 2, 2); }
 
 // Opens a box and writes its text through `draw`, which returns false when
 // the box cannot open; while the box waits for a key it is drawn again,
@@ -64,8 +64,8 @@ int BoxLeft(const Program& program, int width) { return std::max((program.screen
 template <typename Draw>
 class ShownBox {
  public:
-  ShownBox(Program& program, Draw draw) : open_(draw()) {
-    if (open_) layer_.emplace(program, Covers::kPart, draw, 1);
+  ShownBox(Screen& screen, Draw draw) : open_(draw()) {
+    if (open_) layer_.emplace(screen, Covers::kPart, draw, 1);
   }
   bool Open() const { return open_; }
 
@@ -89,24 +89,24 @@ const char* QuestionText(int number) {
   return kQuestions[number];
 }
 
-void ShowWarning(Program& program, int rows, int width, std::string_view text) {
-  ShownBox box(program, [&program, rows, width, text] {
-    int left = BoxLeft(program, width);
-    int top = std::max((program.screen_info.height - rows) / 2, 1);
-    if (OpenBox(program, left, top, left + width + 1, top + rows + 2, 1, " WARNING ", kWarningSlot) < 0) return false;
-    WriteBoxText(program.console, text);
+void ShowWarning(Screen& screen, int rows, int width, std::string_view text) {
+  ShownBox box(screen, [&screen, rows, width, text] {
+    int left = BoxLeft(screen, width);
+    int top = std::max((screen.screen_info.height - rows) / 2, 1);
+    if (OpenBox(screen, left, top, left + width + 1, top + rows + 2, 1, " WARNING ", kWarningSlot) < 0) return false;
+    WriteBoxText(screen.console, text);
     return true;
   });
   if (!box.Open()) {
-    ShowStatus(program, kNoMemory);
-    ReadKey(program);
+    ShowStatus(screen, kNoMemory);
+    ReadKey(screen);
     return;
   }
-  ReadKey(program);
-  CloseWindow(program);
+  ReadKey(screen);
+  CloseWindow(screen);
 }
 
-void ShowWarningText(Program& program, const std::string& text) {
+void ShowWarningText(Screen& screen, const std::string& text) {
   constexpr std::size_t kRowLimit = 70;
   std::vector<std::string> rows(1);
   std::size_t start = 0;
@@ -124,63 +124,63 @@ void ShowWarningText(Program& program, const std::string& text) {
     box += "\r\n " + row;  // the blank after it is the margin: a full row would wrap
     width = std::max(width, row.size() + 2);
   }
-  ShowWarning(program, static_cast<int>(rows.size()) + 1, static_cast<int>(width), box);
+  ShowWarning(screen, static_cast<int>(rows.size()) + 1, static_cast<int>(width), box);
 }
 
-void ShowFileError(Program& program, std::string_view what) {
+void ShowFileError(Screen& screen, std::string_view what) {
   // A row that filled the box would wrap the cursor onto the next row: the
   // blank on the right is the frame's margin, not written.
   const std::string text = " " + std::string(what) + ": " + std::strerror(errno);
   const int width = std::min(static_cast<int>(text.size()) + 1, kWarningWidest);
-  ShowWarning(program, 2, width, "\r\n" + text.substr(0, static_cast<std::size_t>(width - 1)));
+  ShowWarning(screen, 2, width, "\r\n" + text.substr(0, static_cast<std::size_t>(width - 1)));
 }
 
-int AskQuestion(Program& program, int number) {
+int AskQuestion(Screen& screen, int number) {
   std::string_view question = QuestionText(number);
   if (question.empty()) return 0;
-  ShownBox box(program, [&program, question] {
+  ShownBox box(screen, [&screen, question] {
     int length = static_cast<int>(question.size());
-    int left = BoxLeft(program, length);
-    if (OpenBox(program, left, 12, left + length + 1, 16, 1, " QUESTION ", kQuestionSlot) < 0) return false;
-    WriteBoxText(program.console, question);
+    int left = BoxLeft(screen, length);
+    if (OpenBox(screen, left, 12, left + length + 1, 16, 1, " QUESTION ", kQuestionSlot) < 0) return false;
+    WriteBoxText(screen.console, question);
     return true;
   });
   if (!box.Open()) {
-    ShowStatus(program, kNoMemory);
-    ReadKey(program);
+    ShowStatus(screen, kNoMemory);
+    ReadKey(screen);
     return 0;
   }
   int answer = -1;
   while (answer < 0) {
-    int key = key::ToUpper(ReadKey(program));
+    int key = key::ToUpper(ReadKey(screen));
     if (key == 'Y') answer = 1;
     if (key == 'N') answer = 0;
   }
-  CloseWindow(program);
+  CloseWindow(screen);
   return answer;
 }
 
-int ShowHelpBox(Program& program, const std::vector<std::string>& lines) {
+int ShowHelpBox(Screen& screen, const std::vector<std::string>& lines) {
   std::size_t n = HelpEntryCount(lines);
   int width = 0;
   for (std::size_t i = 0; i < n; ++i) width = std::max(width, static_cast<int>(lines[i].size()));
   int count = static_cast<int>(n);
-  ShownBox box(program, [&program, &lines, n, width, count] {
-    int left = (program.screen_info.width - width) / 2;
-    int top = (program.screen_info.height - 1 - count) / 2;
+  ShownBox box(screen, [&screen, &lines, n, width, count] {
+    int left = (screen.screen_info.width - width) / 2;
+    int top = (screen.screen_info.height - 1 - count) / 2;
     std::string_view title = n > 0 ? std::string_view(lines[0]) : std::string_view();
-    if (n == 0 || OpenBox(program, left, top, left + width + 1, top + count, 0, title, kHelpSlot) < 0) return false;
-    for (std::size_t i = 1; i < n; ++i) WriteBoxText(program.console, lines[i]);
+    if (n == 0 || OpenBox(screen, left, top, left + width + 1, top + count, 0, title, kHelpSlot) < 0) return false;
+    for (std::size_t i = 1; i < n; ++i) WriteBoxText(screen.console, lines[i]);
     return true;
   });
   if (!box.Open()) {
-    if (program.config.SoundOn) PlaySound(program, kSoundBuzz);
-    ShowStatus(program, kNoWindow);
-    Pause(program, kHelpFailurePause);
+    if (screen.settings.SoundOn) PlaySound(screen, kSoundBuzz);
+    ShowStatus(screen, kNoWindow);
+    Pause(screen, kHelpFailurePause);
     return 0;
   }
-  int key = ReadKey(program);
-  CloseWindow(program);
+  int key = ReadKey(screen);
+  CloseWindow(screen);
   return key == key::kEsc ? 0 : key;
 }
 

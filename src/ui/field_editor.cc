@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/program.h"
+#include "ui/screen.h"
 #include "ui/keyboard.h"
 #include "ui/keys.h"
 #include "ui/screen_layers.h"
@@ -45,21 +45,21 @@ bool AcceptedInNumber(int c) { return (c >= '0' && c <= '9') || c == '-' || c ==
 // capacity is refused.
 class FieldEdit {
  public:
-  FieldEdit(Program& program, int column, int row, int length, bool upcase, bool number, bool beep, int capacity = 0)
-      : program_(program), column_(column), row_(row), length_(std::max(length, 1)), upcase_(upcase),
+  FieldEdit(Screen& screen, int column, int row, int length, bool upcase, bool number, bool beep, int capacity = 0)
+      : screen_(screen), column_(column), row_(row), length_(std::max(length, 1)), upcase_(upcase),
         number_(number), beep_(beep), capacity_(capacity) {}
 
   // Edits `text` and returns the key that ended editing; `text` comes back
   // without trailing blanks.
   int Run(std::string& text, std::uint8_t leave_colour) {
     text_ = text;
-    Console& console = program_.console;
+    Console& console = screen_.console;
     console.SetAttribute(kEditColour);
     console.SetCursorShape(CursorShape::kBlock);
     Draw();
     // At a new size the form is drawn again first; the text typed so far
     // then goes back into the field with the cursor where it was.
-    const ScreenLayer layer(program_, Covers::kPart, [this, &console] {
+    const ScreenLayer layer(screen_, Covers::kPart, [this, &console] {
       console.SetAttribute(kEditColour);
       Draw();
       console.GotoXY(column_ + index_ - offset_, row_);
@@ -67,7 +67,7 @@ class FieldEdit {
     int key = 0;
     for (;;) {
       console.GotoXY(column_ + index_ - offset_, row_);
-      key = ReadKeyOrPaste(program_);
+      key = ReadKeyOrPaste(screen_);
       if (EndsEditing(key)) break;
       Act(key);
       index_ = std::clamp(index_, 0, LastIndex());
@@ -91,14 +91,14 @@ class FieldEdit {
   void Draw() {
     if (!Bounded()) {
       text_.resize(length_, ' ');
-      program_.console.WriteAt(column_, row_, text_);
+      screen_.console.WriteAt(column_, row_, text_);
       return;
     }
     if (index_ < offset_) offset_ = index_;
     if (index_ >= offset_ + length_) offset_ = index_ - length_ + 1;
     std::string shown = text_.substr(std::min(static_cast<std::size_t>(offset_), text_.size()), length_);
     shown.resize(length_, ' ');
-    program_.console.WriteAt(column_, row_, shown);
+    screen_.console.WriteAt(column_, row_, shown);
   }
 
   void Act(int key) {
@@ -117,7 +117,7 @@ class FieldEdit {
         break;
       case key::kIns:
         insert_ = !insert_;
-        program_.console.SetCursorShape(insert_ ? CursorShape::kHalf : CursorShape::kBlock);
+        screen_.console.SetCursorShape(insert_ ? CursorShape::kHalf : CursorShape::kBlock);
         break;
       case key::kDel:
         if (index_ < static_cast<int>(text_.size())) text_.erase(index_, 1);
@@ -162,10 +162,10 @@ class FieldEdit {
   }
 
   void Refuse() {
-    if (beep_) PlaySound(program_, kSoundBuzz);
+    if (beep_) PlaySound(screen_, kSoundBuzz);
   }
 
-  Program& program_;
+  Screen& screen_;
   const int column_;
   const int row_;
   const int length_;
@@ -198,28 +198,28 @@ std::int32_t ParseNumber(const std::string& text) {
 
 }  // namespace
 
-int EditField(Program& program, int column, int row, std::string& value, int length, std::uint8_t leave_colour,
+int EditField(Screen& screen, int column, int row, std::string& value, int length, std::uint8_t leave_colour,
               bool upcase, bool beep) {
   std::string text = value.substr(0, std::max(length, 0));
-  FieldEdit edit(program, column, row, length, upcase, /*number=*/false, beep);
+  FieldEdit edit(screen, column, row, length, upcase, /*number=*/false, beep);
   int key = edit.Run(text, leave_colour);
   value = text;
   return key;
 }
 
-int EditBoundedField(Program& program, int column, int row, std::string& value, int width, int capacity,
+int EditBoundedField(Screen& screen, int column, int row, std::string& value, int width, int capacity,
                      std::uint8_t leave_colour, bool upcase, bool beep) {
   std::string text = value.substr(0, static_cast<std::size_t>(std::max(capacity, 1)));
-  FieldEdit edit(program, column, row, width, upcase, /*number=*/false, beep, std::max(capacity, 1));
+  FieldEdit edit(screen, column, row, width, upcase, /*number=*/false, beep, std::max(capacity, 1));
   int key = edit.Run(text, leave_colour);
   value = text;
   return key;
 }
 
-int EditField(Program& program, int column, int row, std::int32_t& value, int length, std::uint8_t leave_colour,
+int EditField(Screen& screen, int column, int row, std::int32_t& value, int length, std::uint8_t leave_colour,
               int type, bool beep) {
   std::string text = std::to_string(value);
-  FieldEdit edit(program, column, row, length, /*upcase=*/false, /*number=*/true, beep);
+  FieldEdit edit(screen, column, row, length, /*upcase=*/false, /*number=*/true, beep);
   int key = edit.Run(text, leave_colour);
   std::int32_t number = ParseNumber(text);
   value = (type == kFieldNumber16) ? static_cast<std::int16_t>(number) : number;

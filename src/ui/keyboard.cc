@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "core/program.h"
+#include "ui/screen.h"
 #include "core/program_exit.h"
 #include "ui/keys.h"
 #include "ui/multitasker.h"
@@ -29,21 +29,21 @@ bool IsExtendedScan(int scan) {
 // The terminal went away: the run ends in order through the hook the
 // program entry registered. The setup program ends without writing
 // anything: only its own save writes the configuration.
-[[noreturn]] void LeaveProgram(Program& program) {
-  if (!program.SetupMode && program.hooks.hang_up) program.hooks.hang_up(program);
+[[noreturn]] void LeaveProgram(Screen& screen) {
+  if (!screen.SetupMode && screen.key_hooks.hang_up) screen.key_hooks.hang_up();
   throw ProgramExit{kExitCode, /*orderly=*/false};
 }
 
 // A change of the terminal's size is no key: the screen follows it and
 // the wait goes on.
-PcKey WaitForKey(Program& program) {
+PcKey WaitForKey(Screen& screen) {
   for (;;) {
-    YieldToMultitasker(program);
-    program.terminal.Present(program.console);
-    std::optional<PcKey> key = program.terminal.ReadKey();
-    if (!key) LeaveProgram(program);
+    YieldToMultitasker(screen);
+    screen.terminal.Present(screen.console);
+    std::optional<PcKey> key = screen.terminal.ReadKey();
+    if (!key) LeaveProgram(screen);
     if (!key->resized) return *key;
-    FollowTerminalSize(program);
+    FollowTerminalSize(screen);
   }
 }
 
@@ -66,23 +66,23 @@ struct KeyWait {
   MouseClick* click = nullptr;
 };
 
-int ReadKeyTaking(Program& program, KeyWait wait) {
+int ReadKeyTaking(Screen& screen, KeyWait wait) {
   for (;;) {
-    PcKey key = WaitForKey(program);
+    PcKey key = WaitForKey(screen);
     if (key.pasted && !wait.take_paste) continue;
     if (key.clicked) {
       if (wait.click == nullptr) continue;
       *wait.click = MouseClick{key.column, key.row};
       return key::kClick;
     }
-    if (key.character == kCtrlC && !program.SetupMode && program.hooks.ctrl_break) {
+    if (key.character == kCtrlC && !screen.SetupMode && screen.key_hooks.ctrl_break) {
       // Ctrl-C typed and an interrupt from outside (the PC's Ctrl-Break)
       // both arrive here and ask the same question.
-      program.hooks.ctrl_break(program);
+      screen.key_hooks.ctrl_break();
       continue;
     }
     if (key.character != 0) return key.character;
-    if (program.hooks.global_key && program.hooks.global_key(program, key.scan)) continue;
+    if (screen.key_hooks.global_key && screen.key_hooks.global_key(key.scan)) continue;
     if (IsExtendedScan(key.scan)) return 300 + key.scan;
     return key.scan;
   }
@@ -90,21 +90,21 @@ int ReadKeyTaking(Program& program, KeyWait wait) {
 
 }  // namespace
 
-int ReadKey(Program& program) { return ReadKeyTaking(program, KeyWait{}); }
+int ReadKey(Screen& screen) { return ReadKeyTaking(screen, KeyWait{}); }
 
-int ReadKeyOrPaste(Program& program) { return ReadKeyTaking(program, KeyWait{.take_paste = true}); }
+int ReadKeyOrPaste(Screen& screen) { return ReadKeyTaking(screen, KeyWait{.take_paste = true}); }
 
-int ReadKeyOrClick(Program& program, MouseClick& click) { return ReadKeyTaking(program, KeyWait{.click = &click}); }
+int ReadKeyOrClick(Screen& screen, MouseClick& click) { return ReadKeyTaking(screen, KeyWait{.click = &click}); }
 
-void DiscardWaitingKeys(Program& program) {
-  while (program.terminal.KeyWaiting()) {
-    std::optional<PcKey> key = program.terminal.ReadKey();
-    if (!key) LeaveProgram(program);
-    if (key->resized) FollowTerminalSize(program);
+void DiscardWaitingKeys(Screen& screen) {
+  while (screen.terminal.KeyWaiting()) {
+    std::optional<PcKey> key = screen.terminal.ReadKey();
+    if (!key) LeaveProgram(screen);
+    if (key->resized) FollowTerminalSize(screen);
   }
 }
 
-void Pause(Program& program, int milliseconds) {
-  program.terminal.Present(program.console);
-  program.terminal.Sleep(milliseconds);
+void Pause(Screen& screen, int milliseconds) {
+  screen.terminal.Present(screen.console);
+  screen.terminal.Sleep(milliseconds);
 }

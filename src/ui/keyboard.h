@@ -6,12 +6,12 @@
 // the caller like any other and a hang-up ends the run at once.
 #pragma once
 
-class Program;
+struct Screen;
 
-int ReadKey(Program& program);
+int ReadKey(Screen& screen);
 // The same for a field being edited: characters pasted into the terminal
 // come too, which ReadKey passes over, so a paste never runs a command.
-int ReadKeyOrPaste(Program& program);
+int ReadKeyOrPaste(Screen& screen);
 // A click of the mouse's first button on a cell of the screen (counted
 // from 1, as the console counts).
 struct MouseClick {
@@ -20,10 +20,10 @@ struct MouseClick {
 };
 // The same for a screen of rows to pick: a click comes as key::kClick with
 // its cell in `click`. ReadKey passes clicks over.
-int ReadKeyOrClick(Program& program, MouseClick& click);
+int ReadKeyOrClick(Screen& screen, MouseClick& click);
 // The hot-key table entry (0..65) of a scan code, or -1.
 int HotKeyEntryForScan(int scan);
 // Discards keys already typed.
-void DiscardWaitingKeys(Program& program);
+void DiscardWaitingKeys(Screen& screen);
 // Presents the console and pauses.
-void Pause(Program& program, int milliseconds);
+void Pause(Screen& screen, int milliseconds);

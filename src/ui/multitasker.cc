@@ -1,10 +1,10 @@
 #include "ui/multitasker.h"
 
-#include "core/program.h"
+#include "ui/screen.h"
 
-void DetectMultitasker(Program& program) { program.multitasker_present = false; }
+void DetectMultitasker(Screen& screen) { screen.multitasker_present = false; }
 
-void YieldToMultitasker(Program& program) {
+void YieldToMultitasker(Screen& screen) {
   // The terminal's read blocks until a key comes; nothing to give away.
-  (void)program;
+  (void)screen;
 }

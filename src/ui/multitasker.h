@@ -5,7 +5,7 @@
 // DetectMultitasker once; ReadKey calls YieldToMultitasker before each wait.
 #pragma once
 
-class Program;
+struct Screen;
 
-void DetectMultitasker(Program& program);
-void YieldToMultitasker(Program& program);
+void DetectMultitasker(Screen& screen);
+void YieldToMultitasker(Screen& screen);

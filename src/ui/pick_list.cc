@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "core/program.h"
+#include "ui/screen.h"
 #include "ui/boxes.h"
 #include "ui/keyboard.h"
 #include "ui/keys.h"
@@ -38,22 +38,22 @@ int ItemAt(const MouseClick& click, const std::vector<int>& columns, const std::
 
 }  // namespace
 
-int PickFromList(Program& program, const std::vector<int>& columns, const std::vector<int>& rows, int width, int n,
+int PickFromList(Screen& screen, const std::vector<int>& columns, const std::vector<int>& rows, int width, int n,
                  int start, std::string_view letters, int page, const std::vector<std::string>* help) {
   n = std::min({n, static_cast<int>(columns.size()), static_cast<int>(rows.size())});
   if (n <= 0) return -1;
-  Console& console = program.console;
+  Console& console = screen.console;
   const std::uint8_t normal = console.GetCellColour(columns[0], rows[0]);
   int current = std::clamp(start, 0, n - 1);
   // The caller's layer puts the items at their new places; the bar
   // follows them.
-  const ScreenLayer layer(program, Covers::kPart, [&] { PaintItem(console, columns[current], rows[current], width, kBarColour); });
+  const ScreenLayer layer(screen, Covers::kPart, [&] { PaintItem(console, columns[current], rows[current], width, kBarColour); });
   int choice = kNoChoice;
   while (choice == kNoChoice) {
     PaintItem(console, columns[current], rows[current], width, kBarColour);
     const int old = current;
     MouseClick click;
-    const int key = ReadKeyOrClick(program, click);
+    const int key = ReadKeyOrClick(screen, click);
     switch (key) {
       case key::kClick: {
         // A click moves the bar; a click on the bar picks its item.
@@ -89,7 +89,7 @@ int PickFromList(Program& program, const std::vector<int>& columns, const std::v
         choice = -1;
         break;
       case key::kF1:
-        if (help != nullptr) ShowHelpBox(program, *help);
+        if (help != nullptr) ShowHelpBox(screen, *help);
         break;
       default:
         choice = ItemForLetter(letters, key, n);

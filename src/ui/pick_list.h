@@ -6,9 +6,9 @@
 #include <string_view>
 #include <vector>
 
-class Program;
+struct Screen;
 
 // Returns the chosen index (0..n-1) or -1 for Esc. F1 shows `help` (a
 // help box's lines) when one is given.
-int PickFromList(Program& program, const std::vector<int>& columns, const std::vector<int>& rows, int width, int n,
+int PickFromList(Screen& screen, const std::vector<int>& columns, const std::vector<int>& rows, int width, int n,
                  int start, std::string_view letters, int page, const std::vector<std::string>* help = nullptr);

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "core/program.h"
+#include "ui/screen.h"
 #include "ui/status_line.h"
 
 namespace {
@@ -32,9 +32,9 @@ void KeepWindowCount(WindowStack& stack, int expected) {
   while (stack.Count() > expected) stack.entries.pop_back();
 }
 
-void RedrawLayers(Program& program) {
-  WindowStack& stack = program.windows;
-  Console& console = program.console;
+void RedrawLayers(Screen& screen) {
+  WindowStack& stack = screen.windows;
+  Console& console = screen.console;
   // The layers are copied: a redraw may not register or remove one, but a
   // copy keeps the walk safe whatever it does.
   const std::vector<RedrawLayer> layers = stack.layers;
@@ -43,7 +43,7 @@ void RedrawLayers(Program& program) {
   console.SetWholeScreenWindow();
   console.SetAttribute(7);
   console.Clear();
-  ShowStatusAgain(program);
+  ShowStatusAgain(screen);
   for (const RedrawLayer& layer : layers) {
     layer.redraw();
     KeepWindowCount(stack, layer.windows_below + layer.windows);
@@ -58,30 +58,30 @@ Rect ScreenFor(int terminal_columns, int terminal_rows) {
               std::clamp(terminal_rows, kSmallestScreenRows, kLargestScreenRows)};
 }
 
-ScreenLayer::ScreenLayer(Program& program, Covers covers, std::function<void()> redraw, int windows)
-    : program_(program), id_(program.windows.next_layer_id++) {
-  WindowStack& stack = program.windows;
+ScreenLayer::ScreenLayer(Screen& screen, Covers covers, std::function<void()> redraw, int windows)
+    : screen_(screen), id_(screen.windows.next_layer_id++) {
+  WindowStack& stack = screen.windows;
   windows = std::clamp(windows, 0, stack.Count());
   stack.layers.push_back(
       RedrawLayer{id_, std::move(redraw), stack.Count() - windows, windows, covers == Covers::kWholeScreen});
 }
 
 ScreenLayer::~ScreenLayer() {
-  std::vector<RedrawLayer>& layers = program_.windows.layers;
+  std::vector<RedrawLayer>& layers = screen_.windows.layers;
   std::erase_if(layers, [this](const RedrawLayer& layer) { return layer.id == id_; });
 }
 
-bool FollowTerminalSize(Program& program) {
-  const Rect screen = ScreenFor(program.terminal.Columns(), program.terminal.Rows());
-  Console& console = program.console;
-  if (screen == console.Screen()) return false;
+bool FollowTerminalSize(Screen& screen) {
+  const Rect fitted = ScreenFor(screen.terminal.Columns(), screen.terminal.Rows());
+  Console& console = screen.console;
+  if (fitted == console.Screen()) return false;
   const ConsolePlace place = console.Place();
-  console.Resize(screen.Width(), screen.Height());
-  program.screen_info.width = screen.Width();
-  program.screen_info.height = screen.Height();
-  program.PacketListRows = screen.Height() - kRowsAboveLists;
-  if (LayersCoverWindows(program.windows)) {
-    RedrawLayers(program);
+  console.Resize(fitted.Width(), fitted.Height());
+  screen.screen_info.width = fitted.Width();
+  screen.screen_info.height = fitted.Height();
+  screen.PacketListRows = fitted.Height() - kRowsAboveLists;
+  if (LayersCoverWindows(screen.windows)) {
+    RedrawLayers(screen);
   } else {
     console.ReturnTo(place);
   }

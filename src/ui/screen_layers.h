@@ -16,7 +16,7 @@
 
 #include "platform/console.h"
 
-class Program;
+struct Screen;
 class Terminal;
 
 // The smallest and largest console the program draws on.
@@ -41,16 +41,16 @@ enum class Covers { kWholeScreen, kPart };
 // otherwise the picture stays as it was, cut or widened to the new size.
 class ScreenLayer {
  public:
-  ScreenLayer(Program& program, Covers covers, std::function<void()> redraw, int windows = 0);
+  ScreenLayer(Screen& screen, Covers covers, std::function<void()> redraw, int windows = 0);
   ~ScreenLayer();
   ScreenLayer(const ScreenLayer&) = delete;
   ScreenLayer& operator=(const ScreenLayer&) = delete;
 
  private:
-  Program& program_;
+  Screen& screen_;
   int id_;
 };
 
 // Takes the terminal's new size: resizes the console and ScreenInfo and
 // draws every layer again. Returns false when nothing changed.
-bool FollowTerminalSize(Program& program);
+bool FollowTerminalSize(Screen& screen);

@@ -34,7 +34,7 @@ void BM_RedrawAfterResizeTo200x60(benchmark::State& state) {
     program.screen_info.height = 24;
     rig.terminal.Key(key::kF1).Resize(200, 60).Key(key::kEsc);
     state.ResumeTiming();
-    benchmark::DoNotOptimize(ViewText(program, "", BenchHelp(), 0, kTextLineCount, 23));
+    benchmark::DoNotOptimize(ViewText(program, program.TextLines, "", BenchHelp(), 0, 23));
   }
 }
 BENCHMARK(BM_RedrawAfterResizeTo200x60)->Unit(benchmark::kMillisecond);

@@ -1,6 +1,6 @@
 #include "ui/sound.h"
 
-#include "core/program.h"
+#include "ui/screen.h"
 
 namespace {
 
@@ -39,7 +39,7 @@ std::vector<std::pair<int, int>> SoundTones(int kind) {
   }
 }
 
-void PlaySound(Program& program, int kind) {
+void PlaySound(Screen& screen, int kind) {
   if (SoundTones(kind).empty()) return;
-  program.terminal.PlayEffect(kind);
+  screen.terminal.PlayEffect(kind);
 }

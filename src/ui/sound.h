@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-class Program;
+struct Screen;
 
 inline constexpr int kSoundBuzz = 1;
 inline constexpr int kSoundChirp = 2;
@@ -18,4 +18,4 @@ inline constexpr int kSoundTrill = 7;
 // The tones (frequency in Hz, duration in ms) of a kind; empty for a kind
 // that plays nothing.
 std::vector<std::pair<int, int>> SoundTones(int kind);
-void PlaySound(Program& program, int kind);
+void PlaySound(Screen& screen, int kind);

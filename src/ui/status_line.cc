@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "core/program.h"
+#include "ui/screen.h"
 
 namespace {
 
@@ -11,21 +11,21 @@ constexpr int kStatusSlot = 13;
 
 }  // namespace
 
-void ShowStatus(Program& program, std::string_view text) {
-  Console& console = program.console;
+void ShowStatus(Screen& screen, std::string_view text) {
+  Console& console = screen.console;
   Rect window = console.Window();
   std::uint8_t colour = console.Attribute();
   int cursor_x = console.WhereX();
   int cursor_y = console.WhereY();
 
-  int width = std::min(program.screen_info.width, console.Width());
-  int bottom = std::min(program.screen_info.height, console.Height());
-  std::uint8_t status_colour = program.Colour(kStatusSlot);
-  program.windows.status = std::string(text);
+  int width = std::min(screen.screen_info.width, console.Width());
+  int bottom = std::min(screen.screen_info.height, console.Height());
+  std::uint8_t status_colour = screen.Colour(kStatusSlot);
+  screen.windows.status = std::string(text);
   console.SetWindow(1, 1, width, bottom);
   console.SetAttribute(status_colour);
   console.WriteAt(1, bottom, std::string(static_cast<std::size_t>(width - 1), ' '));
-  std::string_view board = program.BoardName;
+  std::string_view board = screen.BoardName;
   // The board's name ends one column before the right edge.
   int board_start = width - 1 - static_cast<int>(board.size());
   if (board_start < 1) {
@@ -46,7 +46,7 @@ void ShowStatus(Program& program, std::string_view text) {
   console.GotoXY(cursor_x, cursor_y);
 }
 
-void ShowStatusAgain(Program& program) {
-  const std::string text = program.windows.status;
-  ShowStatus(program, text);
+void ShowStatusAgain(Screen& screen) {
+  const std::string text = screen.windows.status;
+  ShowStatus(screen, text);
 }

@@ -5,8 +5,8 @@
 
 #include <string_view>
 
-class Program;
+struct Screen;
 
-void ShowStatus(Program& program, std::string_view text);
+void ShowStatus(Screen& screen, std::string_view text);
 // Draws the status line again with the text shown last.
-void ShowStatusAgain(Program& program);
+void ShowStatusAgain(Screen& screen);

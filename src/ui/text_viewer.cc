@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/program.h"
+#include "ui/screen.h"
 #include "ui/ansi.h"
 #include "ui/boxes.h"
 #include "ui/keyboard.h"
@@ -24,67 +24,67 @@ Rect TextRegion(const Console& console) {
   return Rect{window.left, window.top, window.right, std::max(window.top, window.bottom - 1)};
 }
 
-// TextLines: a line that begins with an apostrophe carries the board's
+// Lines of text: a line that begins with an apostrophe carries the board's
 // ANSI colours and is rendered without wrapping when a whole page is
 // drawn, kept inside the rows of text: the header above and the status row
 // below stay the program's. Every other line, and every line scrolled in,
 // is written plainly: every byte is drawn as its glyph.
 class TextLineRows : public TextRows {
  public:
-  TextLineRows(Program& program, int total) : program_(program), total_(std::clamp(total, 0, kTextLineCount)) {
-    region_ = TextRegion(program.console);
+  TextLineRows(Screen& screen, std::span<const std::string> lines) : screen_(screen), lines_(lines) {
+    region_ = TextRegion(screen.console);
   }
 
-  int Count() const override { return total_; }
-  void LayOutAgain() override { region_ = TextRegion(program_.console); }
+  int Count() const override { return static_cast<int>(lines_.size()); }
+  void LayOutAgain() override { region_ = TextRegion(screen_.console); }
 
   void Draw(int index, int row, bool whole_page) const override {
-    const std::string& line = program_.TextLines[index];
+    const std::string& line = lines_[static_cast<std::size_t>(index)];
     if (whole_page && !line.empty() && line[0] == '\'') {
-      Console& console = program_.console;
+      Console& console = screen_.console;
       const Rect window = console.Window();
       console.SetWindow(region_.left, region_.top, region_.right, region_.bottom);
       console.GotoXY(1, row);
-      RenderAnsiInWindow(program_, line);
+      RenderAnsiInWindow(screen_, line);
       console.SetWindow(window.left, window.top, window.right, window.bottom);
     } else {
-      program_.console.WriteAt(1, row, line);
+      screen_.console.WriteAt(1, row, line);
     }
   }
 
  private:
-  Program& program_;
-  const int total_;
+  Screen& screen_;
+  const std::span<const std::string> lines_;
   Rect region_;
 };
 
 class Viewer {
  public:
-  Viewer(Program& program, int top, TextRows& rows, int height)
-      : program_(program),
+  Viewer(Screen& screen, int top, TextRows& rows, int height)
+      : screen_(screen),
         rows_(rows),
         top_(std::max(top, 0)),
         total_(rows.Count()),
         height_(std::max(height, 1)) {
-    region_ = TextRegion(program.console);
+    region_ = TextRegion(screen.console);
   }
 
   int Run(std::string_view exit_keys, const std::vector<std::string>& help, std::string_view note) {
-    const ScreenLayer layer(program_, Covered(), [this] { FollowNewSize(); });
+    const ScreenLayer layer(screen_, Covered(), [this] { FollowNewSize(); });
     bool redraw = true;
     for (;;) {
       if (redraw) DrawPage();
-      if (!note.empty()) ShowStatus(program_, note);
+      if (!note.empty()) ShowStatus(screen_, note);
       note = {};
       redraw = false;
-      int key = ReadKey(program_);
+      int key = ReadKey(screen_);
       if (key == key::kIns) key = 'I';
       if (key == ' ' && MoreFollows()) key = key::kPgDn;
       switch (key) {
         case key::kDown:
           if (MoreFollows()) {
             ++top_;
-            program_.console.ScrollUp(region_, program_.Colour(kTextSlot));
+            screen_.console.ScrollUp(region_, screen_.Colour(kTextSlot));
             WritePlainLine(top_ + height_ - 1, height_);
             ShowPageStatus();
           } else {
@@ -94,7 +94,7 @@ class Viewer {
         case key::kUp:
           if (top_ > 0) {
             --top_;
-            program_.console.ScrollDown(region_, program_.Colour(kTextSlot));
+            screen_.console.ScrollDown(region_, screen_.Colour(kTextSlot));
             WritePlainLine(top_, 1);
             ShowPageStatus();
           } else {
@@ -116,7 +116,7 @@ class Viewer {
         case key::kEsc:
           return -1;
         case key::kF1:
-          return key::ToUpper(ShowHelpBox(program_, help));
+          return key::ToUpper(ShowHelpBox(screen_, help));
         case key::kCtrlPgDn:
         case key::kCtrlPgUp:
           return key;
@@ -135,7 +135,7 @@ class Viewer {
   // A view over the whole screen (bulletins) is a screen of its own; the
   // reader's sits below its header.
   Covers Covered() const {
-    return program_.console.Window() == program_.console.Screen() ? Covers::kWholeScreen : Covers::kPart;
+    return screen_.console.Window() == screen_.console.Screen() ? Covers::kWholeScreen : Covers::kPart;
   }
 
   // Moves to `new_top` when allowed, else shows the end reached; true when
@@ -150,13 +150,13 @@ class Viewer {
   }
 
   void RefuseAt(const char* mark) {
-    ShowStatus(program_, mark);
-    if (program_.config.SoundOn) PlaySound(program_, kSoundBuzz);
+    ShowStatus(screen_, mark);
+    if (screen_.settings.SoundOn) PlaySound(screen_, kSoundBuzz);
   }
 
   void FollowNewSize() {
     const int old_total = total_;
-    region_ = TextRegion(program_.console);
+    region_ = TextRegion(screen_.console);
     height_ = std::max(region_.Height(), 1);
     rows_.LayOutAgain();
     total_ = rows_.Count();
@@ -165,7 +165,7 @@ class Viewer {
     DrawPage();
   }
 
-  void ShowPageStatus() { ShowStatus(program_, MoreFollows() ? kMoreMark : kLastPageMark); }
+  void ShowPageStatus() { ShowStatus(screen_, MoreFollows() ? kMoreMark : kLastPageMark); }
 
   bool Exists(int index) const { return index >= 0 && index < total_; }
 
@@ -174,12 +174,12 @@ class Viewer {
   }
 
   void DrawPage() {
-    program_.console.Clear();
+    screen_.console.Clear();
     for (int row = 1; row <= height_ && top_ + row - 1 < total_; ++row) rows_.Draw(top_ + row - 1, row, true);
     ShowPageStatus();
   }
 
-  Program& program_;
+  Screen& screen_;
   TextRows& rows_;
   int top_;
   int total_;
@@ -189,14 +189,14 @@ class Viewer {
 
 }  // namespace
 
-int ViewRows(Program& program, std::string_view exit_keys, const std::vector<std::string>& help, int top,
+int ViewRows(Screen& screen, std::string_view exit_keys, const std::vector<std::string>& help, int top,
              TextRows& rows, int height, std::string_view note) {
-  Viewer viewer(program, top, rows, height);
+  Viewer viewer(screen, top, rows, height);
   return viewer.Run(exit_keys, help, note);
 }
 
-int ViewText(Program& program, std::string_view exit_keys, const std::vector<std::string>& help, int top, int total,
-             int height, std::string_view note) {
-  TextLineRows rows(program, total);
-  return ViewRows(program, exit_keys, help, top, rows, height, note);
+int ViewText(Screen& screen, std::span<const std::string> lines, std::string_view exit_keys,
+             const std::vector<std::string>& help, int top, int height, std::string_view note) {
+  TextLineRows rows(screen, lines);
+  return ViewRows(screen, exit_keys, help, top, rows, height, note);
 }

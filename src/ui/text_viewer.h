@@ -1,15 +1,16 @@
 // Pages through text in the current window, with its status marks, help
-// box and caller-defined exit letters: the shared line table TextLines
+// box and caller-defined exit letters: lines of text the caller holds
 // (ViewText, for bulletins and the new-files list), or any number of rows
 // a caller draws itself (ViewRows, for the message reader, whose messages
 // have no line cap).
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
-class Program;
+struct Screen;
 
 // Returns the exit letter, -1 for Esc, the key code of Ctrl-PgUp or
 // Ctrl-PgDn, or after F1 the help box's closing key in upper case (0 for
@@ -32,8 +33,8 @@ class TextRows {
 // The view follows a change of the terminal's size: it takes the current
 // window's new size, has the rows laid out again and keeps the place
 // (the same share of the text above the page).
-int ViewRows(Program& program, std::string_view exit_keys, const std::vector<std::string>& help, int top,
+int ViewRows(Screen& screen, std::string_view exit_keys, const std::vector<std::string>& help, int top,
              TextRows& rows, int height, std::string_view note = {});
 
-int ViewText(Program& program, std::string_view exit_keys, const std::vector<std::string>& help, int top, int total,
-             int height, std::string_view note = {});
+int ViewText(Screen& screen, std::span<const std::string> lines, std::string_view exit_keys,
+             const std::vector<std::string>& help, int top, int height, std::string_view note = {});

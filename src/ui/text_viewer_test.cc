@@ -23,6 +23,11 @@ std::string Row(const Console& c, int row) {
 }
 std::string Status(const Console& c) { return Row(c, 25).substr(1); }
 
+// The first `total` lines of the run's line table, as the bulletins show it.
+std::span<const std::string> FirstLines(const Program& program, int total) {
+  return std::span<const std::string>(program.TextLines).first(static_cast<std::size_t>(total));
+}
+
 // The whole screen is the window; the bottom row is the status line.
 class TextViewerTest : public ::testing::Test {
  protected:
@@ -37,7 +42,7 @@ class TextViewerTest : public ::testing::Test {
   }
   int View(std::vector<int> keys, int total, std::string_view exit_keys = "Q") {
     for (int k : keys) rig.terminal.Key(k);
-    return ViewText(program(), exit_keys, kHelp, 0, total, kHeight);
+    return ViewText(program(), FirstLines(program(), total), exit_keys, kHelp, 0, kHeight);
   }
   // Runs keys and stops at the next key wait, leaving that screen shown.
   const Console& ShownAfter(std::vector<int> keys, int total) {
@@ -103,13 +108,13 @@ TEST_F(TextViewerTest, PgUpAndHomeGoBack) {
   other.program.config.ColourTable[12] = kTextColour;
   for (int i = 0; i < 60; ++i) other.program.TextLines[i] = "Line " + std::to_string(i);
   other.terminal.Key(key::kEnd).Key(key::kPgUp);
-  EXPECT_THROW(ViewText(other.program, "", kHelp, 0, 60, kHeight), ScriptExhausted);
+  EXPECT_THROW(ViewText(other.program, FirstLines(other.program, 60), "", kHelp, 0, kHeight), ScriptExhausted);
   EXPECT_EQ(Row(other.terminal.Screen(), 1), "Line 13");  // End: top 37, PgUp: 13
 
   TestRig third;
   for (int i = 0; i < 60; ++i) third.program.TextLines[i] = "Line " + std::to_string(i);
   third.terminal.Key(key::kPgDn).Key(key::kDown).Key(key::kHome);
-  EXPECT_THROW(ViewText(third.program, "", kHelp, 0, 60, kHeight), ScriptExhausted);
+  EXPECT_THROW(ViewText(third.program, FirstLines(third.program, 60), "", kHelp, 0, kHeight), ScriptExhausted);
   EXPECT_EQ(Row(third.terminal.Screen(), 1), "Line 0");
 }
 
@@ -134,7 +139,7 @@ TEST_F(TextViewerTest, EndsOfTheTextAreMarkedWithTheBuzz) {
     local.program.config.SoundOn = 1;
     for (int i = 0; i < 5; ++i) local.program.TextLines[i] = "Line " + std::to_string(i);
     local.terminal.Key(test.key);
-    EXPECT_THROW(ViewText(local.program, "Q", kHelp, 0, 5, kHeight), ScriptExhausted);
+    EXPECT_THROW(ViewText(local.program, FirstLines(local.program, 5), "Q", kHelp, 0, kHeight), ScriptExhausted);
     EXPECT_EQ(Status(local.terminal.Screen()), test.mark) << test.key;
     EXPECT_EQ(local.terminal.sounds, std::vector<int>{kSoundBuzz}) << test.key;
     EXPECT_EQ(Row(local.terminal.Screen(), 1), "Line 0") << test.key;
@@ -170,7 +175,7 @@ TEST_F(TextViewerTest, EndingKeys) {
     TestRig local;
     for (int i = 0; i < 30; ++i) local.program.TextLines[i] = "Line " + std::to_string(i);
     for (int k : test.keys) local.terminal.Key(k);
-    EXPECT_EQ(ViewText(local.program, test.exit_keys, kHelp, 0, 30, kHeight), test.result) << test.name;
+    EXPECT_EQ(ViewText(local.program, FirstLines(local.program, 30), test.exit_keys, kHelp, 0, kHeight), test.result) << test.name;
     EXPECT_EQ(local.terminal.PendingKeys(), 0u) << test.name;
   }
 }
@@ -189,7 +194,7 @@ TEST_F(TextViewerTest, ApostropheLinesAreRenderedOnlyOnFullPages) {
   TestRig scrolled;
   for (int i = 0; i < 30; ++i) scrolled.program.TextLines[i] = program().TextLines[i];
   scrolled.terminal.Key(key::kDown);
-  EXPECT_THROW(ViewText(scrolled.program, "", kHelp, 0, 30, kHeight), ScriptExhausted);
+  EXPECT_THROW(ViewText(scrolled.program, FirstLines(scrolled.program, 30), "", kHelp, 0, kHeight), ScriptExhausted);
   EXPECT_EQ(Row(scrolled.terminal.Screen(), 24), "'\x1B[32mGreen");
 }
 
@@ -199,7 +204,7 @@ TEST(TextViewerWindowTest, ViewsInsideTheReadersWindow) {
   reader.program.console.SetCell(40, 5, Cell{'H', 0x30});
   reader.program.console.SetWindow(1, 6, 80, 25);
   reader.terminal.Key(key::kDown);
-  EXPECT_THROW(ViewText(reader.program, "", kHelp, 0, 40, 19), ScriptExhausted);
+  EXPECT_THROW(ViewText(reader.program, FirstLines(reader.program, 40), "", kHelp, 0, 19), ScriptExhausted);
   const Console& shown = reader.terminal.Screen();
   EXPECT_EQ(Row(shown, 6), "Line 1");
   EXPECT_EQ(Row(shown, 24), "Line 19");
@@ -231,7 +236,7 @@ TEST(TextViewerWindowTest, MessageLinesStayInsideTheTextRows) {
     for (int i = 0; i < 40; ++i) reader.program.TextLines[i] = "Line " + std::to_string(i);
     reader.program.TextLines[3] = test.line;
     console.SetWindow(1, 6, 80, 25);
-    EXPECT_THROW(ViewText(reader.program, "", kHelp, 0, 40, 19), ScriptExhausted);
+    EXPECT_THROW(ViewText(reader.program, FirstLines(reader.program, 40), "", kHelp, 0, 19), ScriptExhausted);
     const Console& shown = reader.terminal.Screen();
     for (int row = 1; row <= 5; ++row) EXPECT_EQ(Row(shown, row), "Header row " + std::to_string(row));
     EXPECT_EQ(Status(shown), kMore);

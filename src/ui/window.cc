@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "core/program.h"
+#include "ui/screen.h"
 #include "ui/sound.h"
 
 namespace {
@@ -86,12 +86,12 @@ void SetInsideWindow(Console& console, const Rect& frame) {
 
 }  // namespace
 
-int OpenWindow(Program& program, int left, int top, int right, int bottom, int style, std::string_view title,
+int OpenWindow(Screen& screen, int left, int top, int right, int bottom, int style, std::string_view title,
                std::uint8_t text_colour, std::uint8_t frame_colour, std::uint8_t title_colour) {
-  WindowStack& stack = program.windows;
+  WindowStack& stack = screen.windows;
   if (stack.Count() >= kMaxWindows) return -1;
 
-  Console& console = program.console;
+  Console& console = screen.console;
   Rect saved_rect{left - 2, top, right, bottom + 1};
   if (!InsideStackScreen(console, saved_rect)) return -1;
   std::optional<std::vector<Cell>> saved = console.SaveRect(saved_rect);
@@ -99,7 +99,7 @@ int OpenWindow(Program& program, int left, int top, int right, int bottom, int s
   stack.entries.push_back(SavedWindow{saved_rect, std::move(*saved)});
 
   SetWholeStackWindow(console);
-  if (program.config.SoundOn && !stack.redrawing) PlaySound(program, kSoundRisingSweep);
+  if (screen.settings.SoundOn && !stack.redrawing) PlaySound(screen, kSoundRisingSweep);
 
   Rect frame{left, top, right, bottom};
   std::string_view chars = kFrameStyles[style == 1 ? 1 : 0];
@@ -117,15 +117,15 @@ int OpenWindow(Program& program, int left, int top, int right, int bottom, int s
   return stack.Count() - 1;
 }
 
-int CloseWindow(Program& program) {
-  WindowStack& stack = program.windows;
+int CloseWindow(Screen& screen) {
+  WindowStack& stack = screen.windows;
   if (stack.Count() == 0) return -1;
 
   SavedWindow closing = std::move(stack.entries.back());
   stack.entries.pop_back();
-  if (program.config.SoundOn) PlaySound(program, kSoundFallingSweep);
+  if (screen.settings.SoundOn) PlaySound(screen, kSoundFallingSweep);
 
-  Console& console = program.console;
+  Console& console = screen.console;
   if (!console.RestoreRect(closing.rect, closing.cells)) return -1;
 
   if (stack.Count() == 0) {

@@ -9,10 +9,10 @@
 
 #include "ui/window_stack.h"
 
-class Program;
+struct Screen;
 
 // Returns the new window's index (0 for the first) or -1.
-int OpenWindow(Program& program, int left, int top, int right, int bottom, int style, std::string_view title,
+int OpenWindow(Screen& screen, int left, int top, int right, int bottom, int style, std::string_view title,
                std::uint8_t text_colour, std::uint8_t frame_colour, std::uint8_t title_colour);
 // Returns the number of windows still open, or -1.
-int CloseWindow(Program& program);
+int CloseWindow(Screen& screen);

@@ -1,4 +1,4 @@
-// The saved state of the pop-up windows that are open, as the run state
+// The saved state of the pop-up windows that are open, as the screen part
 // holds it: what each window covered, newest last. ui/window opens and
 // closes them; everything else only counts them.
 #pragma once
