@@ -12,8 +12,8 @@
 
 #include "core/config.h"
 #include "core/file_places.h"
-#include "external/command_runner.h"
-#include "external/default_config.h"
+#include "exec/command_runner.h"
+#include "setup/default_config.h"
 #include "platform/system.h"
 #include "qwkgen/packet_writer.h"
 #include "testing/test_support.h"

@@ -11,7 +11,7 @@
 #include "core/config.h"
 #include "core/file_places.h"
 #include "core/program.h"
-#include "external/setup_program.h"
+#include "exec/setup_program.h"
 #include "qwkgen/packet_writer.h"
 #include "testing/recording_terminal.h"
 #include "testing/screen_asserts.h"

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "core/config.h"
-#include "external/default_config.h"
+#include "setup/default_config.h"
 #include "platform/system.h"
 #include "testing/test_support.h"
 #include "testing/tmux_session.h"

@@ -13,12 +13,12 @@
 #include <vector>
 
 #include "app/hooks.h"
-#include "core/fatal_exit.h"
+#include "app/fatal_exit.h"
 #include "core/file_places.h"
 #include "core/program.h"
-#include "external/default_config.h"
-#include "external/settings_table.h"
-#include "external/setup_screens.h"
+#include "setup/default_config.h"
+#include "setup/settings_table.h"
+#include "setup/setup_screens.h"
 #include "platform/system.h"
 #include "platform/terminal_curses.h"
 

@@ -12,7 +12,7 @@
 #include "app/named_packet.h"
 #include "app/program_entry.h"
 #include "app/reader_options.h"
-#include "core/fatal_exit.h"
+#include "app/fatal_exit.h"
 #include "platform/system.h"
 #include "platform/terminal_curses.h"
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/named_packet.h"
-#include "external/command_runner.h"
+#include "exec/command_runner.h"
 #include "platform/system.h"
 #include "testing/test_support.h"
 

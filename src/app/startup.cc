@@ -9,9 +9,9 @@
 
 #include "core/config.h"
 #include "core/config_file.h"
-#include "core/fatal_exit.h"
+#include "app/fatal_exit.h"
 #include "core/program.h"
-#include "external/setup_program.h"
+#include "exec/setup_program.h"
 #include "platform/dos_files.h"
 #include "screens/main_menu.h"
 #include "ui/ansi.h"

@@ -7,7 +7,7 @@
 
 #include "core/config.h"
 #include "core/config_file.h"
-#include "core/fatal_exit.h"
+#include "app/fatal_exit.h"
 #include "core/program.h"
 #include "testing/recording_terminal.h"
 #include "testing/screen_asserts.h"

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "core/config.h"
-#include "external/command_runner.h"
-#include "external/default_config.h"
+#include "exec/command_runner.h"
+#include "setup/default_config.h"
 #include "platform/system.h"
 #include "qwkgen/packet_writer.h"
 #include "testing/test_support.h"

@@ -11,7 +11,7 @@
 
 #include "app/program_entry.h"
 #include "core/config.h"
-#include "external/default_config.h"
+#include "setup/default_config.h"
 #include "qwkgen/packet_writer.h"
 #include "testing/reading_fixture.h"
 #include "testing/recording_terminal.h"

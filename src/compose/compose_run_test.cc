@@ -17,8 +17,8 @@
 
 #include "app/program_entry.h"
 #include "core/config.h"
-#include "external/command_runner.h"
-#include "external/default_config.h"
+#include "exec/command_runner.h"
+#include "setup/default_config.h"
 #include "compose/message_entry.h"
 #include "packet/extended_headers.h"
 #include "platform/fault_injection.h"

@@ -11,8 +11,8 @@
 #include "platform/unicode_text.h"
 #include "platform/dos_files.h"
 #include "platform/file_writes.h"
-#include "reading/message_format.h"
-#include "reading/message_text.h"
+#include "compose/message_format.h"
+#include "packet/message_text.h"
 
 namespace {
 

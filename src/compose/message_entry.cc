@@ -14,7 +14,7 @@
 #include "compose/reply_file.h"
 #include "compose/taglines.h"
 #include "core/program.h"
-#include "external/command_runner.h"
+#include "exec/command_runner.h"
 #include "packet/indexes.h"
 #include "packet/qwk_header.h"
 #include "packet/reply_squeeze.h"

@@ -25,7 +25,7 @@
 #include <string_view>
 #include <vector>
 
-#include "reading/message_text.h"
+#include "packet/message_text.h"
 
 class Program;
 

@@ -10,7 +10,7 @@
 
 #include <string>
 
-#include "reading/message_text.h"
+#include "packet/message_text.h"
 #include "reading/threads.h"
 
 class Program;

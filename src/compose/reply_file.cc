@@ -11,7 +11,7 @@
 #include <fstream>
 #include <string>
 
-#include "core/fatal_exit.h"
+#include "app/fatal_exit.h"
 #include "core/program.h"
 #include "packet/indexes.h"
 #include "packet/qwk_header.h"

@@ -12,7 +12,7 @@
 #include <optional>
 #include <string>
 
-#include "core/fatal_exit.h"
+#include "app/fatal_exit.h"
 #include "core/program.h"
 #include "packet/conference_table.h"
 #include "packet/indexes.h"

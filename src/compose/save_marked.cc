@@ -10,8 +10,8 @@
 #include "core/program.h"
 #include "packet/indexes.h"
 #include "platform/dos_files.h"
-#include "reading/message_format.h"
-#include "reading/message_text.h"
+#include "compose/message_format.h"
+#include "packet/message_text.h"
 #include "ui/boxes.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <system_error>
 
 #include "core/config.h"
-#include "core/fatal_exit.h"
+#include "app/fatal_exit.h"
 #include "core/program.h"
 #include "platform/dos_files.h"
 #include "ui/boxes.h"

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "core/config_file.h"
-#include "core/fatal_exit.h"
+#include "app/fatal_exit.h"
 #include "core/program.h"
 #include "testing/recording_terminal.h"
 #include "testing/test_support.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <new>
 
-#include "core/fatal_exit.h"
+#include "app/fatal_exit.h"
 #include "core/program.h"
 
 namespace {

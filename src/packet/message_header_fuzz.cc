@@ -17,7 +17,7 @@
 #include "platform/scripted_terminal.h"
 #include "platform/system.h"
 #include "platform/unicode_text.h"
-#include "reading/message_text.h"
+#include "packet/message_text.h"
 
 namespace {
 

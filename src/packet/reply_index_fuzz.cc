@@ -15,7 +15,7 @@
 #include "packet/indexes.h"
 #include "platform/scripted_terminal.h"
 #include "platform/system.h"
-#include "reading/message_text.h"
+#include "packet/message_text.h"
 #include "testing/fuzz_scratch.h"
 
 namespace {

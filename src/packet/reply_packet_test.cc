@@ -16,12 +16,12 @@
 #include <vector>
 
 #include "compose/reply_file.h"
-#include "external/command_runner.h"
+#include "exec/command_runner.h"
 #include "packet/conference_table.h"
 #include "packet/indexes.h"
 #include "packet/qwk_header.h"
 #include "platform/fault_injection.h"
-#include "reading/message_text.h"
+#include "packet/message_text.h"
 #include "testing/recording_terminal.h"
 #include "testing/reply_file_fixture.h"
 #include "testing/test_support.h"

@@ -16,10 +16,10 @@
 
 #include "compose/reply_headers.h"
 #include "core/config.h"
-#include "core/fatal_exit.h"
+#include "app/fatal_exit.h"
 #include "core/program.h"
-#include "external/command_runner.h"
-#include "external/swap_kit.h"
+#include "exec/command_runner.h"
+#include "exec/swap_kit.h"
 #include "packet/unsent_replies.h"
 #include "packet/zip_reader.h"
 #include "platform/dos_files.h"

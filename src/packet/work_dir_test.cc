@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "core/fatal_exit.h"
-#include "external/command_runner.h"
+#include "app/fatal_exit.h"
+#include "exec/command_runner.h"
 #include "testing/test_support.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <cstdint>
 
 #include "packet/conference_table.h"
-#include "reading/message_text.h"
+#include "packet/message_text.h"
 
 class Program;
 

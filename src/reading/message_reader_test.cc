@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "compose/address_book.h"
-#include "core/fatal_exit.h"
+#include "app/fatal_exit.h"
 #include "packet/indexes.h"
 #include "testing/reading_fixture.h"
 #include "testing/screen_asserts.h"

@@ -18,7 +18,7 @@
 #include <string_view>
 #include <vector>
 
-#include "reading/message_text.h"
+#include "packet/message_text.h"
 #include "reading/search_pattern.h"
 
 class Program;

@@ -4,7 +4,7 @@
 
 #include "compose/reply_file.h"
 #include "compose/reply_headers.h"
-#include "core/fatal_exit.h"
+#include "app/fatal_exit.h"
 #include "core/program.h"
 #include "packet/indexes.h"
 #include "platform/dos_files.h"

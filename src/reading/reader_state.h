@@ -14,7 +14,7 @@
 
 #include "packet/toreader_ext.h"
 #include "packet/voting.h"
-#include "reading/message_text.h"
+#include "packet/message_text.h"
 #include "reading/thread_file.h"
 
 class Program;

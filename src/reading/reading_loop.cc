@@ -14,7 +14,7 @@
 #include "core/program.h"
 #include "platform/dos_files.h"
 #include "reading/message_reader.h"
-#include "reading/message_text.h"
+#include "packet/message_text.h"
 #include "screens/conference_list.h"
 #include "ui/boxes.h"
 

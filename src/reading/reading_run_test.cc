@@ -16,8 +16,8 @@
 
 #include "app/program_entry.h"
 #include "core/config.h"
-#include "external/command_runner.h"
-#include "external/default_config.h"
+#include "exec/command_runner.h"
+#include "setup/default_config.h"
 #include "qwkgen/packet_writer.h"
 #include "testing/reading_fixture.h"
 #include "testing/recording_terminal.h"

@@ -12,7 +12,7 @@
 #include "reading/highlighted_rows.h"
 #include "reading/message_list.h"
 #include "reading/reader_state.h"
-#include "reading/text_layout.h"
+#include "packet/text_layout.h"
 #include "ui/boxes.h"
 #include "ui/field_editor.h"
 #include "ui/keyboard.h"

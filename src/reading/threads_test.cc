@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/fatal_exit.h"
+#include "app/fatal_exit.h"
 #include "packet/indexes.h"
 #include "reading/reader_state.h"
 #include "testing/reading_fixture.h"

@@ -12,7 +12,7 @@
 #include "core/program.h"
 #include "packet/conference_table.h"
 #include "packet/indexes.h"
-#include "reading/message_text.h"
+#include "packet/message_text.h"
 #include "reading/reader_state.h"
 #include "screens/bulletins.h"
 #include "screens/user_stats.h"

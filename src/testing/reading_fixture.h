@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "qwkgen/packet_writer.h"
-#include "reading/message_text.h"
+#include "packet/message_text.h"
 #include "testing/recording_terminal.h"
 #include "testing/test_support.h"
 

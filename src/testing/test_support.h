@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "app/hooks.h"
-#include "core/fatal_exit.h"
+#include "app/fatal_exit.h"
 #include "core/program.h"
 #include "platform/scripted_terminal.h"
 #include "platform/system.h"

@@ -4,8 +4,8 @@
 #include <stdexcept>
 
 #include "app/program_entry.h"
-#include "external/command_runner.h"
-#include "external/default_config.h"
+#include "exec/command_runner.h"
+#include "setup/default_config.h"
 
 namespace fs = std::filesystem;
 

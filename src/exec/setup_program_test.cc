@@ -1,4 +1,4 @@
-#include "external/setup_program.h"
+#include "exec/setup_program.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "reading/message_text.h"
+#include "packet/message_text.h"
 
 #include <fstream>
 #include <sstream>

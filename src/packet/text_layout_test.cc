@@ -1,4 +1,4 @@
-#include "reading/text_layout.h"
+#include "packet/text_layout.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The rules every setting is checked by before the setup program takes a
 // value: lengths of the file's fields, ranges of the switches, full paths,
 // one character, and nothing changing when a value is refused.
-#include "external/settings_table.h"
+#include "setup/settings_table.h"
 
 #include <gtest/gtest.h>
 

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "core/config.h"
-#include "external/default_config.h"
+#include "setup/default_config.h"
 
 class Program;
 

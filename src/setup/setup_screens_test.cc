@@ -2,11 +2,11 @@
 // tagline changed and saved byte-exactly, and the reader using them on its
 // next start; values refused with a message; leaving without saving; and
 // damaged or foreign files that are replaced only when the user agrees.
-#include "external/setup_screens.h"
+#include "setup/setup_screens.h"
 
 #include <gtest/gtest.h>
 
-#include "external/default_config.h"
+#include "setup/default_config.h"
 #include "qwkgen/packet_writer.h"
 #include "testing/recording_terminal.h"
 #include "testing/screen_asserts.h"

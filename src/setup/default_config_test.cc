@@ -1,4 +1,4 @@
-#include "external/default_config.h"
+#include "setup/default_config.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Leaving the program for the setup program (F2, and at start-up without
 // a configuration) and for a shell (F4), and coming back intact.
-#include "external/setup_program.h"
+#include "exec/setup_program.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "packet/packet_list.h"
+#include "screens/packet_list.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,11 +1,11 @@
-#include "packet/message_count.h"
+#include "screens/message_count.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
 
-#include "core/fatal_exit.h"
+#include "app/fatal_exit.h"
 #include "core/program.h"
 #include "packet/conference_table.h"
 #include "packet/door_id.h"

@@ -1,4 +1,4 @@
-#include "packet/packet_list.h"
+#include "screens/packet_list.h"
 
 #include <gtest/gtest.h>
 #include <utime.h>

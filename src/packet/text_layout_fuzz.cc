@@ -15,7 +15,7 @@
 #include "packet/message_content.h"
 #include "platform/console.h"
 #include "platform/unicode_text.h"
-#include "reading/text_layout.h"
+#include "packet/text_layout.h"
 #include "testing/fuzz_cells.h"
 #include "ui/text_codes.h"
 

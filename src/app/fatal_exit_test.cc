@@ -1,4 +1,4 @@
-#include "core/fatal_exit.h"
+#include "app/fatal_exit.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "packet/message_count.h"
+#include "screens/message_count.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
 
-#include "core/fatal_exit.h"
+#include "app/fatal_exit.h"
 #include "packet/conference_table.h"
 #include "packet/control_file.h"
 #include "packet/indexes.h"

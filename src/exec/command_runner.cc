@@ -1,6 +1,6 @@
 // Running external command lines: macro filling, handing the terminal to
 // the command, the swapper stand-in and the archivers' result codes.
-#include "external/command_runner.h"
+#include "exec/command_runner.h"
 
 #include <unistd.h>
 
@@ -8,9 +8,9 @@
 #include <filesystem>
 #include <optional>
 
-#include "core/fatal_exit.h"
+#include "app/fatal_exit.h"
 #include "core/program.h"
-#include "external/swap_kit.h"
+#include "exec/swap_kit.h"
 #include "platform/system.h"
 #include "platform/terminal.h"
 #include "ui/boxes.h"

@@ -1,4 +1,4 @@
-#include "reading/message_format.h"
+#include "compose/message_format.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -12,7 +12,7 @@
 #include "platform/printer.h"
 #include "platform/system.h"
 #include "platform/unicode_text.h"
-#include "reading/text_layout.h"
+#include "packet/text_layout.h"
 #include "ui/boxes.h"
 #include "ui/field_editor.h"
 #include "ui/keys.h"

@@ -1,4 +1,4 @@
-#include "external/command_runner.h"
+#include "exec/command_runner.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "core/fatal_exit.h"
-#include "external/swap_kit.h"
+#include "app/fatal_exit.h"
+#include "exec/swap_kit.h"
 #include "platform/system.h"
 #include "testing/test_support.h"
 #include "ui/boxes.h"

@@ -1,4 +1,4 @@
-#include "external/setup_screens.h"
+#include "setup/setup_screens.h"
 
 #include <algorithm>
 #include <array>
@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/program.h"
-#include "external/settings_table.h"
+#include "setup/settings_table.h"
 #include "platform/dos_files.h"
 #include "screens/hot_keys_screen.h"
 #include "ui/boxes.h"

@@ -1,4 +1,4 @@
-#include "external/settings_table.h"
+#include "setup/settings_table.h"
 
 #include <cctype>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "external/default_config.h"
+#include "setup/default_config.h"
 
 #include <cctype>
 #include <cstdio>
@@ -8,7 +8,7 @@
 #include <sstream>
 
 #include "core/file_places.h"
-#include "external/settings_table.h"
+#include "setup/settings_table.h"
 #include "platform/dos_files.h"
 #include "platform/system.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "packet/message_content.h"
-#include "reading/text_layout.h"
+#include "packet/text_layout.h"
 
 namespace {
 

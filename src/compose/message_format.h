@@ -1,6 +1,6 @@
 // The one plain-text rendering of the message in view (its header and its
 // text, CurrentMessage, laid out in rows of 79 columns, quote prefix
-// included; see reading/text_layout): FormatMessage appends it to a file
+// included; see packet/text_layout): FormatMessage appends it to a file
 // or sends it to the printer ("LPT1"), with an optional block of header
 // lines and an optional quote prefix, every line ended by CR LF. It serves printing and
 // saving in the reader, saving marked messages, the quote file of a reply
@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "reading/message_text.h"
+#include "packet/message_text.h"
 
 class Program;
 

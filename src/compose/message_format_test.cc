@@ -1,4 +1,4 @@
-#include "reading/message_format.h"
+#include "compose/message_format.h"
 
 #include <sys/stat.h>
 
