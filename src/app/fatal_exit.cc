@@ -97,30 +97,31 @@ void TidyWorkDir(Program& program) {
 
 ExitCodeInfo ExitCodeDescription(int code) {
   switch (code) {
-    case 1:
+    case ExitStatus(ExitCode::kNoMail):
       return {"\r\n There is no Mail to be found. ", 31, false};
-    case 2:
+    case ExitStatus(ExitCode::kNoControlFile):
       return {"\r\n Could not find the file CONTROL.DAT. Recheck Archive program(s) paths. ", 72, false};
-    case 4:
+    case ExitStatus(ExitCode::kNoWorkDir):
       return {"\r\n Unable to move to the working directory. ", 42, true};
-    case 6:
+    case ExitStatus(ExitCode::kNoReplyFile):
       return {"\r\n Unable to create a reply file. ", 32, false};
-    case 7:
+    case ExitStatus(ExitCode::kStopped):
       return {"", 0, true};
-    case 8:
+    case ExitStatus(ExitCode::kArchiveFailed):
       return {"\r\n Unable to Archive/Unarchive the file. ", 39, true};
-    case 9:
+    case ExitStatus(ExitCode::kUnknownArchive):
       return {"\r\n Unknown archiving method. ", 27, true};
-    case 10:
+    case ExitStatus(ExitCode::kSwitchFailed):
       return {"\r\n Fatal Error. Switch! unable to read file. ", 43, true};
-    case 99:
+    case ExitStatus(ExitCode::kNoMemory):
       return {"\r\n Unable to allocate memory for Conferences. ", 45, false};
     default:
       return kNoMessage;
   }
 }
 
-void FatalExit(Program& program, int code) {
+void FatalExit(Program& program, ExitCode exit_code) {
+  const int code = ExitStatus(exit_code);
   if (program.exit_in_progress) throw ProgramExit{code};
   ExitInProgress exiting(program);
 
@@ -144,9 +145,15 @@ void FatalExit(Program& program, int code) {
   throw ProgramExit{code};
 }
 
-void EndAtOnce(Program& program, int status, const std::string& message) {
+void EndAtOnce(Program& program, ExitCode status, const std::string& message) {
   program.console.Put(message);
   program.terminal.KeepAfterExit(message);
   program.terminal.Present(program.console);
-  throw ProgramExit{status, false};
+  throw ProgramExit{ExitStatus(status), false};
+}
+
+void EndRunIfAskedFor(Program& program, const Status& status) {
+  if (!status.ends_run()) return;
+  if (status.ends_at_once()) EndAtOnce(program, status.exit_code(), status.exit_message());
+  FatalExit(program, status.exit_code());
 }

@@ -38,7 +38,7 @@ class FatalExitTest : public testing::Test {
   // Runs FatalExit and returns the code it ended with.
   int Exit(int code) {
     try {
-      FatalExit(program, code);
+      FatalExit(program, static_cast<ExitCode>(code));
     } catch (const ProgramExit& exit) {
       EXPECT_TRUE(exit.orderly);
       return exit.code;
@@ -180,7 +180,7 @@ TEST_F(FatalExitTest, AConfigurationWriteThatFailsLeavesTheOldFileWhole) {
     told.Key(13);
     ScopedFileFault fault(c.At(program.config.ProgramDir));
     try {
-      FatalExit(run, 7);
+      FatalExit(run, ExitCode::kStopped);
       ADD_FAILURE() << c.name << ": FatalExit returned";
     } catch (const ProgramExit& exit) {
       EXPECT_EQ(exit.code, 7) << c.name;
@@ -232,7 +232,7 @@ TEST_F(FatalExitTest, ExitBeforeTheWorkDirectoryExistsTouchesNoFiles) {
 
 TEST_F(FatalExitTest, EndAtOnceSkipsTheCleanUpAndKeepsItsMessageForAfterTheScreen) {
   try {
-    EndAtOnce(program, 1, "Error openning the file 001.NDX.\n");
+    EndAtOnce(program, ExitCode::kUnopenableFile, "Error openning the file 001.NDX.\n");
     ADD_FAILURE() << "EndAtOnce returned";
   } catch (const ProgramExit& exit) {
     EXPECT_EQ(exit.code, 1);

@@ -3,9 +3,9 @@
 #include <string>
 
 #include "app/startup.h"
+#include "app/fatal_exit.h"
 #include "core/config.h"
 #include "core/config_file.h"
-#include "app/fatal_exit.h"
 #include "core/program.h"
 #include "exec/command_runner.h"
 #include "exec/setup_program.h"
@@ -16,13 +16,11 @@
 
 namespace {
 
-constexpr int kHangUpCode = 7;
-
 void RunHotKey(Program& program, int entry) {
   if (entry < 0 || entry >= kHotKeyCount) return;
   const std::string& command = program.config.HotKeyTable[entry];
   if (command.empty()) return;
-  RunCommand(program, command);
+  EndRunIfAskedFor(program, RunCommand(program, command).status);
 }
 
 // Runs a global key's action; false when the scan code is not a global key.
@@ -36,7 +34,7 @@ bool RunGlobalKey(Program& program, int scan) {
   if (program.SetupMode) return scan == key::kScanF2 || scan == key::kScanF4 || HotKeyEntryForScan(scan) >= 0;
   switch (scan) {
     case key::kScanF2:
-      RunSetupProgram(program);
+      EndRunIfConfigUnusable(program, RunSetupProgram(program));
       return true;
     case key::kScanF4:
       DosShell(program);
@@ -54,9 +52,9 @@ bool RunGlobalKey(Program& program, int scan) {
 
 void InstallRunHooks(Program& program) {
   RunHooks& hooks = program.hooks;
-  hooks.erase_work_dir = [](Program& run) { EraseWorkDir(run); };
+  hooks.erase_work_dir = [](Program& run) { EndRunIfAskedFor(run, EraseWorkDir(run)); };
   hooks.save_config = [](Program& run) { return WriteConfig(run) != 0; };
   hooks.ctrl_break = [](Program& run) { CtrlBreakHandler(run); };
   hooks.global_key = RunGlobalKey;
-  hooks.hang_up = [](Program& run) { FatalExit(run, kHangUpCode); };
+  hooks.hang_up = [](Program& run) { FatalExit(run, ExitCode::kStopped); };
 }

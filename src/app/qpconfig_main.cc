@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/hooks.h"
+#include "core/exit_code.h"
 #include "app/fatal_exit.h"
 #include "core/file_places.h"
 #include "core/program.h"
@@ -136,7 +137,7 @@ int main(int argc, char** argv) {
   const SetupConfigPath chosen = ChooseSetupConfigPath(system);
   if (!chosen.problem.empty()) {
     std::cerr << "qpconfig: " << VisibleText(chosen.problem) << "\n";
-    return kFilePlacesStatus;
+    return ExitStatus(ExitCode::kNoFolders);
   }
   const std::string& path = chosen.path;
   if (EnsureConfigFile(system, path, std::cout, std::cerr) != 0) return 1;

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "compose/message_entry.h"
-#include "compose/reply_file.h"
+#include "packet/reply_file.h"
 #include "core/program.h"
 #include "packet/qwk_header.h"
 #include "platform/dos_files.h"

@@ -5,7 +5,7 @@
 
 #include "compose/address_book.h"
 #include "compose/long_headers.h"
-#include "compose/reply_file.h"
+#include "packet/reply_file.h"
 #include "compose/taglines.h"
 #include "core/program.h"
 #include "packet/conference_table.h"

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <string>
 
-#include "compose/reply_file.h"
+#include "packet/reply_file.h"
 #include "core/program.h"
 #include "packet/conference_table.h"
 #include "packet/qwk_header.h"

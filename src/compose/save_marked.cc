@@ -5,8 +5,8 @@
 #include <fstream>
 #include <string_view>
 
-#include "compose/reply_file.h"
-#include "compose/reply_headers.h"
+#include "packet/reply_file.h"
+#include "packet/reply_headers.h"
 #include "core/program.h"
 #include "packet/indexes.h"
 #include "platform/dos_files.h"

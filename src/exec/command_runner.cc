@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <optional>
 
-#include "app/fatal_exit.h"
 #include "core/program.h"
 #include "exec/swap_kit.h"
 #include "platform/system.h"
@@ -70,14 +69,15 @@ std::string InterruptMessage(int interrupt) {
   return text;
 }
 
-int RunArchiver(Program& program, const std::string& command, ArchiverMessage (*message_for)(int)) {
+Status RunArchiver(Program& program, const std::string& command, ArchiverMessage (*message_for)(int)) {
   std::string output;
-  int result = RunArchiverCommand(program, command, output);
-  if (result == 0) return 0;
+  const CommandResult run = RunArchiverCommand(program, command, output);
+  if (!run.status.ok()) return run.status;
+  if (run.code == 0) return Status::Ok();
   KeepArchiverOutput(program, output);
-  ArchiverMessage message = message_for(result);
+  ArchiverMessage message = message_for(run.code);
   ShowWarning(program, 2, message.width, message.text);
-  FatalExit(program, 7);
+  return Status::BadData(command).EndsRun(ExitCode::kStopped);
 }
 
 }  // namespace
@@ -124,7 +124,7 @@ std::string FillCommandMacros(const Program& program, const std::string& command
   return filled;
 }
 
-int RunCommand(Program& program, std::string command) {
+CommandResult RunCommand(Program& program, std::string command) {
   command = FillCommandMacros(program, command);
 
   Console& console = program.console;
@@ -133,11 +133,13 @@ int RunCommand(Program& program, std::string command) {
   console.SetCursorShape(CursorShape::kNormal);
   console.Clear();
 
-  int result;
+  CommandResult result;
   if (!command.empty() && command[0] == '!') {
     result = RunSwapped(program, command.substr(1));
+    // The run ends from here, on the screen the command left.
+    if (!result.status.ok()) return result;
   } else {
-    result = RunInShell(program, command);
+    result.code = RunInShell(program, command);
   }
 
   ReturnToWorkDir(program);
@@ -146,11 +148,12 @@ int RunCommand(Program& program, std::string command) {
   return result;
 }
 
-int RunArchiverCommand(Program& program, std::string command, std::string& output) {
+CommandResult RunArchiverCommand(Program& program, std::string command, std::string& output) {
   output.clear();
   if (!command.empty() && command[0] == '!') return RunCommand(program, command);
   command = FillCommandMacros(program, command);
-  int result = program.system.RunShellCaptured(command, output);
+  CommandResult result;
+  result.code = program.system.RunShellCaptured(command, output);
   ReturnToWorkDir(program);
   return result;
 }
@@ -219,18 +222,18 @@ SwapKitResult SwapKitResultFor(int code) {
   return {};  // 0, 8, 20 to 255: nothing to show
 }
 
-int RunSwappedWith(Program& program, SwapKit& kit, const std::string& command) {
+CommandResult RunSwappedWith(Program& program, SwapKit& kit, const std::string& command) {
   program.console.Put("Executing: " + command + "\n");
   kit.SetReturnToCurrentDir(1);
   kit.SetSecondOption(1);
   int code = kit.Execute(program.config.ProgramDir, 0, command);
   SwapKitResult result = SwapKitResultFor(code);
-  if (result.ends_run) FatalExit(program, 10);
+  if (result.ends_run) return {kit.ExitStatus(), Status::BadData(command).EndsRun(ExitCode::kSwitchFailed)};
   if (!result.message.empty()) ShowWarning(program, 2, result.width, result.message);
-  return kit.ExitStatus();
+  return {kit.ExitStatus(), Status::Ok()};
 }
 
-int RunSwapped(Program& program, const std::string& command) {
+CommandResult RunSwapped(Program& program, const std::string& command) {
   ShellSwapKit kit(program);
   return RunSwappedWith(program, kit, command);
 }
@@ -348,8 +351,8 @@ ArchiverMessage ZipExtractMessage(int code) {
   }
 }
 
-int RunZipAdd(Program& program, const std::string& command) { return RunArchiver(program, command, ZipAddMessage); }
+Status RunZipAdd(Program& program, const std::string& command) { return RunArchiver(program, command, ZipAddMessage); }
 
-int RunZipExtract(Program& program, const std::string& command) {
+Status RunZipExtract(Program& program, const std::string& command) {
   return RunArchiver(program, command, ZipExtractMessage);
 }

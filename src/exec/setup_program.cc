@@ -10,8 +10,8 @@
 
 #include "core/config.h"
 #include "core/config_file.h"
+#include "core/file_places.h"
 #include "core/program.h"
-#include "packet/work_dir.h"
 #include "platform/dos_files.h"
 #include "platform/system.h"
 #include "platform/terminal.h"
@@ -55,7 +55,7 @@ std::string FindSetupProgram(const Program& program) {
   return kSetupProgramName;
 }
 
-int RunSetupProgram(Program& program) {
+Status RunSetupProgram(Program& program) {
   std::error_code error;
   const fs::path called_in = fs::current_path(error);
 
@@ -84,7 +84,8 @@ int RunSetupProgram(Program& program) {
     if (!error) fs::current_path(called_in, error);
   } else {
     ChangeDirIgnoringFailure(program.StartDir);
-    ChangeToWorkDir(program);
+    const Status entered = ChangeToWorkDir(program.WorkDir);
+    if (!entered.ok()) return entered;
   }
   program.console.SetCursorShape(CursorShape::kHidden);
   return ReadConfig(program);

@@ -4,14 +4,17 @@
 
 #include <string>
 
+#include "core/status.h"
+
 class Program;
 
 inline constexpr char kSetupProgramName[] = "qpconfig";
 
 // Writes the configuration, runs the setup program from ProgramDir, comes
 // back to the work directory and reads the configuration again; returns
-// ReadConfig's result.
-int RunSetupProgram(Program& program);
+// ReadConfig's status, or the one that ends the run when the work
+// directory cannot be entered again.
+Status RunSetupProgram(Program& program);
 void DosShell(Program& program);
 
 // The setup program to run: "qpconfig" in ProgramDir, else beside the

@@ -62,7 +62,7 @@ TEST_F(SetupProgramTest, WritesRunsInProgramDirReturnsToWorkDirAndReadsBack) {
   changed.ProgramDir = ProgDir();
   InstallStandIn(changed);
 
-  EXPECT_EQ(RunSetupProgram(program()), 1);
+  EXPECT_TRUE(RunSetupProgram(program()).ok());
   EXPECT_EQ(ReadFile(ProgDir() + "SEEN.CFG"), before);
   EXPECT_TRUE(fs::equivalent(ReadFile(ProgDir() + "RAN_IN.TXT").substr(0, ProgDir().size() - 1), ProgDir()));
   EXPECT_TRUE(fs::equivalent(fs::current_path(), program().WorkDir));
@@ -79,7 +79,7 @@ TEST_F(SetupProgramTest, AtStartUpNothingIsWrittenFirstAndTheRunStaysWhereItWas)
   fresh.ProgramDir = ProgDir();
   InstallStandIn(fresh);
 
-  EXPECT_EQ(RunSetupProgram(program()), 1);
+  EXPECT_TRUE(RunSetupProgram(program()).ok());
   EXPECT_FALSE(fs::exists(ProgDir() + "SEEN.CFG"));
   EXPECT_TRUE(fs::equivalent(fs::current_path(), root_.path()));
   EXPECT_EQ(program().config.ZipExtract, "unzip -o -j -qq");
@@ -89,7 +89,7 @@ TEST_F(SetupProgramTest, SetupProgramThatFailsLeavesTheWrittenSettings) {
   EnterWorkDir();
   program().config.ZipAdd = "zip -j -q";
   WriteScript(ProgDir() + "qpconfig", "exit 3\n");
-  EXPECT_EQ(RunSetupProgram(program()), 1);
+  EXPECT_TRUE(RunSetupProgram(program()).ok());
   EXPECT_EQ(program().config.ZipAdd, "zip -j -q");
   EXPECT_TRUE(fs::equivalent(fs::current_path(), program().WorkDir));
 }
@@ -99,7 +99,7 @@ TEST_F(SetupProgramTest, RealQpconfigWritesDefaultsAtStartUp) {
   if (!fs::exists(built)) GTEST_SKIP() << "qpconfig is not built";
   fs::current_path(root_.path());
   // Found beside the running program when the program directory has none.
-  EXPECT_EQ(RunSetupProgram(program()), 1);
+  EXPECT_TRUE(RunSetupProgram(program()).ok());
   EXPECT_EQ(program().config.ZipExtract, "unzip -o -j -qq");
   EXPECT_EQ(program().config.PacketDir, ProgDir() + "packets/");
   EXPECT_TRUE(fs::is_directory(ProgDir() + "packets"));

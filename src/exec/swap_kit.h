@@ -4,7 +4,7 @@
 // through /bin/sh with the terminal handed over, and reports the kit's
 // result codes. SwapKitResultFor is the table of what the program shows
 // for each result code. Used by the command runner; tests may pass their
-// own kit to RunSwappedWith.
+// own kit to RunSwappedWith (exec/command_runner).
 #pragma once
 
 #include <string>
@@ -52,8 +52,6 @@ struct SwapKitResult {
 };
 SwapKitResult SwapKitResultFor(int code);
 
-// RunSwapped with a given kit.
-int RunSwappedWith(Program& program, SwapKit& kit, const std::string& command);
 
 // The WARNING text and width of an archiver result code; an empty text for
 // success (0).

@@ -1,9 +1,7 @@
 #include "packet/conference_table.h"
 
 #include <algorithm>
-#include <new>
 
-#include "app/fatal_exit.h"
 #include "core/program.h"
 
 namespace {
@@ -19,13 +17,7 @@ int RealConferenceEnd(const Program& program) {
 
 }  // namespace
 
-void AllocateConferenceTable(Program& program) {
-  try {
-    program.ConferenceTable.assign(kConferenceSlots, ConferenceRecord{});
-  } catch (const std::bad_alloc&) {
-    FatalExit(program, 99);
-  }
-}
+void AllocateConferenceTable(Program& program) { program.ConferenceTable.assign(kConferenceSlots, ConferenceRecord{}); }
 
 void ResetUserInfo(Program& program) { program.UserInfoTable = MacroNamedUserInfo(); }
 

@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "compose/kept_copies.h"
-#include "compose/reply_file.h"
-#include "compose/reply_headers.h"
+#include "packet/kept_copies.h"
+#include "packet/reply_file.h"
+#include "packet/reply_headers.h"
 #include "core/program.h"
 #include "packet/qwk_header.h"
 #include "packet/reply_recovery.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "compose/reply_headers.h"
+#include "packet/reply_headers.h"
 #include "core/program.h"
 #include "packet/conference_table.h"
 #include "packet/extended_headers.h"

@@ -13,7 +13,7 @@
 #include "platform/unicode_text.h"
 #include "reading/highlighted_rows.h"
 #include "reading/reader_state.h"
-#include "reading/reply_tree.h"
+#include "packet/reply_tree.h"
 #include "ui/boxes.h"
 #include "ui/keyboard.h"
 #include "ui/keys.h"

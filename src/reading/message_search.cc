@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "compose/reply_headers.h"
+#include "packet/reply_headers.h"
 #include "core/program.h"
 #include "packet/indexes.h"
 #include "packet/message_body.h"
@@ -71,13 +71,6 @@ bool MessageMatches(const SearchPattern& pattern, const SearchFields& fields, co
     return true;
   }
   return fields.text && TextMatches(pattern, header, text, offset, packet, traits);
-}
-
-const PacketLongValues& SlotLongValues(const Program& program, int slot, const std::string& bbs_id,
-                                       PacketLongValues& noted) {
-  if (slot != program.RepliesConference) return program.ExtendedHeaders;
-  noted = NotedReplyHeaders(bbs_id);
-  return noted;
 }
 
 std::vector<int> SearchSlots(const Program& program, const SearchRequest& request) {

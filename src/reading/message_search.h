@@ -63,11 +63,5 @@ SearchResult SearchMessages(const Program& program, const std::string& bbs_id, c
 bool MessageMatches(const SearchPattern& pattern, const SearchFields& fields, const MessageHeader& header,
                     std::string_view text, std::uint32_t offset, const PacketLongValues& packet);
 
-// The long values of a slot's message file: the packet's HEADERS.DAT, or
-// for the Replies conference those noted for the user's replies (read into
-// `noted`, which must outlive the result).
-const PacketLongValues& SlotLongValues(const Program& program, int slot, const std::string& bbs_id,
-                                       PacketLongValues& noted);
-
 // The slots a place covers, in search order.
 std::vector<int> SearchSlots(const Program& program, const SearchRequest& request);

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "app/fatal_exit.h"
 #include "core/program.h"
 #include "packet/conference_table.h"
 #include "packet/door_id.h"
@@ -116,15 +115,16 @@ void WriteLabels(Program& program, const CountLayout& layout) {
   console.WriteAt(2, 14, " Personal Messages:");
 }
 
-// The conversion cannot go on without its files: say which one and end at
-// once, without the orderly clean-up.
-[[noreturn]] void EndForUnopenableFile(Program& program, const ReadStatus& status, bool close_window) {
+// The conversion cannot go on without its files: the status that says
+// which one and ends the run at once, without the orderly clean-up.
+Status EndForUnopenableFile(Program& program, const ReadStatus& status, bool close_window) {
   if (close_window) CloseWindow(program);
-  EndAtOnce(program, 1, "Error openning the file " + status.what + ".\n");
+  return Status::Missing(status.what)
+      .EndsAtOnce(ExitCode::kUnopenableFile, "Error openning the file " + status.what + ".\n");
 }
 
 // Shows each conference's figures as its index is converted.
-void RunThroughConferences(Program& program, IndexConversion& conversion, const std::vector<int>& rows,
+Status RunThroughConferences(Program& program, IndexConversion& conversion, const std::vector<int>& rows,
                            const CountLayout& layout, bool window_opened) {
   Console& console = program.console;
   int total = 0;
@@ -134,7 +134,7 @@ void RunThroughConferences(Program& program, IndexConversion& conversion, const 
     // figures shown are what can be read.
     if (record.message_count > 0) {
       const ReadStatus converted = conversion.ConvertConference(n);
-      if (!converted.ok()) EndForUnopenableFile(program, converted, window_opened);
+      if (!converted.ok()) return EndForUnopenableFile(program, converted, window_opened);
     }
     total += record.message_count;
     WriteNumberAt(console, 22, 8, n);
@@ -142,6 +142,7 @@ void RunThroughConferences(Program& program, IndexConversion& conversion, const 
     WriteCountAt(console, kNameColumn, 12, record.message_count, layout.count_width);
     WriteCountAt(console, layout.TotalColumn(), 12, total, layout.total_width);
   }
+  return Status::Ok();
 }
 
 // The door the packet's DOOR.ID names, else the one the control file
@@ -167,10 +168,10 @@ void MarkExtras(Program& program) {
 
 }  // namespace
 
-void ShowMessageCounts(Program& program) {
+Status ShowMessageCounts(Program& program) {
   IndexConversion conversion(program);
   const ReadStatus prepared = conversion.Prepare();
-  if (!prepared.ok()) EndForUnopenableFile(program, prepared, false);
+  if (!prepared.ok()) return EndForUnopenableFile(program, prepared, false);
 
   // The conversion runs even when no window can be opened; only a window
   // of our own is closed afterwards.
@@ -185,7 +186,8 @@ void ShowMessageCounts(Program& program) {
   console.SetAttribute(program.Colour(kTitleSlot));
   console.WriteAt(kDoorColumn, 2, door.substr(0, static_cast<std::size_t>(std::max(layout.Inner() - kDoorColumn, 0))));
 
-  RunThroughConferences(program, conversion, rows, layout, opened);
+  const Status converted = RunThroughConferences(program, conversion, rows, layout, opened);
+  if (!converted.ok()) return converted;
   conversion.ConvertPersonal([&console](int number) { WriteNumberAt(console, 22, 14, number); });
   MarkExtras(program);
 
@@ -195,4 +197,5 @@ void ShowMessageCounts(Program& program) {
   if (opened) CloseWindow(program);
   AnsiColourSequence(program, program.screen_info.start_attribute);
   program.console.Clear();
+  return Status::Ok();
 }

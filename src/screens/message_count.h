@@ -3,6 +3,10 @@
 // converted.
 #pragma once
 
+#include "core/status.h"
+
 class Program;
 
-void ShowMessageCounts(Program& program);
+// Returns the status that ends the run at once when an index or the
+// message file cannot be opened for the conversion.
+Status ShowMessageCounts(Program& program);

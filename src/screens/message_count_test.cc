@@ -44,7 +44,7 @@ class MessageCountTest : public ::testing::Test {
     ReadControlFile(rig.program);
     ScanIndexes(rig.program);
     rig.terminal.Key(' ');
-    ShowMessageCounts(rig.program);
+    EndRunIfAskedFor(rig.program, ShowMessageCounts(rig.program));
   }
   // Text at a position inside the window, as shown while the key was awaited.
   std::string At(int x, int y, int length) { return TextAt(rig.terminal.Screen(), kLeft + x, kTop + y, length); }
@@ -173,7 +173,7 @@ TEST_F(MessageCountTest, MissingMessageFileEndsBeforeTheWindowOpens) {
   fs::remove(work / "MESSAGES.DAT");
   ReadControlFile(rig.program);
   ScanIndexes(rig.program);
-  EXPECT_THROW(ShowMessageCounts(rig.program), ProgramExit);
+  EXPECT_THROW(EndRunIfAskedFor(rig.program, ShowMessageCounts(rig.program)), ProgramExit);
   EXPECT_EQ(rig.program.windows.Count(), 0);
 }
 
@@ -183,7 +183,7 @@ TEST_F(MessageCountTest, MissingIndexClosesTheWindowAndEndsTheRunAtOnce) {
   ScanIndexes(rig.program);
   fs::remove(work / "005.NDX");  // counted, but the file has gone
   try {
-    ShowMessageCounts(rig.program);
+    EndRunIfAskedFor(rig.program, ShowMessageCounts(rig.program));
     FAIL() << "expected the run to end";
   } catch (const ProgramExit& exit) {
     EXPECT_EQ(exit.code, 1);

@@ -7,6 +7,7 @@
 #include <ostream>
 #include <sstream>
 
+#include "core/exit_code.h"
 #include "core/file_places.h"
 #include "setup/settings_table.h"
 #include "platform/dos_files.h"
@@ -284,7 +285,7 @@ int RunSetup(const System& system, std::ostream& out, std::ostream& err) {
   const SetupConfigPath chosen = ChooseSetupConfigPath(system);
   if (!chosen.problem.empty()) {
     err << "qpconfig: " << VisibleText(chosen.problem) << "\n";
-    return kFilePlacesStatus;
+    return ExitStatus(ExitCode::kNoFolders);
   }
   const std::string& path = chosen.path;
   const ConfigFile file = LoadConfigFile(path);

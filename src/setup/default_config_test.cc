@@ -6,6 +6,7 @@
 #include <set>
 #include <sstream>
 
+#include "core/exit_code.h"
 #include "platform/system.h"
 #include "core/file_places.h"
 #include "testing/test_support.h"
@@ -175,7 +176,7 @@ TEST_F(QpconfigTest, StartedAloneWithoutAFileHereItWorksInTheXdgFolders) {
   fs::remove(ConfigPath());
   WriteFile(dir_.dir() + "a-file", "");
   system_.SetEnv("XDG_CONFIG_HOME", dir_.dir() + "a-file");
-  EXPECT_EQ(Run(), kFilePlacesStatus);
+  EXPECT_EQ(Run(), ExitStatus(ExitCode::kNoFolders));
   EXPECT_NE(err_.str().find("qpconfig: XDG_CONFIG_HOME: cannot make the folder"), std::string::npos) << err_.str();
   EXPECT_EQ(ReadFile(dir_.dir() + "home/.config/quillpost/QP-RDR.CFG"), "left alone");
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "core/exit_code.h"
 #include "core/program.h"
 #include "core/program_exit.h"
 #include "ui/multitasker.h"
@@ -11,7 +12,6 @@
 namespace {
 
 constexpr int kCtrlC = 3;
-constexpr int kExitCode = 7;
 
 // Scan codes of the extended keys that reach callers as 300 + scan code.
 constexpr std::array<int, 24> kExtendedScans = {15,  59,  63,  64,  65,  66,  67,  68,  71,  72,  73,  75,
@@ -30,7 +30,7 @@ bool IsExtendedScan(int scan) {
 // anything: only its own save writes the configuration.
 [[noreturn]] void LeaveProgram(Program& program) {
   if (!program.SetupMode && program.hooks.hang_up) program.hooks.hang_up(program);
-  throw ProgramExit{kExitCode, /*orderly=*/false};
+  throw ProgramExit{ExitStatus(ExitCode::kStopped), /*orderly=*/false};
 }
 
 // A change of the terminal's size is no key: the screen follows it and

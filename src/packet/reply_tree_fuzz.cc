@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "reading/reply_tree.h"
+#include "packet/reply_tree.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::vector<MessageLinks> messages;

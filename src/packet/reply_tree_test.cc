@@ -1,4 +1,4 @@
-#include "reading/reply_tree.h"
+#include "packet/reply_tree.h"
 
 #include <algorithm>
 #include <string>

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "compose/replies_threads.h"
-#include "compose/reply_file.h"
+#include "packet/reply_file.h"
 #include "packet/conference_table.h"
 #include "packet/qwk_header.h"
 #include "testing/test_support.h"
@@ -45,7 +45,7 @@ void BM_AppendReplyTo399(benchmark::State& state) {
   Program& program = rig.program;
   AllocateConferenceTable(program);
   program.ConferenceLimit = 22;
-  CreateReplyFile(program, "BENCH");
+  CreateReplyFile("BENCH");
   const std::string text = ReplyText();
   {
     RepliesThreads threads(program, "BENCH");

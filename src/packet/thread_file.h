@@ -12,7 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "reading/reply_tree.h"
+#include "packet/reply_tree.h"
 
 // Thread orders; each is also the group field that makes a thread in it.
 inline constexpr int kOrderSubject = 0;

@@ -1,4 +1,4 @@
-#include "reading/thread_file.h"
+#include "packet/thread_file.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -1,4 +1,4 @@
-#include "compose/reply_headers.h"
+#include "packet/reply_headers.h"
 
 #include <gtest/gtest.h>
 

@@ -15,14 +15,15 @@
 #include <string>
 #include <string_view>
 
+#include "core/status.h"
 #include "packet/message_text.h"
 
 class Program;
 
 std::string ReplyFileName(const std::string& bbs_id);
-// Creates the reply file with its first block when it does not exist; ends
-// the run with code 6 when it cannot be created.
-void CreateReplyFile(Program& program, const std::string& bbs_id);
+// Creates the reply file with its first block when it does not exist; a
+// status that ends the run with code 6 when it cannot be created.
+Status CreateReplyFile(const std::string& bbs_id);
 
 // The one writer of a reply header's conference: the number field (offset
 // 1, decimal, left-justified, blank-filled) and the two conference bytes

@@ -1,12 +1,11 @@
-#include "reading/conference_links.h"
+#include "packet/conference_links.h"
 
 #include <algorithm>
 
 #include "core/program.h"
+#include "packet/conference_files.h"
 #include "packet/qwk_header.h"
 #include "platform/mapped_file.h"
-#include "reading/message_search.h"
-#include "reading/reader_state.h"
 
 std::vector<MessageLinks> ReadConferenceLinks(const Program& program, int slot, const std::string& bbs_id,
                                               const std::vector<std::uint32_t>& offsets) {

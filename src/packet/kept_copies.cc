@@ -1,4 +1,4 @@
-#include "compose/kept_copies.h"
+#include "packet/kept_copies.h"
 
 #include <cerrno>
 

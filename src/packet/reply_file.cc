@@ -1,4 +1,4 @@
-#include "compose/reply_file.h"
+#include "packet/reply_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -11,7 +11,6 @@
 #include <fstream>
 #include <string>
 
-#include "app/fatal_exit.h"
 #include "core/program.h"
 #include "packet/indexes.h"
 #include "packet/qwk_header.h"
@@ -23,7 +22,6 @@
 namespace {
 
 constexpr std::size_t kBlock = kBlockSize;
-constexpr int kNoReplyFileCode = 6;
 constexpr int kNumberWidth = 7;
 constexpr int kBlockFieldWidth = 6;
 constexpr int kHighestConference = 65535;
@@ -78,12 +76,13 @@ std::string RepliesFile(const Program& program, bool index) {
 
 std::string ReplyFileName(const std::string& bbs_id) { return bbs_id + ".MSG"; }
 
-void CreateReplyFile(Program& program, const std::string& bbs_id) {
+Status CreateReplyFile(const std::string& bbs_id) {
   const std::string name = ReplyFileName(bbs_id);
   std::error_code error;
-  if (std::filesystem::exists(ResolveFileName(name), error)) return;
+  if (std::filesystem::exists(ResolveFileName(name), error)) return Status::Ok();
 
-  if (!WriteFileAtomically(name, FirstBlock(bbs_id))) FatalExit(program, kNoReplyFileCode);
+  if (!WriteFileAtomically(name, FirstBlock(bbs_id))) return Status::BadData(name).EndsRun(ExitCode::kNoReplyFile);
+  return Status::Ok();
 }
 
 void SetHeaderField(MessageHeader& header, int offset, int width, std::string_view text) {

@@ -1,4 +1,4 @@
-#include "reading/reading_loop.h"
+#include "screens/reading_loop.h"
 
 #include <filesystem>
 #include <iterator>
@@ -40,7 +40,7 @@ class ReadingLoopTest : public testing::Test {
   }
   void Run(const std::vector<int>& keys) {
     for (int key : keys) work.terminal().Key(key);
-    ReadConferences(work.program(), "DEMO");
+    EndRunIfAskedFor(work.program(), ReadConferences(work.program(), "DEMO"));
     EXPECT_EQ(work.terminal().PendingKeys(), 0u);
     EXPECT_EQ(work.program().CurrentConference, -1);
   }
@@ -255,7 +255,7 @@ TEST(SparseReadingLoopTest, FourByteBookmarkForTodaysNumbers) {
     for (const char* flags : {"000.RD", "2500.RD", "4001.RD"}) WriteFile(work.Path(flags), std::string(2, '\0'));
     work.terminal().screens_at_keys.clear();
     work.terminal().Key('Q').Key(key::kEsc);
-    ReadConferences(work.program(), "DEMO");
+    EndRunIfAskedFor(work.program(), ReadConferences(work.program(), "DEMO"));
     ASSERT_FALSE(work.ShownNumbers().empty());
     EXPECT_EQ(work.ShownNumbers().front(), c.first_shown) << c.first_shown;
     EXPECT_EQ(ReadFile(work.Path("BOOKMARK")), c.written) << c.first_shown;

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "core/program.h"
-#include "reading/conference_links.h"
-#include "reading/reply_tree.h"
+#include "packet/conference_links.h"
+#include "packet/reply_tree.h"
 #include "testing/test_support.h"
 
 namespace {

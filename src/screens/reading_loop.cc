@@ -7,10 +7,10 @@
 //
 // A conference without messages takes the user to message entry for a new
 // message there, again after every message saved, until he cancels.
-#include "reading/reading_loop.h"
+#include "screens/reading_loop.h"
 
 #include "compose/message_entry.h"
-#include "compose/reply_file.h"
+#include "packet/reply_file.h"
 #include "core/program.h"
 #include "platform/dos_files.h"
 #include "reading/message_reader.h"
@@ -75,11 +75,14 @@ void WriteBookmark(Program& program, int slot) {
 
 // New messages for a conference that has none to read: entry again and
 // again while it saves.
-void WriteToEmptyConference(Program& program, int slot, const std::string& bbs_id) {
+Status WriteToEmptyConference(Program& program, int slot, const std::string& bbs_id) {
   MessageHeader header;
   header.fill(' ');
   SetReplyConference(header, slot);
-  while (EditMessage(program, kNewMessageKey, header, bbs_id) == 1) {
+  for (;;) {
+    const EntryResult entry = EditMessage(program, kNewMessageKey, header, bbs_id);
+    if (!entry.status.ok()) return entry.status;
+    if (entry.saved != 1) return Status::Ok();
   }
 }
 
@@ -99,18 +102,17 @@ int NextConferenceWithMail(Program& program, int start, bool automatic, const st
   return ShowConferenceList(program, candidate, bbs_id);
 }
 
-void ReadConferences(Program& program, const std::string& bbs_id) {
+Status ReadConferences(Program& program, const std::string& bbs_id) {
   bool automatic = true;
   program.CurrentConference = ReadBookmark(program);
   int bookmark = program.PersonalConference;
   for (;;) {
     program.CurrentConference = NextConferenceWithMail(program, program.CurrentConference, automatic, bbs_id);
     if (program.CurrentConference == -1) break;
-    if (MessageCountOf(program, program.CurrentConference) > 0) {
-      MessageReader(program, program.CurrentConference, bbs_id);
-    } else {
-      WriteToEmptyConference(program, program.CurrentConference, bbs_id);
-    }
+    const Status read = MessageCountOf(program, program.CurrentConference) > 0
+                            ? MessageReader(program, program.CurrentConference, bbs_id)
+                            : WriteToEmptyConference(program, program.CurrentConference, bbs_id);
+    if (!read.ok()) return read;
     bookmark = program.CurrentConference;
     program.CurrentConference = program.CurrentConference + 1;
     automatic = false;
@@ -119,4 +121,5 @@ void ReadConferences(Program& program, const std::string& bbs_id) {
   Console& console = program.console;
   console.SetWindow(1, 1, console.Width(), console.Height() - 1);
   console.Clear();
+  return Status::Ok();
 }
