@@ -59,7 +59,7 @@ class MessageEntryTest : public testing::Test {
     program.ConferenceTable[5].name = "Five";
     program.ConferenceTable[12].name = "Twelve";
     program.CurrentConference = 12;
-    CreateReplyFile("DEMO");
+    EndRunIfAskedFor(program, CreateReplyFile("DEMO"));
 
     std::string script = dir / "editor.sh";
     WriteFile(script,

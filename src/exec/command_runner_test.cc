@@ -424,7 +424,7 @@ TEST_F(CommandRunnerTest, AHungArchiverIsStoppedAtTheTimeLimit) {
   EXPECT_EQ(RunArchiverCommand(program(), "echo started; sleep 600 & sleep 600; echo never", output).code, kChildTimedOut);
   EXPECT_EQ(output, "started\n");
   terminal_.Type("\r");
-  EXPECT_EQ(ExitCodeOf([&] { RunZipAdd(program(), "sleep 600; true"); }), 7);
+  EXPECT_EQ(ExitCodeOf([&] { EndRunIfAskedFor(program(), RunZipAdd(program(), "sleep 600; true")); }), 7);
   EXPECT_NE(terminal_.shown.find("The archiver took too long and was stopped"), std::string::npos);
 }
 

@@ -39,7 +39,7 @@ TEST_F(ReplyFileTest, NameIsTheBoardIdWithMsg) {
 
 TEST_F(ReplyFileTest, FirstBlockIsTheBoardIdAndBlanks) {
   for (const std::string id : {"DEMO", "ABCDEFGH"}) {
-    CreateReplyFile(id);
+    EndRunIfAskedFor(rig.program, CreateReplyFile(id));
     const std::string bytes = ReadFile(dir / (id + ".MSG"));
     ASSERT_EQ(bytes.size(), 128u) << id;
     EXPECT_EQ(bytes, id + std::string(128 - id.size(), ' '));
@@ -48,7 +48,7 @@ TEST_F(ReplyFileTest, FirstBlockIsTheBoardIdAndBlanks) {
 
 TEST_F(ReplyFileTest, ExistingFileIsLeftAloneInAnyCase) {
   WriteFile(dir / "demo.msg", std::string(384, 'x'));
-  CreateReplyFile("DEMO");
+  EndRunIfAskedFor(rig.program, CreateReplyFile("DEMO"));
   EXPECT_EQ(ReadFile(dir / "demo.msg"), std::string(384, 'x'));
   EXPECT_FALSE(fs::exists(dir / "DEMO.MSG"));
 }
@@ -87,7 +87,7 @@ class AppendReplyTest : public ReplyFileTest {
   AppendReplyTest() {
     rig.program.ConferenceLimit = 302;
     AllocateConferenceTable(rig.program);
-    CreateReplyFile("DEMO");
+    EndRunIfAskedFor(rig.program, CreateReplyFile("DEMO"));
   }
   int RepliesCount() { return rig.program.ConferenceTable[kRepliesSlot].message_count; }
 };
@@ -263,7 +263,7 @@ TEST_F(SavingFaultsTest, AFailedSaveLeavesTheSavedRepliesWholeAndTheNextSaveInSt
   };
   for (const NamedFault& c : cases) {
     for (const char* name : {"DEMO.MSG", "REPLY.NDX", "REPLY.RD"}) fs::remove(dir / name);
-    CreateReplyFile("DEMO");
+    EndRunIfAskedFor(rig.program, CreateReplyFile("DEMO"));
     rig.program.ConferenceTable[kRepliesSlot].message_count = 0;
     ASSERT_EQ(Save(0), 0) << c.name;
     {
@@ -309,7 +309,7 @@ TEST_F(SavingFaultsTest, AFirstReplyTornByAFullDiskLeavesTheNextSaveOnABlock) {
   for (bool cut_back_fails : {false, true}) {
     SCOPED_TRACE(cut_back_fails ? "the cut-back fails too" : "the cut-back works");
     for (const char* name : {"DEMO.MSG", "REPLY.NDX", "REPLY.RD"}) fs::remove(dir / name);
-    CreateReplyFile("DEMO");  // as the packet's opening does: block 0 only
+    EndRunIfAskedFor(rig.program, CreateReplyFile("DEMO"));  // as the packet's opening does: block 0 only
     rig.program.ConferenceTable[kRepliesSlot].message_count = 0;
     {
       ScopedFileFault full(FileFault{dir.dir(), FileOperation::kWrite, ENOSPC, 300});
@@ -331,7 +331,7 @@ TEST_F(SavingFaultsTest, ASaveInterruptedByASignalLosesNoSavedReply) {
   for (int signal_number : {SIGKILL, SIGTERM, SIGHUP}) {
     for (int round = 0; round < 5; ++round) {
       for (const char* name : {"DEMO.MSG", "REPLY.NDX", "REPLY.RD"}) fs::remove(dir / name);
-      CreateReplyFile("DEMO");  // as the packet's opening does
+      EndRunIfAskedFor(rig.program, CreateReplyFile("DEMO"));  // as the packet's opening does
       rig.program.ConferenceTable[kRepliesSlot].message_count = 0;
       int saved_pipe[2];
       ASSERT_EQ(pipe(saved_pipe), 0);

@@ -27,7 +27,7 @@ void ReadingWorkDir::OpenPacket(const qwkgen::PacketSpec& contents) {
     if (program.ConferenceTable[conference].message_count > 0) conversion.ConvertConference(conference);
   }
   conversion.ConvertPersonal([](int) {});
-  CreateReplyFile(program.BbsId);
+  EndRunIfAskedFor(program, CreateReplyFile(program.BbsId));
   ReplyIndexBuild(program, program.BbsId);
 }
 
