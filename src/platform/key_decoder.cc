@@ -193,6 +193,21 @@ std::optional<PcKey> TildeKey(const std::vector<int>& parameters, TerminalFamily
   return PcKeyFor(entry->key, entry->modifiers | ModifiersFrom(parameters, 1));
 }
 
+// rxvt marks Ctrl with "^" and Shift with "$" in place of "~" ("ESC [ 11 ^"
+// is Ctrl-F1, "ESC [ 5 ^" Ctrl-PgUp), and sends the arrows with Shift as
+// "ESC [ a" .. "ESC [ d" and with Ctrl as "ESC O a" .. "ESC O d".
+std::optional<PcKey> RxvtTildeKey(const std::vector<int>& parameters, char final) {
+  if (parameters.size() != 1) return std::nullopt;
+  const NumberKey* entry = FindNumberKey(kTildeKeys, parameters[0]);
+  if (entry == nullptr) return std::nullopt;
+  return PcKeyFor(entry->key, final == '^' ? kCtrl : kShift);
+}
+
+std::optional<Named> RxvtArrowFor(char final) {
+  if (final < 'a' || final > 'd') return std::nullopt;
+  return LetterKeyFor(static_cast<char>(final - 'a' + 'A'));
+}
+
 // "ESC [ [ A" .. "ESC [ [ E": the Linux console's F1 .. F5.
 DecodeStep DecodeLinuxFunctionKey(std::string_view bytes, bool timed_out) {
   if (bytes.size() < 4) return UnfinishedStep(bytes.size(), timed_out);
@@ -249,12 +264,15 @@ DecodeStep DecodeCsi(std::string_view bytes, TerminalFamily family, bool timed_o
   std::size_t at = 2;
   while (at < bytes.size() && bytes[at] >= 0x30 && bytes[at] <= 0x3F) ++at;
   std::size_t parameters_end = at;
-  while (at < bytes.size() && bytes[at] >= 0x20 && bytes[at] <= 0x2F) ++at;
+  // rxvt's Shift keys end in "$", which is an intermediate byte elsewhere:
+  // after plain digits it ends the sequence.
+  const bool rxvt_shift = at < bytes.size() && bytes[at] == '$' && at > 2 && bytes[2] <= '9';
+  while (!rxvt_shift && at < bytes.size() && bytes[at] >= 0x20 && bytes[at] <= 0x2F) ++at;
   bool too_long = at - 2 > kMaxParameterBytes;
   if (at == bytes.size()) return too_long ? DropStep(at) : UnfinishedStep(at, timed_out);
   char final = bytes[at];
   // A byte that cannot end a sequence ends a broken one before it.
-  if (final < 0x40 || final > 0x7E) return DropStep(at);
+  if (!rxvt_shift && (final < 0x40 || final > 0x7E)) return DropStep(at);
   std::size_t length = at + 1;
   if (too_long) return DropStep(length);
   std::string_view parameter_text = bytes.substr(2, parameters_end - 2);
@@ -265,8 +283,12 @@ DecodeStep DecodeCsi(std::string_view bytes, TerminalFamily family, bool timed_o
   std::optional<PcKey> key;
   if (final == '~') {
     key = TildeKey(parameters, family);
+  } else if (final == '^' || final == '$') {
+    key = RxvtTildeKey(parameters, final);
   } else if (std::optional<Named> named = LetterKeyFor(final)) {
     key = PcKeyFor(*named, ModifiersFrom(parameters, 1));
+  } else if (std::optional<Named> arrow = RxvtArrowFor(final)) {
+    key = PcKeyFor(*arrow, kShift);
   }
   return DecodeStep{length, key};
 }
@@ -284,6 +306,9 @@ DecodeStep DecodeSs3(std::string_view bytes, bool timed_out) {
   std::size_t length = at + 1;
   if (too_long) return DropStep(length);
   if (final == 'M') return KeyStep(length, Character(kEnter));  // keypad Enter
+  if (std::optional<Named> arrow = RxvtArrowFor(final); arrow && at == 2) {
+    return DecodeStep{length, PcKeyFor(*arrow, kCtrl)};
+  }
   std::optional<Named> named = LetterKeyFor(final);
   if (!named) return DropStep(length);
   int modifiers = at > 2 ? ModifiersFrom(ParseParameters(bytes.substr(2, at - 2)), 0) : 0;

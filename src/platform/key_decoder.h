@@ -7,7 +7,9 @@
 // lacks are dropped, as are sequences no PC key corresponds to.
 //
 // The decoder knows the sequences of xterm and the terminals that follow
-// it (tmux, screen, most emulators) and of the Linux console. It never
+// it (tmux, screen, most emulators), rxvt's Ctrl and Shift forms, and the
+// Linux console's; the mouse in xterm's SGR form (the wheel as Up and
+// Down, a press of the first button as a click on a cell). It never
 // touches a terminal: the curses terminal feeds it the bytes it reads, and
 // tests feed it byte strings. A lone ESC may be the start of a sequence
 // still on its way, so the reader asks WaitingForMore() and, when nothing

@@ -122,6 +122,25 @@ const std::vector<TermCase>& TermCases() {
       {"screen-256color", "\e[6~", {Scan(81)}},
       {"screen-256color", "\eOD", {Scan(75)}},
       {"screen-256color", "\e[Z", {Scan(15)}},
+      // rxvt-unicode: Ctrl with "^", Shift with "$", its own arrows.
+      {"rxvt-unicode-256color", "\e[11~", {Scan(59)}},
+      {"rxvt-unicode-256color", "\e[11^", {Scan(94)}},
+      {"rxvt-unicode-256color", "\e[21^", {Scan(103)}},
+      {"rxvt-unicode-256color", "\e[12$", {Scan(85)}},
+      {"rxvt-unicode-256color", "\e[5^", {Scan(132)}},
+      {"rxvt-unicode-256color", "\e[6^", {Scan(118)}},
+      {"rxvt-unicode-256color", "\e[7^", {Scan(119)}},
+      {"rxvt-unicode-256color", "\e[8^", {Scan(117)}},
+      {"rxvt-unicode-256color", "\e[7$", {Scan(71)}},
+      {"rxvt-unicode-256color", "\e[2^", {}},  // Ctrl-Ins: no PC key
+      {"rxvt-unicode-256color", "\e[23^", {}},  // Ctrl-F11
+      {"rxvt-unicode-256color", "\e[5;2^", {}},
+      {"rxvt-unicode-256color", "\eOd", {Scan(115)}},
+      {"rxvt-unicode-256color", "\eOc", {Scan(116)}},
+      {"rxvt-unicode-256color", "\eOa", {}},  // Ctrl-Up: no PC key
+      {"rxvt-unicode-256color", "\e[a", {Scan(72)}},
+      {"rxvt-unicode-256color", "\e[d", {Scan(75)}},
+      {"rxvt-unicode-256color", "\eO2d", {}},
       // The Linux console.
       {"linux", "\e[[A", {Scan(59)}},
       {"linux", "\e[[B", {Scan(60)}},
