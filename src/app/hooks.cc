@@ -2,12 +2,12 @@
 
 #include <string>
 
+#include "app/fatal_exit.h"
 #include "app/startup.h"
 #include "core/config.h"
 #include "core/config_file.h"
-#include "core/fatal_exit.h"
-#include "external/command_runner.h"
-#include "external/setup_program.h"
+#include "exec/command_runner.h"
+#include "exec/setup_program.h"
 #include "packet/program.h"
 #include "packet/work_dir.h"
 #include "screens/hot_keys_screen.h"
@@ -16,13 +16,11 @@
 
 namespace {
 
-constexpr int kHangUpCode = 7;
-
 void RunHotKey(Program& program, int entry) {
   if (entry < 0 || entry >= kHotKeyCount) return;
   const std::string& command = program.config.HotKeyTable[entry];
   if (command.empty()) return;
-  RunCommand(program, command);
+  EndRunIfAskedFor(program, RunCommand(program, command).status);
 }
 
 // Runs a global key's action; false when the scan code is not a global key.
@@ -36,7 +34,7 @@ bool RunGlobalKey(Program& program, int scan) {
   if (program.SetupMode) return scan == key::kScanF2 || scan == key::kScanF4 || HotKeyEntryForScan(scan) >= 0;
   switch (scan) {
     case key::kScanF2:
-      RunSetupProgram(program);
+      EndRunIfConfigUnusable(program, RunSetupProgram(program));
       return true;
     case key::kScanF4:
       DosShell(program);
@@ -54,10 +52,10 @@ bool RunGlobalKey(Program& program, int scan) {
 
 void InstallRunHooks(Program& program) {
   RunHooks& hooks = program.hooks;
-  hooks.erase_work_dir = [](Program& run) { EraseWorkDir(run); };
+  hooks.erase_work_dir = [](Program& run) { EndRunIfAskedFor(run, EraseWorkDir(run)); };
   hooks.save_config = [](Program& run) { return WriteConfig(run) != 0; };
   KeyHooks& keys = program.key_hooks;
   keys.ctrl_break = [&program] { CtrlBreakHandler(program); };
   keys.global_key = [&program](int scan) { return RunGlobalKey(program, scan); };
-  keys.hang_up = [&program] { FatalExit(program, kHangUpCode); };
+  keys.hang_up = [&program] { FatalExit(program, ExitCode::kStopped); };
 }

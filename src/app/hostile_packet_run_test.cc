@@ -18,7 +18,7 @@
 
 #include "app/program_entry.h"
 #include "core/config.h"
-#include "external/command_runner.h"
+#include "exec/command_runner.h"
 #include "platform/dos_files.h"
 #include "qwkgen/packet_writer.h"
 #include "testing/file_tree.h"

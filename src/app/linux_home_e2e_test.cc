@@ -11,11 +11,12 @@
 #include <string>
 
 #include "core/config.h"
+#include "core/exit_code.h"
 #include "core/file_places.h"
-#include "external/command_runner.h"
-#include "external/default_config.h"
+#include "exec/command_runner.h"
 #include "platform/system.h"
 #include "qwkgen/packet_writer.h"
+#include "setup/default_config.h"
 #include "testing/test_support.h"
 #include "testing/tmux_session.h"
 
@@ -128,7 +129,7 @@ TEST_F(LinuxHomeEndToEndTest, AnXdgVariableAtAFileEndsWithTheReasonAndItsOwnStat
   // What the reader says after leaving the screen goes to a file: a line
   // printed at the bottom of the pane can scroll away.
   Run("2> " + ShellQuote(root.dir() + "said"), {{"XDG_DATA_HOME", root.dir() + "a-file"}});
-  EXPECT_EQ(session->WaitForExit(), kFilePlacesStatus) << Screen();
+  EXPECT_EQ(session->WaitForExit(), ExitStatus(ExitCode::kNoFolders)) << Screen();
   EXPECT_EQ(ReadFile(root.dir() + "said"),
             "qprdr: XDG_DATA_HOME: cannot make the folder " + root.dir() + "a-file/quillpost: Not a directory\n");
   EXPECT_EQ(ReadFile(root.dir() + "a-file"), "not a folder");

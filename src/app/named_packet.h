@@ -10,8 +10,6 @@
 
 class Program;
 
-// The exit status when the named packet cannot be opened.
-inline constexpr int kNamedPacketStatus = 66;
 
 // "" when `path` names a readable regular file whose name ends in ".QWK"
 // (any case) and is made of letters, digits, '.', '_' and '-' only, not

@@ -16,7 +16,7 @@
 
 #include "app/program_entry.h"
 #include "core/config.h"
-#include "external/command_runner.h"
+#include "exec/command_runner.h"
 #include "qwkgen/packet_writer.h"
 #include "testing/recording_terminal.h"
 #include "testing/screen_asserts.h"

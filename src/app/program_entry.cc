@@ -8,29 +8,29 @@
 #include <system_error>
 #include <vector>
 
+#include "app/fatal_exit.h"
 #include "app/hooks.h"
 #include "app/named_packet.h"
 #include "app/reader_options.h"
 #include "app/startup.h"
 #include "compose/quick_entry.h"
-#include "compose/reply_file.h"
 #include "compose/save_marked.h"
-#include "core/fatal_exit.h"
 #include "core/file_places.h"
 #include "packet/conference_table.h"
 #include "packet/control_file.h"
 #include "packet/indexes.h"
-#include "packet/message_count.h"
-#include "packet/packet_list.h"
 #include "packet/program.h"
+#include "packet/reply_file.h"
 #include "packet/reply_packet.h"
 #include "packet/unsent_replies.h"
 #include "packet/work_dir.h"
 #include "platform/dos_files.h"
 #include "platform/safe_names.h"
-#include "reading/reading_loop.h"
 #include "screens/bulletins.h"
 #include "screens/main_menu.h"
+#include "screens/message_count.h"
+#include "screens/packet_list.h"
+#include "screens/reading_loop.h"
 #include "screens/user_stats.h"
 #include "ui/boxes.h"
 #include "ui/screen_layers.h"
@@ -39,11 +39,6 @@ namespace {
 
 constexpr int kRowsAboveLists = 12;
 
-constexpr int kNormalEnd = 0;
-constexpr int kNoMailCode = 1;
-constexpr int kNoMemoryCode = 99;
-constexpr int kNoControlFileCode = 2;
-constexpr int kKeepWorkDirCode = 7;
 constexpr int kFirstMenuState = 3;
 // The main menu's items, each the state it runs.
 constexpr int kBulletinsState = 0;
@@ -153,7 +148,7 @@ void SettleFilePlaces(Program& program) {
   const std::string start = std::filesystem::current_path(error).string();
   PlacesChoice choice = ChooseFilePlaces(program.system, start);
   const std::string problem = choice.problem.empty() ? MakeFilePlaces(choice.places) : choice.problem;
-  if (!problem.empty()) EndAtOnce(program, kFilePlacesStatus, "qprdr: " + problem + "\n");
+  if (!problem.empty()) EndAtOnce(program, ExitCode::kNoFolders, "qprdr: " + problem + "\n");
   program.places = choice.places;
 }
 
@@ -169,7 +164,7 @@ void EnterWorkDir(Program& program) {
   program.StartDrive = 0;  // one file system, no drive letters
   program.WorkDir = program.StartDir + "/WORK";
   std::filesystem::create_directory(program.WorkDir, error);
-  ChangeToWorkDir(program);
+  EndRunIfAskedFor(program, ChangeToWorkDir(program.WorkDir));
 }
 
 // True when ProgramDir names the work directory itself, where copying the
@@ -247,7 +242,7 @@ std::string BringPacketNamed(Program& program, const std::string& path) {
   if (!brought.problem.empty()) {
     ShowWarningText(program, brought.problem.substr(brought.problem.find(' ') + 1));
     program.terminal.KeepAfterExit(brought.problem + "\n");
-    FatalExit(program, kNamedPacketStatus);
+    FatalExit(program, ExitCode::kNamedPacket);
   }
   if (!brought.kept_older.empty()) {
     ShowWarningText(program, "The packet folder's older " + PrintableName(brought.file_name, 40) + " is kept as " +
@@ -285,10 +280,10 @@ void TellRefusedBbsId(Program& program) {
 void OpenPacket(Program& program) {
   program.MarkedCount = 0;
   program.OldRepliesUnpacked = false;
-  if (!program.UseWorkAsIs) EraseWorkDir(program);
+  if (!program.UseWorkAsIs) EndRunIfAskedFor(program, EraseWorkDir(program));
   if (!program.UseWorkAsIs) {
     NoteUnpackingStarts();
-    UnpackPacket(program, program.CurrentPacket);
+    EndRunIfAskedFor(program, UnpackPacket(program, program.CurrentPacket));
   }
 
   ClearWholeScreen(program);
@@ -297,13 +292,13 @@ void OpenPacket(Program& program) {
   program.archive_attributes.Clear(ResolveFileName("MESSAGES.DAT"));
   program.DoorType = FileExists("*.PNT") ? kDoorMarkMail : kDoorQMail;
 
-  if (!ReadControlFile(program).ok()) FatalExit(program, kNoControlFileCode);
+  if (!ReadControlFile(program).ok()) FatalExit(program, ExitCode::kNoControlFile);
   if (!program.RefusedBbsId.empty()) TellRefusedBbsId(program);
-  if (!program.UseWorkAsIs) UnpackOldReplies(program, program.CurrentPacket);
+  if (!program.UseWorkAsIs) EndRunIfAskedFor(program, UnpackOldReplies(program, program.CurrentPacket));
   NotePacketFiles(program);
   CopyCompanionFilesIn(program);
   ShowWelcome(program);
-  CreateReplyFile(program, program.BbsId);
+  EndRunIfAskedFor(program, CreateReplyFile(program.BbsId));
   if (!program.UseWorkAsIs) {
     // What the packets brought is stored; what a run that ended early kept
     // is offered back.
@@ -311,7 +306,7 @@ void OpenPacket(Program& program) {
     OfferUnsentReplies(program, program.BbsId);
   }
   ScanIndexes(program);
-  if (program.config.ShowCounts) ShowMessageCounts(program);
+  if (program.config.ShowCounts) EndRunIfAskedFor(program, ShowMessageCounts(program));
   ReplyIndexBuild(program, program.BbsId);
 }
 
@@ -324,7 +319,7 @@ void RunMenuState(Program& program, int state) {
       ShowNewFiles(program);
       break;
     case kReadingState:
-      ReadConferences(program, program.BbsId);
+      EndRunIfAskedFor(program, ReadConferences(program, program.BbsId));
       break;
     case kNewsState:
       ShowNews(program);
@@ -368,8 +363,11 @@ std::string ClosePacket(Program& program) {
   }
   CopyCompanionFilesBack(program);
   DeleteLastThreadFile(program);
-  if (program.UseWorkAsIs) FatalExit(program, kNormalEnd);
-  return BuildReplyPacket(program, program.PacketList[program.CurrentPacket].name, program.BbsId);
+  if (program.UseWorkAsIs) FatalExit(program, ExitCode::kNormal);
+  std::string built;
+  EndRunIfAskedFor(program, BuildReplyPacket(program, program.PacketList[program.CurrentPacket].name,
+                                             program.BbsId, built));
+  return built;
 }
 
 // opened_first is the packet to open without showing the list first (the
@@ -382,7 +380,7 @@ std::string ClosePacket(Program& program) {
     const int chosen =
         opened_first >= 0 ? opened_first : ChoosePacket(program, packet_count, program.CurrentPacket, built);
     opened_first = -1;
-    if (chosen < 0) FatalExit(program, kNormalEnd);
+    if (chosen < 0) FatalExit(program, ExitCode::kNormal);
     program.CurrentPacket = chosen;
     OpenPacket(program);
     RunMenu(program);
@@ -410,7 +408,7 @@ std::string NamedPacketFromStart(const std::vector<std::string>& args) {
   try {
     AllocateConferenceTable(program);
   } catch (const std::bad_alloc&) {
-    FatalExit(program, kNoMemoryCode);
+    FatalExit(program, ExitCode::kNoMemory);
   }
   EnterWorkDir(program);
 
@@ -418,8 +416,9 @@ std::string NamedPacketFromStart(const std::vector<std::string>& args) {
   ApplySwitches(program, args);
   // Replies a run that ended early left in the work directory are kept
   // before anything can be unpacked over them.
-  if (!program.UseWorkAsIs && !KeepUnsentReplies(program)) FatalExit(program, kKeepWorkDirCode);
-  const std::string built = program.QuickEntry ? RunQuickEntry(program) : std::string();
+  if (!program.UseWorkAsIs && !KeepUnsentReplies(program)) FatalExit(program, ExitCode::kStopped);
+  std::string built;
+  if (program.QuickEntry) EndRunIfAskedFor(program, RunQuickEntry(program, built));
 
   const std::string named_file = BringPacketNamed(program, named_packet);
   const int packet_count = FindPackets(program);
@@ -427,7 +426,7 @@ std::string NamedPacketFromStart(const std::vector<std::string>& args) {
     // Where the user should put a packet: the folder that was searched.
     program.exit_detail = "Looked in " + PacketFolderShown(program);
     program.terminal.KeepAfterExit("qprdr: There is no Mail to be found in " + PacketFolderShown(program) + "\n");
-    FatalExit(program, kNoMailCode);
+    FatalExit(program, ExitCode::kNoMail);
   }
   PacketLoop(program, packet_count, named_file.empty() ? -1 : PacketIndex(program, named_file), built);
 }

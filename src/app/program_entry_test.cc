@@ -9,8 +9,9 @@
 #include <vector>
 
 #include "core/config.h"
+#include "core/exit_code.h"
 #include "core/file_places.h"
-#include "external/setup_program.h"
+#include "exec/setup_program.h"
 #include "packet/program.h"
 #include "qwkgen/packet_writer.h"
 #include "testing/recording_terminal.h"
@@ -343,7 +344,7 @@ TEST_F(RunProgramTest, WithoutQprdrOrAConfigurationHereTheXdgFoldersAreUsed) {
   WriteFile(root.dir() + "a-file", "");
   system.SetEnv("XDG_CACHE_HOME", root.dir() + "a-file");
   fs::current_path(StartDir());
-  EXPECT_EQ(RunProgram({}, system, refused), kFilePlacesStatus);
+  EXPECT_EQ(RunProgram({}, system, refused), ExitStatus(ExitCode::kNoFolders));
   EXPECT_NE(refused.kept_after_exit.find("qprdr: XDG_CACHE_HOME: cannot make the folder"), std::string::npos) << refused.kept_after_exit;
   EXPECT_TRUE(refused.texts_at_keys.empty());
 }

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "core/config.h"
-#include "external/default_config.h"
 #include "platform/system.h"
+#include "setup/default_config.h"
 #include "testing/test_support.h"
 #include "testing/tmux_session.h"
 

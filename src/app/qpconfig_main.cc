@@ -12,15 +12,16 @@
 #include <string>
 #include <vector>
 
+#include "app/fatal_exit.h"
 #include "app/hooks.h"
-#include "core/fatal_exit.h"
+#include "core/exit_code.h"
 #include "core/file_places.h"
-#include "external/default_config.h"
-#include "external/settings_table.h"
-#include "external/setup_screens.h"
 #include "packet/program.h"
 #include "platform/system.h"
 #include "platform/terminal_curses.h"
+#include "setup/default_config.h"
+#include "setup/settings_table.h"
+#include "setup/setup_screens.h"
 
 namespace {
 
@@ -136,7 +137,7 @@ int main(int argc, char** argv) {
   const SetupConfigPath chosen = ChooseSetupConfigPath(system);
   if (!chosen.problem.empty()) {
     std::cerr << "qpconfig: " << VisibleText(chosen.problem) << "\n";
-    return kFilePlacesStatus;
+    return ExitStatus(ExitCode::kNoFolders);
   }
   const std::string& path = chosen.path;
   if (EnsureConfigFile(system, path, std::cout, std::cerr) != 0) return 1;

@@ -10,7 +10,7 @@
 #include <thread>
 
 #include "core/config.h"
-#include "external/command_runner.h"
+#include "exec/command_runner.h"
 #include "testing/test_support.h"
 #include "testing/tmux_session.h"
 

@@ -9,16 +9,16 @@
 #include <string>
 #include <vector>
 
+#include "app/fatal_exit.h"
 #include "app/named_packet.h"
 #include "app/program_entry.h"
 #include "app/reader_options.h"
-#include "core/fatal_exit.h"
+#include "core/exit_code.h"
 #include "platform/system.h"
 #include "platform/terminal_curses.h"
 
 namespace {
 
-constexpr int kFailureStatus = 99;
 
 int RunOnTerminal(const std::vector<std::string>& args, System& system, CursesTerminal& terminal) {
   try {
@@ -45,7 +45,7 @@ int main(int argc, char** argv) {
       return 0;
     case ReaderRequest::kUnknown:
       std::fputs(ReaderUnknownOption(command_line.word).c_str(), stderr);
-      return kUsageErrorStatus;
+      return ExitStatus(ExitCode::kUsage);
     case ReaderRequest::kRun:
       break;
   }
@@ -54,12 +54,12 @@ int main(int argc, char** argv) {
     const std::string problem = NamedPacketProblem(named_packet);
     if (!problem.empty()) {
       std::fprintf(stderr, "%s\n", problem.c_str());
-      return kNamedPacketStatus;
+      return ExitStatus(ExitCode::kNamedPacket);
     }
   }
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
     std::fputs("qprdr: needs a terminal\n", stderr);
-    return kNoTerminalStatus;
+    return ExitStatus(ExitCode::kNoTerminal);
   }
   System system;
   std::optional<CursesTerminal> terminal;
@@ -68,15 +68,15 @@ int main(int argc, char** argv) {
   } catch (const std::exception& error) {
     // An unknown terminal type, or one that cannot be set up.
     std::fprintf(stderr, "qprdr: %s\n", error.what());
-    return kNoTerminalStatus;
+    return ExitStatus(ExitCode::kNoTerminal);
   }
-  int status = kFailureStatus;
+  int status = ExitStatus(ExitCode::kNoMemory);
   try {
     status = RunOnTerminal(args, system, *terminal);
   } catch (const std::exception& error) {
     terminal->Restore();
     std::fprintf(stderr, "qprdr: %s\n", error.what());
-    return kFailureStatus;
+    return ExitStatus(ExitCode::kNoMemory);
   }
   terminal->Restore();
   return status;

@@ -13,7 +13,7 @@ enum class ReaderRequest {
   kRun,      // start the reader with these words as switches
   kHelp,     // print ReaderUsage() and end with status 0
   kVersion,  // print ReaderVersion() and end with status 0
-  kUnknown,  // print ReaderUnknownOption() and end with kUsageErrorStatus
+  kUnknown,  // print ReaderUnknownOption() and end with ExitCode::kUsage
 };
 
 struct ReaderCommandLine {
@@ -33,9 +33,3 @@ std::string ReaderUsage();
 std::string ReaderVersion();
 std::string ReaderUnknownOption(const std::string& word);
 
-// The exit status of a command line that is not understood; the run's own
-// exit codes (0 to 10, 99) keep their meanings.
-inline constexpr int kUsageErrorStatus = 64;
-// The exit status when standard input or output is no terminal, or the
-// terminal's type is unknown.
-inline constexpr int kNoTerminalStatus = 69;

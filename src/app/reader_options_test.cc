@@ -7,7 +7,8 @@
 #include <vector>
 
 #include "app/named_packet.h"
-#include "external/command_runner.h"
+#include "core/exit_code.h"
+#include "exec/command_runner.h"
 #include "platform/system.h"
 #include "testing/test_support.h"
 
@@ -84,13 +85,13 @@ TEST(ReaderOptionsTest, BuiltReaderAnswersWithoutTouchingAnyFile) {
   } cases[] = {
       {"--help", 0, "usage: qprdr", ""},
       {"--version", 0, "qprdr (Quillpost) 1.38", ""},
-      {"--frobnicate", kUsageErrorStatus, "", "unknown option '--frobnicate'"},
+      {"--frobnicate", ExitStatus(ExitCode::kUsage), "", "unknown option '--frobnicate'"},
       // Without a terminal (standard input is /dev/null here).
-      {"-m", kNoTerminalStatus, "", "qprdr: needs a terminal\n"},
+      {"-m", ExitStatus(ExitCode::kNoTerminal), "", "qprdr: needs a terminal\n"},
       // A packet named that cannot be read is refused before the terminal.
-      {"NOSUCH.QWK", kNamedPacketStatus, "", "qprdr: there is no packet 'NOSUCH.QWK'\n"},
-      {"-m /", kNamedPacketStatus, "", "qprdr: '/' is a folder; name a packet file (NAME.QWK)"},
-      {"/dev/null", kNamedPacketStatus, "", "qprdr: '/dev/null' is not a file"},
+      {"NOSUCH.QWK", ExitStatus(ExitCode::kNamedPacket), "", "qprdr: there is no packet 'NOSUCH.QWK'\n"},
+      {"-m /", ExitStatus(ExitCode::kNamedPacket), "", "qprdr: '/' is a folder; name a packet file (NAME.QWK)"},
+      {"/dev/null", ExitStatus(ExitCode::kNamedPacket), "", "qprdr: '/dev/null' is not a file"},
   };
   for (const Case& test : cases) {
     SCOPED_TRACE(test.option);
@@ -138,7 +139,7 @@ TEST(ReaderOptionsTest, BuiltReaderRefusesWhatCannotBeAPacket) {
     System system;
     const std::string command = "cd " + ShellQuote(start.path().string()) + " && " + ShellQuote(binary) + " -m " +
                                 ShellQuote(path.string()) + " > out 2> err < /dev/null";
-    EXPECT_EQ(system.RunShell(command), kNamedPacketStatus);
+    EXPECT_EQ(system.RunShell(command), ExitStatus(ExitCode::kNamedPacket));
     EXPECT_NE(ReadFile(start / "err").find(test.said), std::string::npos) << ReadFile(start / "err");
     EXPECT_EQ(ReadFile(start / "out"), "");
     EXPECT_FALSE(fs::exists(start / "PWNED"));

@@ -2,15 +2,16 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "app/fatal_exit.h"
 #include "core/config.h"
 #include "core/config_file.h"
-#include "core/fatal_exit.h"
-#include "external/setup_program.h"
+#include "exec/setup_program.h"
 #include "packet/program.h"
 #include "platform/dos_files.h"
 #include "screens/main_menu.h"
@@ -47,7 +48,7 @@ constexpr std::size_t kBoardScreenLimit = 256 * 1024;
 constexpr int kWelcomePauseMs = 1000;
 constexpr int kGoodbyeLineLength = 79;
 constexpr int kQuitQuestion = 1;
-constexpr int kQuitCode = 7;
+constexpr char kWrongVersionText[] = "\n\r Configuration file is the wrong version.";
 
 // The product name in block letters, five rows high and 55 columns wide. '#' is a full block,
 // '^' an upper half block, '_' a lower half block.
@@ -249,7 +250,9 @@ void StartUp(Program& program) {
   // to CtrlBreakHandler through the hook the program entry registered.
   program.config.ColourTable.fill(kLightGreenOnBlack);
 
-  if (ReadConfig(program) == 0) RunSetupProgram(program);
+  const Status config = ReadConfig(program);
+  EndRunIfConfigUnusable(program, config);
+  if (config.code() == StatusCode::kMissing) EndRunIfConfigUnusable(program, RunSetupProgram(program));
 
   ShowBackground(program);
   {
@@ -259,8 +262,15 @@ void StartUp(Program& program) {
   KeepBackground(program);
 }
 
+void EndRunIfConfigUnusable(Program& program, const Status& status) {
+  if (status.code() == StatusCode::kWrongVersion) {
+    ShowWarning(program, 2, static_cast<int>(std::strlen(kWrongVersionText)) - 2, kWrongVersionText);
+  }
+  EndRunIfAskedFor(program, status);
+}
+
 int CtrlBreakHandler(Program& program) {
-  if (AskQuestion(program, kQuitQuestion) == 1) FatalExit(program, kQuitCode);
+  if (AskQuestion(program, kQuitQuestion) == 1) FatalExit(program, ExitCode::kStopped);
   return 1;
 }
 

@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "core/status.h"
 #include "platform/console.h"
 
 class Program;
@@ -16,6 +17,11 @@ class Program;
 std::vector<Cell> StartScreenImage();
 
 void StartUp(Program& program);
+// Acts on what reading the configuration (or running the setup program,
+// which reads it again) returned: a file of the wrong version shows its
+// warning and ends the run with code 7, and any other status that ends
+// the run ends it.
+void EndRunIfConfigUnusable(Program& program, const Status& status);
 int CtrlBreakHandler(Program& program);
 void ShowWelcome(Program& program);
 void ShowGoodbye(Program& program);

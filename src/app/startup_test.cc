@@ -5,9 +5,9 @@
 #include <filesystem>
 #include <string>
 
+#include "app/fatal_exit.h"
 #include "core/config.h"
 #include "core/config_file.h"
-#include "core/fatal_exit.h"
 #include "packet/program.h"
 #include "testing/recording_terminal.h"
 #include "testing/screen_asserts.h"

@@ -12,10 +12,10 @@
 #include <string>
 
 #include "core/config.h"
-#include "external/command_runner.h"
-#include "external/default_config.h"
+#include "exec/command_runner.h"
 #include "platform/system.h"
 #include "qwkgen/packet_writer.h"
+#include "setup/default_config.h"
 #include "testing/test_support.h"
 #include "testing/tmux_session.h"
 #include "testing/whole_run.h"

@@ -11,6 +11,7 @@
 
 #include "core/config.h"
 #include "qwkgen/packet_writer.h"
+#include "setup/default_config.h"
 #include "testing/reading_fixture.h"
 #include "testing/recording_terminal.h"
 #include "testing/screen_asserts.h"

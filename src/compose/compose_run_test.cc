@@ -15,13 +15,13 @@
 #include <vector>
 
 #include "app/program_entry.h"
-#include "core/config.h"
-#include "external/command_runner.h"
-#include "external/default_config.h"
 #include "compose/message_entry.h"
+#include "core/config.h"
+#include "exec/command_runner.h"
 #include "packet/extended_headers.h"
 #include "platform/fault_injection.h"
 #include "qwkgen/packet_writer.h"
+#include "setup/default_config.h"
 #include "testing/recording_terminal.h"
 #include "testing/test_support.h"
 #include "testing/whole_run.h"

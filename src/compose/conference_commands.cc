@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "compose/message_entry.h"
-#include "compose/reply_file.h"
 #include "packet/program.h"
 #include "packet/qwk_header.h"
+#include "packet/reply_file.h"
 #include "platform/byte_order.h"
 #include "platform/dos_files.h"
 #include "ui/boxes.h"

@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-#include "reading/message_text.h"
+#include "packet/message_text.h"
 
 class Program;
 

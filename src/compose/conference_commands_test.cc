@@ -16,10 +16,10 @@
 
 #include "app/program_entry.h"
 #include "core/config.h"
-#include "external/command_runner.h"
-#include "external/default_config.h"
+#include "exec/command_runner.h"
 #include "packet/program.h"
 #include "qwkgen/packet_writer.h"
+#include "setup/default_config.h"
 #include "testing/recording_terminal.h"
 #include "testing/test_support.h"
 #include "testing/whole_run.h"

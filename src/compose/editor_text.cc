@@ -6,13 +6,13 @@
 #include <cstdio>
 #include <optional>
 
+#include "compose/message_format.h"
+#include "packet/message_text.h"
 #include "packet/program.h"
 #include "platform/cp437.h"
 #include "platform/dos_files.h"
 #include "platform/file_writes.h"
 #include "platform/unicode_text.h"
-#include "reading/message_format.h"
-#include "reading/message_text.h"
 
 namespace {
 

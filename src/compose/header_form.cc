@@ -5,11 +5,11 @@
 
 #include "compose/address_book.h"
 #include "compose/long_headers.h"
-#include "compose/reply_file.h"
 #include "compose/taglines.h"
 #include "packet/conference_table.h"
 #include "packet/program.h"
 #include "packet/qwk_header.h"
+#include "packet/reply_file.h"
 #include "platform/trimming.h"
 #include "ui/boxes.h"
 #include "ui/field_editor.h"

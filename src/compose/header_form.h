@@ -9,7 +9,7 @@
 #include <string>
 
 #include "packet/extended_headers.h"
-#include "reading/message_text.h"
+#include "packet/message_text.h"
 
 class Program;
 

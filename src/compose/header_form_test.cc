@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <string>
 
-#include "compose/reply_file.h"
 #include "packet/conference_table.h"
 #include "packet/program.h"
 #include "packet/qwk_header.h"
+#include "packet/reply_file.h"
 #include "testing/screen_asserts.h"
 #include "testing/test_support.h"
 #include "ui/keys.h"

@@ -17,7 +17,7 @@
 #include <string_view>
 
 #include "packet/extended_headers.h"
-#include "reading/message_text.h"
+#include "packet/message_text.h"
 
 class Program;
 

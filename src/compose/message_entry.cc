@@ -6,17 +6,17 @@
 
 #include "compose/editor_text.h"
 #include "compose/header_form.h"
-#include "compose/kept_copies.h"
 #include "compose/long_headers.h"
 #include "compose/replies_threads.h"
 #include "compose/reply_charset.h"
-#include "compose/reply_file.h"
-#include "compose/reply_headers.h"
 #include "compose/taglines.h"
-#include "external/command_runner.h"
+#include "exec/command_runner.h"
 #include "packet/indexes.h"
+#include "packet/kept_copies.h"
 #include "packet/program.h"
 #include "packet/qwk_header.h"
+#include "packet/reply_file.h"
+#include "packet/reply_headers.h"
 #include "packet/reply_squeeze.h"
 #include "platform/dos_files.h"
 #include "platform/trimming.h"
@@ -48,7 +48,7 @@ void RemoveWorkFiles(const Program& program) {
 }
 
 // What the editing cycle ended with.
-enum class Edited { kText, kCancelled, kNothing, kEditorFailed };
+enum class Edited { kText, kCancelled, kNothing, kEditorFailed, kRunEnds };
 
 // One entry: the header, the recipients and the text on their way into
 // the reply file.
@@ -77,6 +77,9 @@ class Entry {
   // What the user is told of the entry's end: that nothing was saved
   // unless a reply was (a save that failed half way has said so itself).
   const std::string& Told() const { return told_; }
+  // Not ok when the run has to end from within the entry (the editor's
+  // swapper failed, the reply file cannot be opened for its threads).
+  const Status& Ended() const { return ended_; }
 
   int Run() {
     int when = program_.config.HeaderFormWhen;
@@ -97,6 +100,7 @@ class Entry {
         RemoveWorkFiles(program_);
         return 0;
       case Edited::kEditorFailed:
+      case Edited::kRunEnds:
         return 0;
       case Edited::kText:
         break;
@@ -147,7 +151,12 @@ class Entry {
     std::string before;
     const bool had_file = ReadWholeFile(message_file, before);
     std::string command = EditorCommandLine(program_, reply_ && AsciiUpperCase(program_.config.QuoteToEditor) == "Y");
-    int status = RunCommand(program_, command);
+    const CommandResult run = RunCommand(program_, command);
+    if (!run.status.ok()) {
+      ended_ = run.status;
+      return Edited::kRunEnds;
+    }
+    const int status = run.code;
     if (status == 0) return Edited::kText;
     const bool started = status != kCannotStart && status != kNotExecutable && status != kNotFound;
     // Some editors end with an error status after any error of the
@@ -219,6 +228,10 @@ class Entry {
 
   int Save() {
     RepliesThreads threads(program_, bbs_id_);
+    if (!threads.status().ok()) {
+      ended_ = threads.status();
+      return 0;
+    }
     int result = 1;
     for (const std::vector<std::string>& part : SplitIntoParts(lines_)) {
       if (!WritePart(part, threads)) {
@@ -358,6 +371,7 @@ class Entry {
   int recipients_ = 0;
   std::vector<std::string> lines_;
   std::string told_ = kNothingSavedNote;
+  Status ended_;
 };
 
 }  // namespace
@@ -470,13 +484,15 @@ MailingList ReadMailingList(const std::string& program_dir, const std::string& n
   return whole && lines <= kMailingListNameLimit ? MailingList::kRead : MailingList::kTooLarge;
 }
 
-int EditMessage(Program& program, int key, const MessageHeader& given, const std::string& bbs_id,
-                std::string* told) {
+EntryResult EditMessage(Program& program, int key, const MessageHeader& given, const std::string& bbs_id,
+                        std::string* told) {
   Entry entry(program, key, given, bbs_id);
   const int saved = entry.Run();
+  // The run ends from where the entry stopped.
+  if (!entry.Ended().ok()) return {saved, entry.Ended()};
   if (!entry.Told().empty()) ShowStatus(program, entry.Told());
   if (told != nullptr) *told = entry.Told();
-  return saved;
+  return {saved, Status::Ok()};
 }
 
 std::string ReplySavedNote(const std::string& bbs_id) {

@@ -25,7 +25,8 @@
 #include <string_view>
 #include <vector>
 
-#include "reading/message_text.h"
+#include "core/status.h"
+#include "packet/message_text.h"
 
 class Program;
 
@@ -46,13 +47,20 @@ enum class MailingList { kRead, kNotFound, kTooLarge };
 // is not found), read only up to its limits.
 MailingList ReadMailingList(const std::string& program_dir, const std::string& name, std::string& list);
 
-// 1 when the entry went through (also when the text held no line), 0 when
-// the user cancelled or nothing could be saved. The user is told on the
-// status line what came of it ("Reply saved: 3 replies", or that nothing
-// was saved); `told` receives the same text for a screen that redraws its
-// status line.
-int EditMessage(Program& program, int key, const MessageHeader& given, const std::string& bbs_id,
-                std::string* told = nullptr);
+// What an entry came to: `saved` is 1 when the entry went through (also
+// when the text held no line), 0 when the user cancelled or nothing could
+// be saved; `status` is not ok when the run has to end where the entry
+// stopped (the caller passes it up at once).
+struct EntryResult {
+  int saved = 0;
+  Status status;
+};
+
+// The user is told on the status line what came of the entry ("Reply
+// saved: 3 replies", or that nothing was saved); `told` receives the same
+// text for a screen that redraws its status line.
+EntryResult EditMessage(Program& program, int key, const MessageHeader& given, const std::string& bbs_id,
+                        std::string* told = nullptr);
 
 // "Reply saved: N replies": N the replies of the reply file not killed.
 std::string ReplySavedNote(const std::string& bbs_id);

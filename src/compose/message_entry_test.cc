@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "compose/reply_file.h"
 #include "packet/conference_table.h"
 #include "packet/program.h"
 #include "packet/qwk_header.h"
+#include "packet/reply_file.h"
 #include "reading/threads.h"
 #include "testing/reading_fixture.h"
 #include "testing/test_support.h"
@@ -58,7 +58,7 @@ class MessageEntryTest : public testing::Test {
     program.ConferenceTable[5].name = "Five";
     program.ConferenceTable[12].name = "Twelve";
     program.CurrentConference = 12;
-    CreateReplyFile(program, "DEMO");
+    EndRunIfAskedFor(program, CreateReplyFile("DEMO"));
 
     program.config.EditorCommand = WriteShellScript(dir / "editor.sh",
                                                     "[ -n \"$2\" ] && cp \"$2\" \"$QP_SEEN_QUOTE\"\n"
@@ -170,7 +170,7 @@ TEST_F(MessageEntryTest, ReplyGoesToTheSenderWithQuoteTextAndTagBlock) {
   WriteFile(dir / "QUOTE.TXT", "JQ> quoted\r\n");
   rig.terminal.Key(key::kF9);  // the form as prefilled
   MessageHeader given = SampleHeader("TEST USER", "JOHN Q SMITH");
-  ASSERT_EQ(EditMessage(rig.program, kReplyKey, given, "DEMO"), 1);
+  ASSERT_EQ(EditMessage(rig.program, kReplyKey, given, "DEMO").saved, 1);
 
   EXPECT_EQ(ReadFile(dir / "quote.seen"), "JQ> quoted\r\n");
   EXPECT_EQ(ReadFile(dir / "args.seen"), "MSG.TXT QUOTE.TXT\n");
@@ -201,7 +201,7 @@ TEST_F(MessageEntryTest, NewMessageWithAnEmptyToGoesToAll) {
   MessageHeader given;
   given.fill(' ');
   SetReplyConference(given, 5);
-  ASSERT_EQ(EditMessage(rig.program, kNewMessageKey, given, "DEMO"), 1);
+  ASSERT_EQ(EditMessage(rig.program, kNewMessageKey, given, "DEMO").saved, 1);
   EXPECT_EQ(rig.terminal.sounds, (std::vector<int>{4, 3, 5}));  // window, refused subject, window
   EXPECT_EQ(ReadFile(dir / "args.seen"), "MSG.TXT\n") << "no quote file for a new message";
   std::string header = HeaderOf(0);
@@ -217,7 +217,7 @@ TEST_F(MessageEntryTest, CarbonCopiesAndAMailingListGiveOneCopyEach) {
   rig.terminal.Type("Y").Key(key::kF9);
   rig.terminal.Key(key::kDown).Type("BOB").Key(key::kDown).Type("#FRIENDS").Key(key::kDown);
   rig.terminal.Key(key::kDown).Type("NOT COUNTED").Key(key::kF9);  // after an empty entry
-  ASSERT_EQ(EditMessage(rig.program, kReplyKey, SampleHeader("TEST USER", "ANN"), "DEMO"), 1);
+  ASSERT_EQ(EditMessage(rig.program, kReplyKey, SampleHeader("TEST USER", "ANN"), "DEMO").saved, 1);
   ASSERT_EQ(Replies(), 5);
   std::vector<std::string> tos;
   for (int i = 0; i < 5; ++i) tos.push_back(Field(HeaderOf(i), 21, 25));
@@ -233,7 +233,7 @@ TEST_F(MessageEntryTest, AMissingMailingListIsToldAndTheOthersStillGetTheirCopie
   rig.terminal.Type("Y").Key(key::kF9);
   rig.terminal.Key(key::kDown).Type("#NOSUCH").Key(key::kDown).Type("BOB").Key(key::kF9);
   rig.terminal.Key(key::kEnter);  // the warning
-  ASSERT_EQ(EditMessage(rig.program, kReplyKey, SampleHeader("TEST USER", "ANN"), "DEMO"), 1);
+  ASSERT_EQ(EditMessage(rig.program, kReplyKey, SampleHeader("TEST USER", "ANN"), "DEMO").saved, 1);
   EXPECT_EQ(Replies(), 2);
   EXPECT_EQ(Field(HeaderOf(1), 21, 25), Padded("BOB", 25));
 }
@@ -241,7 +241,7 @@ TEST_F(MessageEntryTest, AMissingMailingListIsToldAndTheOthersStillGetTheirCopie
 TEST_F(MessageEntryTest, ALongTextSplitsIntoPartsEachWithItsTagBlock) {
   EditorWrites(NumberedLines(200));
   rig.terminal.Key(key::kF9);
-  ASSERT_EQ(EditMessage(rig.program, kReplyKey, SampleHeader("TEST USER", "ANN"), "DEMO"), 1);
+  ASSERT_EQ(EditMessage(rig.program, kReplyKey, SampleHeader("TEST USER", "ANN"), "DEMO").saved, 1);
   ASSERT_EQ(Replies(), 3);
   for (int i = 0; i < 3; ++i) {
     std::string text = TextOf(i);
@@ -257,7 +257,7 @@ TEST_F(MessageEntryTest, AnEightyCharacterLinePassesWithoutTheQuestion) {
   const std::string line(80, 'e');
   EditorWrites(line + "\n");
   rig.terminal.Key(key::kF9);
-  ASSERT_EQ(EditMessage(rig.program, kReplyKey, SampleHeader("TEST USER", "ANN"), "DEMO"), 1);
+  ASSERT_EQ(EditMessage(rig.program, kReplyKey, SampleHeader("TEST USER", "ANN"), "DEMO").saved, 1);
   EXPECT_EQ(rig.terminal.PendingKeys(), 0u);
   EXPECT_EQ(TextOf(0).substr(0, 81), line + "\xE3");
 }
@@ -270,7 +270,7 @@ TEST_F(MessageEntryTest, LongLineQuestionAnsweredNoWrapsTheLines) {
   for (int i = 0; i < 30; ++i) paragraph += "word" + std::to_string(i) + " ";  // 170 characters
   EditorWrites(std::string(81, 'a') + "\n" + paragraph + "\n> " + std::string(100, 'q') + "\n");
   rig.terminal.Key(key::kF9).Type("N");
-  ASSERT_EQ(EditMessage(rig.program, kReplyKey, SampleHeader("TEST USER", "ANN"), "DEMO"), 1);
+  ASSERT_EQ(EditMessage(rig.program, kReplyKey, SampleHeader("TEST USER", "ANN"), "DEMO").saved, 1);
   std::string text = TextOf(0);
   std::string wrapped;
   for (const std::string& line : WrappedLine(paragraph.substr(0, paragraph.size() - 1), 80)) wrapped += line + "\xE3";
@@ -302,7 +302,7 @@ TEST_F(MessageEntryTest, LongLineQuestionAnsweredYesRunsTheEditorAgain) {
   EditorWrites(std::string(81, 'a') + "\n");
   rig.terminal.Key(key::kF9).Type("Y").Key(key::kEnter);  // form, question, the warning
   rig.terminal.Type("N");                                  // second reading: asked no more
-  ASSERT_EQ(EditMessage(rig.program, kReplyKey, SampleHeader("TEST USER", "ANN"), "DEMO"), 1);
+  ASSERT_EQ(EditMessage(rig.program, kReplyKey, SampleHeader("TEST USER", "ANN"), "DEMO").saved, 1);
   EXPECT_EQ(ReadFile(dir / "args.seen"), "MSG.TXT QUOTE.TXT\nMSG.TXT QUOTE.TXT\n");
   EXPECT_EQ(Replies(), 1) << "nothing was written before the question";
 }
@@ -310,7 +310,7 @@ TEST_F(MessageEntryTest, LongLineQuestionAnsweredYesRunsTheEditorAgain) {
 TEST_F(MessageEntryTest, NothingSavedWhenTheEditorSavesNothing) {
   EditorWrites("");
   rig.terminal.Key(key::kF9);
-  EXPECT_EQ(EditMessage(rig.program, kReplyKey, SampleHeader("TEST USER", "ANN"), "DEMO"), 0);
+  EXPECT_EQ(EditMessage(rig.program, kReplyKey, SampleHeader("TEST USER", "ANN"), "DEMO").saved, 0);
   EXPECT_EQ(Replies(), 0);
   EXPECT_EQ(ReplyFile().size(), 128u);
   EXPECT_FALSE(fs::exists(dir / "MSG.TXT"));
@@ -318,7 +318,7 @@ TEST_F(MessageEntryTest, NothingSavedWhenTheEditorSavesNothing) {
   // Only an end-of-file mark: no line, nothing written, and still saved.
   EditorWrites("\x1A");
   rig.terminal.Key(key::kF9);
-  EXPECT_EQ(EditMessage(rig.program, kReplyKey, SampleHeader("TEST USER", "ANN"), "DEMO"), 1);
+  EXPECT_EQ(EditMessage(rig.program, kReplyKey, SampleHeader("TEST USER", "ANN"), "DEMO").saved, 1);
   EXPECT_EQ(Replies(), 0);
 }
 
@@ -329,19 +329,19 @@ TEST_F(MessageEntryTest, NothingSavedWhenTheEditorSavesNothing) {
 TEST_F(MessageEntryTest, AFailingEditorAsksWhetherToSaveAChangedText) {
   rig.system.SetEnv("QP_STATUS", "1");
   rig.terminal.Key(key::kF9).Type("Y");  // the form, the question
-  EXPECT_EQ(EditMessage(rig.program, kReplyKey, SampleHeader("TEST USER", "ANN"), "DEMO"), 1);
+  EXPECT_EQ(EditMessage(rig.program, kReplyKey, SampleHeader("TEST USER", "ANN"), "DEMO").saved, 1);
   EXPECT_EQ(Replies(), 1);
   EXPECT_EQ(TextOf(0).substr(0, 13), "Hello there.\xE3");
 
   rig.terminal.Key(key::kF9).Type("N").Key(key::kEnter);  // the form, the question, the note
-  EXPECT_EQ(EditMessage(rig.program, kReplyKey, SampleHeader("TEST USER", "ANN"), "DEMO"), 0);
+  EXPECT_EQ(EditMessage(rig.program, kReplyKey, SampleHeader("TEST USER", "ANN"), "DEMO").saved, 0);
   EXPECT_EQ(Replies(), 1);
   EXPECT_FALSE(fs::exists(dir / "MSG.TXT"));
   EXPECT_EQ(ReadFile(dir / "replies/DEMO.TXT.UNSAVED"), "Hello there.\n");
 
   rig.program.config.EditorCommand = dir / "no-such-editor";
   rig.terminal.Key(key::kF9).Key(key::kEnter);  // the form, the note: no question
-  EXPECT_EQ(EditMessage(rig.program, kReplyKey, SampleHeader("TEST USER", "ANN"), "DEMO"), 0);
+  EXPECT_EQ(EditMessage(rig.program, kReplyKey, SampleHeader("TEST USER", "ANN"), "DEMO").saved, 0);
   EXPECT_EQ(rig.terminal.PendingKeys(), 0u);
   EXPECT_EQ(Replies(), 1);
 }
@@ -353,11 +353,11 @@ TEST_F(MessageEntryTest, AFailedEntrysTextNeverStartsAnotherEntry) {
   rig.system.SetEnv("QP_STATUS", "1");
   EditorWrites("Meant for Ann.\n");
   rig.terminal.Key(key::kF9).Type("N").Key(key::kEnter);
-  EXPECT_EQ(EditMessage(rig.program, kReplyKey, SampleHeader("TEST USER", "ANN"), "DEMO"), 0);
+  EXPECT_EQ(EditMessage(rig.program, kReplyKey, SampleHeader("TEST USER", "ANN"), "DEMO").saved, 0);
 
   EditorWrites("");
   rig.terminal.Key(key::kF9).Key(key::kEnter);
-  EXPECT_EQ(EditMessage(rig.program, kReplyKey, SampleHeader("TEST USER", "BOB"), "DEMO"), 0);
+  EXPECT_EQ(EditMessage(rig.program, kReplyKey, SampleHeader("TEST USER", "BOB"), "DEMO").saved, 0);
   EXPECT_FALSE(fs::exists(dir / "text.seen")) << "the editor was given an earlier text";
   EXPECT_EQ(Replies(), 0);
   EXPECT_EQ(ReplyFile().size(), 128u);
@@ -372,7 +372,7 @@ TEST_F(MessageEntryTest, CancelledFormAfterTheEditorKeepsTheTextOutsideTheWorkDi
   MessageHeader given;
   given.fill(' ');
   SetReplyConference(given, 5);
-  EXPECT_EQ(EditMessage(rig.program, kNewMessageKey, given, "DEMO"), 0);
+  EXPECT_EQ(EditMessage(rig.program, kNewMessageKey, given, "DEMO").saved, 0);
   EXPECT_FALSE(fs::exists(dir / "MSG.TXT"));
   EXPECT_EQ(ReadFile(dir / "replies/DEMO.TXT.UNSAVED"), "Hello there.\n");
 
@@ -380,7 +380,7 @@ TEST_F(MessageEntryTest, CancelledFormAfterTheEditorKeepsTheTextOutsideTheWorkDi
   EditorWrites("Second thoughts.\n");
   rig.terminal.Key(key::kEsc).Key(key::kEnter);
   WriteFile(dir / "QUOTE.TXT", "> q\r\n");
-  EXPECT_EQ(EditMessage(rig.program, kReplyKey, SampleHeader("TEST USER", "ANN"), "DEMO"), 0);
+  EXPECT_EQ(EditMessage(rig.program, kReplyKey, SampleHeader("TEST USER", "ANN"), "DEMO").saved, 0);
   EXPECT_FALSE(fs::exists(dir / "MSG.TXT"));
   EXPECT_FALSE(fs::exists(dir / "QUOTE.TXT"));
   EXPECT_EQ(ReadFile(dir / "replies/DEMO.TXT.UNSAVED"), "Hello there.\n\nSecond thoughts.\n");
@@ -394,7 +394,7 @@ TEST_F(MessageEntryTest, FormBeforeAndAfterTheEditor) {
   rig.terminal.Key(key::kTab);                                         // after: to the subject
   for (int i = 0; i < 11; ++i) rig.terminal.Key(key::kDel);
   rig.terminal.Type("Changed later").Key(key::kF9);
-  ASSERT_EQ(EditMessage(rig.program, kReplyKey, SampleHeader("TEST USER", "ANN"), "DEMO"), 1);
+  ASSERT_EQ(EditMessage(rig.program, kReplyKey, SampleHeader("TEST USER", "ANN"), "DEMO").saved, 1);
   EXPECT_EQ(Field(HeaderOf(0), 71, 25), Padded("Changed later", 25));
   EXPECT_EQ(Field(HeaderOf(0), 21, 25), Padded("ANN", 25));
 }
@@ -402,7 +402,7 @@ TEST_F(MessageEntryTest, FormBeforeAndAfterTheEditor) {
 TEST_F(MessageEntryTest, UnwritableReplyFilesKeepTheTextAndSayWhy) {
   fs::create_directory(dir / "REPLY.NDX");  // cannot be opened for appending, not even by root
   rig.terminal.Key(key::kF9).Key(key::kEnter);  // the form, the warning
-  EXPECT_EQ(EditMessage(rig.program, kReplyKey, SampleHeader("TEST USER", "ANN"), "DEMO"), 0);
+  EXPECT_EQ(EditMessage(rig.program, kReplyKey, SampleHeader("TEST USER", "ANN"), "DEMO").saved, 0);
   EXPECT_FALSE(fs::exists(dir / "MSG.TXT"));
   EXPECT_EQ(ReadFile(dir / "replies/DEMO.TXT.UNSAVED"), "Hello there.\n");
   EXPECT_EQ(ReplyFile().size(), 128u);
@@ -415,7 +415,7 @@ TEST_F(MessageEntryTest, Utf8EditorTextLandsAsCodePage437) {
   WriteFile(dir / "QUOTE.TXT", "");
   EditorWrites("caf\xC3\xA9 \xC2\xBD \xE2\x94\x8C\xE2\x94\x80\xE2\x94\x90 \xE2\x82\xAC \xF0\x9F\x98\x80\n");
   rig.terminal.Key(key::kF9).Key(key::kEnter);  // the form, the count of replaced characters
-  ASSERT_EQ(EditMessage(rig.program, kReplyKey, SampleHeader("TEST USER", "ANN"), "DEMO"), 1);
+  ASSERT_EQ(EditMessage(rig.program, kReplyKey, SampleHeader("TEST USER", "ANN"), "DEMO").saved, 1);
   EXPECT_EQ(TextOf(0).substr(0, 15), "caf\x82 \xAB \xDA\xC4\xBF ? ?\xE3");
 }
 
@@ -426,7 +426,7 @@ TEST_F(MessageEntryTest, ShellCharactersInNamesAndSubjectsRunNothing) {
   rig.program.CurrentTo = "$(touch PWNED3)";
   rig.program.config.EditorOptions = "@TO@";
   rig.terminal.Key(key::kF9);
-  ASSERT_EQ(EditMessage(rig.program, kReplyKey, given, "DEMO"), 1);
+  ASSERT_EQ(EditMessage(rig.program, kReplyKey, given, "DEMO").saved, 1);
   EXPECT_FALSE(fs::exists(dir / "PWNED"));
   EXPECT_FALSE(fs::exists(dir / "PWNED2"));
   EXPECT_FALSE(fs::exists(dir / "PWNED3"));
@@ -447,7 +447,7 @@ TEST_F(MessageEntryTest, AReplysToFromThePacketIsANameNeverAList) {
     SCOPED_TRACE(from);
     const int before = Replies();
     rig.terminal.Key(key::kF9);
-    ASSERT_EQ(EditMessage(rig.program, kReplyKey, SampleHeader("TEST USER", from), "DEMO"), 1);
+    ASSERT_EQ(EditMessage(rig.program, kReplyKey, SampleHeader("TEST USER", from), "DEMO").saved, 1);
     ASSERT_EQ(Replies(), before + 1);
     EXPECT_EQ(Field(HeaderOf(before), 21, 25), Padded(from, 25));
   }
@@ -485,7 +485,7 @@ TEST_F(MessageEntryTest, ATypedMailingListMustBeABoundedFileOfTheProgramDirector
     rig.terminal.Key(key::kDown).Type(std::string("#") + c.name).Key(key::kDown).Type("BOB").Key(key::kF9);
     rig.terminal.Key(key::kEnter);  // the warning
     const int before = Replies();
-    ASSERT_EQ(EditMessage(rig.program, kReplyKey, SampleHeader("TEST USER", "ANN"), "DEMO"), 1);
+    ASSERT_EQ(EditMessage(rig.program, kReplyKey, SampleHeader("TEST USER", "ANN"), "DEMO").saved, 1);
     EXPECT_EQ(rig.terminal.PendingKeys(), 0u) << "the warning was shown";
     ASSERT_EQ(Replies(), before + 2) << "ANN and BOB";
     EXPECT_EQ(Field(HeaderOf(before + 1), 21, 25), Padded("BOB", 25));

@@ -4,13 +4,12 @@
 #include <string>
 
 #include "compose/message_entry.h"
-#include "compose/reply_file.h"
-#include "compose/reply_headers.h"
 #include "core/config.h"
-#include "core/fatal_exit.h"
-#include "external/command_runner.h"
+#include "exec/command_runner.h"
 #include "packet/indexes.h"
 #include "packet/program.h"
+#include "packet/reply_file.h"
+#include "packet/reply_headers.h"
 #include "packet/reply_packet.h"
 #include "packet/unsent_replies.h"
 #include "packet/zip_reader.h"
@@ -33,8 +32,6 @@ constexpr int kChoiceTitleSlot = 19;
 constexpr std::uint8_t kChoiceAttribute = 0x70;
 constexpr int kPacketNameWidth = 8;
 constexpr int kUserNameWidth = 25;
-constexpr int kUnopenableCode = 8;
-constexpr int kUnknownMethodCode = 9;
 
 // The form: packet name and user name. False when the user cancelled.
 bool AskNames(Program& program, std::string& packet_name) {
@@ -77,7 +74,8 @@ int ArchiveMethodOf(const std::string& path) {
 // The board's files on disk: a reply packet (whose replies are unpacked
 // into the work directory), a mail packet, an old mail packet. True when
 // one of them told the archive method.
-bool FindArchiveMethod(Program& program, const std::string& name) {
+Status FindArchiveMethod(Program& program, const std::string& name, bool& found) {
+  found = false;
   struct Place {
     const std::string& dir;
     const char* extension;
@@ -90,10 +88,13 @@ bool FindArchiveMethod(Program& program, const std::string& name) {
     std::string path = ResolveFileName(place.dir + name + "." + place.extension);
     if (!FileExists(path)) continue;
     int method = ArchiveMethodOf(path);
-    if (method < 0) FatalExit(program, kUnopenableCode);
+    if (method < 0) return Status::Missing(path).EndsRun(ExitCode::kArchiveFailed);
     if (method > 0) program.ArchiveType = method;
-    if (std::string_view(place.extension) != "REP") return method > 0;
-    if (method == 0) FatalExit(program, kUnknownMethodCode);
+    if (std::string_view(place.extension) != "REP") {
+      found = method > 0;
+      return Status::Ok();
+    }
+    if (method == 0) return Status::BadData(path).EndsRun(ExitCode::kUnknownArchive);
     const std::string& prefix = method == kArchiveArc ? program.config.ArcExtract : program.config.ZipExtract;
     // Only a packet that came out whole may be replaced without keeping it.
     HoldMailPacketHeadersDat();
@@ -102,13 +103,15 @@ bool FindArchiveMethod(Program& program, const std::string& name) {
     } else {
       // An archiver: no terminal, and the path cannot pass for an option.
       std::string output;
-      program.OldRepliesUnpacked =
-          RunArchiverCommand(program, prefix + " " + ShellQuote(ArgumentPath(path)), output) == 0;
+      const CommandResult run = RunArchiverCommand(program, prefix + " " + ShellQuote(ArgumentPath(path)), output);
+      if (!run.status.ok()) return run.status;
+      program.OldRepliesUnpacked = run.code == 0;
     }
     TakeReplyPacketHeadersDat(name);
-    return true;
+    found = true;
+    return Status::Ok();
   }
-  return false;
+  return Status::Ok();
 }
 
 void AskArchiveMethod(Program& program) {
@@ -152,32 +155,41 @@ int ToggleField(Screen& screen, int column, int row, int& variable, int value1, 
   return key;
 }
 
-std::string RunQuickEntry(Program& program) {
+Status RunQuickEntry(Program& program, std::string& built) {
+  built.clear();
   std::string name;
-  if (!AskNames(program, name)) return "";
+  if (!AskNames(program, name)) return Status::Ok();
   // A name that is not a plain file name would make the packet paths
   // point elsewhere.
   if (name.empty()) {
     // Without a name there is no reply file or reply packet to write to.
     ShowWarning(program, 2, 41, "\r\n A packet name is needed. Nothing done. ");
-    return "";
+    return Status::Ok();
   }
   if (!IsPlainFileName(name)) {
     ShowWarning(program, 2, 32, "\r\n That is not a packet's name. ");
-    return "";
+    return Status::Ok();
   }
   NoteUnpackingStarts();
-  if (!FindArchiveMethod(program, name)) AskArchiveMethod(program);
-  CreateReplyFile(program, name);
+  bool found = false;
+  const Status method = FindArchiveMethod(program, name, found);
+  if (!method.ok()) return method;
+  if (!found) AskArchiveMethod(program);
+  const Status created = CreateReplyFile(name);
+  if (!created.ok()) return created;
   NoteAllRepliesStored();
   OfferUnsentReplies(program, name);
   ReplyIndexBuild(program, name);
   program.CurrentConference = 0;
   MessageHeader blank;
   blank.fill(' ');
-  while (EditMessage(program, kNewMessageKey, blank, name) != 0) {
+  for (;;) {
+    const EntryResult entry = EditMessage(program, kNewMessageKey, blank, name);
+    if (!entry.status.ok()) return entry.status;
+    if (entry.saved == 0) break;
   }
-  const std::string built = BuildReplyPacket(program, "", name);
+  const Status packed = BuildReplyPacket(program, "", name, built);
+  if (!packed.ok()) return packed;
   if (!built.empty()) ShowStatus(program, built);
-  return built;
+  return Status::Ok();
 }

@@ -11,12 +11,17 @@
 #include <string>
 #include <string_view>
 
+#include "core/status.h"
+
 class Program;
 struct Screen;
 
-// Returns what the user is told of the reply packet built ("" when none
-// was), for the packet list that follows.
-std::string RunQuickEntry(Program& program);
+// `built` gets what the user is told of the reply packet built ("" when
+// none was), for the packet list that follows. Returns the status that
+// ends the run when a step cannot go on (a packet that cannot be read or
+// has an unknown archive method, a reply file that cannot be created, an
+// archiver that failed).
+Status RunQuickEntry(Program& program, std::string& built);
 
 // A one-line choice between two values shown as two texts at (column, row)
 // of the current window: Space switches, F9, Enter, Esc, Up and Down end.

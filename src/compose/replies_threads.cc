@@ -2,10 +2,11 @@
 
 #include <cstdio>
 
-#include "compose/reply_file.h"
 #include "packet/indexes.h"
 #include "packet/program.h"
 #include "packet/qwk_header.h"
+#include "packet/reply_file.h"
+#include "packet/thread_builder.h"
 #include "platform/dos_files.h"
 
 RepliesThreads::RepliesThreads(Program& program, const std::string& bbs_id) : program_(program) {
@@ -15,8 +16,8 @@ RepliesThreads::RepliesThreads(Program& program, const std::string& bbs_id) : pr
   if (count == 0 || LoadThreadFile(path_, count, tables_)) {
     in_step_ = true;
   } else if (count <= kMaxMessages && FileExists(ReplyFileName(bbs_id)) && FileExists(IndexFileName(program, slot))) {
-    tables_ = BuildThreads(program, slot, bbs_id);
-    in_step_ = static_cast<int>(tables_.records.size()) == count;
+    status_ = BuildThreads(program, slot, bbs_id, tables_);
+    in_step_ = status_.ok() && static_cast<int>(tables_.records.size()) == count;
   }
 }
 

@@ -10,14 +10,18 @@
 
 #include <string>
 
-#include "reading/message_text.h"
-#include "reading/threads.h"
+#include "core/status.h"
+#include "packet/message_text.h"
+#include "packet/thread_file.h"
 
 class Program;
 
 class RepliesThreads {
  public:
   RepliesThreads(Program& program, const std::string& bbs_id);
+  // Not ok when the run has to end: the reply file is there but cannot be
+  // opened to build the tables. Nothing may be added then.
+  const Status& status() const { return status_; }
   // The message just appended at `index` of the Replies conference.
   void Add(const MessageHeader& header, int index);
   // Writes REPLY.THD (or removes it when the tables are out of step).
@@ -28,4 +32,5 @@ class RepliesThreads {
   std::string path_;
   ThreadTables tables_;
   bool in_step_ = false;
+  Status status_;
 };

@@ -5,14 +5,14 @@
 #include <fstream>
 #include <string_view>
 
-#include "compose/reply_file.h"
-#include "compose/reply_headers.h"
+#include "compose/message_format.h"
 #include "packet/indexes.h"
+#include "packet/message_text.h"
 #include "packet/program.h"
+#include "packet/reply_file.h"
+#include "packet/reply_headers.h"
 #include "platform/byte_order.h"
 #include "platform/dos_files.h"
-#include "reading/message_format.h"
-#include "reading/message_text.h"
 #include "ui/boxes.h"
 
 namespace {

@@ -1,21 +1,15 @@
 #include "core/config_file.h"
 
-#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <system_error>
 
 #include "core/config.h"
-#include "core/fatal_exit.h"
 #include "packet/program.h"
 #include "platform/dos_files.h"
-#include "ui/boxes.h"
 
 namespace {
-
-constexpr char kWrongVersionText[] = "\n\r Configuration file is the wrong version.";
-constexpr int kWrongVersionCode = 7;
 
 // The directory the run started in: the current one until the run has
 // set up its work directory (StartDir is empty when that was "/").
@@ -57,17 +51,14 @@ std::string ConfigFilePath(const Program& program) {
 
 }  // namespace
 
-int ReadConfig(Program& program) {
+Status ReadConfig(Program& program) {
   SettleProgramDir(program);
   const ReadStatus status = ReadConfigFile(ConfigFilePath(program), program.config);
-  if (status.code == ReadStatus::kMissing) return 0;
-  if (!status.ok()) {
-    ShowWarning(program, 2, static_cast<int>(std::strlen(kWrongVersionText)) - 2, kWrongVersionText);
-    FatalExit(program, kWrongVersionCode);
-  }
+  if (status.code == ReadStatus::kMissing) return Status::Missing(status.what);
+  if (!status.ok()) return Status::WrongVersion(status.what).EndsRun(ExitCode::kStopped);
   SettleProgramDir(program);
   program.console.direct_video = program.config.DirectVideo != 0;
-  return 1;
+  return Status::Ok();
 }
 
 int WriteConfig(Program& program) {

@@ -7,8 +7,9 @@
 #include <filesystem>
 #include <string>
 
+#include "app/fatal_exit.h"
+#include "app/startup.h"
 #include "core/config_file.h"
-#include "core/fatal_exit.h"
 #include "packet/program.h"
 #include "testing/recording_terminal.h"
 #include "testing/test_support.h"
@@ -328,7 +329,7 @@ TEST_F(ConfigFileTest, QprdrGivesTheProgramDirWithOneTrailingSlash) {
   for (const std::string& value : {dir.path().string(), dir.path().string() + "/", dir.path().string() + "//"}) {
     rig.system.SetEnv("QPRDR", value);
     config.ProgramDir = "";
-    ASSERT_EQ(ReadConfig(rig.program), 1) << value;
+    ASSERT_TRUE(ReadConfig(rig.program).ok()) << value;
     EXPECT_EQ(config.ProgramDir, dir.dir()) << value;  // the file's own value is replaced
     EXPECT_EQ(config.EditorCommand, "vi");
   }
@@ -337,7 +338,7 @@ TEST_F(ConfigFileTest, QprdrGivesTheProgramDirWithOneTrailingSlash) {
 TEST_F(ConfigFileTest, MissingFileChangesOnlyTheProgramDir) {
   rig.system.SetEnv("QPRDR", dir.path().string());
   config.UserName = "before";
-  EXPECT_EQ(ReadConfig(rig.program), 0);
+  EXPECT_EQ(ReadConfig(rig.program).code(), StatusCode::kMissing);
   EXPECT_EQ(config.ProgramDir, dir.dir());
   EXPECT_EQ(config.UserName, "before");
 }
@@ -346,7 +347,7 @@ TEST_F(ConfigFileTest, ReadCopiesDirectVideoToTheConsoleAndFindsTheFileInAnyCase
   WriteFile(dir / "qp-rdr.cfg", SerializeConfig(DistinctRecord()));  // DirectVideo 0
   rig.system.SetEnv("QPRDR", dir.path().string());
   rig.program.console.direct_video = true;
-  ASSERT_EQ(ReadConfig(rig.program), 1);
+  ASSERT_TRUE(ReadConfig(rig.program).ok());
   EXPECT_FALSE(rig.program.console.direct_video);
   EXPECT_EQ(config.TaglineCount, 3);
 }
@@ -360,7 +361,7 @@ TEST_F(ConfigFileTest, WriteThenReadGivesTheSameFile) {
 
   config = ConfigRecord{};
   rig.system.SetEnv("QPRDR", dir.path().string());
-  ASSERT_EQ(ReadConfig(rig.program), 1);
+  ASSERT_TRUE(ReadConfig(rig.program).ok());
   ConfigRecord expected = DistinctRecord();
   expected.ProgramDir = dir.dir();
   ExpectSameRecord(config, expected);
@@ -388,7 +389,7 @@ TEST(ConfigVersion, WrongVersionWarnsEndsWithSevenAndKeepsTheFile) {
 
   int code = -1;
   try {
-    ReadConfig(program);
+    EndRunIfConfigUnusable(program, ReadConfig(program));
   } catch (const ProgramExit& exit) {
     code = exit.code;
   }
@@ -412,7 +413,7 @@ TEST(ConfigProgramDir, WithoutQprdrTheStartDirectoryIsTheProgramDir) {
 
   TestRig rig;
   rig.system.UnsetEnv("QPRDR");
-  ASSERT_EQ(ReadConfig(rig.program), 1);
+  ASSERT_TRUE(ReadConfig(rig.program).ok());
   const std::string program_dir = rig.program.config.ProgramDir;
   EXPECT_EQ(program_dir, std::filesystem::current_path().string() + "/");
 
@@ -447,7 +448,7 @@ TEST(ConfigProgramDir, RelativeQprdrStaysTheDirectoryItNamedAtStart) {
     std::filesystem::current_path(dir.path());
     TestRig rig;
     rig.system.SetEnv("QPRDR", value);
-    ASSERT_EQ(ReadConfig(rig.program), 1) << value;
+    ASSERT_TRUE(ReadConfig(rig.program).ok()) << value;
     EXPECT_EQ(rig.program.config.ProgramDir, dir.dir() + "qp/") << value;
 
     // The run moves into WORK below the start directory.
@@ -463,7 +464,7 @@ TEST(ConfigProgramDir, RelativeQprdrStaysTheDirectoryItNamedAtStart) {
     EXPECT_EQ(back.SoundOn, 0) << value;
 
     // Read again from the work directory (after the setup program).
-    ASSERT_EQ(ReadConfig(rig.program), 1) << value;
+    ASSERT_TRUE(ReadConfig(rig.program).ok()) << value;
     EXPECT_EQ(rig.program.config.ProgramDir, dir.dir() + "qp/") << value;
   }
 }

@@ -6,6 +6,7 @@
 enum class ExitCode : int {
   kNormal = 0,
   kNoMail = 1,             // no mail packet found
+  kUnopenableFile = 1,     // a file the reading needs cannot be opened (ends at once)
   kNoControlFile = 2,      // the packet holds no CONTROL.DAT
   kNoWorkDir = 4,          // the work directory cannot be entered
   kNoReplyFile = 6,        // the reply file cannot be created

@@ -113,3 +113,12 @@ std::string MakeFilePlaces(const FilePlaces& places) {
   }
   return "";
 }
+
+Status ChangeToWorkDir(std::string& work_dir) {
+  StripTrailingSlashes(work_dir);
+  if (work_dir.empty()) return Status::Missing("the work directory").EndsRun(ExitCode::kNoWorkDir);
+  std::error_code error;
+  std::filesystem::current_path(work_dir, error);
+  if (error) return Status::IoError(work_dir, error.value()).EndsRun(ExitCode::kNoWorkDir);
+  return Status::Ok();
+}

@@ -16,6 +16,8 @@
 
 #include <string>
 
+#include "core/status.h"
+
 class System;
 
 enum class PlacesKind {
@@ -58,5 +60,7 @@ PlacesChoice XdgPlaces(const System& system);
 // make the folder ..."). The other kinds need nothing made.
 std::string MakeFilePlaces(const FilePlaces& places);
 
-// The exit status of a run whose folders cannot be used.
-inline constexpr int kFilePlacesStatus = 73;
+
+// Makes the work directory current, with the '/'s at its end removed from
+// `work_dir` first; a status that ends the run with code 4 when it cannot.
+Status ChangeToWorkDir(std::string& work_dir);

@@ -43,6 +43,15 @@ class Status {
     status.exit_code_ = code;
     return status;
   }
+  // The same failure, marked as ending the run at once with CODE, without
+  // the orderly clean-up: MESSAGE is written at the cursor and kept for the
+  // user to read after the program has left the screen.
+  Status EndsAtOnce(ExitCode code, std::string message) const {
+    Status status = EndsRun(code);
+    status.at_once_ = true;
+    status.exit_message_ = std::move(message);
+    return status;
+  }
 
   bool ok() const { return code_ == StatusCode::kOk; }
   StatusCode code() const { return code_; }
@@ -51,6 +60,8 @@ class Status {
   int error_number() const { return error_number_; }
   bool ends_run() const { return exit_code_ != ExitCode::kNormal; }
   ExitCode exit_code() const { return exit_code_; }
+  bool ends_at_once() const { return at_once_; }
+  const std::string& exit_message() const { return exit_message_; }
 
  private:
   Status(StatusCode code, std::string what) : code_(code), what_(std::move(what)) {}
@@ -60,4 +71,6 @@ class Status {
   std::string path_;
   int error_number_ = 0;
   ExitCode exit_code_ = ExitCode::kNormal;
+  bool at_once_ = false;
+  std::string exit_message_;
 };

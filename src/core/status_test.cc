@@ -36,4 +36,17 @@ TEST(Status, EndsRunKeepsTheFailureAndNamesTheExit) {
   EXPECT_FALSE(Status::Ok().EndsRun(ExitCode::kStopped).ok());
 }
 
+TEST(Status, EndsAtOnceCarriesItsMessageAndOnlyThen) {
+  const Status orderly = Status::Missing("demo.qwk").EndsRun(ExitCode::kArchiveFailed);
+  EXPECT_FALSE(orderly.ends_at_once());
+  EXPECT_EQ(orderly.exit_message(), "");
+
+  const Status at_once = Status::Missing("MESSAGES.DAT").EndsAtOnce(ExitCode::kUnopenableFile, "gone\n");
+  EXPECT_TRUE(at_once.ends_run());
+  EXPECT_TRUE(at_once.ends_at_once());
+  EXPECT_EQ(at_once.exit_message(), "gone\n");
+  EXPECT_EQ(at_once.what(), "MESSAGES.DAT");
+  EXPECT_EQ(ExitStatus(at_once.exit_code()), 1);
+}
+
 }  // namespace

@@ -1,9 +1,7 @@
 #include "packet/conference_table.h"
 
 #include <algorithm>
-#include <new>
 
-#include "core/fatal_exit.h"
 #include "packet/program.h"
 
 namespace {
@@ -19,13 +17,7 @@ int RealConferenceEnd(const ConferenceTables& tables) {
 
 }  // namespace
 
-void AllocateConferenceTable(Program& program) {
-  try {
-    program.ConferenceTable.assign(kConferenceSlots, ConferenceRecord{});
-  } catch (const std::bad_alloc&) {
-    FatalExit(program, 99);
-  }
-}
+void AllocateConferenceTable(Program& program) { program.ConferenceTable.assign(kConferenceSlots, ConferenceRecord{}); }
 
 void ResetUserInfo(ConferenceTables& tables) { tables.UserInfoTable = MacroNamedUserInfo(); }
 

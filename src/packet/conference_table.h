@@ -21,7 +21,8 @@ struct ConferenceTables;
 inline constexpr int kClassicConferenceLimit = 2500;
 inline constexpr int kConferenceNameWidth = 10;
 
-// Zero-filled records for every slot.
+// Zero-filled records for every slot. Throws std::bad_alloc when there is
+// no memory for them: the top of the program ends the run with code 99.
 void AllocateConferenceTable(Program& program);
 // Every user information value back to its own macro name.
 void ResetUserInfo(ConferenceTables& tables);

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/fatal_exit.h"
+#include "app/fatal_exit.h"
 #include "packet/conference_table.h"
 #include "testing/test_support.h"
 

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "core/fatal_exit.h"
+#include "app/fatal_exit.h"
 #include "packet/conference_table.h"
 #include "packet/control_file.h"
 #include "packet/mbf.h"

@@ -9,7 +9,7 @@
 // its soft line breaks.
 //
 // The message text access builds one for the message in view; the layout
-// (reading/text_layout) turns it into screen rows, and the viewer, saving,
+// (packet/text_layout) turns it into screen rows, and the viewer, saving,
 // printing and quoting all use those rows. A plain function from bytes to
 // values, called by a fuzz target too.
 #pragma once

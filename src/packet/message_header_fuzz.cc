@@ -12,12 +12,12 @@
 
 #include "packet/conference_table.h"
 #include "packet/mbf.h"
+#include "packet/message_text.h"
 #include "packet/program.h"
 #include "packet/qwk_header.h"
 #include "platform/scripted_terminal.h"
 #include "platform/system.h"
 #include "platform/unicode_text.h"
-#include "reading/message_text.h"
 
 namespace {
 

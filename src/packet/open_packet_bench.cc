@@ -154,7 +154,7 @@ void UnpackAndOpenRepeatedly(benchmark::State& state, const qwkgen::PacketSpec& 
     state.PauseTiming();
     EmptyDirectory(work);
     state.ResumeTiming();
-    UnpackPacket(program, 0);
+    EndRunIfAskedFor(program, UnpackPacket(program, 0));
     if (after == AfterUnpacking::kOpen) OpenPacket(program);
   }
   if (after == AfterUnpacking::kOpen) {

@@ -18,9 +18,9 @@
 #include "packet/control_file.h"
 #include "packet/indexes.h"
 #include "packet/program.h"
+#include "packet/thread_builder.h"
 #include "platform/scripted_terminal.h"
 #include "platform/system.h"
-#include "reading/threads.h"
 #include "testing/fuzz_scratch.h"
 
 namespace {
@@ -101,7 +101,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   for (const int slot : {0, 1, program.PersonalConference}) {
     if (converted) CheckConvertedIndex(program, slot, input.size());
-    if (program.ConferenceTable[slot].message_count > 0) BuildThreads(program, slot, program.BbsId);
+    ThreadTables tables;
+    if (program.ConferenceTable[slot].message_count > 0) BuildThreads(program, slot, program.BbsId, tables);
   }
   return 0;
 }

@@ -39,7 +39,7 @@ class Program : public Screen, public PacketSession, public MessageView, public 
   // What the exit hands to the layers above.
   RunHooks hooks;
 
-  // Set while FatalExit runs, so that an exit asked for from inside its own
+  // Set while the orderly exit runs, so that an exit asked for from its own
   // key waits (Ctrl-C answered Y, a hang-up) cannot start it over again.
   bool exit_in_progress = false;
   // A row the exit shows below its code's message (the folder searched

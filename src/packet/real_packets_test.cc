@@ -14,7 +14,7 @@
 #include "packet/conference_table.h"
 #include "packet/control_file.h"
 #include "packet/indexes.h"
-#include "reading/message_text.h"
+#include "packet/message_text.h"
 #include "reading/reader_state.h"
 #include "testing/test_support.h"
 

@@ -12,10 +12,10 @@
 
 #include "packet/conference_table.h"
 #include "packet/indexes.h"
+#include "packet/message_text.h"
 #include "packet/program.h"
 #include "platform/scripted_terminal.h"
 #include "platform/system.h"
-#include "reading/message_text.h"
 #include "testing/fuzz_scratch.h"
 
 namespace {

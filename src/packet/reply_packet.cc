@@ -18,16 +18,15 @@
 #include <string_view>
 #include <vector>
 
-#include "compose/kept_copies.h"
-#include "compose/reply_file.h"
-#include "compose/reply_headers.h"
 #include "core/config.h"
-#include "core/fatal_exit.h"
-#include "external/command_runner.h"
-#include "external/swap_kit.h"
+#include "exec/command_runner.h"
+#include "exec/swap_kit.h"
 #include "packet/indexes.h"
+#include "packet/kept_copies.h"
 #include "packet/program.h"
 #include "packet/qwk_header.h"
+#include "packet/reply_file.h"
+#include "packet/reply_headers.h"
 #include "packet/reply_squeeze.h"
 #include "packet/unsent_replies.h"
 #include "packet/zip_writer.h"
@@ -41,8 +40,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kZipFailedCode = 7;
-constexpr int kArchiveFailedCode = 8;
 constexpr int kAddRepliesQuestion = 4;
 constexpr int kSavePlaceQuestion = 7;
 constexpr int kNoArchiveLeft = -3;  // the packer said 0 but left no archive
@@ -111,12 +108,13 @@ int AddToZipInProcess(const std::string& archive, const std::vector<std::string>
   return added.code;
 }
 
-// The archiver's result: 0 only when it said so and the archive is there.
-int AddToArchive(Program& program, const std::string& archive, const std::vector<std::string>& names) {
+// The archiver's result: 0 only when it said so and the archive is there;
+// a status that ends the run when a "!" line's swapper failed.
+CommandResult AddToArchive(Program& program, const std::string& archive, const std::vector<std::string>& names) {
   if (program.ArchiveType != kArchiveArc && IsDefaultCommand(program.config.ZipAdd, kDefaultZipAdd)) {
     const int result = AddToZipInProcess(archive, names);
-    if (result != 0) return result;
-    return IsNonEmptyFile(archive) ? 0 : kNoArchiveLeft;
+    if (result != 0) return {result, Status::Ok()};
+    return {IsNonEmptyFile(archive) ? 0 : kNoArchiveLeft, Status::Ok()};
   }
   std::string command = AddPrefix(program) + " " + ShellQuote(ArgumentPath(archive));
   for (const std::string& name : names) command += " " + ShellQuote(ArgumentPath(name));
@@ -124,18 +122,25 @@ int AddToArchive(Program& program, const std::string& archive, const std::vector
   // said is shown after the run.
   const PackerTempSweep sweep(archive);
   std::string output;
-  const int result = RunArchiverCommand(program, command, output);
-  if (result != 0) {
+  const CommandResult run = RunArchiverCommand(program, command, output);
+  if (!run.status.ok()) return run;
+  if (run.code != 0) {
     sweep.RemoveNewOnes();
     KeepArchiverOutput(program, output);
-    return result;
+    return run;
   }
-  return IsNonEmptyFile(archive) ? 0 : kNoArchiveLeft;
+  return {IsNonEmptyFile(archive) ? 0 : kNoArchiveLeft, Status::Ok()};
 }
 
-// The archiver's own message (the packer's table for ZIP), then the end of
-// the run with the code that keeps the work directory.
-[[noreturn]] void EndForArchiver(Program& program, int result) {
+// The code that ends the run after a failed archiver: it keeps the work
+// directory.
+ExitCode ArchiverExitCode(const Program& program) {
+  return program.ArchiveType == kArchiveArc ? ExitCode::kArchiveFailed : ExitCode::kStopped;
+}
+
+// The archiver's own message (the packer's table for ZIP), and the status
+// that ends the run with the code that keeps the work directory.
+Status EndForArchiver(Program& program, const std::string& archive, int result) {
   const bool arc = program.ArchiveType == kArchiveArc;
   ArchiverMessage message;
   if (result == kNoArchiveLeft || result == 0) {
@@ -145,15 +150,17 @@ int AddToArchive(Program& program, const std::string& archive, const std::vector
   }
   // ARC tells nothing but its status: what it said is kept for after the run.
   if (!message.text.empty()) ShowWarning(program, 2, message.width, message.text);
-  FatalExit(program, arc ? kArchiveFailedCode : kZipFailedCode);
+  return Status::BadData(archive).EndsRun(ArchiverExitCode(program));
 }
 
 // Adds files of the work directory to the mail packet; nothing to add runs
 // nothing. A failure ends the run (the reply packet is already safe).
-void UpdateMailPacket(Program& program, const std::string& packet, const std::vector<std::string>& names) {
-  if (names.empty()) return;
-  const int result = AddToArchive(program, packet, names);
-  if (result != 0) EndForArchiver(program, result);
+Status UpdateMailPacket(Program& program, const std::string& packet, const std::vector<std::string>& names) {
+  if (names.empty()) return Status::Ok();
+  const CommandResult added = AddToArchive(program, packet, names);
+  if (!added.status.ok()) return added.status;
+  if (added.code != 0) return EndForArchiver(program, packet, added.code);
+  return Status::Ok();
 }
 
 // A copy of the reply file outside the work directory, which the next
@@ -177,21 +184,21 @@ void TellWhereRepliesAre(Program& program, const std::string& kept, const std::s
 // The reply packet could not be built: the old one and the reply file are
 // as they were; the user learns where his replies are, and the run ends
 // with a code that keeps the work directory.
-[[noreturn]] void EndKeepingReplies(Program& program, const std::string& bbs_id, int result) {
+Status EndKeepingReplies(Program& program, const std::string& bbs_id, int result) {
   TellWhereRepliesAre(program, KeepReplyFileCopy(program, bbs_id), bbs_id);
-  EndForArchiver(program, result);
+  return EndForArchiver(program, ReplyPacketPath(program, bbs_id), result);
 }
 
 // A file of the reply packet could not be written (a full disk, a
 // read-only reply directory): the old packet and the reply file are as
 // they were; the user learns why and where his replies are, and the run
 // ends with a code that keeps the work directory. Reads errno.
-[[noreturn]] void EndForFileError(Program& program, const std::string& bbs_id, const std::string& what) {
+Status EndForFileError(Program& program, const std::string& bbs_id, const std::string& what) {
   const int cause = errno;
   TellWhereRepliesAre(program, KeepReplyFileCopy(program, bbs_id), bbs_id);
   errno = cause;
   ShowFileError(program, what);
-  FatalExit(program, program.ArchiveType == kArchiveArc ? kArchiveFailedCode : kZipFailedCode);
+  return Status::IoError(ReplyPacketPath(program, bbs_id), cause).EndsRun(ArchiverExitCode(program));
 }
 
 // The old reply packet goes to the backup name, replacing an older backup
@@ -233,7 +240,7 @@ bool PutPacketInPlace(Program& program, const std::string& bbs_id, const std::st
 // replies for a board that reads one (the sidecar's keys moved to where
 // the squeeze left each reply, and the sidecar rewritten so, for the mail
 // packet and the next opening).
-int AddReplies(Program& program, const std::string& temp, const std::string& bbs_id, const SqueezedReplies& squeezed) {
+CommandResult AddReplies(Program& program, const std::string& temp, const std::string& bbs_id, const SqueezedReplies& squeezed) {
   std::vector<std::string> names = WorkFilesMatching({ReplyFileName(bbs_id)});
   if (!FileExists(ReplyHeadersFileName(bbs_id))) return AddToArchive(program, temp, names);
   const std::map<std::uint32_t, ExtendedHeader> headers = SqueezedReplyHeaders(NotedReplyHeaders(bbs_id), squeezed);
@@ -245,9 +252,11 @@ int AddReplies(Program& program, const std::string& temp, const std::string& bbs
 }
 
 // Steps 6 and 7 of the end of a packet: the reply file and the pointer
-// file into a new reply packet that replaces the old one. Returns what the
-// user is told of it ("" when none was written).
-std::string WriteReplyPacket(Program& program, const std::string& bbs_id, const SqueezedReplies& squeezed) {
+// file into a new reply packet that replaces the old one. `told` gets what
+// the user is told of it ("" when none was written).
+Status WriteReplyPacket(Program& program, const std::string& bbs_id, const SqueezedReplies& squeezed,
+                        std::string& told) {
+  told.clear();
   const bool has_replies = squeezed.bytes.size() > static_cast<std::size_t>(kBlockSize);
   // Only a packet whose replies were all in this run can be withdrawn for
   // having none left.
@@ -266,7 +275,7 @@ std::string WriteReplyPacket(Program& program, const std::string& bbs_id, const 
       CopyToBackup(program, bbs_id, packet);
       fs::remove(packet, error);
     }
-    return "";
+    return Status::Ok();
   }
 
   const std::string temp = program.config.ReplyDir + bbs_id + ".$$$";
@@ -275,13 +284,14 @@ std::string WriteReplyPacket(Program& program, const std::string& bbs_id, const 
   // carries (unless that was withdrawn).
   if (!has_replies && !withdraw && old_exists) fs::copy_file(packet, temp, error);
 
-  int result = 0;
+  CommandResult added;
   ReachStep(ReplyStep::kArchiverStarting);
-  if (has_replies) result = AddReplies(program, temp, bbs_id, squeezed);
-  if (result == 0 && !pointer_file.empty()) result = AddToArchive(program, temp, pointer_file);
-  if (result != 0) {
+  if (has_replies) added = AddReplies(program, temp, bbs_id, squeezed);
+  if (added.status.ok() && added.code == 0 && !pointer_file.empty()) added = AddToArchive(program, temp, pointer_file);
+  if (!added.status.ok()) return added.status;
+  if (added.code != 0) {
     fs::remove(temp, error);
-    EndKeepingReplies(program, bbs_id, result);
+    return EndKeepingReplies(program, bbs_id, added.code);
   }
   ReachStep(ReplyStep::kPacketBuilt);
   // The old packet is never replaced without its backup.
@@ -289,9 +299,10 @@ std::string WriteReplyPacket(Program& program, const std::string& bbs_id, const 
     const int cause = errno;
     fs::remove(temp, error);
     errno = cause;
-    EndForFileError(program, bbs_id, "Unable to write the reply packet");
+    return EndForFileError(program, bbs_id, "Unable to write the reply packet");
   }
-  return "Reply packet " + packet + ": " + std::to_string(squeezed.kept) + (squeezed.kept == 1 ? " reply" : " replies");
+  told = "Reply packet " + packet + ": " + std::to_string(squeezed.kept) + (squeezed.kept == 1 ? " reply" : " replies");
+  return Status::Ok();
 }
 
 std::string MailPacketPath(const Program& program, const std::string& packet_name) {
@@ -317,28 +328,31 @@ std::string ReplyPacketBackupPath(const Program& program, const std::string& bbs
   return ReplyPacketPath(program, bbs_id) + ".BAK";
 }
 
-std::string BuildReplyPacket(Program& program, const std::string& packet_name, const std::string& bbs_id) {
+Status BuildReplyPacket(Program& program, const std::string& packet_name, const std::string& bbs_id,
+                        std::string& built) {
+  built.clear();
   // The board's identifier names files here; one that is not a plain name
   // never reaches a path (the control file reader only lets plain ones in).
-  if (!IsPlainFileName(bbs_id)) return "";
+  if (!IsPlainFileName(bbs_id)) return Status::Ok();
   ShowStatus(program, "Squeezing out killed replies");
   SqueezedReplies squeezed;
   switch (SqueezeReplyFile(ResolveFileName(ReplyFileName(bbs_id)), squeezed)) {
     case SqueezeStatus::kNoReplyFile:
-      return "";
+      return Status::Ok();
     case SqueezeStatus::kNotRewritten:
-      EndForFileError(program, bbs_id, "Unable to squeeze the reply file");
+      return EndForFileError(program, bbs_id, "Unable to squeeze the reply file");
     case SqueezeStatus::kSqueezed:
       break;
   }
   ReachStep(ReplyStep::kRepliesSqueezed);
-  const std::string built = WriteReplyPacket(program, bbs_id, squeezed);
+  const Status written = WriteReplyPacket(program, bbs_id, squeezed, built);
+  if (!written.ok()) return written;
 
   const std::string messages = ResolveFileName("MESSAGES.DAT");
   const bool have_packet = !packet_name.empty();
   if (!have_packet) {
     DeleteWorkFile("MESSAGES.DAT");
-    return built;
+    return Status::Ok();
   }
   // What goes back into the mail packet is gathered first and written in
   // one rewrite of the archive: a changed message file, the place kept
@@ -356,7 +370,8 @@ std::string BuildReplyPacket(Program& program, const std::string& packet_name, c
     update.insert(update.end(), {"*.RD", "*.NDX", "BOOKMARK."});
   }
   if (Wanted(program, program.config.RepliesInPacket, kAddRepliesQuestion)) update.push_back(bbs_id + ".*");
-  UpdateMailPacket(program, MailPacketPath(program, packet_name), WorkFilesMatching(update));
+  const Status updated = UpdateMailPacket(program, MailPacketPath(program, packet_name), WorkFilesMatching(update));
+  if (!updated.ok()) return updated;
   DeleteWorkFile("MESSAGES.DAT");
-  return built;
+  return Status::Ok();
 }

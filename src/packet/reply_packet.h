@@ -22,11 +22,15 @@
 
 #include <string>
 
+#include "core/status.h"
+
 class Program;
 
-// Returns what the user is told of the reply packet built ("Reply packet
-// <path>: 3 replies"), or "" when none was built.
-std::string BuildReplyPacket(Program& program, const std::string& packet_name, const std::string& bbs_id);
+// `built` gets what the user is told of the reply packet built ("Reply
+// packet <path>: 3 replies"), or "" when none was built. Returns the status
+// that ends the run when a step failed (its message already shown).
+Status BuildReplyPacket(Program& program, const std::string& packet_name, const std::string& bbs_id,
+                        std::string& built);
 
 // The names beside the reply packet.
 std::string ReplyPacketPath(const Program& program, const std::string& bbs_id);

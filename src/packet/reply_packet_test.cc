@@ -15,13 +15,13 @@
 #include <string>
 #include <vector>
 
-#include "compose/reply_file.h"
-#include "external/command_runner.h"
+#include "exec/command_runner.h"
 #include "packet/conference_table.h"
 #include "packet/indexes.h"
+#include "packet/message_text.h"
 #include "packet/qwk_header.h"
+#include "packet/reply_file.h"
 #include "platform/fault_injection.h"
-#include "reading/message_text.h"
 #include "testing/recording_terminal.h"
 #include "testing/reply_file_fixture.h"
 #include "testing/test_support.h"
@@ -82,7 +82,10 @@ class ReplyPacketTest : public testing::Test {
   }
 
   int Build(const std::string& packet_name = "MYBBS") {
-    return ExitCodeOf([&] { BuildReplyPacket(program, packet_name, kBbsId); });
+    return ExitCodeOf([&] {
+      std::string built;
+      EndRunIfAskedFor(program, BuildReplyPacket(program, packet_name, kBbsId, built));
+    });
   }
 
   // Unpacks an archive with the real unzip or arc into a fresh directory;

@@ -9,11 +9,11 @@
 #include <string_view>
 #include <vector>
 
-#include "compose/kept_copies.h"
-#include "compose/reply_file.h"
-#include "compose/reply_headers.h"
+#include "packet/kept_copies.h"
 #include "packet/program.h"
 #include "packet/qwk_header.h"
+#include "packet/reply_file.h"
+#include "packet/reply_headers.h"
 #include "packet/reply_recovery.h"
 #include "platform/dos_files.h"
 #include "platform/file_writes.h"

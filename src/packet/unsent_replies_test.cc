@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "compose/reply_headers.h"
 #include "packet/conference_table.h"
 #include "packet/extended_headers.h"
 #include "packet/program.h"
+#include "packet/reply_headers.h"
 #include "platform/fault_injection.h"
 #include "testing/recording_terminal.h"
 #include "testing/reply_file_fixture.h"

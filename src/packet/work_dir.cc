@@ -14,12 +14,12 @@
 #include <map>
 #include <string_view>
 
-#include "compose/reply_headers.h"
 #include "core/config.h"
-#include "core/fatal_exit.h"
-#include "external/command_runner.h"
-#include "external/swap_kit.h"
+#include "core/file_places.h"
+#include "exec/command_runner.h"
+#include "exec/swap_kit.h"
 #include "packet/program.h"
+#include "packet/reply_headers.h"
 #include "packet/unsent_replies.h"
 #include "packet/zip_reader.h"
 #include "platform/dos_files.h"
@@ -35,8 +35,6 @@ constexpr int kZipMarker = 0x50;
 constexpr int kNoByte = -1;
 constexpr int kQuestionEraseFiles = 8;
 constexpr int kQuestionUnpackReplies = 6;
-constexpr int kKeepWorkDirCode = 7;
-constexpr int kZipFailedCode = 7;
 
 constexpr std::string_view kEraseList[] = {"*.NDX", "*.RD",  "*.NDX", "BOOKMARK.", "*.PNT",
                                            "*.PTR", "*.MSG", "*.DAT", "BLT*.*",    "QMENU*.*"};
@@ -166,14 +164,15 @@ void RemoveUnsafeNames(Program& program, std::vector<std::string> refused = {}) 
 // steer a path or a later command, within the reader's size limits. A
 // packet that cannot be read in full ends the run as a failed unzip did
 // (code 7, the work directory kept), with what was wrong.
-void ExtractZipInProcess(Program& program, const std::string& path) {
+Status ExtractZipInProcess(Program& program, const std::string& path) {
   ZipResult result = ExtractZipFile(path, ".");
-  if (result.problem == ZipProblem::kCannotRead) FatalExit(program, 8);
+  if (result.problem == ZipProblem::kCannotRead) return Status::Missing(path).EndsRun(ExitCode::kArchiveFailed);
   if (result.problem != ZipProblem::kNone) {
     ShowWarningText(program, ZipProblemText(result));
-    FatalExit(program, kZipFailedCode);
+    return Status::BadData(path).EndsRun(ExitCode::kStopped);
   }
   RemoveUnsafeNames(program, std::move(result.refused_names));
+  return Status::Ok();
 }
 
 // Runs an extract command with the archiver the method calls for; its
@@ -183,23 +182,26 @@ void ExtractZipInProcess(Program& program, const std::string& path) {
 // ARC's own words kept for after the run; only a stop any archiver can
 // have (not found, a signal, the time limit) is shown first. ZIP errors
 // end the run with their own messages.
-void RunExtract(Program& program, int archive_type, const std::string& command) {
+Status RunExtract(Program& program, int archive_type, const std::string& command) {
   {
     ExtractedLinkSweep sweep;
     if (archive_type == kArchiveArc) {
       std::string output;
-      const int result = RunArchiverCommand(program, command, output);
-      if (result != 0) {
+      const CommandResult run = RunArchiverCommand(program, command, output);
+      if (!run.status.ok()) return run.status;
+      if (run.code != 0) {
         KeepArchiverOutput(program, output);
-        const ArchiverMessage stopped = ArchiverStopMessage(result);
+        const ArchiverMessage stopped = ArchiverStopMessage(run.code);
         if (!stopped.text.empty()) ShowWarning(program, 2, stopped.width, stopped.text);
-        FatalExit(program, 8);
+        return Status::BadData(command).EndsRun(ExitCode::kArchiveFailed);
       }
     } else {
-      RunZipExtract(program, command);
+      const Status extracted = RunZipExtract(program, command);
+      if (!extracted.ok()) return extracted;
     }
   }
   RemoveUnsafeNames(program);
+  return Status::Ok();
 }
 
 std::string PacketPath(const Program& program, const PacketEntry& entry) {
@@ -228,10 +230,6 @@ bool ShouldUnpackReplies(Program& program, const std::string& reply_path, int pa
 
 }  // namespace
 
-void StripTrailingSlashes(std::string& text) {
-  while (!text.empty() && text.back() == '/') text.pop_back();
-}
-
 int ReplaceChar(std::string& text, char from, char to) {
   int replaced = 0;
   for (char& c : text) {
@@ -243,25 +241,18 @@ int ReplaceChar(std::string& text, char from, char to) {
   return replaced;
 }
 
-void ChangeToWorkDir(Program& program) {
-  StripTrailingSlashes(program.WorkDir);
-  std::error_code error;
-  if (program.WorkDir.empty()) FatalExit(program, 4);
-  fs::current_path(program.WorkDir, error);
-  if (error) FatalExit(program, 4);
-}
-
-void EraseWorkDir(Program& program) {
+Status EraseWorkDir(Program& program) {
   ShowStatus(program, "Erasing files in work directory");
-  ChangeToWorkDir(program);
+  const Status entered = ChangeToWorkDir(program.WorkDir);
+  if (!entered.ok()) return entered;
   // Replies not yet in a packet go somewhere safe first; if they cannot,
   // nothing is erased and the run ends keeping the work directory.
-  if (!KeepUnsentReplies(program)) FatalExit(program, kKeepWorkDirCode);
-  if (program.EraseWork != 1) return;
+  if (!KeepUnsentReplies(program)) return Status::BadData(program.WorkDir).EndsRun(ExitCode::kStopped);
+  if (program.EraseWork != 1) return Status::Ok();
 
   if (program.config.WipeWork == 1 && HoldsAnyFile()) {
     EraseMatching("*.*");
-    return;
+    return Status::Ok();
   }
   for (std::string_view pattern : kEraseList) EraseMatching(pattern);
   EraseNamedFile(program.WelcomeFile);
@@ -270,13 +261,16 @@ void EraseWorkDir(Program& program) {
   EraseNamedFile("NEWFILES.DAT");
 
   if (HoldsAnyFile() && AskQuestion(program, kQuestionEraseFiles) == 1) EraseMatching("*.*");
+  return Status::Ok();
 }
 
-void UnpackPacket(Program& program, int packet_index) {
-  if (packet_index < 0 || packet_index >= static_cast<int>(program.PacketList.size())) FatalExit(program, 8);
+Status UnpackPacket(Program& program, int packet_index) {
+  if (packet_index < 0 || packet_index >= static_cast<int>(program.PacketList.size())) {
+    return Status::Missing("the chosen packet").EndsRun(ExitCode::kArchiveFailed);
+  }
   std::string path = PacketPath(program, program.PacketList[packet_index]);
   int first_byte = kNoByte;
-  if (!ReadFirstByte(path, first_byte)) FatalExit(program, 8);
+  if (!ReadFirstByte(path, first_byte)) return Status::Missing(path).EndsRun(ExitCode::kArchiveFailed);
 
   std::string command;
   if (first_byte == kArcMarker) {
@@ -287,22 +281,22 @@ void UnpackPacket(Program& program, int packet_index) {
     if (IsDefaultCommand(program.config.ZipExtract, kDefaultZipExtract)) return ExtractZipInProcess(program, path);
     command = ExtractCommand(program.config.ZipExtract, path);
   } else {
-    FatalExit(program, 9);
+    return Status::BadData(path).EndsRun(ExitCode::kUnknownArchive);
   }
-  RunExtract(program, program.ArchiveType, command);
+  return RunExtract(program, program.ArchiveType, command);
 }
 
-void UnpackOldReplies(Program& program, int packet_index) {
+Status UnpackOldReplies(Program& program, int packet_index) {
   // The board's identifier names the file; one that is not a plain name
   // never reaches a path.
-  if (!IsPlainFileName(program.BbsId)) return;
+  if (!IsPlainFileName(program.BbsId)) return Status::Ok();
   std::string reply_path = ResolveFileName(program.config.ReplyDir + program.BbsId + ".REP");
   std::error_code error;
-  if (!fs::is_regular_file(reply_path, error)) return;
+  if (!fs::is_regular_file(reply_path, error)) return Status::Ok();
 
   program.console.Clear();
   int first_byte = kNoByte;
-  if (!ReadFirstByte(reply_path, first_byte)) FatalExit(program, 8);
+  if (!ReadFirstByte(reply_path, first_byte)) return Status::Missing(reply_path).EndsRun(ExitCode::kArchiveFailed);
 
   std::string prefix;
   if (first_byte == kArcMarker) {
@@ -312,15 +306,15 @@ void UnpackOldReplies(Program& program, int packet_index) {
   } else {
     // Not an archive this program knows: nothing is built or run for it.
     ShowStatus(program, "Reply packet is not an ARC or ZIP archive; not unpacked");
-    return;
+    return Status::Ok();
   }
-  if (!ShouldUnpackReplies(program, reply_path, packet_index)) return;
+  if (!ShouldUnpackReplies(program, reply_path, packet_index)) return Status::Ok();
   HoldMailPacketHeadersDat();
-  if (first_byte == kZipMarker && IsDefaultCommand(prefix, kDefaultZipExtract)) {
-    ExtractZipInProcess(program, reply_path);
-  } else {
-    RunExtract(program, program.ArchiveType, ExtractCommand(prefix, reply_path));
-  }
+  const Status unpacked = first_byte == kZipMarker && IsDefaultCommand(prefix, kDefaultZipExtract)
+                              ? ExtractZipInProcess(program, reply_path)
+                              : RunExtract(program, program.ArchiveType, ExtractCommand(prefix, reply_path));
+  if (!unpacked.ok()) return unpacked;
   TakeReplyPacketHeadersDat(program.BbsId);
   program.OldRepliesUnpacked = true;
+  return Status::Ok();
 }

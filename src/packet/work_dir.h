@@ -5,12 +5,15 @@
 
 #include <string>
 
+#include "core/status.h"
+
 class Program;
 
-// Makes WorkDir current; ends the run with code 4 when it cannot.
-void ChangeToWorkDir(Program& program);
-void EraseWorkDir(Program& program);
-void UnpackPacket(Program& program, int packet_index);
-void UnpackOldReplies(Program& program, int packet_index);
-void StripTrailingSlashes(std::string& text);
+// Each returns a status that ends the run when the step fails: the work
+// directory cannot be entered (code 4), unsent replies cannot be kept
+// (7), the packet cannot be read (8) or its archive method is unknown (9),
+// an archiver failed (7 or 8, its message already shown).
+Status EraseWorkDir(Program& program);
+Status UnpackPacket(Program& program, int packet_index);
+Status UnpackOldReplies(Program& program, int packet_index);
 int ReplaceChar(std::string& text, char from, char to);

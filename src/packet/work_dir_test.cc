@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "core/fatal_exit.h"
-#include "external/command_runner.h"
+#include "app/fatal_exit.h"
+#include "exec/command_runner.h"
 #include "testing/test_support.h"
 
 namespace {
@@ -102,7 +102,7 @@ class WorkDirTest : public ::testing::Test {
 TEST_F(WorkDirTest, ChangeToWorkDirStripsSlashesAndEnters) {
   fs::current_path(root_.path());
   program().WorkDir += "//";
-  ChangeToWorkDir(program());
+  EndRunIfAskedFor(program(), ChangeToWorkDir(program().WorkDir));
   EXPECT_EQ(program().WorkDir, root_.path().string() + "/WORK");
   EXPECT_TRUE(fs::equivalent(fs::current_path(), root_.path() / "WORK"));
 }
@@ -110,14 +110,14 @@ TEST_F(WorkDirTest, ChangeToWorkDirStripsSlashesAndEnters) {
 TEST_F(WorkDirTest, MissingWorkDirEndsTheRunWithCode4) {
   program().WorkDir = root_.dir() + "NOWHERE";
   rig_.terminal.Type("\r");  // the exit's warning
-  EXPECT_EQ(ExitCodeOf([&] { ChangeToWorkDir(program()); }), 4);
+  EXPECT_EQ(ExitCodeOf([&] { EndRunIfAskedFor(program(), ChangeToWorkDir(program().WorkDir)); }), 4);
 }
 
 TEST_F(WorkDirTest, EraseWorkOffShowsStatusEntersAndKeepsEverything) {
   MakeWorkFiles({"1.NDX", "NOTES.TXT"});
   fs::current_path(root_.path());
   program().EraseWork = 0;
-  EraseWorkDir(program());
+  EndRunIfAskedFor(program(), EraseWorkDir(program()));
   EXPECT_TRUE(fs::equivalent(fs::current_path(), root_.path() / "WORK"));
   EXPECT_NE(program().console.RowText(25).find("Erasing files in work directory"), std::string::npos);
   EXPECT_EQ(WorkFiles(), (std::vector<std::string>{"1.NDX", "NOTES.TXT"}));
@@ -129,14 +129,14 @@ TEST_F(WorkDirTest, EraseListAndControlFileNamesLeaveNothingAndAskNothing) {
   program().NewsFile = "NEWS";
   MakeWorkFiles({"1.NDX", "personal.ndx", "2.RD", "BOOKMARK", "X.PNT", "TAGFILE.PTR", "BBS.MSG", "CONTROL.DAT",
                  "messages.dat", "BLT-1.0", "blt", "QMENU.ANS", "hello", "BYE.ANS", "News", "NEWFILES.DAT"});
-  EraseWorkDir(program());  // no key queued: a question would fail the test
+  EndRunIfAskedFor(program(), EraseWorkDir(program()));  // no key queued: a question would fail the test
   EXPECT_EQ(WorkFiles(), std::vector<std::string>{});
 }
 
 TEST_F(WorkDirTest, LeftoverFileLeadsToQuestion8AndNKeepsIt) {
   MakeWorkFiles({"1.NDX", "EDITOR.BAK", "BOOKMARK.TXT"});
   rig_.terminal.Type("N");
-  EraseWorkDir(program());
+  EndRunIfAskedFor(program(), EraseWorkDir(program()));
   EXPECT_NE(rig_.terminal.ScreenText().find("Erase files found in the work directory?"), std::string::npos);
   EXPECT_EQ(WorkFiles(), (std::vector<std::string>{"BOOKMARK.TXT", "EDITOR.BAK"}));
   EXPECT_EQ(rig_.terminal.PendingKeys(), 0u);
@@ -145,21 +145,21 @@ TEST_F(WorkDirTest, LeftoverFileLeadsToQuestion8AndNKeepsIt) {
 TEST_F(WorkDirTest, LeftoverFileAnsweredYIsErased) {
   MakeWorkFiles({"EDITOR.BAK"});
   rig_.terminal.Type("Y");
-  EraseWorkDir(program());
+  EndRunIfAskedFor(program(), EraseWorkDir(program()));
   EXPECT_EQ(WorkFiles(), std::vector<std::string>{});
 }
 
 TEST_F(WorkDirTest, WipeWorkErasesEveryFileWithoutAsking) {
   program().config.WipeWork = 1;
   MakeWorkFiles({"EDITOR.BAK", "CONTROL.DAT", "odd name"});
-  EraseWorkDir(program());
+  EndRunIfAskedFor(program(), EraseWorkDir(program()));
   EXPECT_EQ(WorkFiles(), std::vector<std::string>{});
 }
 
 TEST_F(WorkDirTest, WipeWorkWithEmptyDirectoryAsksNothing) {
   program().config.WipeWork = 1;
   fs::create_directory(Work("SUBDIR"));
-  EraseWorkDir(program());
+  EndRunIfAskedFor(program(), EraseWorkDir(program()));
   EXPECT_EQ(WorkFiles(), std::vector<std::string>{"SUBDIR"});
   EXPECT_EQ(rig_.terminal.presents, 0);  // no question was shown
 }
@@ -171,7 +171,7 @@ TEST_F(WorkDirTest, NamesFromThePacketNeverReachOutsideTheWorkDir) {
   program().WelcomeFile = "../OUTSIDE.TXT";
   program().GoodbyeFile = root_ / "OUTSIDE.TXT";
   program().NewsFile = "*";
-  EraseWorkDir(program());
+  EndRunIfAskedFor(program(), EraseWorkDir(program()));
   EXPECT_EQ(ReadFile(root_ / "OUTSIDE.TXT"), "keep");
   EXPECT_EQ(ReadFile(Source("TARGET.DAT")), "keep");
   EXPECT_EQ(WorkFiles(), std::vector<std::string>{});  // the link itself went with "*.DAT"
@@ -182,7 +182,7 @@ TEST_F(WorkDirTest, ZipPacketIsUnpackedFlatIntoTheWorkDir) {
   Pack("zip -q", program().config.PacketDir + "DEMO.QWK",
        {{"CONTROL.DAT", "control"}, {"MESSAGES.DAT", "messages"}, {"deep/BLT-1.0", "bulletin"}});
   AddPacket("DEMO", "DEMO.QWK", rig_.system.Now());
-  UnpackPacket(program(), 0);
+  EndRunIfAskedFor(program(), UnpackPacket(program(), 0));
   EXPECT_EQ(program().ArchiveType, 2);
   EXPECT_EQ(WorkFiles(), (std::vector<std::string>{"BLT-1.0", "CONTROL.DAT", "MESSAGES.DAT"}));
   EXPECT_EQ(ReadFile(Work("CONTROL.DAT")), "control");
@@ -205,7 +205,7 @@ TEST_F(WorkDirTest, ZipEntriesNeverReachOrPointOutsideTheWorkDir) {
   ASSERT_EQ(rig_.system.RunShell(command), 0);
   AddPacket("EVIL", "EVIL.QWK", rig_.system.Now());
 
-  UnpackPacket(program(), 0);
+  EndRunIfAskedFor(program(), UnpackPacket(program(), 0));
   EXPECT_EQ(WorkFiles(), (std::vector<std::string>{"CONTROL.DAT", "ESCAPE.DAT"}));
   EXPECT_FALSE(fs::exists(root_ / "ESCAPE.DAT"));
   EXPECT_EQ(ReadFile(Source("TARGET.DAT")), "keep");
@@ -214,7 +214,7 @@ TEST_F(WorkDirTest, ZipEntriesNeverReachOrPointOutsideTheWorkDir) {
 TEST_F(WorkDirTest, ArcPacketIsUnpackedWithArc) {
   Pack("arc a", program().config.PacketDir + "board.qwk", {{"CONTROL.DAT", "control"}, {"MESSAGES.DAT", "m"}});
   AddPacket("BOARD", "board.qwk", rig_.system.Now());
-  UnpackPacket(program(), 0);
+  EndRunIfAskedFor(program(), UnpackPacket(program(), 0));
   EXPECT_EQ(program().ArchiveType, 1);
   EXPECT_EQ(ReadFile(Work("CONTROL.DAT")), "control");
 }
@@ -224,7 +224,7 @@ TEST_F(WorkDirTest, PacketPathIsQuotedForTheShell) {
   fs::create_directory(program().config.PacketDir);
   Pack("zip -j -q", program().config.PacketDir + "A;B.QWK", {{"CONTROL.DAT", "control"}});
   AddPacket("A;B", "A;B.QWK", rig_.system.Now());
-  UnpackPacket(program(), 0);
+  EndRunIfAskedFor(program(), UnpackPacket(program(), 0));
   EXPECT_EQ(ReadFile(Work("CONTROL.DAT")), "control");
 }
 
@@ -234,7 +234,7 @@ TEST_F(WorkDirTest, UnknownMethodEndsWithCode9BeforeAnythingIsExtracted) {
   WriteShellScript(program().config.PacketDir + "ODD.QWK", "touch RAN\n");
   AddPacket("ODD", "ODD.QWK", rig_.system.Now());
   rig_.terminal.Type("\r");
-  EXPECT_EQ(ExitCodeOf([&] { UnpackPacket(program(), 0); }), 9);
+  EXPECT_EQ(ExitCodeOf([&] { EndRunIfAskedFor(program(), UnpackPacket(program(), 0)); }), 9);
   EXPECT_FALSE(fs::exists(Work("EXTRACTED")));
   EXPECT_FALSE(fs::exists(Work("RAN")));
   EXPECT_EQ(rig_.terminal.suspensions, 0);
@@ -243,14 +243,14 @@ TEST_F(WorkDirTest, UnknownMethodEndsWithCode9BeforeAnythingIsExtracted) {
 TEST_F(WorkDirTest, MissingPacketEndsWithCode8) {
   AddPacket("GONE", "GONE.QWK", rig_.system.Now());
   rig_.terminal.Type("\r");
-  EXPECT_EQ(ExitCodeOf([&] { UnpackPacket(program(), 0); }), 8);
+  EXPECT_EQ(ExitCodeOf([&] { EndRunIfAskedFor(program(), UnpackPacket(program(), 0)); }), 8);
 }
 
 TEST_F(WorkDirTest, DamagedZipPacketEndsWithCode7) {
   WriteFile(program().config.PacketDir + "BAD.QWK", "PK\x03\x04 not really a zip");
   AddPacket("BAD", "BAD.QWK", rig_.system.Now());
   rig_.terminal.Type("\r");
-  EXPECT_EQ(ExitCodeOf([&] { UnpackPacket(program(), 0); }), 7);
+  EXPECT_EQ(ExitCodeOf([&] { EndRunIfAskedFor(program(), UnpackPacket(program(), 0)); }), 7);
   EXPECT_EQ(program().ArchiveType, 2);
 }
 
@@ -272,7 +272,7 @@ TEST_F(WorkDirTest, PacketThatRePointsAnExistingLinkLosesIt) {
             0);
   AddPacket("REPOINT", "REPOINT.QWK", rig_.system.Now());
 
-  UnpackPacket(program(), 0);
+  EndRunIfAskedFor(program(), UnpackPacket(program(), 0));
   EXPECT_EQ(fs::read_symlink(Work("KEPT.LNK")), Source("MINE.TXT"));
   EXPECT_FALSE(fs::is_symlink(fs::symlink_status(Work("NOTES.LNK"))));
   EXPECT_FALSE(fs::exists(fs::symlink_status(Work("NOTES.LNK"))));
@@ -291,7 +291,7 @@ TEST_F(WorkDirTest, DamagedArcPacketEndsWithCode8AndArcStaysOffTheScreen) {
   WriteFile(program().config.PacketDir + "CUT.QWK", good.substr(0, 32));
   AddPacket("CUT", "CUT.QWK", rig_.system.Now());
   rig_.terminal.Type("\r");
-  EXPECT_EQ(ExitCodeOf([&] { UnpackPacket(program(), 0); }), 8);
+  EXPECT_EQ(ExitCodeOf([&] { EndRunIfAskedFor(program(), UnpackPacket(program(), 0)); }), 8);
   EXPECT_EQ(program().EraseWork, 0);
   EXPECT_NE(rig_.terminal.kept_after_exit.find("The archiver said:\nWARNING: File CONTROL.DAT fails CRC check"),
             std::string::npos);
@@ -318,7 +318,7 @@ class OldRepliesTest : public WorkDirTest {
 TEST_F(OldRepliesTest, UnpackReplies3TakesSameDayWhateverTheTime) {
   program().config.UnpackReplies = 3;
   MakeReplyPacket(LocalTime(1994, 6, 15, 7));  // earlier in the day than the mail packet
-  UnpackOldReplies(program(), 0);
+  EndRunIfAskedFor(program(), UnpackOldReplies(program(), 0));
   EXPECT_TRUE(Unpacked());
   EXPECT_EQ(ReadFile(Work("BBS.MSG")), "replies");
 }
@@ -326,7 +326,7 @@ TEST_F(OldRepliesTest, UnpackReplies3TakesSameDayWhateverTheTime) {
 TEST_F(OldRepliesTest, UnpackReplies3SkipsADayEarlier) {
   program().config.UnpackReplies = 3;
   MakeReplyPacket(LocalTime(1994, 6, 14, 23));
-  UnpackOldReplies(program(), 0);
+  EndRunIfAskedFor(program(), UnpackOldReplies(program(), 0));
   EXPECT_FALSE(Unpacked());
 }
 
@@ -342,7 +342,7 @@ TEST_F(OldRepliesTest, UnpackRepliesSettingDecides) {
     program().config.UnpackReplies = c.setting;
     MakeReplyPacket(LocalTime(1994, 6, 1, 12));
     rig_.terminal.Type(c.answer);
-    UnpackOldReplies(program(), 0);
+    EndRunIfAskedFor(program(), UnpackOldReplies(program(), 0));
     EXPECT_EQ(Unpacked(), c.unpacked) << "UnpackReplies " << c.setting << " answer " << c.answer;
     EXPECT_EQ(rig_.terminal.PendingKeys(), 0u);
   }
@@ -350,7 +350,7 @@ TEST_F(OldRepliesTest, UnpackRepliesSettingDecides) {
 
 TEST_F(OldRepliesTest, NoReplyPacketDoesNothing) {
   program().config.UnpackReplies = 2;  // would ask if it went on
-  UnpackOldReplies(program(), 0);
+  EndRunIfAskedFor(program(), UnpackOldReplies(program(), 0));
   EXPECT_FALSE(Unpacked());
 }
 
@@ -358,7 +358,7 @@ TEST_F(OldRepliesTest, ArcReplyPacketIsUnpackedWithArcUnderAnArcMailPacket) {
   program().ArchiveType = kArchiveArc;
   program().config.UnpackReplies = 1;
   Pack("arc a", program().config.ReplyDir + "BBS.REP", {{"BBS.MSG", "arc replies"}});
-  UnpackOldReplies(program(), 0);
+  EndRunIfAskedFor(program(), UnpackOldReplies(program(), 0));
   EXPECT_EQ(ReadFile(Work("BBS.MSG")), "arc replies");
 }
 
@@ -368,7 +368,7 @@ TEST_F(OldRepliesTest, ReplyPacketOfUnknownMethodIsSkippedAndNeverRun) {
   program().config.ArcExtract = "touch EXTRACTED; true";
   std::string path = program().config.ReplyDir + "BBS.REP";
   WriteShellScript(path, "touch RAN\n");
-  UnpackOldReplies(program(), 0);
+  EndRunIfAskedFor(program(), UnpackOldReplies(program(), 0));
   EXPECT_FALSE(fs::exists(Work("EXTRACTED")));
   EXPECT_FALSE(fs::exists(Work("RAN")));
   EXPECT_EQ(rig_.terminal.suspensions, 0);
@@ -378,7 +378,7 @@ TEST_F(OldRepliesTest, BoardIdThatIsNotAPlainNameIsIgnored) {
   program().config.UnpackReplies = 1;
   MakeReplyPacket(LocalTime(1994, 6, 15, 12));
   program().BbsId = "../replies/BBS";
-  UnpackOldReplies(program(), 0);
+  EndRunIfAskedFor(program(), UnpackOldReplies(program(), 0));
   EXPECT_FALSE(Unpacked());
 }
 

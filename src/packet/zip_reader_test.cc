@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "external/command_runner.h"
+#include "exec/command_runner.h"
 #include "platform/system.h"
 #include "qwkgen/packet_writer.h"
 #include "testing/file_tree.h"

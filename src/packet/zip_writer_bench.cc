@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "external/command_runner.h"
+#include "exec/command_runner.h"
 #include "packet/zip_writer.h"
 #include "platform/system.h"
 #include "qwkgen/packet_writer.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "external/command_runner.h"
+#include "exec/command_runner.h"
 #include "packet/zip_reader.h"
 #include "platform/system.h"
 #include "testing/test_support.h"

@@ -163,6 +163,10 @@ bool FileExists(std::string_view pattern) {
   return exists;
 }
 
+void StripTrailingSlashes(std::string& text) {
+  while (!text.empty() && text.back() == '/') text.pop_back();
+}
+
 std::string ResolveFileName(std::string_view name) {
   PathParts parts = SplitPath(name);
   std::string wanted = parts.name;

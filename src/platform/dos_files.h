@@ -38,6 +38,10 @@ bool DosNameMatches(std::string_view pattern, std::string_view name);
 // the result can be used to create the file. "NAME." stands for "NAME".
 std::string ResolveFileName(std::string_view name);
 
+// Removes every '/' at the end of a path ("/a/b//" becomes "/a/b", "//"
+// becomes "").
+void StripTrailingSlashes(std::string& text);
+
 // The effect of DOS "DEL pattern" and "copy pattern dir": returns the number
 // of files deleted or copied; failures are skipped.
 // A copy never writes through a link or into a device: what stands at the

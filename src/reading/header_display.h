@@ -11,8 +11,8 @@
 
 #include "packet/conference_table.h"
 #include "packet/extended_headers.h"
+#include "packet/message_text.h"
 #include "packet/text_charset.h"
-#include "reading/message_text.h"
 
 class Program;
 struct Screen;

@@ -2,7 +2,7 @@
 // drawn in the match colour (the text colours turned around): the search's
 // matches in a message found, the board's keywords in the reader. A match
 // is looked for inside each row, so one broken over two rows shows on
-// neither. Rows laid out with their colours (reading/text_layout) are drawn
+// neither. Rows laid out with their colours (packet/text_layout) are drawn
 // in them, the codes in no cell. Used by the reader and the search screen.
 #pragma once
 
@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "packet/text_layout.h"
 #include "reading/search_pattern.h"
-#include "reading/text_layout.h"
 #include "ui/text_viewer.h"
 
 class Program;

@@ -9,20 +9,21 @@
 #include "compose/address_book.h"
 #include "compose/editor_text.h"
 #include "compose/message_entry.h"
-#include "compose/reply_file.h"
+#include "compose/message_format.h"
 #include "packet/indexes.h"
 #include "packet/program.h"
 #include "packet/qwk_header.h"
+#include "packet/reply_file.h"
+#include "packet/text_layout.h"
+#include "packet/thread_builder.h"
 #include "packet/voting.h"
 #include "platform/dos_files.h"
 #include "reading/board_lists.h"
 #include "reading/header_display.h"
 #include "reading/highlighted_rows.h"
-#include "reading/message_format.h"
 #include "reading/message_list.h"
 #include "reading/parent_jump.h"
 #include "reading/search_screen.h"
-#include "reading/text_layout.h"
 #include "reading/threads.h"
 #include "ui/boxes.h"
 #include "ui/keyboard.h"
@@ -185,7 +186,8 @@ bool InReplies(const PacketSession& session, const ReaderState& state) { return 
 // that cannot be read back ends the reader without writing its flags.
 bool ReloadReplies(Program& program, ReaderState& state) {
   if (!OpenMessageFile(program, state.slot, state.bbs_id, state.message_file)) {
-    EndForUnopenableMessageFile(program, state.slot, state.bbs_id, "\r\n");
+    state.ended = UnopenableMessageFile(program, state.slot, state.bbs_id, "\r\n");
+    return false;
   }
   LoadOwnLongValues(program, state);
   state.count = ReaderMessageCount(program, state.slot);
@@ -196,9 +198,9 @@ bool ReloadReplies(Program& program, ReaderState& state) {
   LoadIndexOffsets(state.index_file, state.count, state.offsets);
   LoadFlags(state.flag_file, state.count, state.flags);
   if (!LoadThreadFile(ResolveFileName(state.thread_file), state.count, state.threads)) {
-    state.threads = BuildThreads(program, state.slot, state.bbs_id);
+    state.ended = BuildThreads(program, state.slot, state.bbs_id, state.threads);
   }
-  return true;
+  return state.ended.ok();
 }
 
 // The message on screen again (message entry used the line table).
@@ -210,9 +212,14 @@ void RereadMessage(Program& program, ReaderState& state) {
 
 // E and R: message entry, with the reply file closed around it when the
 // Replies conference is on screen. Returns what entry returned, or -1 when
-// the reader has to end.
+// the reader has to end (state.ended says so when the run ends too).
 int RunEntry(Program& program, ReaderState& state, int key) {
-  int saved = EditMessage(program, key, state.header, state.bbs_id, &state.note);
+  const EntryResult entry = EditMessage(program, key, state.header, state.bbs_id, &state.note);
+  if (!entry.status.ok()) {
+    state.ended = entry.status;
+    return -1;
+  }
+  const int saved = entry.saved;
   if (key == kReplyKey && saved >= 1) state.FlagsAt(state.position) |= kFlagReplied;
   if (InReplies(program, state) && !ReloadReplies(program, state)) return -1;
   return saved;
@@ -434,9 +441,12 @@ bool OpenReader(Program& program, ReaderState& state, int slot, const std::strin
   state.flag_file = FlagFileName(program, slot);
   state.thread_file = ThreadFileName(program, slot);
 
-  ThreadTables built = BuildThreads(program, slot, bbs_id);
+  ThreadTables built;
+  state.ended = BuildThreads(program, slot, bbs_id, built);
+  if (!state.ended.ok()) return false;
   if (!OpenMessageFile(program, slot, bbs_id, state.message_file)) {
-    EndForUnopenableMessageFile(program, slot, bbs_id, "\n\r");
+    state.ended = UnopenableMessageFile(program, slot, bbs_id, "\n\r");
+    return false;
   }
   LoadOwnLongValues(program, state);
   if (!FileExists(state.index_file)) {
@@ -487,9 +497,9 @@ int ShowMessage(Program& program, ReaderState& state) {
   return ViewRows(program, kReaderKeys, ReaderHelp(), 0, rows, program.console.Height() - text_top, note);
 }
 
-void MessageReader(Program& program, int slot, const std::string& bbs_id) {
+Status MessageReader(Program& program, int slot, const std::string& bbs_id) {
   ReaderState state;
-  if (!OpenReader(program, state, slot, bbs_id)) return;
+  if (!OpenReader(program, state, slot, bbs_id)) return state.ended;
 
   state.read_all = program.config.ReadAll != 0;
   bool read = true;
@@ -507,6 +517,9 @@ void MessageReader(Program& program, int slot, const std::string& bbs_id) {
     if (visible >= 0 && visible < state.count) state.position = visible;
     state.last_command = '+';
     ReadMessages(program, state);
+    // The run ends from where the reader stopped: nothing is written.
+    if (!state.ended.ok()) return state.ended;
   }
   CloseReader(program, state, !state.flags_lost);
+  return Status::Ok();
 }

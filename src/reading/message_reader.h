@@ -18,11 +18,15 @@
 #include <string>
 #include <vector>
 
+#include "core/status.h"
 #include "reading/reader_state.h"
 
 class Program;
 
-void MessageReader(Program& program, int slot, const std::string& bbs_id);
+// Reads the slot's messages until the user leaves them. Returns the status
+// that ends the run when a file the reader needs cannot be opened, or when
+// message entry ended the run; nothing is written back then.
+Status MessageReader(Program& program, int slot, const std::string& bbs_id);
 
 // The " Reader Help " box: title first, then the lines.
 const std::vector<std::string>& ReaderHelp();
@@ -32,8 +36,8 @@ inline constexpr char kReaderKeys[] = "ABCEGIJK+=-_MPQRSTVW/ 12\r";
 
 // Builds the threads, opens the message file and loads the conference's
 // tables. False when the reader cannot run: no messages, or no index file
-// (reported, with a key wait). A message file that cannot be opened ends
-// the run at once.
+// (reported, with a key wait), or when a message file cannot be opened:
+// state.ended then holds the status that ends the run at once.
 bool OpenReader(Program& program, ReaderState& state, int slot, const std::string& bbs_id);
 // Loads the index offsets, the flags and the thread file; when the thread
 // file is missing or damaged the threads just built are kept.

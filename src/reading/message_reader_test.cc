@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "app/fatal_exit.h"
 #include "compose/address_book.h"
-#include "core/fatal_exit.h"
 #include "packet/indexes.h"
 #include "testing/reading_fixture.h"
 #include "testing/screen_asserts.h"
@@ -52,7 +52,7 @@ class MessageReaderTest : public testing::Test {
   }
   void Read(int slot, const std::vector<int>& keys) {
     Keys(keys);
-    MessageReader(program(), slot, "DEMO");
+    EndRunIfAskedFor(program(), MessageReader(program(), slot, "DEMO"));
     EXPECT_EQ(terminal().PendingKeys(), 0u);
   }
   std::string Flags(const std::string& name = "001.RD") { return ReadFile(work.Path(name)); }
@@ -387,7 +387,7 @@ TEST_F(DamagedConferenceTest, OffsetsPastTheEndAndOddBlockCounts) {
   offsets.push_back(0xFFFFFFFFu);
   work.WriteIndex(2, offsets);
   for (int i = 0; i < 6; ++i) work.terminal().Key('+');
-  MessageReader(work.program(), 2, "DEMO");
+  EndRunIfAskedFor(work.program(), MessageReader(work.program(), 2, "DEMO"));
   EXPECT_EQ(work.terminal().PendingKeys(), 0u);
   EXPECT_EQ(ReadFile(work.Path("002.RD")), std::string(6, '\x01'));
 }
@@ -397,7 +397,7 @@ TEST_F(DamagedConferenceTest, IndexShorterThanItsCountReadsZeros) {
   work.WriteIndex(2, {128});
   work.program().ConferenceTable[2].message_count = 3;
   for (int i = 0; i < 3; ++i) work.terminal().Key('+');
-  MessageReader(work.program(), 2, "DEMO");
+  EndRunIfAskedFor(work.program(), MessageReader(work.program(), 2, "DEMO"));
   EXPECT_EQ(ReadFile(work.Path("002.RD")), std::string(3, '\x01'));
 }
 
@@ -414,7 +414,7 @@ TEST_F(DamagedConferenceTest, MoreThan400MessagesAreReadWhole) {
   work.WriteIndex(2, offsets);
   work.program().ConferenceTable[2].message_count = 450;
   work.terminal().Key(key::kCtrlPgUp).Key('B').Key(key::kF8).Key('Q');
-  MessageReader(work.program(), 2, "DEMO");
+  EndRunIfAskedFor(work.program(), MessageReader(work.program(), 2, "DEMO"));
   const std::string flags = ReadFile(work.Path("002.RD"));
   ASSERT_EQ(flags.size(), 450u);
   EXPECT_EQ(flags.find_first_not_of(std::string("\x02\x03", 2)), std::string::npos);
@@ -428,7 +428,7 @@ TEST_F(DamagedConferenceTest, LongMessageShowsEveryLine) {
   work.WriteMessages(Message(1, std::to_string(text.size() / 128 + 1), lines));
   work.WriteIndex(2, {128});
   work.terminal().Key(key::kEnd).Key('Q');
-  MessageReader(work.program(), 2, "DEMO");
+  EndRunIfAskedFor(work.program(), MessageReader(work.program(), 2, "DEMO"));
   EXPECT_EQ(work.program().MessageLineCount, 300);
   EXPECT_NE(work.terminal().screens_at_keys.back().RowText(23).find("line 299"), std::string::npos);
 }
@@ -439,14 +439,14 @@ TEST_F(DamagedConferenceTest, DamagedThreadFileFallsBackToTheBuiltThreads) {
   // The thread file cannot be written: the reader still reads both.
   std::filesystem::create_directory(work.Path("002.THD"));
   work.terminal().Key('+').Key('+');
-  MessageReader(work.program(), 2, "DEMO");
+  EndRunIfAskedFor(work.program(), MessageReader(work.program(), 2, "DEMO"));
   EXPECT_EQ(work.ShownNumbers(), (Numbers{"1", "2"}));
 }
 
 TEST_F(DamagedConferenceTest, MissingMessageFileEndsTheRunAtOnce) {
   work.WriteIndex(2, {128});
   try {
-    MessageReader(work.program(), 2, "DEMO");
+    EndRunIfAskedFor(work.program(), MessageReader(work.program(), 2, "DEMO"));
     FAIL() << "the run went on";
   } catch (const ProgramExit& exit) {
     EXPECT_EQ(exit.code, 1);
@@ -460,7 +460,7 @@ TEST_F(DamagedConferenceTest, MissingIndexIsReportedAndTheReaderReturns) {
   work.WriteIndex(2, {128});
   std::filesystem::remove(work.Path("002.NDX"));
   work.terminal().Type("x");
-  MessageReader(work.program(), 2, "DEMO");
+  EndRunIfAskedFor(work.program(), MessageReader(work.program(), 2, "DEMO"));
   EXPECT_EQ(work.terminal().screens_at_keys.back().RowText(1).substr(0, 31), "Error opening the file 002.NDX.");
   EXPECT_FALSE(std::filesystem::exists(work.Path("002.RD")));
 }

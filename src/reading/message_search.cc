@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "compose/reply_headers.h"
 #include "packet/indexes.h"
 #include "packet/message_body.h"
 #include "packet/program.h"
 #include "packet/qwk_header.h"
+#include "packet/reply_headers.h"
 #include "platform/cp437.h"
 #include "platform/mapped_file.h"
 #include "reading/reader_state.h"
@@ -71,13 +71,6 @@ bool MessageMatches(const SearchPattern& pattern, const SearchFields& fields, co
     return true;
   }
   return fields.text && TextMatches(pattern, header, text, offset, packet, traits);
-}
-
-const PacketLongValues& SlotLongValues(const PacketSession& session, int slot, const std::string& bbs_id,
-                                       PacketLongValues& noted) {
-  if (slot != session.RepliesConference) return session.ExtendedHeaders;
-  noted = NotedReplyHeaders(bbs_id);
-  return noted;
 }
 
 std::vector<int> SearchSlots(const PacketSession& session, const SearchRequest& request) {

@@ -18,7 +18,7 @@
 #include <string_view>
 #include <vector>
 
-#include "reading/message_text.h"
+#include "packet/message_text.h"
 #include "reading/search_pattern.h"
 
 class Program;
@@ -63,12 +63,6 @@ SearchResult SearchMessages(const Program& program, const std::string& bbs_id, c
 // message file (for its HEADERS.DAT values).
 bool MessageMatches(const SearchPattern& pattern, const SearchFields& fields, const MessageHeader& header,
                     std::string_view text, std::uint32_t offset, const PacketLongValues& packet);
-
-// The long values of a slot's message file: the packet's HEADERS.DAT, or
-// for the Replies conference those noted for the user's replies (read into
-// `noted`, which must outlive the result).
-const PacketLongValues& SlotLongValues(const PacketSession& session, int slot, const std::string& bbs_id,
-                                       PacketLongValues& noted);
 
 // The slots a place covers, in search order.
 std::vector<int> SearchSlots(const PacketSession& session, const SearchRequest& request);

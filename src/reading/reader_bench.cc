@@ -10,6 +10,7 @@
 
 #include "packet/conference_table.h"
 #include "packet/indexes.h"
+#include "packet/thread_builder.h"
 #include "qwkgen/packet_writer.h"
 #include "reading/message_reader.h"
 #include "reading/threads.h"
@@ -67,7 +68,8 @@ void BM_BuildThreads(benchmark::State& bench) {
   FullConference conference(static_cast<int>(bench.range(0)), static_cast<int>(bench.range(1)));
   std::string thread_file = ThreadFileName(conference.program(), conference.number());
   for (auto _ : bench) {
-    ThreadTables tables = BuildThreads(conference.program(), conference.number(), "BENCH");
+    ThreadTables tables;
+    BuildThreads(conference.program(), conference.number(), "BENCH", tables);
     benchmark::DoNotOptimize(tables.records.data());
     bench.PauseTiming();
     std::remove(thread_file.c_str());

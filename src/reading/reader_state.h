@@ -1,8 +1,8 @@
 // The tables of one reader run, shared by the reader and the pieces it
 // calls (thread commands, message list): the conference's index offsets,
 // read flags and thread tables, the position in the thread order, the
-// message on screen and its open message file. Also the loaders of the
-// conference files these tables come from. Only the reading code uses it.
+// message on screen and its open message file (packet/conference_files
+// loads them). Only the reading code uses it.
 #pragma once
 
 #include <cstdint>
@@ -12,10 +12,12 @@
 #include <string_view>
 #include <vector>
 
+#include "core/status.h"
+#include "packet/conference_files.h"
+#include "packet/message_text.h"
+#include "packet/thread_file.h"
 #include "packet/toreader_ext.h"
 #include "packet/voting.h"
-#include "reading/message_text.h"
-#include "reading/thread_file.h"
 
 class Program;
 struct Screen;
@@ -51,6 +53,10 @@ struct ReaderState {
   std::string note;
   // Set when the reader has to end without writing its flags back.
   bool flags_lost = false;
+  // Not ok when the run ends from within the reader (a message file that
+  // cannot be opened, or message entry ending the run): the reader stops
+  // where it is and returns it, writing nothing.
+  Status ended;
   MessageHeader header{};
   int line_count = 0;
   std::fstream message_file;
@@ -85,32 +91,7 @@ struct ReaderState {
 // status line, and sound 1 when sounds are on.
 void RefuseAtEnd(Screen& screen, std::string_view note);
 
-// The number of messages a reader works with: the slot's count, cut to the
-// 400 the tables hold (0 for a slot that has none or does not exist).
-int ReaderMessageCount(const PacketSession& session, int slot);
-
-// The message file of a slot: the reply file for the Replies conference,
-// otherwise MESSAGES.DAT (in whatever case the packet has it).
-std::string MessageFilePath(const PacketSession& session, int slot, const std::string& bbs_id);
-
-// Opens the slot's message file (the reply file for reading and writing);
-// false when it cannot be opened.
-bool OpenMessageFile(const Program& program, int slot, const std::string& bbs_id, std::fstream& file);
-// What the reader does when that fails: the message "Error openning the
-// file %s." at the cursor, ended by "\r\n" for the reply file and by
-// `messages_line_end` for MESSAGES.DAT, and the run ends at once (status 1).
-[[noreturn]] void EndForUnopenableMessageFile(Program& program, int slot, const std::string& bbs_id,
-                                              const char* messages_line_end);
-
 // The long values of the messages in view: the packet's HEADERS.DAT, or in
 // the Replies conference those noted for the user's replies.
 void LoadOwnLongValues(const PacketSession& session, ReaderState& state);
 const PacketLongValues& LongValuesInView(const PacketSession& session, const ReaderState& state);
-
-// Reads `count` converted index entries: their offsets (entries the file
-// does not hold read as 0). False, with all offsets 0, when the file cannot
-// be opened.
-bool LoadIndexOffsets(const std::string& path, int count, std::vector<std::uint32_t>& offsets);
-// Reads `count` flag bytes (bytes the file does not hold read as 0). False,
-// with all flags 0, when the file cannot be opened.
-bool LoadFlags(const std::string& path, int count, std::vector<std::uint8_t>& flags);

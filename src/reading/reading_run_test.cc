@@ -14,8 +14,9 @@
 #include <vector>
 
 #include "core/config.h"
-#include "external/command_runner.h"
+#include "exec/command_runner.h"
 #include "qwkgen/packet_writer.h"
+#include "setup/default_config.h"
 #include "testing/reading_fixture.h"
 #include "testing/recording_terminal.h"
 #include "testing/screen_asserts.h"

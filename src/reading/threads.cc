@@ -4,13 +4,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "packet/block_window.h"
 #include "packet/indexes.h"
 #include "packet/program.h"
 #include "packet/qwk_header.h"
-#include "platform/dos_files.h"
-#include "platform/file_writes.h"
-#include "reading/conference_links.h"
 #include "reading/reader_state.h"
 #include "ui/boxes.h"
 #include "ui/keyboard.h"
@@ -40,50 +36,6 @@ void RefuseThreadJump(Screen& screen, std::string_view note) {
 }
 
 }  // namespace
-
-ThreadTables BuildThreads(Program& program, int slot, const std::string& bbs_id) {
-  ShowStatus(program, "Reading thread");
-  std::fstream file;
-  // The headers are read a window of the file at a time (BlockWindow): the
-  // stream's own buffer would only be copied through.
-  file.rdbuf()->pubsetbuf(nullptr, 0);
-  if (!OpenMessageFile(program, slot, bbs_id, file)) EndForUnopenableMessageFile(program, slot, bbs_id, "\n");
-
-  int count = ReaderMessageCount(program, slot);
-  std::vector<std::uint32_t> offsets;
-  LoadIndexOffsets(IndexFileName(program, slot), count, offsets);
-
-  ThreadTables tables;
-  // Thousands of messages in a conference: the groups are found through a
-  // table keyed by the folded name instead of a walk through every list.
-  GroupIndex to_groups(tables.to_names), from_groups(tables.from_names), subject_groups(tables.subjects);
-  tables.records.reserve(static_cast<std::size_t>(count));
-  tables.numbers.reserve(static_cast<std::size_t>(count));
-  MessageHeader header;
-  BlockWindow window(file);
-  for (int i = 0; i < count; ++i) {
-    // A header cut short by the end of the file is blank-filled.
-    header.fill(' ');
-    window.ReadUpTo(offsets[i], header.data(), header.size());
-    auto field = [&header](int offset, int width) {
-      return std::string_view(reinterpret_cast<const char*>(header.data()) + offset, static_cast<std::size_t>(width));
-    };
-    ThreadRecord record;
-    record.to_group = static_cast<std::int16_t>(to_groups.FindOrAdd(field(qwk::kTo, kThreadNameWidth)));
-    record.from_group = static_cast<std::int16_t>(from_groups.FindOrAdd(field(qwk::kFrom, kThreadNameWidth)));
-    record.subject_group = static_cast<std::int16_t>(subject_groups.FindOrAdd(field(qwk::kSubject, kThreadNameWidth)));
-    record.message_index = static_cast<std::int16_t>(i);
-    tables.records.push_back(record);
-    tables.numbers.emplace_back(field(qwk::kNumber, kMessageNumberWidth));
-  }
-  AttachReplyTree(tables, BuildReplyTree(ReadConferenceLinks(program, slot, bbs_id, offsets)));
-  SortThreads(tables.records, slot == program.RepliesConference ? kOrderNumber : kOrderSubject);
-
-  // The file is a scratch copy for this reader run (deleted when the reader
-  // ends), so it is written in place rather than atomically.
-  WriteWholeFile(ThreadFileName(program, slot), SerializeThreads(tables));
-  return tables;
-}
 
 void ThreadMenu(Program& program, ReaderState& state) {
   bool opened = OpenStandardWindow(program, 4, 11, 34, 19, " THREADS ");

@@ -4,8 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "core/fatal_exit.h"
+#include "app/fatal_exit.h"
 #include "packet/indexes.h"
+#include "packet/thread_builder.h"
 #include "reading/reader_state.h"
 #include "testing/reading_fixture.h"
 #include "ui/keys.h"
@@ -150,7 +151,8 @@ class BuildThreadsTest : public testing::Test {
 
 TEST_F(BuildThreadsTest, WritesTheThreadFileInSubjectOrder) {
   WriteConference();
-  ThreadTables tables = BuildThreads(work.program(), 1, "DEMO");
+  ThreadTables tables;
+  EndRunIfAskedFor(work.program(), BuildThreads(work.program(), 1, "DEMO", tables));
   EXPECT_EQ(work.program().console.RowText(25).substr(0, 15), " Reading thread");
   EXPECT_EQ(MessageOrder(tables.records), (std::vector<int>{0, 2, 1, 3}));
   EXPECT_EQ(tables.subjects, (std::vector<std::string>{Name("X"), Name("Y"), Name("")}));
@@ -165,7 +167,8 @@ TEST_F(BuildThreadsTest, RepliesAreInMessageNumberOrder) {
   for (const char* subject : {"B", "A", "B"}) replies.push_back({3, qwkgen::Message{.subject = subject}});
   WriteFile(work.Path("DEMO.MSG"), qwkgen::ReplyFileBytes("DEMO", replies));
   work.WriteIndex(kRepliesSlot, {128, 256, 384});
-  ThreadTables tables = BuildThreads(work.program(), kRepliesSlot, "DEMO");
+  ThreadTables tables;
+  EndRunIfAskedFor(work.program(), BuildThreads(work.program(), kRepliesSlot, "DEMO", tables));
   EXPECT_EQ(MessageOrder(tables.records), (std::vector<int>{0, 1, 2}));
   EXPECT_TRUE(std::filesystem::exists(work.Path("REPLY.THD")));
 }
@@ -173,21 +176,24 @@ TEST_F(BuildThreadsTest, RepliesAreInMessageNumberOrder) {
 TEST_F(BuildThreadsTest, KeepsTheSortedTablesWhenTheFileCannotBeWritten) {
   WriteConference();
   std::filesystem::create_directory(work.Path("001.THD"));
-  ThreadTables tables = BuildThreads(work.program(), 1, "DEMO");
+  ThreadTables tables;
+  EndRunIfAskedFor(work.program(), BuildThreads(work.program(), 1, "DEMO", tables));
   EXPECT_EQ(MessageOrder(tables.records), (std::vector<int>{0, 2, 1, 3}));
 }
 
 TEST_F(BuildThreadsTest, MissingIndexGivesBlankHeadersOfTheFirstBlock) {
   WriteConference();
   std::filesystem::remove(work.Path("001.NDX"));
-  ThreadTables tables = BuildThreads(work.program(), 1, "DEMO");
+  ThreadTables tables;
+  EndRunIfAskedFor(work.program(), BuildThreads(work.program(), 1, "DEMO", tables));
   EXPECT_EQ(tables.records.size(), 4u);
 }
 
 TEST_F(BuildThreadsTest, MissingMessageFileEndsTheRunAtOnce) {
   work.WriteIndex(1, {128});
   try {
-    BuildThreads(work.program(), 1, "DEMO");
+    ThreadTables tables;
+    EndRunIfAskedFor(work.program(), BuildThreads(work.program(), 1, "DEMO", tables));
     FAIL() << "no exit";
   } catch (const ProgramExit& exit) {
     EXPECT_EQ(exit.code, 1);

@@ -3,10 +3,10 @@
 #include <filesystem>
 
 #include "app/hooks.h"
-#include "compose/reply_file.h"
 #include "packet/conference_table.h"
 #include "packet/control_file.h"
 #include "packet/indexes.h"
+#include "packet/reply_file.h"
 
 ReadingWorkDir::ReadingWorkDir() {
   InstallRunHooks(program_);
@@ -27,7 +27,7 @@ void ReadingWorkDir::OpenPacket(const qwkgen::PacketSpec& contents) {
     if (program.ConferenceTable[conference].message_count > 0) conversion.ConvertConference(conference);
   }
   conversion.ConvertPersonal([](int) {});
-  CreateReplyFile(program, program.BbsId);
+  EndRunIfAskedFor(program, CreateReplyFile(program.BbsId));
   ReplyIndexBuild(program, program.BbsId);
 }
 

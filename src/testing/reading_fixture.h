@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "packet/message_text.h"
 #include "qwkgen/packet_writer.h"
-#include "reading/message_text.h"
 #include "testing/recording_terminal.h"
 #include "testing/test_support.h"
 

@@ -11,8 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "app/fatal_exit.h"
 #include "app/hooks.h"
-#include "core/fatal_exit.h"
 #include "packet/program.h"
 #include "platform/scripted_terminal.h"
 #include "platform/system.h"

@@ -14,7 +14,7 @@
 #include <stdexcept>
 #include <thread>
 
-#include "external/command_runner.h"
+#include "exec/command_runner.h"
 
 extern char** environ;
 

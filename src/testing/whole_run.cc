@@ -5,8 +5,8 @@
 #include <utility>
 
 #include "app/program_entry.h"
-#include "external/command_runner.h"
-#include "external/default_config.h"
+#include "exec/command_runner.h"
+#include "setup/default_config.h"
 
 namespace fs = std::filesystem;
 

@@ -3,16 +3,16 @@
 #include <algorithm>
 #include <array>
 
-#include "ui/screen.h"
+#include "core/exit_code.h"
 #include "core/program_exit.h"
 #include "ui/keys.h"
 #include "ui/multitasker.h"
+#include "ui/screen.h"
 #include "ui/screen_layers.h"
 
 namespace {
 
 constexpr int kCtrlC = 3;
-constexpr int kExitCode = 7;
 
 // Scan codes of the extended keys that reach callers as 300 + scan code.
 constexpr std::array<int, 24> kExtendedScans = {15,  59,  63,  64,  65,  66,  67,  68,  71,  72,  73,  75,
@@ -31,7 +31,7 @@ bool IsExtendedScan(int scan) {
 // anything: only its own save writes the configuration.
 [[noreturn]] void LeaveProgram(Screen& screen) {
   if (!screen.SetupMode && screen.key_hooks.hang_up) screen.key_hooks.hang_up();
-  throw ProgramExit{kExitCode, /*orderly=*/false};
+  throw ProgramExit{ExitStatus(ExitCode::kStopped), /*orderly=*/false};
 }
 
 // A change of the terminal's size is no key: the screen follows it and

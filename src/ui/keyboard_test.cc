@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "app/fatal_exit.h"
 #include "core/config.h"
-#include "core/fatal_exit.h"
 #include "testing/recording_terminal.h"
 #include "testing/screen_asserts.h"
 #include "testing/test_support.h"

@@ -7,7 +7,7 @@
 // reaches the terminal.
 //
 // The message text keeps the codes (packet/message_content); the layout
-// (reading/text_layout) measures them as taking no cells and notes the
+// (packet/text_layout) measures them as taking no cells and notes the
 // attribute each row starts in, so a row can be drawn on its own whatever
 // page or scroll brings it; the reader draws rows with WriteColouredText.
 // Saved and printed text goes without them. Plain functions of values,

@@ -1,0 +1,12 @@
+// The message count screen shown when a packet is opened for the first
+// time: door, extras, running message counts, while the door's indexes are
+// converted.
+#pragma once
+
+#include "core/status.h"
+
+class Program;
+
+// Returns the status that ends the run at once when an index or the
+// message file cannot be opened for the conversion.
+Status ShowMessageCounts(Program& program);
