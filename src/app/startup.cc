@@ -46,7 +46,6 @@ constexpr int kWelcomePiece = 8192;
 constexpr std::size_t kBoardScreenLimit = 256 * 1024;
 constexpr int kWelcomePauseMs = 1000;
 constexpr int kGoodbyeLineLength = 79;
-constexpr int kQuitQuestion = 1;
 constexpr int kQuitCode = 7;
 
 // The product name in block letters, five rows high and 55 columns wide. '#' is a full block,
@@ -260,7 +259,7 @@ void StartUp(Program& program) {
 }
 
 int CtrlBreakHandler(Program& program) {
-  if (AskQuestion(program, kQuitQuestion) == 1) FatalExit(program, kQuitCode);
+  if (AskQuestion(program, Question::kExitOnCtrlC) == 1) FatalExit(program, kQuitCode);
   return 1;
 }
 

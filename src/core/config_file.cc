@@ -59,8 +59,8 @@ std::string ConfigFilePath(const Program& program) {
 
 int ReadConfig(Program& program) {
   SettleProgramDir(program);
-  const ReadStatus status = ReadConfigFile(ConfigFilePath(program), program.config);
-  if (status.code == ReadStatus::kMissing) return 0;
+  const Status status = ReadConfigFile(ConfigFilePath(program), program.config);
+  if (status.code() == StatusCode::kMissing) return 0;
   if (!status.ok()) {
     ShowWarning(program, 2, static_cast<int>(std::strlen(kWrongVersionText)) - 2, kWrongVersionText);
     FatalExit(program, kWrongVersionCode);
@@ -75,5 +75,5 @@ int WriteConfig(Program& program) {
   // bytes: that file belongs to another release of the setup program and
   // is left as it is rather than overwritten with this run's settings.
   if (!ConfigVersionMatches(program.config)) return 1;
-  return WriteFileAtomically(ConfigFilePath(program), SerializeConfig(program.config)) ? 1 : 0;
+  return WriteFileAtomically(ConfigFilePath(program), SerializeConfig(program.config)).ok() ? 1 : 0;
 }

@@ -159,6 +159,6 @@ class Program {
   bool SetupMode = false;
 
   // Shorthands.
-  std::uint8_t Colour(int slot) const { return config.Colour(slot); }
+  std::uint8_t Colour(ColourSlot slot) const { return config.Colour(slot); }
   std::string& UserName() { return config.UserName; }
 };

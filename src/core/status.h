@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "core/exit_code.h"
+#include "platform/io_result.h"
 
 enum class StatusCode {
   kOk,
@@ -34,6 +35,11 @@ class Status {
     status.path_ = std::move(path);
     status.error_number_ = error_number;
     return status;
+  }
+  // What the platform layer reported for a read or write of PATH: Ok, or
+  // the I/O error with its reason.
+  static Status FromIo(std::string path, const IoResult& result) {
+    return result.ok() ? Ok() : IoError(std::move(path), result.error_number());
   }
 
   // The same failure, marked as ending the run with CODE.

@@ -319,8 +319,8 @@ TEST_F(ControlFileTest, TheFileIsFoundInAnyCase) {
 
 TEST_F(ControlFileTest, NoControlFileIsReportedAndLeavesTheRunAlone) {
   program().BoardName = "Kept";
-  const ReadStatus status = ReadControlFile(program());
-  EXPECT_EQ(status.code, ReadStatus::kMissing);
+  const Status status = ReadControlFile(program());
+  EXPECT_EQ(status.code(), StatusCode::kMissing);
   EXPECT_NE(status.what.find("CONTROL.DAT"), std::string::npos) << status.what;
   EXPECT_EQ(program().BoardName, "Kept");
 }

@@ -18,9 +18,6 @@
 
 namespace {
 
-constexpr int kTextSlot = 20;
-constexpr int kFrameSlot = 21;
-constexpr int kTitleSlot = 22;
 constexpr char kCheckMark[] = "\xFB";
 
 const char* DoorName(int door_type) {
@@ -104,7 +101,7 @@ void WriteName(Console& console, const CountLayout& layout, const std::string& n
 
 void WriteLabels(Program& program, const CountLayout& layout) {
   Console& console = program.console;
-  console.SetAttribute(program.Colour(kTextSlot));
+  console.SetAttribute(program.Colour(kWindowText));
   console.WriteAt(5, 2, "     Door:");
   console.WriteAt(2, 4, "         Bulletins");
   console.WriteAt(2, 5, "         New Files");
@@ -118,9 +115,9 @@ void WriteLabels(Program& program, const CountLayout& layout) {
 
 // The conversion cannot go on without its files: say which one and end at
 // once, without the orderly clean-up.
-[[noreturn]] void EndForUnopenableFile(Program& program, const ReadStatus& status, bool close_window) {
+[[noreturn]] void EndForUnopenableFile(Program& program, const Status& status, bool close_window) {
   if (close_window) CloseWindow(program);
-  EndAtOnce(program, 1, "Error openning the file " + status.what + ".\n");
+  EndAtOnce(program, 1, "Error openning the file " + status.what() + ".\n");
 }
 
 // Shows each conference's figures as its index is converted.
@@ -133,7 +130,7 @@ void RunThroughConferences(Program& program, IndexConversion& conversion, const 
     // Converting first drops the records that name no message, so the
     // figures shown are what can be read.
     if (record.message_count > 0) {
-      const ReadStatus converted = conversion.ConvertConference(n);
+      const Status converted = conversion.ConvertConference(n);
       if (!converted.ok()) EndForUnopenableFile(program, converted, window_opened);
     }
     total += record.message_count;
@@ -169,7 +166,7 @@ void MarkExtras(Program& program) {
 
 void ShowMessageCounts(Program& program) {
   IndexConversion conversion(program);
-  const ReadStatus prepared = conversion.Prepare();
+  const Status prepared = conversion.Prepare();
   if (!prepared.ok()) EndForUnopenableFile(program, prepared, false);
 
   // The conversion runs even when no window can be opened; only a window
@@ -178,11 +175,11 @@ void ShowMessageCounts(Program& program) {
   const std::string door = DoorText(program);
   const CountLayout layout = LayOutCounts(program, rows, door);
   const bool opened = OpenWindow(program, CountLayout::kLeft, 4, layout.right, 21, 1, " Message Count ",
-                                 program.Colour(kTextSlot), program.Colour(kFrameSlot),
-                                 program.Colour(kTitleSlot)) >= 0;
+                                 program.Colour(kWindowText), program.Colour(kWindowFrame),
+                                 program.Colour(kWindowTitle)) >= 0;
   WriteLabels(program, layout);
   Console& console = program.console;
-  console.SetAttribute(program.Colour(kTitleSlot));
+  console.SetAttribute(program.Colour(kWindowTitle));
   console.WriteAt(kDoorColumn, 2, door.substr(0, static_cast<std::size_t>(std::max(layout.Inner() - kDoorColumn, 0))));
 
   RunThroughConferences(program, conversion, rows, layout, opened);

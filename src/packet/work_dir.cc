@@ -33,8 +33,6 @@ namespace {
 constexpr int kArcMarker = 0x1A;
 constexpr int kZipMarker = 0x50;
 constexpr int kNoByte = -1;
-constexpr int kQuestionEraseFiles = 8;
-constexpr int kQuestionUnpackReplies = 6;
 constexpr int kKeepWorkDirCode = 7;
 constexpr int kZipFailedCode = 7;
 
@@ -212,7 +210,7 @@ bool ShouldUnpackReplies(Program& program, const std::string& reply_path, int pa
     case 1:
       return true;
     case 2:
-      return AskQuestion(program, kQuestionUnpackReplies) == 1;
+      return AskQuestion(program, Question::kUnpackReplies) == 1;
     case 3: {
       // Only the days count: a reply packet of the same day as the mail
       // packet is unpacked whatever the times.
@@ -269,7 +267,7 @@ void EraseWorkDir(Program& program) {
   EraseNamedFile(program.NewsFile);
   EraseNamedFile("NEWFILES.DAT");
 
-  if (HoldsAnyFile() && AskQuestion(program, kQuestionEraseFiles) == 1) EraseMatching("*.*");
+  if (HoldsAnyFile() && AskQuestion(program, Question::kEraseWorkFiles) == 1) EraseMatching("*.*");
 }
 
 void UnpackPacket(Program& program, int packet_index) {

@@ -51,7 +51,7 @@ TEST_F(FileWritesTest, AFailedRewriteLeavesTheOldFileWholeAndNoTemporaryFile) {
     bool written = false;
     {
       ScopedFileFault fault(c.At(dir.dir()));
-      written = WriteFileAtomically(Path("CONFIG"), kNew);
+      written = WriteFileAtomically(Path("CONFIG"), kNew).ok();
     }
     const std::string now = ReadFile(Path("CONFIG"));
     EXPECT_TRUE(now == kOld || (written && now == kNew)) << c.name;
@@ -71,7 +71,7 @@ TEST_F(FileWritesTest, AFailedFirstWriteReportsTheFaultsOwnReason) {
     bool written = true;
     {
       ScopedFileFault fault(c.At(dir.dir()));
-      written = WriteFileAtomically(Path("NEW.REP"), kNew);
+      written = WriteFileAtomically(Path("NEW.REP"), kNew).ok();
     }
     const int error = errno;
     EXPECT_FALSE(written) << c.name;
@@ -85,11 +85,11 @@ TEST_F(FileWritesTest, AFailedAppendLeavesExactlyWhatWasThere) {
     if (c.operation == FileOperation::kTruncate || c.operation == FileOperation::kRename) continue;
     WriteFile(Path("SAVED.TXT"), kOld);
     ScopedFileFault fault(c.At(dir.dir()));
-    EXPECT_FALSE(AppendToFile(Path("SAVED.TXT"), kNew)) << c.name;
+    EXPECT_FALSE(AppendToFile(Path("SAVED.TXT"), kNew).ok()) << c.name;
     EXPECT_NE(errno, 0) << c.name;
     EXPECT_EQ(ReadFile(Path("SAVED.TXT")), kOld) << c.name;
   }
-  EXPECT_TRUE(AppendToFile(Path("SAVED.TXT"), "+more"));
+  EXPECT_TRUE(AppendToFile(Path("SAVED.TXT"), "+more").ok());
   EXPECT_EQ(ReadFile(Path("SAVED.TXT")), kOld + "+more");
 }
 
@@ -97,12 +97,12 @@ TEST_F(FileWritesTest, AFaultHitsOnlyItsDirectoryAndEndsWithItsGuard) {
   TempDir other;
   {
     ScopedFileFault fault(FileFault{dir.dir(), FileOperation::kOpen, EROFS, 0});
-    EXPECT_TRUE(WriteFileAtomically(other.dir() + "F", "elsewhere"));
-    EXPECT_TRUE(WriteFileAtomically(dir.dir() + "../" + other.path().filename().string() + "/G", "elsewhere"));
-    EXPECT_FALSE(WriteFileAtomically(dir.dir() + "sub/../F", "here"));
+    EXPECT_TRUE(WriteFileAtomically(other.dir() + "F", "elsewhere").ok());
+    EXPECT_TRUE(WriteFileAtomically(dir.dir() + "../" + other.path().filename().string() + "/G", "elsewhere").ok());
+    EXPECT_FALSE(WriteFileAtomically(dir.dir() + "sub/../F", "here").ok());
     EXPECT_EQ(errno, EROFS);
   }
-  EXPECT_TRUE(WriteFileAtomically(dir.dir() + "F", "here"));
+  EXPECT_TRUE(WriteFileAtomically(dir.dir() + "F", "here").ok());
   EXPECT_EQ(ReadFile(dir.dir() + "F"), "here");
 }
 
@@ -112,7 +112,7 @@ TEST_F(FileWritesTest, AnInPlaceRewriteThatFailsSaysSo) {
   for (const NamedFault& c : kFaults) {
     WriteFile(Path("001.NDX"), std::string(20, 'o'));
     ScopedFileFault fault(FileFault{dir.dir(), c.operation, c.error, 7});
-    const bool written = OverwriteFileInPlace(Path("001.NDX"), std::string(10, 'n'));
+    const bool written = OverwriteFileInPlace(Path("001.NDX"), std::string(10, 'n')).ok();
     const std::string now = ReadFile(Path("001.NDX"));
     const bool expected_ok = c.operation == FileOperation::kRename;
     EXPECT_EQ(written, expected_ok) << c.name;

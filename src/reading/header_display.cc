@@ -16,8 +16,6 @@
 
 namespace {
 
-constexpr int kMessageTextSlot = 12;
-
 // Writes text at a window position, every byte as its glyph (header fields
 // come from the packet), and leaves the cursor right after it.
 void WriteField(Program& program, int x, int y, std::uint8_t colour, std::string_view text) {
@@ -97,7 +95,7 @@ std::string NameText(const Program& program, const MessageHeader& header, int of
 
 struct LeftField {
   const char* label;
-  int colour_slot;
+  ColourSlot colour_slot;
   std::string text;
 };
 
@@ -105,9 +103,9 @@ struct LeftField {
 // TomCat! packet) and the subject.
 std::array<LeftField, 3> LeftFields(const Program& program, const MessageHeader& header) {
   const ExtendedHeader& extended = program.CurrentExtended;
-  LeftField to{"  To:", 2, NameText(program, header, qwk::kTo, extended.to)};
-  LeftField from{"From:", 3, NameText(program, header, qwk::kFrom, extended.from)};
-  LeftField subject{"Subj:", 4, NameText(program, header, qwk::kSubject, extended.subject)};
+  LeftField to{"  To:", kHeaderTo, NameText(program, header, qwk::kTo, extended.to)};
+  LeftField from{"From:", kHeaderFrom, NameText(program, header, qwk::kFrom, extended.from)};
+  LeftField subject{"Subj:", kHeaderSubject, NameText(program, header, qwk::kSubject, extended.subject)};
   if (program.DoorType == kDoorTomCat) return {from, to, subject};
   return {to, from, subject};
 }
@@ -154,27 +152,27 @@ HeaderRows LayOutRows(const std::array<LeftField, 3>& fields, const std::string&
 void WritePositionAndCount(Program& program, int position, int count) {
   const std::string at = std::to_string(position + 1);
   const std::string of = std::to_string(count);
-  const std::uint8_t label = program.Colour(0);
+  const std::uint8_t label = program.Colour(kHeaderLabels);
   if (at.size() <= 4 && of.size() <= 4) {
     WriteField(program, 61, 1, label, "Message      of     ");
-    WriteField(program, 69, 1, program.Colour(10), at);
-    WriteField(program, 77, 1, program.Colour(11), of);
+    WriteField(program, 69, 1, program.Colour(kHeaderPosition), at);
+    WriteField(program, 77, 1, program.Colour(kHeaderCount), of);
     return;
   }
   const int start = 81 - static_cast<int>(std::string("Message  of ").size() + at.size() + of.size());
   WriteField(program, start, 1, label, "Message ");
-  WriteField(program, start + 8, 1, program.Colour(10), at);
+  WriteField(program, start + 8, 1, program.Colour(kHeaderPosition), at);
   WriteField(program, start + 8 + static_cast<int>(at.size()), 1, label, " of ");
-  WriteField(program, start + 12 + static_cast<int>(at.size()), 1, program.Colour(11), of);
+  WriteField(program, start + 12 + static_cast<int>(at.size()), 1, program.Colour(kHeaderCount), of);
 }
 
 // Rows 1 to 4 of the left column: the labels, the date and time, and the
 // name and subject values in their rows.
 void WriteLeftColumn(Program& program, const MessageHeader& header, const std::array<LeftField, 3>& fields,
                      const HeaderRows& rows) {
-  const std::uint8_t label = program.Colour(0);
+  const std::uint8_t label = program.Colour(kHeaderLabels);
   WriteField(program, 1, 1, label, "Date:");
-  WriteField(program, 7, 1, program.Colour(1), Fixed(header, qwk::kDate, 8) + " (" + Fixed(header, qwk::kTime, 5) + ")");
+  WriteField(program, 7, 1, program.Colour(kHeaderDate), Fixed(header, qwk::kDate, 8) + " (" + Fixed(header, qwk::kTime, 5) + ")");
   for (std::size_t i = 0; i < fields.size(); ++i) {
     WriteField(program, 1, rows.value_row[i], label, fields[i].label);
     for (std::size_t piece = 0; piece < rows.values[i].size(); ++piece) {
@@ -191,7 +189,7 @@ void WriteLeftColumn(Program& program, const MessageHeader& header, const std::a
 void WriteReadStatus(Program& program, const MessageHeader& header, std::uint8_t flags, int slot, int row) {
   Console& console = program.console;
   const std::uint8_t status = header[qwk::kStatus];
-  const std::uint8_t flag_colour = program.Colour(7);
+  const std::uint8_t flag_colour = program.Colour(kHeaderFlags);
   if (slot == program.RepliesConference && header[qwk::kActive] == qwk::kKilledFlag) {
     WriteField(program, 44, row, flag_colour, "KILLED");
   } else {
@@ -203,7 +201,7 @@ void WriteReadStatus(Program& program, const MessageHeader& header, std::uint8_t
     WriteField(program, 48, row, flag_colour, marks);
   }
   if (IsPrivateStatus(status)) {
-    WriteField(program, console.WhereX(), console.WhereY(), program.Colour(8), "\x9E");
+    WriteField(program, console.WhereX(), console.WhereY(), program.Colour(kHeaderPrivateMark), "\x9E");
     if (program.config.SoundOn) PlaySound(program, kSoundTrill);
   }
 }
@@ -213,7 +211,7 @@ void WriteReadStatus(Program& program, const MessageHeader& header, std::uint8_t
 // on the reference's row.
 void WriteMiddleColumns(Program& program, const MessageHeader& header, const HeaderRows& rows, std::uint8_t flags,
                         int slot, int read_direction, int last_command) {
-  const std::uint8_t label = program.Colour(0);
+  const std::uint8_t label = program.Colour(kHeaderLabels);
   const int refer_row = rows.middle_row[0];
   const int read_row = rows.middle_row[1];
   const int conference_row = rows.middle_row[2];
@@ -222,17 +220,17 @@ void WriteMiddleColumns(Program& program, const MessageHeader& header, const Hea
   WriteField(program, 36, read_row, label, "  Read:");
   WriteField(program, 36, conference_row, label, "  Conf:");
 
-  WriteField(program, 44, 1, program.Colour(5), Fixed(header, qwk::kNumber, 7));
+  WriteField(program, 44, 1, program.Colour(kHeaderNumber), Fixed(header, qwk::kNumber, 7));
   const std::uint8_t reference = header[qwk::kReference];
-  WriteField(program, 44, refer_row, program.Colour(6),
+  WriteField(program, 44, refer_row, program.Colour(kHeaderReference),
              reference == '0' || reference == ' ' ? std::string("NONE") : Fixed(header, qwk::kReference, 7));
   WriteReadStatus(program, header, flags, slot, read_row);
 
   const bool forward = read_direction == kReadForward;
-  WriteField(program, 61, refer_row, program.Colour(7),
+  WriteField(program, 61, refer_row, program.Colour(kHeaderFlags),
              std::string(forward ? "FORWARD" : "REVERSE") + std::string(DirectionArrow(forward, last_command)));
   for (std::size_t piece = 0; piece < rows.conference.size(); ++piece) {
-    WriteField(program, kConferenceColumn, conference_row + static_cast<int>(piece), program.Colour(9),
+    WriteField(program, kConferenceColumn, conference_row + static_cast<int>(piece), program.Colour(kHeaderConference),
                rows.conference[piece]);
   }
 }
@@ -247,7 +245,7 @@ void ShowHeader(Program& program, const MessageHeader& header, int position, int
                 const ConferenceRecord& conference, int read_direction, std::uint8_t flags, int slot,
                 int last_command) {
   Console& console = program.console;
-  const std::uint8_t label = program.Colour(0);
+  const std::uint8_t label = program.Colour(kHeaderLabels);
   console.SetAttribute(label);
   console.Clear();
 
@@ -267,6 +265,6 @@ int ShowHeaderAboveText(Program& program, const MessageHeader& header, int posit
   console.SetWindow(1, 1, console.Width(), text_top);
   ShowHeader(program, header, position, count, conference, read_direction, flags, slot, last_command);
   console.SetWindow(1, text_top, console.Width(), console.Height());
-  console.SetAttribute(program.Colour(kMessageTextSlot));
+  console.SetAttribute(program.Colour(kMessageText));
   return text_top;
 }

@@ -33,7 +33,6 @@
 
 namespace {
 
-constexpr int kAgainQuestion = 0;
 
 // What a command does to the message on screen.
 enum class Outcome {
@@ -104,7 +103,7 @@ class MessageRows : public TextRows {
     const LayoutOptions layout{.width = program_.console.Window().Width(),
                                .kludges = state_.show_kludges,
                                .codes = state_.show_codes ? TextCodes::kShown : TextCodes::kColours,
-                               .normal = program_.Colour(12)};
+                               .normal = program_.Colour(kMessageText)};
     rows_.emplace(program_, LayOutMessage(program_.CurrentMessage, layout), keywords_);
   }
 
@@ -375,8 +374,9 @@ void ReadMessages(Program& program, ReaderState& state) {
 void CloseReader(Program& program, ReaderState& state, bool write_flags) {
   if (write_flags) {
     std::string bytes(state.flags.begin(), state.flags.end());
-    if (!WriteFileAtomically(ResolveFileName(state.flag_file), bytes)) {
-      ShowFileError(program, "Unable to save the read and marked flags");
+    const std::string path = ResolveFileName(state.flag_file);
+    if (const Status written = Status::FromIo(path, WriteFileAtomically(path, bytes)); !written.ok()) {
+      ShowFileError(program, "Unable to save the read and marked flags", written);
     }
   }
   state.message_file.close();
@@ -489,7 +489,7 @@ void MessageReader(Program& program, int slot, const std::string& bbs_id) {
   int saved_read_all = program.config.ReadAll;
   bool read = true;
   if (!program.config.ReadAll && slot != program.RepliesConference && AllRead(state)) {
-    if (AskQuestion(program, kAgainQuestion) == 1) {
+    if (AskQuestion(program, Question::kReadAgain) == 1) {
       program.config.ReadAll = 1;
     } else {
       read = false;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -16,7 +15,7 @@
 
 namespace {
 
-constexpr std::array<const char*, 12> kQuestions = {
+constexpr std::array<const char*, kQuestionCount> kQuestions = {
     "\n\r Do you want to read these messages again? [Y/N]",
     "\n\r You pressed Ctrl-C. Do you wish to exit? [Y/N]",
     "\n\r Do you want to save the marked messages now? [Y/N]",
@@ -31,19 +30,14 @@ constexpr std::array<const char*, 12> kQuestions = {
     "\n\r Unsent replies for this board were found. Bring them back? [Y/N]",
 };
 
-// Colour slots of the boxes: text, frame, title.
-constexpr int kWarningSlot = 29;
-constexpr int kQuestionSlot = 26;
-constexpr int kHelpSlot = 23;
-
 constexpr int kHelpFailurePause = 1000;
 constexpr char kNoMemory[] = "Cannot get enough memory";
 constexpr char kNoWindow[] = "Unable to open a window";
 
 int OpenBox(Program& program, int left, int top, int right, int bottom, int style, std::string_view title,
-            int first_slot) {
-  return OpenWindow(program, left, top, right, bottom, style, title, program.Colour(first_slot),
-                    program.Colour(first_slot + 1), program.Colour(first_slot + 2));
+            ColourSlot text_slot) {
+  return OpenWindow(program, left, top, right, bottom, style, title, program.Colour(text_slot),
+                    program.Colour(FrameSlotOf(text_slot)), program.Colour(TitleSlotOf(text_slot)));
 }
 
 // Writes box text through the console so that its line breaks act, but
@@ -84,16 +78,17 @@ std::size_t HelpEntryCount(const std::vector<std::string>& lines) {
 
 }  // namespace
 
-const char* QuestionText(int number) {
-  if (number < 0 || number >= static_cast<int>(kQuestions.size())) return "";
-  return kQuestions[number];
+const char* QuestionText(Question question) {
+  const int number = static_cast<int>(question);
+  if (number < 0 || number >= kQuestionCount) return "";
+  return kQuestions[static_cast<std::size_t>(number)];
 }
 
 void ShowWarning(Program& program, int rows, int width, std::string_view text) {
   ShownBox box(program, [&program, rows, width, text] {
     int left = BoxLeft(program, width);
     int top = std::max((program.screen_info.height - rows) / 2, 1);
-    if (OpenBox(program, left, top, left + width + 1, top + rows + 2, 1, " WARNING ", kWarningSlot) < 0) return false;
+    if (OpenBox(program, left, top, left + width + 1, top + rows + 2, 1, " WARNING ", kWarningText) < 0) return false;
     WriteBoxText(program.console, text);
     return true;
   });
@@ -127,21 +122,21 @@ void ShowWarningText(Program& program, const std::string& text) {
   ShowWarning(program, static_cast<int>(rows.size()) + 1, static_cast<int>(width), box);
 }
 
-void ShowFileError(Program& program, std::string_view what) {
+void ShowFileError(Program& program, std::string_view what, const Status& failure) {
   // A row that filled the box would wrap the cursor onto the next row: the
   // blank on the right is the frame's margin, not written.
-  const std::string text = " " + std::string(what) + ": " + std::strerror(errno);
+  const std::string text = " " + std::string(what) + ": " + std::strerror(failure.error_number());
   const int width = std::min(static_cast<int>(text.size()) + 1, kWarningWidest);
   ShowWarning(program, 2, width, "\r\n" + text.substr(0, static_cast<std::size_t>(width - 1)));
 }
 
-int AskQuestion(Program& program, int number) {
-  std::string_view question = QuestionText(number);
+int AskQuestion(Program& program, Question asked) {
+  std::string_view question = QuestionText(asked);
   if (question.empty()) return 0;
   ShownBox box(program, [&program, question] {
     int length = static_cast<int>(question.size());
     int left = BoxLeft(program, length);
-    if (OpenBox(program, left, 12, left + length + 1, 16, 1, " QUESTION ", kQuestionSlot) < 0) return false;
+    if (OpenBox(program, left, 12, left + length + 1, 16, 1, " QUESTION ", kQuestionText) < 0) return false;
     WriteBoxText(program.console, question);
     return true;
   });
@@ -169,7 +164,7 @@ int ShowHelpBox(Program& program, const std::vector<std::string>& lines) {
     int left = (program.screen_info.width - width) / 2;
     int top = (program.screen_info.height - 1 - count) / 2;
     std::string_view title = n > 0 ? std::string_view(lines[0]) : std::string_view();
-    if (n == 0 || OpenBox(program, left, top, left + width + 1, top + count, 0, title, kHelpSlot) < 0) return false;
+    if (n == 0 || OpenBox(program, left, top, left + width + 1, top + count, 0, title, kHelpText) < 0) return false;
     for (std::size_t i = 1; i < n; ++i) WriteBoxText(program.console, lines[i]);
     return true;
   });

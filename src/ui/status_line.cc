@@ -5,12 +5,6 @@
 
 #include "core/program.h"
 
-namespace {
-
-constexpr int kStatusSlot = 13;
-
-}  // namespace
-
 void ShowStatus(Program& program, std::string_view text) {
   Console& console = program.console;
   Rect window = console.Window();
@@ -20,7 +14,7 @@ void ShowStatus(Program& program, std::string_view text) {
 
   int width = std::min(program.screen_info.width, console.Width());
   int bottom = std::min(program.screen_info.height, console.Height());
-  std::uint8_t status_colour = program.Colour(kStatusSlot);
+  std::uint8_t status_colour = program.Colour(kStatusLine);
   program.windows.status = std::string(text);
   console.SetWindow(1, 1, width, bottom);
   console.SetAttribute(status_colour);
