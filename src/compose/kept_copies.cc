@@ -15,7 +15,7 @@ std::string NumberedName(const std::string& path, int number) {
 
 // The numbered copy in one directory, or why none could be written.
 KeptCopy KeepNumbered(const std::string& path, std::string_view bytes) {
-  Status failure = Status::IoError(path, EEXIST);
+  Status failure = Status::FromIo(path, IoResult::Failed(EEXIST));
   for (int number = 1; number <= kHighestCopyNumber; ++number) {
     const std::string candidate = NumberedName(path, number);
     std::string there;
@@ -26,7 +26,7 @@ KeptCopy KeepNumbered(const std::string& path, std::string_view bytes) {
     const IoResult written = WriteNewFileDurably(candidate, bytes);
     if (written.ok()) return {candidate, Status::Ok()};
     failure = Status::FromIo(candidate, written);
-    if (written.error_number() != EEXIST) break;
+    if (!written.name_taken()) break;
   }
   return {"", failure};
 }

@@ -29,7 +29,7 @@ class Status {
   static Status WrongVersion(std::string what) { return Status(StatusCode::kWrongVersion, std::move(what)); }
   static Status BadData(std::string what) { return Status(StatusCode::kBadData, std::move(what)); }
   // A failed read or write of PATH; ERROR_NUMBER is the system's reason
-  // (an errno value, taken by the platform layer).
+  // (the number the platform layer handed back).
   static Status IoError(std::string path, int error_number) {
     Status status(StatusCode::kIoError, path);
     status.path_ = std::move(path);

@@ -67,10 +67,35 @@ IoResult WriteAllTo(int fd, const std::string& path, std::string_view bytes) {
   });
 }
 
+IoResult WriteAllToDescriptor(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written < 0) return IoResult::Failed(errno);
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+  return {};
+}
+
 IoResult WriteAllAt(int fd, const std::string& path, std::string_view bytes, std::uint64_t offset) {
   return WriteLoop(path, bytes, [fd, offset](const char* data, std::size_t size, std::size_t done) {
     return ::pwrite(fd, data, size, static_cast<off_t>(offset + done));
   });
+}
+
+OpenedFile OpenDirectory(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  return {fd, FromErrno(fd >= 0)};
+}
+
+OpenedFile CreateFileIn(int dir_fd, const std::string& name) {
+  constexpr int kNewFile = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+  int fd = ::openat(dir_fd, name.c_str(), kNewFile, 0666);
+  if (fd < 0 && errno == EEXIST) {
+    if (::unlinkat(dir_fd, name.c_str(), 0) != 0) return {-1, IoResult::Failed(errno)};
+    fd = ::openat(dir_fd, name.c_str(), kNewFile, 0666);
+  }
+  return {fd, FromErrno(fd >= 0)};
 }
 
 IoResult CloseFile(int fd) { return FromErrno(::close(fd) == 0); }

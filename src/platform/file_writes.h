@@ -20,8 +20,17 @@ OpenedFile OpenForWriting(const std::string& path, int flags, mode_t mode = 0644
 OpenedFile CreateTemporaryFile(std::string& name_template);
 // Writes all of `bytes` to fd, the file at `path`, retrying after signals.
 IoResult WriteAllTo(int fd, const std::string& path, std::string_view bytes);
+// The same for the archive reader and writer, which stream members into
+// files of their own: not asked of the fault injector.
+IoResult WriteAllToDescriptor(int fd, std::string_view bytes);
 // pwrite(2) of all of `bytes` at `offset`.
 IoResult WriteAllAt(int fd, const std::string& path, std::string_view bytes, std::uint64_t offset);
+// A directory opened to create files in it (CreateFileIn).
+OpenedFile OpenDirectory(const std::string& path);
+// A new file `name` in the directory open as dir_fd, whatever stood there
+// under that name before: a link goes as the link, never followed; a
+// directory makes it fail.
+OpenedFile CreateFileIn(int dir_fd, const std::string& name);
 // close(2) of a descriptor opened for writing: the last write's failure
 // may only show here.
 IoResult CloseFile(int fd);

@@ -67,13 +67,13 @@ TEST_F(FileWritesTest, AFailedRewriteLeavesTheOldFileWholeAndNoTemporaryFile) {
 TEST_F(FileWritesTest, AFailedFirstWriteReportsTheFaultsOwnReason) {
   for (const NamedFault& c : kFaults) {
     if (c.operation == FileOperation::kTruncate) continue;  // a rewrite cuts nothing
-    errno = 0;
-    bool written = true;
+    IoResult result;
     {
       ScopedFileFault fault(c.At(dir.dir()));
-      written = WriteFileAtomically(Path("NEW.REP"), kNew).ok();
+      result = WriteFileAtomically(Path("NEW.REP"), kNew);
     }
-    const int error = errno;
+    const bool written = result.ok();
+    const int error = result.error_number();
     EXPECT_FALSE(written) << c.name;
     EXPECT_EQ(error, c.error) << c.name << ": " << std::strerror(error);
     EXPECT_TRUE(Names().empty()) << c.name;
@@ -85,8 +85,9 @@ TEST_F(FileWritesTest, AFailedAppendLeavesExactlyWhatWasThere) {
     if (c.operation == FileOperation::kTruncate || c.operation == FileOperation::kRename) continue;
     WriteFile(Path("SAVED.TXT"), kOld);
     ScopedFileFault fault(c.At(dir.dir()));
-    EXPECT_FALSE(AppendToFile(Path("SAVED.TXT"), kNew).ok()) << c.name;
-    EXPECT_NE(errno, 0) << c.name;
+    const IoResult appended = AppendToFile(Path("SAVED.TXT"), kNew);
+    EXPECT_FALSE(appended.ok()) << c.name;
+    EXPECT_NE(appended.error_number(), 0) << c.name;
     EXPECT_EQ(ReadFile(Path("SAVED.TXT")), kOld) << c.name;
   }
   EXPECT_TRUE(AppendToFile(Path("SAVED.TXT"), "+more").ok());
@@ -99,8 +100,9 @@ TEST_F(FileWritesTest, AFaultHitsOnlyItsDirectoryAndEndsWithItsGuard) {
     ScopedFileFault fault(FileFault{dir.dir(), FileOperation::kOpen, EROFS, 0});
     EXPECT_TRUE(WriteFileAtomically(other.dir() + "F", "elsewhere").ok());
     EXPECT_TRUE(WriteFileAtomically(dir.dir() + "../" + other.path().filename().string() + "/G", "elsewhere").ok());
-    EXPECT_FALSE(WriteFileAtomically(dir.dir() + "sub/../F", "here").ok());
-    EXPECT_EQ(errno, EROFS);
+    const IoResult refused = WriteFileAtomically(dir.dir() + "sub/../F", "here");
+    EXPECT_FALSE(refused.ok());
+    EXPECT_EQ(refused.error_number(), EROFS);
   }
   EXPECT_TRUE(WriteFileAtomically(dir.dir() + "F", "here").ok());
   EXPECT_EQ(ReadFile(dir.dir() + "F"), "here");

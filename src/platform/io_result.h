@@ -16,6 +16,10 @@ class IoResult {
 
   bool ok() const { return error_number_ == 0; }
   int error_number() const { return error_number_; }
+  // The name asked for is taken (a file created only when new).
+  bool name_taken() const { return error_number_ == EEXIST; }
+  // The disk, or the user's share of it, is full.
+  bool disk_full() const { return error_number_ == ENOSPC || error_number_ == EDQUOT; }
 
  private:
   explicit IoResult(int error_number) : error_number_(error_number) {}

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstring>
 
 #include "testing/screen_asserts.h"
@@ -47,6 +48,16 @@ TEST_F(BoxesTest, WarningStandsInTheMiddleAndWaitsForAnyKey) {
   ShowWarning(fresh.program, 2, width, text);
   EXPECT_EQ(fresh.program.windows.Count(), 0);
   EXPECT_EQ(fresh.program.console.Cells(), before.Cells());
+}
+
+// The reason comes from the failure handed in, whatever the last system
+// call left behind.
+TEST_F(BoxesTest, FileErrorNamesWhatFailedAndTheFailuresReason) {
+  rig.terminal.Key(key::kEnter);
+  ShowFileError(program(), "Unable to save the bookmark", Status::IoError("BOOKMARK", ENOSPC));
+  const std::string expected = std::string(" Unable to save the bookmark: ") + std::strerror(ENOSPC);
+  EXPECT_NE(rig.terminal.ScreenText().find(expected), std::string::npos) << rig.terminal.ScreenText();
+  EXPECT_EQ(program().windows.Count(), 0);
 }
 
 TEST_F(BoxesTest, WarningOpensAsTheSixthWindowButNotTheSeventh) {
