@@ -201,7 +201,9 @@ void CopyCompanionFilesIn(Program& program) {
       const std::string packet_copy = ResolveFileName(entry.name);
       std::error_code error;
       if (packet_copy != entry.name && !std::filesystem::remove(packet_copy, error)) continue;
-      if (CopyOneFile(program_dir + entry.name, entry.name).ok()) program.PacketFileNames.erase(AsciiUpperCase(entry.name));
+      if (CopyOneFile(program_dir + entry.name, entry.name).ok()) {
+        program.PacketFileNames.erase(AsciiUpperCase(entry.name));
+      }
     }
   }
 }

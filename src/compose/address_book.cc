@@ -98,8 +98,7 @@ class Window {
   Window(Program& program, std::string& name) : program_(program), caller_name_(name), book_(Path(program)) {}
 
   void Run() {
-    if (OpenWindow(program_, 3, 6, 46, 24, 1, " ADDRESS BOOK ", Colour(kAddressBookText), Colour(kAddressBookFrame),
-                   Colour(kAddressBookTitle)) < 0) {
+    if (OpenWindow(program_, 3, 6, 46, 24, 1, " ADDRESS BOOK ", kAddressBookText) < 0) {
       return;
     }
     if (!book_.Open()) {
@@ -232,11 +231,11 @@ class Window {
   }
 
   void Search() {
-    bool opened = OpenWindow(program_, 20, 10, 54, 14, 0, " SEARCH ", Colour(kAddressBookText), Colour(kAddressBookFrame),
-                             Colour(kAddressBookTitle)) >= 0;
+    bool opened = OpenWindow(program_, 20, 10, 54, 14, 0, " SEARCH ", kAddressBookText) >= 0;
     program_.console.WriteAt(2, 2, "Name:");
     std::string wanted;
-    int key = EditField(program_, 8, 2, wanted, kNameWidth, Colour(kAddressBookText), true, program_.config.SoundOn != 0);
+    int key =
+        EditField(program_, 8, 2, wanted, kNameWidth, Colour(kAddressBookText), true, program_.config.SoundOn != 0);
     if (key != key::kEsc) {
       int found = FindAddress(book_.cards(), 0, wanted);
       if (found >= 0) {

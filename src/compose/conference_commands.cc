@@ -62,8 +62,7 @@ struct NumberWindow {
 bool AskNumber(Program& program, const NumberWindow& window, std::int32_t& value, int width = kNumberLength) {
   // A wider field widens the window by as much.
   const int right = window.right + std::max(width - kNumberLength, 0);
-  OpenWindow(program, window.left, window.top, right, window.bottom, 0, window.title,
-             program.Colour(kQuestionText), program.Colour(kQuestionFrame), program.Colour(kQuestionTitle));
+  OpenWindow(program, window.left, window.top, right, window.bottom, 0, window.title, kQuestionText);
   program.console.SetAttribute(program.Colour(kQuestionText));
   program.console.WriteAt(2, 2, window.label);
   program.console.WriteAt(2, 4, "F1 - Help");

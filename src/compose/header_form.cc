@@ -128,8 +128,7 @@ class Form {
 
  private:
   bool OpenForm() {
-    if (OpenWindow(program_, 16, 4, 64, 23, 1, " Message Information ", Colour(kWindowText), Colour(kWindowFrame),
-                   Colour(kWindowTitle)) < 0) {
+    if (OpenWindow(program_, 16, 4, 64, 23, 1, " Message Information ", kWindowText) < 0) {
       return false;
     }
     Draw();
@@ -297,8 +296,7 @@ class Form {
   int CarbonCopies() {
     copies_.fill("");
     copies_[0] = to_.substr(0, kNameWidth);
-    if (OpenWindow(program_, 48, 1, 80, 24, 0, " Carbon Copies ", Colour(kWindowText), Colour(kWindowFrame),
-                   Colour(kWindowTitle)) < 0) {
+    if (OpenWindow(program_, 48, 1, 80, 24, 0, " Carbon Copies ", kWindowText) < 0) {
       return 0;
     }
     for (int i = 0; i < kCarbonCopyCount; ++i) Write(2, i + 1, Format("%2d) %-25s", i + 1, copies_[i].c_str()));
@@ -362,8 +360,7 @@ class Picker {
     int bottom = program_.screen_info.height - 1;
     rows_ = ConferenceRows(program_);
     width_ = PickerWidth(program_, rows_);
-    if (OpenWindow(program_, 3, 1, 3 + width_ + 1, bottom, 0, " Conf ", program_.Colour(kWindowText), program_.Colour(kWindowFrame),
-                   program_.Colour(kWindowTitle)) < 0) {
+    if (OpenWindow(program_, 3, 1, 3 + width_ + 1, bottom, 0, " Conf ", kWindowText) < 0) {
       return number_;
     }
     normal_ = program_.console.GetCellColour(5, 2);

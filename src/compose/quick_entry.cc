@@ -32,8 +32,7 @@ constexpr int kUnknownMethodCode = 9;
 
 // The form: packet name and user name. False when the user cancelled.
 bool AskNames(Program& program, std::string& packet_name) {
-  OpenWindow(program, 20, 13, 61, 20, 1, " QUICK ENTRY ", program.Colour(kQuestionText),
-             program.Colour(kQuestionFrame), program.Colour(kQuestionTitle));
+  OpenWindow(program, 20, 13, 61, 20, 1, " QUICK ENTRY ", kQuestionText);
   Console& console = program.console;
   console.SetAttribute(program.Colour(kQuestionText));
   console.WriteAt(2, 2, "Packet Name: " + packet_name);
@@ -106,8 +105,7 @@ bool FindArchiveMethod(Program& program, const std::string& name) {
 }
 
 void AskArchiveMethod(Program& program) {
-  OpenWindow(program, 20, 13, 61, 20, 0, " Archive Format ", program.Colour(kArchiveBoxText),
-             program.Colour(kArchiveBoxFrame), program.Colour(kArchiveBoxTitle));
+  OpenWindow(program, 20, 13, 61, 20, 0, " Archive Format ", kArchiveBoxText);
   Console& console = program.console;
   console.SetAttribute(program.Colour(kArchiveBoxText));
   console.WriteAt(2, 2, "      Use ARC or ZIP? ARC");

@@ -160,8 +160,7 @@ void SetupEditor::Warn(const std::string& message) {
 bool SetupEditor::Confirm(const std::string& question) {
   const int width = std::min(static_cast<int>(question.size()) + 2, kEditWidth);
   const int left = (kScreenWidth - width) / 2;
-  const bool opened = OpenWindow(program_, left, 10, left + width + 1, 14, 1, " QUESTION ", Colour(kQuestionText),
-                                 Colour(FrameSlotOf(kQuestionText)), Colour(TitleSlotOf(kQuestionText))) >= 0;
+  const bool opened = OpenWindow(program_, left, 10, left + width + 1, 14, 1, " QUESTION ", kQuestionText) >= 0;
   if (opened) console_.WriteAt(2, 2, question.substr(0, width - 2));
   int answer = 0;
   while (answer == 0) {
@@ -243,8 +242,7 @@ int SetupEditor::MainMenu(int start) {
   const int left = 28;
   const int top = 7;
   const int count = static_cast<int>(kMenuItems.size());
-  const bool opened = OpenWindow(program_, left, top, left + 24, top + count + 1, 1, " Setup ", Colour(kWindowText),
-                                 Colour(kWindowFrame), Colour(kWindowTitle)) >= 0;
+  const bool opened = OpenWindow(program_, left, top, left + 24, top + count + 1, 1, " Setup ", kWindowText) >= 0;
   // The items go in by screen position, as the pick list paints them.
   console_.SetWholeScreenWindow();
   console_.SetAttribute(Colour(kWindowText));
@@ -374,9 +372,21 @@ struct Piece {
 
 // The message header and text as the reader shows them, slot by slot.
 constexpr std::array<std::array<Piece, 5>, 3> kHeaderPreview = {{
-    {{{kHeaderLabels, "Date: "}, {kHeaderDate, "06-15-94 12:00  "}, {kHeaderLabels, "Number: "}, {kHeaderNumber, "42 "}, {kHeaderReference, "(Refer 41)"}}},
-    {{{kHeaderLabels, "To:   "}, {kHeaderTo, "JOHN DOE        "}, {kHeaderLabels, "From: "}, {kHeaderFrom, "SYSOP "}, {kHeaderPrivateMark, "[Private]"}}},
-    {{{kHeaderLabels, "Subj: "}, {kHeaderSubject, "Hello           "}, {kHeaderFlags, "Read "}, {kHeaderConference, "Main Board "}, {kHeaderPosition, "1 of 3"}}},
+    {{{kHeaderLabels, "Date: "},
+      {kHeaderDate, "06-15-94 12:00  "},
+      {kHeaderLabels, "Number: "},
+      {kHeaderNumber, "42 "},
+      {kHeaderReference, "(Refer 41)"}}},
+    {{{kHeaderLabels, "To:   "},
+      {kHeaderTo, "JOHN DOE        "},
+      {kHeaderLabels, "From: "},
+      {kHeaderFrom, "SYSOP "},
+      {kHeaderPrivateMark, "[Private]"}}},
+    {{{kHeaderLabels, "Subj: "},
+      {kHeaderSubject, "Hello           "},
+      {kHeaderFlags, "Read "},
+      {kHeaderConference, "Main Board "},
+      {kHeaderPosition, "1 of 3"}}},
 }};
 
 void SetupEditor::DrawPreview(ColourSlot slot) {

@@ -387,7 +387,7 @@ bool IndexConversion::ConvertIndex(int slot, const std::string& path, std::vecto
     // Every message unread: made under its name at once, as a flag file cut
     // short reads the same. One that cannot be written is skipped; the
     // reader starts the conference the same way.
-    if (!CreateZeroFilledFile(flag_name, count).ok()) WriteFileAtomically(NameToWrite(flag_name), ZeroFlags(count)).ok();
+    if (!CreateZeroFilledFile(flag_name, count).ok()) WriteFileAtomically(NameToWrite(flag_name), ZeroFlags(count));
   } else if (door_form) {
     // The door's index beside flags of an earlier copy: every message unread.
     WriteFileAtomically(flag_path, ZeroFlags(count));

@@ -174,9 +174,8 @@ void ShowMessageCounts(Program& program) {
   const std::vector<int> rows = ConferenceRows(program);
   const std::string door = DoorText(program);
   const CountLayout layout = LayOutCounts(program, rows, door);
-  const bool opened = OpenWindow(program, CountLayout::kLeft, 4, layout.right, 21, 1, " Message Count ",
-                                 program.Colour(kWindowText), program.Colour(kWindowFrame),
-                                 program.Colour(kWindowTitle)) >= 0;
+  const bool opened =
+      OpenWindow(program, CountLayout::kLeft, 4, layout.right, 21, 1, " Message Count ", kWindowText) >= 0;
   WriteLabels(program, layout);
   Console& console = program.console;
   console.SetAttribute(program.Colour(kWindowTitle));

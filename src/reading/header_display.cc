@@ -172,7 +172,8 @@ void WriteLeftColumn(Program& program, const MessageHeader& header, const std::a
                      const HeaderRows& rows) {
   const std::uint8_t label = program.Colour(kHeaderLabels);
   WriteField(program, 1, 1, label, "Date:");
-  WriteField(program, 7, 1, program.Colour(kHeaderDate), Fixed(header, qwk::kDate, 8) + " (" + Fixed(header, qwk::kTime, 5) + ")");
+  WriteField(program, 7, 1, program.Colour(kHeaderDate),
+             Fixed(header, qwk::kDate, 8) + " (" + Fixed(header, qwk::kTime, 5) + ")");
   for (std::size_t i = 0; i < fields.size(); ++i) {
     WriteField(program, 1, rows.value_row[i], label, fields[i].label);
     for (std::size_t piece = 0; piece < rows.values[i].size(); ++piece) {

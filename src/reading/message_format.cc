@@ -194,8 +194,7 @@ std::string FillConferenceMacro(const Program& program, std::string name) {
 
 bool AskSaveFileName(Program& program, const SaveNameDialog& dialog, std::string& name) {
   name = FillConferenceMacro(program, program.config.SaveDir);
-  bool opened = OpenWindow(program, 3, 8, 79, 13, 0, " Save Message ", program.Colour(kWindowText), program.Colour(kWindowFrame),
-                           program.Colour(kWindowTitle)) >= 0;
+  bool opened = OpenWindow(program, 3, 8, 79, 13, 0, " Save Message ", kWindowText) >= 0;
   Console& console = program.console;
   console.WriteAt(2, 2, "Filename: " + name);
   console.SetAttribute(program.Colour(kWindowTitle));

@@ -308,7 +308,7 @@ void OpenList(Program& program, ReaderState& state, ListPlace& place) {
   place.row = position - place.page * state.list_page_size;
   place.columns = LayOutColumns(program, state);
   place.opened = OpenWindow(program, kListLeft, kListTop, place.columns.right, state.list_bottom, 0,
-                            ListTitle(place.columns), program.Colour(kWindowText), program.Colour(kWindowFrame), program.Colour(kWindowTitle)) >= 0;
+                            ListTitle(place.columns), kWindowText) >= 0;
   DrawListPage(program, state, place);
 }
 

@@ -96,7 +96,8 @@ int ReadHits(Program& program, const std::string& bbs_id, const std::vector<Sear
     const int text_top =
         ShowHeaderAboveText(program, header, at, static_cast<int>(hits.size()), conference, kReadForward, 0,
                             hits[at].slot, '+');
-    const LayoutOptions layout{.width = console.Width(), .codes = TextCodes::kColours, .normal = program.Colour(kMessageText)};
+    const LayoutOptions layout{
+        .width = console.Width(), .codes = TextCodes::kColours, .normal = program.Colour(kMessageText)};
     HighlightedRows rows(program, LayOutMessage(program.CurrentMessage, layout), patterns);
     const std::vector<int> match_rows = rows.MatchRows();
     const int last_match = static_cast<int>(match_rows.size()) - 1;
@@ -162,8 +163,8 @@ const std::vector<std::string>& SearchHelp() {
 }
 
 bool AskSearchRequest(Program& program, SearchRequest& request) {
-  const bool opened = OpenWindow(program, kDialogLeft, kDialogTop, kDialogRight, kDialogBottom, 0, " Search ",
-                                 program.Colour(kWindowText), program.Colour(kWindowFrame), program.Colour(kWindowTitle)) >= 0;
+  const bool opened =
+      OpenWindow(program, kDialogLeft, kDialogTop, kDialogRight, kDialogBottom, 0, " Search ", kWindowText) >= 0;
   WriteText(program, 2, 2, kWindowText, "Find:");
   WriteText(program, 2, 6, kWindowTitle, "<Enter> - Search     <Esc> - Cancel     <F1> - Help");
   // The field holds code page 437, as typed; the search takes UTF-8.
@@ -220,7 +221,7 @@ void ShowSearchResults(Program& program, const std::string& bbs_id, const Search
   int at = 0;
   for (;;) {
     const bool opened =
-        OpenWindow(program, 3, 1, 80, bottom, 0, title, program.Colour(kWindowText), program.Colour(kWindowFrame), program.Colour(kWindowTitle)) >= 0;
+        OpenWindow(program, 3, 1, 80, bottom, 0, title, kWindowText) >= 0;
     int page = at / page_size;
     int picked = kPickEsc;
     for (;;) {

@@ -23,8 +23,7 @@ namespace {
 // Opens a window in the standard window colours; false when it
 // could not be opened, so the caller does not close a window of another.
 bool OpenStandardWindow(Program& program, int left, int top, int right, int bottom, std::string_view title) {
-  return OpenWindow(program, left, top, right, bottom, 0, title, program.Colour(kWindowText), program.Colour(kWindowFrame),
-                    program.Colour(kWindowTitle)) >= 0;
+  return OpenWindow(program, left, top, right, bottom, 0, title, kWindowText) >= 0;
 }
 
 void WriteText(Program& program, int x, int y, ColourSlot slot, std::string_view text) {
@@ -141,8 +140,10 @@ void BulkMark(Program& program, ReaderState& state) {
   WriteText(program, 2, 5, kWindowTitle, "<F8>");
   WriteText(program, 2, 7, kWindowTitle, "<Esc> - Cancel");
   WriteText(program, 7, 2, kWindowText, "All   TO " + LeftAligned(tables.to_names[current.to_group], kThreadNameWidth));
-  WriteText(program, 7, 3, kWindowText, "All FROM " + LeftAligned(tables.from_names[current.from_group], kThreadNameWidth));
-  WriteText(program, 7, 4, kWindowText, "All SUBJ " + LeftAligned(tables.subjects[current.subject_group], kThreadNameWidth));
+  WriteText(program, 7, 3, kWindowText,
+            "All FROM " + LeftAligned(tables.from_names[current.from_group], kThreadNameWidth));
+  WriteText(program, 7, 4, kWindowText,
+            "All SUBJ " + LeftAligned(tables.subjects[current.subject_group], kThreadNameWidth));
   WriteText(program, 7, 5, kWindowText, "To Mark all messages in this conference");
 
   int key = 0;

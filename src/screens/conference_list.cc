@@ -65,8 +65,7 @@ bool OpenListWindow(Program& program, const Rect& frame) {
   Console& console = program.console;
   console.SetAttribute(program.Colour(kWindowText));
   console.Clear();
-  return OpenWindow(program, frame.left, frame.top, frame.right, frame.bottom, 1, " Conferences ",
-                    program.Colour(kWindowText), program.Colour(kWindowFrame), program.Colour(kWindowTitle)) >= 0;
+  return OpenWindow(program, frame.left, frame.top, frame.right, frame.bottom, 1, " Conferences ", kWindowText) >= 0;
 }
 
 // The messages of a slot whose read bit is clear (all of them when its

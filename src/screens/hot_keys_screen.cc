@@ -102,8 +102,7 @@ std::string HotKeyName(int entry) {
 void ShowHotKeys(Program& program) {
   const ConsolePlace place = program.console.Place();
 
-  const bool opened = OpenWindow(program, 3, 5, 79, 21, 0, " HOT KEYS ", program.Colour(kWindowText), program.Colour(kWindowFrame),
-                                 program.Colour(kWindowTitle)) >= 0;
+  const bool opened = OpenWindow(program, 3, 5, 79, 21, 0, " HOT KEYS ", kWindowText) >= 0;
   if (opened) {
     for (int page = 0; page >= 0; page = NextPage(program, page)) DrawPage(program, page);
     CloseWindow(program);

@@ -34,12 +34,6 @@ constexpr int kHelpFailurePause = 1000;
 constexpr char kNoMemory[] = "Cannot get enough memory";
 constexpr char kNoWindow[] = "Unable to open a window";
 
-int OpenBox(Program& program, int left, int top, int right, int bottom, int style, std::string_view title,
-            ColourSlot text_slot) {
-  return OpenWindow(program, left, top, right, bottom, style, title, program.Colour(text_slot),
-                    program.Colour(FrameSlotOf(text_slot)), program.Colour(TitleSlotOf(text_slot)));
-}
-
 // Writes box text through the console so that its line breaks act, but
 // never lets a full last row scroll the box's own first line away.
 void WriteBoxText(Console& console, std::string_view text) {
@@ -88,7 +82,8 @@ void ShowWarning(Program& program, int rows, int width, std::string_view text) {
   ShownBox box(program, [&program, rows, width, text] {
     int left = BoxLeft(program, width);
     int top = std::max((program.screen_info.height - rows) / 2, 1);
-    if (OpenBox(program, left, top, left + width + 1, top + rows + 2, 1, " WARNING ", kWarningText) < 0) return false;
+    const int right = left + width + 1;
+    if (OpenWindow(program, left, top, right, top + rows + 2, 1, " WARNING ", kWarningText) < 0) return false;
     WriteBoxText(program.console, text);
     return true;
   });
@@ -136,7 +131,7 @@ int AskQuestion(Program& program, Question asked) {
   ShownBox box(program, [&program, question] {
     int length = static_cast<int>(question.size());
     int left = BoxLeft(program, length);
-    if (OpenBox(program, left, 12, left + length + 1, 16, 1, " QUESTION ", kQuestionText) < 0) return false;
+    if (OpenWindow(program, left, 12, left + length + 1, 16, 1, " QUESTION ", kQuestionText) < 0) return false;
     WriteBoxText(program.console, question);
     return true;
   });
@@ -164,7 +159,7 @@ int ShowHelpBox(Program& program, const std::vector<std::string>& lines) {
     int left = (program.screen_info.width - width) / 2;
     int top = (program.screen_info.height - 1 - count) / 2;
     std::string_view title = n > 0 ? std::string_view(lines[0]) : std::string_view();
-    if (n == 0 || OpenBox(program, left, top, left + width + 1, top + count, 0, title, kHelpText) < 0) return false;
+    if (n == 0 || OpenWindow(program, left, top, left + width + 1, top + count, 0, title, kHelpText) < 0) return false;
     for (std::size_t i = 1; i < n; ++i) WriteBoxText(program.console, lines[i]);
     return true;
   });

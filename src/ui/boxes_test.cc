@@ -120,7 +120,8 @@ TEST_F(BoxesTest, QuestionTableTexts) {
   EXPECT_STREQ(QuestionText(Question::kExitOnCtrlC), "\n\r You pressed Ctrl-C. Do you wish to exit? [Y/N]");
   EXPECT_STREQ(QuestionText(Question::kPrinterError), "\n\r Printer error. Continue? [Y/N]");
   EXPECT_STREQ(QuestionText(Question::kUnpackReplies), "\n\r Do you want to Un-Archive the replies? [Y/N]");
-  EXPECT_STREQ(QuestionText(Question::kLongLine), "\n\r Line found longer than 78 chars. Do you want to re-edit? [Y/N]");
+  EXPECT_STREQ(QuestionText(Question::kLongLine),
+               "\n\r Line found longer than 78 chars. Do you want to re-edit? [Y/N]");
   for (int number = 0; number < 10; ++number) {
     std::string text = QuestionText(static_cast<Question>(number));
     EXPECT_EQ(text.substr(0, 3), "\n\r ") << number;

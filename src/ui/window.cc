@@ -117,6 +117,12 @@ int OpenWindow(Program& program, int left, int top, int right, int bottom, int s
   return stack.Count() - 1;
 }
 
+int OpenWindow(Program& program, int left, int top, int right, int bottom, int style, std::string_view title,
+               ColourSlot text_slot) {
+  return OpenWindow(program, left, top, right, bottom, style, title, program.Colour(text_slot),
+                    program.Colour(FrameSlotOf(text_slot)), program.Colour(TitleSlotOf(text_slot)));
+}
+
 int CloseWindow(Program& program) {
   WindowStack& stack = program.windows;
   if (stack.Count() == 0) return -1;
