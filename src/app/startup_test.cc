@@ -167,7 +167,7 @@ TEST_F(StartUpTest, ColoursStartAtTenBeforeTheFileIsRead) {
   program.config.ColourTable.fill(0x4F);
   terminal.Key(key::kF10);
   StartUp(program);
-  for (int slot = 0; slot < kColourSlots; ++slot) EXPECT_EQ(program.config.Colour(slot), 10) << slot;
+  for (int slot = 0; slot < kColourSlots; ++slot) EXPECT_EQ(program.config.Colour(static_cast<ColourSlot>(slot)), 10) << slot;
 }
 
 TEST_F(StartUpTest, CtrlCAnsweredNoReturnsToTheStartScreen) {

@@ -321,7 +321,7 @@ TEST_F(ControlFileTest, NoControlFileIsReportedAndLeavesTheRunAlone) {
   program().BoardName = "Kept";
   const Status status = ReadControlFile(program());
   EXPECT_EQ(status.code(), StatusCode::kMissing);
-  EXPECT_NE(status.what.find("CONTROL.DAT"), std::string::npos) << status.what;
+  EXPECT_NE(status.what().find("CONTROL.DAT"), std::string::npos) << status.what();
   EXPECT_EQ(program().BoardName, "Kept");
 }
 
