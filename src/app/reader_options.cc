@@ -75,6 +75,8 @@ std::string ReaderUsage() {
          "                 lpr)\n"
          "  QPRDR_ARCHIVER_SECONDS  the seconds after which a hung archiver is\n"
          "                 stopped (default: 300)\n"
+         "  QPRDR_MOUSE    off leaves the mouse to the terminal (for selecting text);\n"
+         "                 else the wheel scrolls and a click picks a row\n"
          "  COMSPEC, SHELL the shell F4 opens (COMSPEC first)\n"
          "  PATH           where the archivers, the editor and qpconfig are found\n"
          "  TERM           the terminal's kind (the Linux console's keys differ)\n"

@@ -1,5 +1,6 @@
 #include "platform/key_decoder.h"
 
+#include <algorithm>
 #include <charconv>
 #include <vector>
 
@@ -200,6 +201,47 @@ DecodeStep DecodeLinuxFunctionKey(std::string_view bytes, bool timed_out) {
   return KeyStep(4, Extended(59 + (final - 'A')));
 }
 
+// The mouse as xterm's SGR mode reports it: "ESC [ < button ; column ;
+// row M" for a press, "... m" for a release. The wheel (buttons 64 and
+// 65) turns into the Up and Down keys; a press of the first button, with
+// or without Shift, Alt or Ctrl, is a click. Releases, the other buttons,
+// drags and the sideways wheel are dropped.
+constexpr int kWheelBit = 64;
+constexpr int kMotionBit = 32;
+constexpr int kButtonBits = 3;
+constexpr int kScanUp = 72;
+constexpr int kScanDown = 80;
+
+// "button;column;row" as three numbers, or fewer when a field is empty,
+// not a number or out of range.
+std::vector<int> MouseNumbers(std::string_view text) {
+  std::vector<int> numbers;
+  while (numbers.size() < 4) {
+    const std::size_t end = std::min(text.find(';'), text.size());
+    int number = 0;
+    const auto [rest, error] = std::from_chars(text.data(), text.data() + end, number);
+    if (end == 0 || error != std::errc() || rest != text.data() + end) return {};
+    numbers.push_back(number);
+    if (end == text.size()) break;
+    text.remove_prefix(end + 1);
+  }
+  return numbers;
+}
+
+std::optional<PcKey> MouseKey(std::string_view parameter_text, char final) {
+  if (final != 'M') return std::nullopt;
+  std::vector<int> parameters = MouseNumbers(parameter_text.substr(1));
+  if (parameters.size() != 3) return std::nullopt;
+  const int button = parameters[0];
+  if (button & kMotionBit) return std::nullopt;
+  if (button & kWheelBit) {
+    if ((button & kButtonBits) > 1) return std::nullopt;
+    return Extended((button & 1) ? kScanDown : kScanUp);
+  }
+  if ((button & kButtonBits) != 0 || parameters[1] < 1 || parameters[2] < 1) return std::nullopt;
+  return PcKey::Click(parameters[1], parameters[2]);
+}
+
 // "ESC [ parameters intermediates final".
 DecodeStep DecodeCsi(std::string_view bytes, TerminalFamily family, bool timed_out) {
   if (bytes.size() == 2) return timed_out ? KeyStep(2, *AltKey('[')) : WaitStep();
@@ -217,6 +259,7 @@ DecodeStep DecodeCsi(std::string_view bytes, TerminalFamily family, bool timed_o
   if (too_long) return DropStep(length);
   std::string_view parameter_text = bytes.substr(2, parameters_end - 2);
   bool private_form = !parameter_text.empty() && parameter_text[0] >= '<';
+  if (parameter_text.starts_with('<') && parameters_end == at) return DecodeStep{length, MouseKey(parameter_text, final)};
   if (private_form || parameters_end != at) return DropStep(length);
   std::vector<int> parameters = ParseParameters(parameter_text);
   std::optional<PcKey> key;

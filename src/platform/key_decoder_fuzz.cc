@@ -2,7 +2,8 @@
 // it) sends. The input is cut into pieces at the bytes 0xFF, as reads from
 // the terminal would cut it; every piece is fed, and the held bytes are
 // settled after each one that ends with 0xFE. At the end nothing may stay
-// held and every key must be a character or a scan code. The decoder has
+// held and every key must be a character, a scan code or a click on a
+// cell. The decoder has
 // learnt a few sequences, as from a terminal description, and bracketed
 // paste marks are decoded as they come.
 #include <cstddef>
@@ -15,7 +16,11 @@ namespace {
 
 void Drain(KeyDecoder& decoder) {
   while (std::optional<PcKey> key = decoder.Next()) {
-    if (key->character == 0 && key->scan == 0) __builtin_trap();
+    if (key->clicked) {
+      if (key->column < 1 || key->row < 1 || key->character != 0 || key->scan != 0) __builtin_trap();
+    } else if (key->character == 0 && key->scan == 0) {
+      __builtin_trap();
+    }
   }
 }
 

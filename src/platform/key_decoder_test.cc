@@ -10,7 +10,9 @@
 
 // Printed by GoogleTest when a comparison fails.
 void PrintTo(const PcKey& key, std::ostream* out) {
-  if (key.character != 0) {
+  if (key.clicked) {
+    *out << "click " << key.column << "," << key.row;
+  } else if (key.character != 0) {
     *out << "char " << int(key.character);
   } else {
     *out << "scan " << int(key.scan);
@@ -280,6 +282,33 @@ TEST(KeyDecoderTest, SequencesWithoutAKeyAreDropped) {
       {"\e[" + std::string(40, '1') + "~e", {Ch('e')}},
   };
   for (const auto& [bytes, keys] : cases) EXPECT_EQ(Decode(bytes), keys) << Printable(bytes);
+}
+
+// The mouse in xterm's SGR form: the wheel scrolls as the cursor keys do,
+// a press of the first button is a click on its cell, all else is dropped
+// without disturbing the keys around it.
+TEST(KeyDecoderTest, MouseReports) {
+  const std::vector<std::pair<std::string, std::vector<PcKey>>> cases = {
+      {"\e[<64;10;5M", {Scan(72)}},                 // wheel up
+      {"\e[<65;10;5Ma", {Scan(80), Ch('a')}},       // wheel down
+      {"\e[<0;12;7M\e[<0;12;7m", {PcKey::Click(12, 7)}},  // press, release
+      {"\e[<4;300;200M", {PcKey::Click(300, 200)}},  // Shift held, wide terminal
+      {"\e[<2;3;4Mb", {Ch('b')}},                   // right button
+      {"\e[<1;3;4M", {}},                           // middle button
+      {"\e[<32;3;4M", {}},                          // drag
+      {"\e[<66;3;4M", {}},                          // sideways wheel
+      {"\e[<0;0;4M", {}},                           // no such cell
+      {"\e[<0;3M", {}},                             // a number short
+      {"\e[<0;99999999999;4Mc", {Ch('c')}},         // nonsense number
+  };
+  for (const auto& [bytes, keys] : cases) EXPECT_EQ(Decode(bytes), keys) << Printable(bytes);
+
+  // A report split across reads waits for its end.
+  KeyDecoder decoder;
+  decoder.Feed("\e[<0;5");
+  EXPECT_EQ(decoder.Next(), std::nullopt);
+  decoder.Feed(";6M");
+  EXPECT_EQ(decoder.Next(), PcKey::Click(5, 6));
 }
 
 // An ESC alone may be the start of a sequence: the decoder holds it until

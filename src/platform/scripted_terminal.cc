@@ -26,6 +26,11 @@ ScriptedTerminal& ScriptedTerminal::Resize(int columns, int rows) {
   return *this;
 }
 
+ScriptedTerminal& ScriptedTerminal::Click(int column, int row) {
+  keys_.push_back({PcKey::Click(column, row)});
+  return *this;
+}
+
 void ScriptedTerminal::Present(const Console& console) {
   screen_ = console;
   ++presents;

@@ -33,6 +33,8 @@ class ScriptedTerminal : public Terminal {
   ScriptedTerminal& HangUp();
   // Queues a change of the terminal's size, as a window manager makes it.
   ScriptedTerminal& Resize(int columns, int rows);
+  // Queues a click of the mouse's first button on a cell.
+  ScriptedTerminal& Click(int column, int row);
   std::size_t PendingKeys() const { return keys_.size(); }
 
   int Rows() const override { return rows_; }

@@ -25,9 +25,16 @@ struct PcKey {
   // A character that came in a paste: text for a field being edited,
   // never a command.
   bool pasted = false;
+  // Not a key: the mouse's first button was pressed on the cell at
+  // `column`, `row` of the terminal (counted from 1). Only screens with
+  // rows to pick take it; the wheel arrives as the Up and Down keys.
+  bool clicked = false;
+  int column = 0;
+  int row = 0;
   bool operator==(const PcKey&) const = default;
   static PcKey Resize() { return PcKey{0, 0, true}; }
   static PcKey Pasted(std::uint8_t character) { return PcKey{character, 0, false, true}; }
+  static PcKey Click(int column, int row) { return PcKey{0, 0, false, false, true, column, row}; }
 };
 
 class Terminal {

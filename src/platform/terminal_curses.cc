@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <clocale>
@@ -170,9 +171,13 @@ void LearnTerminfoKeys(KeyDecoder& decoder) {
 namespace {
 
 // Bracketed paste: the terminal marks pasted text, so the decoder can keep
-// it out of the commands.
+// it out of the commands. The mouse: presses and releases (1000) reported
+// in the SGR form (1006), which has no limit on the column.
 constexpr char kPasteOn[] = "\x1b[?2004h";
-constexpr char kPasteOff[] = "\x1b[?2004l";
+constexpr char kMouseOn[] = "\x1b[?1000h\x1b[?1006h";
+// Turned off whether or not they were on: harmless either way.
+constexpr char kModesOff[] = "\x1b[?1006l\x1b[?1000l\x1b[?2004l";
+
 
 void WriteToTerminal(const char* sequence) {
   std::fputs(sequence, stdout);
@@ -180,7 +185,7 @@ void WriteToTerminal(const char* sequence) {
 }
 
 void PrepareEmergencyRestore() {
-  std::string sequence = std::string(kPasteOff) + CapabilityText("sgr0") + CapabilityText("cnorm") + CapabilityText("rmcup");
+  std::string sequence = std::string(kModesOff) + CapabilityText("sgr0") + CapabilityText("cnorm") + CapabilityText("rmcup");
   if (sequence.empty()) sequence = "\x1b[0m\x1b[?25h\x1b[?1049l";
   sequence += "\r\n";
   g_emergency.length = std::min(sequence.size(), sizeof g_emergency.sequence);
@@ -405,6 +410,7 @@ struct CursesTerminal::Screen {
 };
 
 CursesTerminal::CursesTerminal() : screen_(std::make_unique<Screen>()) {
+  mouse_wanted_ = MouseWanted(std::getenv("QPRDR_MOUSE"));
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
     throw TerminalError("standard input and output must be a terminal");
   }
@@ -440,7 +446,7 @@ CursesTerminal::CursesTerminal() : screen_(std::make_unique<Screen>()) {
   reported_columns_ = columns_;
   screen_->SetCursorVisibility(0);
   Redraw();
-  WriteToTerminal(kPasteOn);
+  TurnModesOn();
 }
 
 CursesTerminal::~CursesTerminal() { Restore(); }
@@ -449,7 +455,7 @@ void CursesTerminal::Restore() {
   if (!screen_) return;
   g_emergency_armed = 0;
   if (!suspended_) {
-    WriteToTerminal(kPasteOff);
+    WriteToTerminal(kModesOff);
     screen_->SetCursorVisibility(1);
     endwin();
   }
@@ -529,6 +535,13 @@ std::vector<std::string> WrappedAtBlanks(std::string_view text, int width) {
     while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
   }
   return pieces;
+}
+
+bool MouseWanted(const char* setting) {
+  if (setting == nullptr) return true;
+  std::string value(setting);
+  for (char& ch : value) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  return value != "off" && value != "0" && value != "no" && value != "n";
 }
 
 bool TakenWhileTooSmall(const PcKey& key) {
@@ -687,7 +700,7 @@ void CursesTerminal::Suspend() {
   if (!screen_ || suspended_) return;
   suspended_ = true;
   g_emergency_armed = 0;
-  WriteToTerminal(kPasteOff);
+  WriteToTerminal(kModesOff);
   def_prog_mode();
   endwin();
   std::fflush(stdout);
@@ -704,7 +717,12 @@ void CursesTerminal::Resume() {
   screen_->cursor_visibility = -1;
   g_resized = 0;
   HandleResize();  // the child may have left the screen any size and state
+  TurnModesOn();
+}
+
+void CursesTerminal::TurnModesOn() {
   WriteToTerminal(kPasteOn);
+  if (mouse_wanted_) WriteToTerminal(kMouseOn);
 }
 
 void CursesTerminal::WriteRaw(std::string_view /*bytes*/) {}

@@ -49,6 +49,11 @@ void LearnTerminfoKeys(KeyDecoder& decoder);
 // a line has one.
 std::vector<std::string> WrappedAtBlanks(std::string_view text, int width);
 
+// The QPRDR_MOUSE setting (the variable's value, null when unset): the
+// mouse is used unless it says off, 0, no or n (any case), which leaves
+// the mouse to the terminal for selecting text.
+bool MouseWanted(const char* setting);
+
 // True for the keys taken while the terminal is too small: those that
 // leave a screen or the program, and the answers to the question Ctrl-C
 // asks.
@@ -106,6 +111,8 @@ class CursesTerminal : public Terminal {
   void Redraw();
   void DrawConsole(const Console& console);
   void DrawTooSmallNotice();
+  // Bracketed paste, and the mouse unless it is left to the terminal.
+  void TurnModesOn();
 
   std::unique_ptr<Screen> screen_;
   KeyDecoder decoder_;
@@ -113,6 +120,7 @@ class CursesTerminal : public Terminal {
   bool have_console_ = false;
   bool suspended_ = false;
   bool hung_up_ = false;
+  bool mouse_wanted_ = true;
   int rows_ = 25;
   int columns_ = 80;
   int reported_rows_ = 0;

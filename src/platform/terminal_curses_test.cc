@@ -31,10 +31,17 @@ TEST(TerminalCursesTest, OnlyTheKeysThatLeaveAreTakenWhileTheTerminalIsTooSmall)
   const Case cases[] = {
       {{27, 0}, true},  {{3, 0}, true},  {{0, 68}, true},  {{'y', 0}, true}, {{'N', 0}, true},
       {{'k', 0}, false}, {{13, 0}, false}, {{0, 59}, false}, {{0, 72}, false}, {{' ', 0}, false},
+      {PcKey::Click(3, 3), false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(TakenWhileTooSmall(c.key), c.taken) << int(c.key.character) << "/" << int(c.key.scan);
   }
+}
+
+TEST(TerminalCursesTest, MouseIsLeftToTheTerminalOnlyWhenTheSettingSaysSo) {
+  EXPECT_TRUE(MouseWanted(nullptr));
+  for (const char* on : {"", "on", "1", "yes"}) EXPECT_TRUE(MouseWanted(on)) << on;
+  for (const char* off : {"off", "OFF", "0", "no", "N"}) EXPECT_FALSE(MouseWanted(off)) << off;
 }
 
 }  // namespace

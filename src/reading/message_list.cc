@@ -227,10 +227,20 @@ int PickRowFollowing(Program& program, int column, int row, int width, const int
   for (;;) {
     PaintRow(program, column, row + current, width, kBarColour);
     int painted = current;
-    int key = ReadKey(program);
+    MouseClick click;
+    int key = ReadKeyOrClick(program, click);
     int choice = 0;
     bool chosen = true;
     switch (key) {
+      case key::kClick: {
+        // A click moves the bar to its row; a click on the bar reads it.
+        const int clicked = click.row - row;
+        const bool on_row = clicked >= 0 && clicked < count && click.column >= column && click.column < column + width;
+        chosen = on_row && clicked == current;
+        choice = current;
+        if (on_row) current = clicked;
+        break;
+      }
       case key::kUp:
         --current, chosen = false;
         break;

@@ -154,6 +154,23 @@ TEST(PickRowTest, MovesWrapsAndChooses) {
   }
 }
 
+// A click moves the bar to its row, a click on the bar reads it; clicks
+// beside the rows (past the width, below the last) change nothing.
+TEST(PickRowTest, ClicksMoveTheBarAndChoose) {
+  struct Case {
+    std::vector<std::pair<int, int>> clicks;  // column, row
+    int start;
+    int result;
+  };
+  for (const Case& c : {Case{{{11, 7}, {12, 7}}, 0, 2}, Case{{{9, 6}, {13, 6}, {10, 10}, {10, 5}}, 0, 0},
+                        Case{{{10, 9}, {10, 8}, {11, 8}}, 2, 3}}) {
+    TestRig rig;
+    for (const auto& [column, row] : c.clicks) rig.terminal.Click(column, row);
+    EXPECT_EQ(PickRow(rig.program, 10, 5, 3, 5, c.start), c.result) << c.clicks.size();
+    EXPECT_EQ(rig.terminal.PendingKeys(), 0u);
+  }
+}
+
 TEST(PickRowTest, GivesEveryRowTheFirstRowsColourBack) {
   TestRig rig;
   rig.program.console.SetCellColour(10, 5, 0x1E);

@@ -129,6 +129,15 @@ class ConferenceList {
     if (Position() >= n_) bar_ = n_ % page_size_ - 1;
   }
   void DrawPage();
+  // Where the bar of the page's j-th entry lies.
+  struct BarPlace {
+    int column;
+    int row;
+    int width;
+  };
+  BarPlace BarPlaceOf(int j) const;
+  // The entry of the page shown whose bar covers the clicked cell.
+  std::optional<int> PositionAt(const MouseClick& click) const;
   void DrawGridEntry(int j, const ConferenceRecord& record);
   void DrawListEntry(int j, int position, const ConferenceRecord& record);
   void PaintBar(int position, std::uint8_t colour);
@@ -226,17 +235,24 @@ void ConferenceList::DrawPage() {
   }
 }
 
+ConferenceList::BarPlace ConferenceList::BarPlaceOf(int j) const {
+  if (!grid_) return {frame_.left + 2, frame_.top + j + 2, frame_.right - frame_.left - 3};
+  return {kWindowLeft + (j / kRowsPerColumn) * kColumnStep + 2, kWindowTop + j % kRowsPerColumn + 1, kBarWidth};
+}
+
 void ConferenceList::PaintBar(int position, std::uint8_t colour) {
-  const int j = position % page_size_;
-  int column = kWindowLeft + (j / kRowsPerColumn) * kColumnStep + 2;
-  int row = kWindowTop + j % kRowsPerColumn + 1;
-  int width = kBarWidth;
-  if (!grid_) {
-    column = frame_.left + 2;
-    row = frame_.top + j + 2;
-    width = frame_.right - frame_.left - 3;
+  const BarPlace bar = BarPlaceOf(position % page_size_);
+  for (int cell = 0; cell < bar.width; ++cell) program_.console.SetCellColour(bar.column + cell, bar.row, colour);
+}
+
+std::optional<int> ConferenceList::PositionAt(const MouseClick& click) const {
+  for (int j = 0; j < page_size_ && page_ * page_size_ + j < n_; ++j) {
+    const BarPlace bar = BarPlaceOf(j);
+    if (click.row == bar.row && click.column >= bar.column && click.column < bar.column + bar.width) {
+      return page_ * page_size_ + j;
+    }
   }
-  for (int cell = 0; cell < width; ++cell) program_.console.SetCellColour(column + cell, row, colour);
+  return std::nullopt;
 }
 
 void ConferenceList::ShowPositionStatus() {
@@ -442,8 +458,17 @@ int ConferenceList::Run() {
   for (;;) {
     Present();
     ShowPositionStatus();
-    int key = ReadKey(program_);
+    MouseClick click;
+    int key = ReadKeyOrClick(program_, click);
     int entry = Position();
+    // A click moves the bar to its entry; a click on the bar opens it.
+    if (key == key::kClick) {
+      const std::optional<int> clicked = PositionAt(click);
+      if (!clicked) continue;
+      if (*clicked == entry) key = key::kEnter;
+      SetPosition(*clicked);
+      if (key == key::kClick) entry = -1;
+    }
     if (std::optional<int> slot = Act(key, entry)) return *slot;
     BringIntoRange();
     program_.MessageConference = SlotOf(entry >= 0 ? entry : Position());

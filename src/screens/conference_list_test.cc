@@ -89,6 +89,18 @@ TEST_F(ConferenceListTest, LeavingKeys) {
   for (int key : std::vector<int>{key::kEsc, 'e', 'E'}) EXPECT_EQ(Run(3, {key}), -1) << key;
 }
 
+// A click moves the bar to the entry under it, a second click opens it;
+// clicks beside the entries change nothing.
+TEST_F(ConferenceListTest, ClicksMoveTheBarAndOpen) {
+  Packet(30, {3, 25});
+  rig.terminal.Click(11, 7).Click(21, 7);  // conference 3, on its bar twice
+  EXPECT_EQ(Run(kPersonalSlot, {}), 3);
+  rig.terminal.Click(5, 7).Click(23, 1).Click(24, 2);  // outside, frame, conference 18
+  EXPECT_EQ(Run(kPersonalSlot, {key::kEnter}), 18);
+  rig.terminal.Click(11, 7);
+  EXPECT_EQ(Run(kPersonalSlot, {key::kEsc}), -1);
+}
+
 TEST(ConferenceListMovesTest, LeftAndRightFollowTheColumns) {
   struct Case {
     int n, position, left;
@@ -276,6 +288,12 @@ TEST_F(FullNameListTest, PagesHoldNineteenEntriesAndLeftAndRightTurnThem) {
     keys.push_back(key::kEnter);
     EXPECT_EQ(Run(kPersonalSlot, keys), c.slot) << c.keys.size() << " " << c.keys[0];
   }
+}
+
+TEST_F(FullNameListTest, ClicksPickWholeRows) {
+  LongNames(30, {3, 25});
+  rig.terminal.Click(78, 8).Click(5, 8);  // conference 3, at both ends of its row
+  EXPECT_EQ(Run(kPersonalSlot, {}), 3);
 }
 
 // Names of control bytes, of nothing or far too long keep to their row.

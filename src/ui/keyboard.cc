@@ -5,6 +5,7 @@
 
 #include "core/program.h"
 #include "core/program_exit.h"
+#include "ui/keys.h"
 #include "ui/multitasker.h"
 #include "ui/screen_layers.h"
 
@@ -58,10 +59,22 @@ int HotKeyEntryForScan(int scan) {
 
 namespace {
 
-int ReadKeyTaking(Program& program, bool take_paste) {
+// What a key wait takes besides the keys: pasted characters (into a
+// field being edited) and clicks (on a screen of rows to pick).
+struct KeyWait {
+  bool take_paste = false;
+  MouseClick* click = nullptr;
+};
+
+int ReadKeyTaking(Program& program, KeyWait wait) {
   for (;;) {
     PcKey key = WaitForKey(program);
-    if (key.pasted && !take_paste) continue;
+    if (key.pasted && !wait.take_paste) continue;
+    if (key.clicked) {
+      if (wait.click == nullptr) continue;
+      *wait.click = MouseClick{key.column, key.row};
+      return key::kClick;
+    }
     if (key.character == kCtrlC && !program.SetupMode && program.hooks.ctrl_break) {
       // Ctrl-C typed and an interrupt from outside (the PC's Ctrl-Break)
       // both arrive here and ask the same question.
@@ -77,9 +90,11 @@ int ReadKeyTaking(Program& program, bool take_paste) {
 
 }  // namespace
 
-int ReadKey(Program& program) { return ReadKeyTaking(program, /*take_paste=*/false); }
+int ReadKey(Program& program) { return ReadKeyTaking(program, KeyWait{}); }
 
-int ReadKeyOrPaste(Program& program) { return ReadKeyTaking(program, /*take_paste=*/true); }
+int ReadKeyOrPaste(Program& program) { return ReadKeyTaking(program, KeyWait{.take_paste = true}); }
+
+int ReadKeyOrClick(Program& program, MouseClick& click) { return ReadKeyTaking(program, KeyWait{.click = &click}); }
 
 void DiscardWaitingKeys(Program& program) {
   while (program.terminal.KeyWaiting()) {

@@ -60,6 +60,20 @@ TEST_F(KeyboardTest, KeysBecomeKeyCodes) {
   }
 }
 
+// Only a screen of rows to pick takes clicks; every other key wait passes
+// over them.
+TEST_F(KeyboardTest, ClicksReachOnlyTheScreensThatAskForThem) {
+  rig.terminal.Click(7, 9).Key('x');
+  EXPECT_EQ(Read(), 'x');
+  rig.terminal.Click(7, 9).Key('y');
+  EXPECT_EQ(ReadKeyOrPaste(rig.program), 'y');
+  MouseClick click;
+  rig.terminal.Click(7, 9);
+  EXPECT_EQ(ReadKeyOrClick(rig.program, click), key::kClick);
+  EXPECT_EQ(click.column, 7);
+  EXPECT_EQ(click.row, 9);
+}
+
 TEST_F(KeyboardTest, PresentsTheConsoleBeforeWaiting) {
   rig.program.console.WriteAt(5, 3, "drawn before the wait");
   rig.terminal.Type("x");

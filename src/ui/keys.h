@@ -33,6 +33,8 @@ inline constexpr int kCtrlEnd = 417;
 inline constexpr int kCtrlPgDn = 418;
 inline constexpr int kCtrlHome = 419;
 inline constexpr int kCtrlPgUp = 432;
+// Not a key: the mouse clicked (ReadKeyOrClick tells where).
+inline constexpr int kClick = 1000;
 
 // Scan codes of the global keys, handled inside ReadKey.
 inline constexpr int kScanF2 = 60;

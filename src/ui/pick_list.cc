@@ -28,6 +28,14 @@ int ItemForLetter(std::string_view letters, int key, int n) {
   return static_cast<int>(found);
 }
 
+// The item whose bar covers the clicked cell, or kNoChoice.
+int ItemAt(const MouseClick& click, const std::vector<int>& columns, const std::vector<int>& rows, int width, int n) {
+  for (int i = 0; i < n; ++i) {
+    if (rows[i] == click.row && click.column >= columns[i] && click.column < columns[i] + width) return i;
+  }
+  return kNoChoice;
+}
+
 }  // namespace
 
 int PickFromList(Program& program, const std::vector<int>& columns, const std::vector<int>& rows, int width, int n,
@@ -44,8 +52,16 @@ int PickFromList(Program& program, const std::vector<int>& columns, const std::v
   while (choice == kNoChoice) {
     PaintItem(console, columns[current], rows[current], width, kBarColour);
     const int old = current;
-    const int key = ReadKey(program);
+    MouseClick click;
+    const int key = ReadKeyOrClick(program, click);
     switch (key) {
+      case key::kClick: {
+        // A click moves the bar; a click on the bar picks its item.
+        const int item = ItemAt(click, columns, rows, width, n);
+        if (item == current) choice = current;
+        if (item != kNoChoice) current = item;
+        break;
+      }
       case key::kUp:
         --current;
         break;

@@ -69,6 +69,30 @@ TEST_F(PickListTest, KeysMoveTheBarAndChoose) {
   }
 }
 
+// A click moves the bar to the item under it, a click on the bar picks
+// it; clicks beside the items change nothing.
+TEST_F(PickListTest, ClicksMoveTheBarAndPick) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<int, int>> clicks;  // column, row
+    int start;
+    int chosen;
+  };
+  const Case cases[] = {
+      {"click then click again", {{42, 6}, {47, 6}}, 0, 4},
+      {"click on the bar", {{10, 5}}, 0, 0},
+      {"beside the item, then the bar", {{18, 6}, {9, 5}, {30, 5}, {40, 4}, {11, 5}}, 0, 0},
+      {"moved twice", {{10, 7}, {40, 5}, {41, 5}}, 1, 3},
+  };
+  for (const Case& test : cases) {
+    TestRig local;
+    for (const auto& [column, row] : test.clicks) local.terminal.Click(column, row);
+    EXPECT_EQ(PickFromList(local.program, columns, rows, kWidth, 6, test.start, "ABCDEF", 3), test.chosen)
+        << test.name;
+    EXPECT_EQ(local.terminal.PendingKeys(), 0u) << test.name;
+  }
+}
+
 TEST_F(PickListTest, LastDuplicateLetterWins) { EXPECT_EQ(Pick({'a'}, 0, "ABCA"), 3); }
 
 TEST_F(PickListTest, EmptyLettersLeaveOnlyMovementKeys) {
