@@ -49,7 +49,6 @@ constexpr int kSaveMarkedState = 5;
 constexpr int kUserStatsState = 6;
 constexpr int kLeavePacket = -1;
 constexpr int kExitAndSaveItem = 1;
-constexpr int kSaveMarkedQuestion = 2;
 
 // The companion program's files: copied from the program directory into
 // the work directory when a packet is opened, and the first three kinds
@@ -198,7 +197,9 @@ void CopyCompanionFilesIn(Program& program) {
       const std::string packet_copy = ResolveFileName(entry.name);
       std::error_code error;
       if (packet_copy != entry.name && !std::filesystem::remove(packet_copy, error)) continue;
-      if (CopyOneFile(program_dir + entry.name, entry.name)) program.PacketFileNames.erase(AsciiUpperCase(entry.name));
+      if (CopyOneFile(program_dir + entry.name, entry.name).ok()) {
+        program.PacketFileNames.erase(AsciiUpperCase(entry.name));
+      }
     }
   }
 }
@@ -358,7 +359,7 @@ std::string ClosePacket(Program& program) {
   // What the reader counted on the way may include marks taken back: the
   // flag files say what is still marked.
   if (program.MarkedCount >= 1 && CountMarkedMessages(program) >= 1) {
-    if (AskQuestion(program, kSaveMarkedQuestion) == 1) SaveMarked(program, program.BbsId);
+    if (AskQuestion(program, Question::kSaveMarked) == 1) SaveMarked(program, program.BbsId);
     program.console.SetAttribute(program.screen_info.start_attribute);
   }
   CopyCompanionFilesBack(program);

@@ -64,7 +64,7 @@ TEST_F(QpconfigEndToEndTest, ATaglineAndAColourAreSavedFromTheScreens) {
   expected.TaglineCount = 1;
   expected.TaglineTable = {"Typed in a real terminal"};
   expected.CurrentTagline = 1;
-  expected.ColourTable[0] = 0x1C;
+  expected.ColourTable[kHeaderLabels] = 0x1C;
   EXPECT_EQ(ReadFile(ConfigPath()), SerializeConfig(expected));
 }
 

@@ -47,7 +47,6 @@ constexpr int kWelcomePiece = 8192;
 constexpr std::size_t kBoardScreenLimit = 256 * 1024;
 constexpr int kWelcomePauseMs = 1000;
 constexpr int kGoodbyeLineLength = 79;
-constexpr int kQuitQuestion = 1;
 constexpr char kWrongVersionText[] = "\n\r Configuration file is the wrong version.";
 
 // The product name in block letters, five rows high and 55 columns wide. '#' is a full block,
@@ -270,7 +269,7 @@ void EndRunIfConfigUnusable(Program& program, const Status& status) {
 }
 
 int CtrlBreakHandler(Program& program) {
-  if (AskQuestion(program, kQuitQuestion) == 1) FatalExit(program, ExitCode::kStopped);
+  if (AskQuestion(program, Question::kExitOnCtrlC) == 1) FatalExit(program, ExitCode::kStopped);
   return 1;
 }
 

@@ -102,7 +102,7 @@ class StartUpTest : public testing::Test {
 
 TEST_F(StartUpTest, EnterSpaceAndF10LeaveTheStartScreenAndNoOtherKey) {
   ConfigRecord stored;
-  stored.ColourTable[13] = 0x30;  // the status line
+  stored.ColourTable[kStatusLine] = 0x30;  // the status line
   WriteConfigFile(stored);
   for (int leaving : {static_cast<int>(key::kEnter), static_cast<int>(' '), static_cast<int>(key::kF10)}) {
     SCOPED_TRACE(leaving);
@@ -117,7 +117,7 @@ TEST_F(StartUpTest, EnterSpaceAndF10LeaveTheStartScreenAndNoOtherKey) {
     for (const Console& screen : keys.screens_at_keys) {
       EXPECT_EQ(TextAt(screen, 26, 16, 30), "Press Enter or F10 to Continue");
     }
-    EXPECT_EQ(run.config.Colour(13), 0x30);
+    EXPECT_EQ(run.config.Colour(kStatusLine), 0x30);
   }
 }
 
@@ -147,7 +147,7 @@ TEST_F(StartUpTest, KeepsTheTopOfTheStartScreenAsTheBackground) {
     EXPECT_TRUE(AllAttributes(console, 1, row, 80, 0x1F)) << row;
   }
   EXPECT_EQ(console.RowText(25), std::string(80, ' '));  // the status line, empty
-  EXPECT_TRUE(AllAttributes(console, 1, 25, 79, program.config.Colour(13)));
+  EXPECT_TRUE(AllAttributes(console, 1, 25, 79, program.config.Colour(kStatusLine)));
   const Rect window = console.Window();
   EXPECT_EQ(window.top, 1);
   EXPECT_EQ(window.bottom, 25);
@@ -167,7 +167,7 @@ TEST_F(StartUpTest, ColoursStartAtTenBeforeTheFileIsRead) {
   program.config.ColourTable.fill(0x4F);
   terminal.Key(key::kF10);
   StartUp(program);
-  for (int slot = 0; slot < kColourSlots; ++slot) EXPECT_EQ(program.config.Colour(slot), 10) << slot;
+  for (int slot = 0; slot < kColourSlots; ++slot) EXPECT_EQ(program.config.Colour(static_cast<ColourSlot>(slot)), 10) << slot;
 }
 
 TEST_F(StartUpTest, CtrlCAnsweredNoReturnsToTheStartScreen) {

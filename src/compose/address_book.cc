@@ -13,9 +13,6 @@
 
 namespace {
 
-constexpr int kTextSlot = 14;
-constexpr int kFrameSlot = 15;
-constexpr int kTitleSlot = 16;
 constexpr int kNameWidth = 25;
 constexpr int kCommentWidth = 40;
 constexpr int kFieldCount = 10;
@@ -55,8 +52,8 @@ class Book {
   bool Open() {
     if (path_.empty()) return false;
     std::string bytes;
-    if (!ReadWholeFile(path_, bytes)) {
-      if (FileExists(path_) || !WriteFileAtomically(path_, "")) return false;
+    if (!ReadWholeFile(path_, bytes).ok()) {
+      if (FileExists(path_) || !WriteFileAtomically(path_, "").ok()) return false;
     }
     std::size_t count = bytes.size() / kAddressRecordSize;
     for (std::size_t i = 0; i < count; ++i) {
@@ -75,10 +72,10 @@ class Book {
     return true;
   }
   // Writes the card at `index` (the end of the book when index is the
-  // count) and saves the whole file; false (errno set) when the file could
-  // not be saved, the old one then being as it was.
-  bool Write(int index, const AddressCard& card) {
-    if (index < 0 || index > Count()) return true;
+  // count) and saves the whole file; an I/O error when the file could not
+  // be saved, the old one then being as it was.
+  Status Write(int index, const AddressCard& card) {
+    if (index < 0 || index > Count()) return Status::Ok();
     if (index == Count()) {
       cards_.push_back(card);
       tail_.clear();
@@ -87,7 +84,7 @@ class Book {
     }
     std::string bytes;
     for (const AddressCard& each : cards_) bytes += SerializeAddressCard(each);
-    return WriteFileAtomically(path_, bytes + tail_);
+    return Status::FromIo(path_, WriteFileAtomically(path_, bytes + tail_));
   }
 
  private:
@@ -101,8 +98,7 @@ class Window {
   Window(Program& program, std::string& name) : program_(program), caller_name_(name), book_(Path(program)) {}
 
   void Run() {
-    if (OpenWindow(program_, 3, 6, 46, 24, 1, " ADDRESS BOOK ", Colour(kTextSlot), Colour(kFrameSlot),
-                   Colour(kTitleSlot)) < 0) {
+    if (OpenWindow(program_, 3, 6, 46, 24, 1, " ADDRESS BOOK ", kAddressBookText) < 0) {
       return;
     }
     if (!book_.Open()) {
@@ -135,11 +131,11 @@ class Window {
     const std::string& file = program.config.AddressBookFile;
     return file.empty() ? file : ResolveFileName(file);
   }
-  std::uint8_t Colour(int slot) const { return program_.Colour(slot); }
+  std::uint8_t Colour(ColourSlot slot) const { return program_.Colour(slot); }
 
   void DrawLabels() {
     Console& console = program_.console;
-    console.SetAttribute(Colour(kTitleSlot));
+    console.SetAttribute(Colour(kAddressBookTitle));
     console.WriteAt(2, 2, "         Name");
     console.WriteAt(2, 3, "      Address");
     console.WriteAt(2, 4, "      Address");
@@ -153,7 +149,7 @@ class Window {
 
   void DrawCard() {
     Console& console = program_.console;
-    console.SetAttribute(Colour(kTextSlot));
+    console.SetAttribute(Colour(kAddressBookText));
     std::string number = std::to_string(current_);
     console.WriteAt(2, 2, number.substr(0, 8));
     for (int field = 0; field < kFieldCount; ++field) {
@@ -168,10 +164,10 @@ class Window {
 
   // The card in view into the book and the book onto the disk.
   void SaveCard(const char* done) {
-    if (book_.Write(current_, card_)) {
+    if (const Status written = book_.Write(current_, card_); written.ok()) {
       ShowStatus(program_, done);
     } else {
-      ShowFileError(program_, "Unable to save the address book");
+      ShowFileError(program_, "Unable to save the address book", written);
     }
   }
 
@@ -180,7 +176,7 @@ class Window {
     for (;;) {
       const FieldPlace& place = kPlaces[field];
       int key = EditField(program_, place.column, place.row, *FieldOf(card_, field), place.width - 1,
-                          Colour(kTextSlot), field == 0, program_.config.SoundOn != 0);
+                          Colour(kAddressBookText), field == 0, program_.config.SoundOn != 0);
       switch (key) {
         case key::kTab:
         case key::kEnter:
@@ -235,11 +231,11 @@ class Window {
   }
 
   void Search() {
-    bool opened = OpenWindow(program_, 20, 10, 54, 14, 0, " SEARCH ", Colour(kTextSlot), Colour(kFrameSlot),
-                             Colour(kTitleSlot)) >= 0;
+    bool opened = OpenWindow(program_, 20, 10, 54, 14, 0, " SEARCH ", kAddressBookText) >= 0;
     program_.console.WriteAt(2, 2, "Name:");
     std::string wanted;
-    int key = EditField(program_, 8, 2, wanted, kNameWidth, Colour(kTextSlot), true, program_.config.SoundOn != 0);
+    int key =
+        EditField(program_, 8, 2, wanted, kNameWidth, Colour(kAddressBookText), true, program_.config.SoundOn != 0);
     if (key != key::kEsc) {
       int found = FindAddress(book_.cards(), 0, wanted);
       if (found >= 0) {

@@ -20,10 +20,6 @@ namespace {
 
 constexpr int kStatusPauseMs = 2000;
 constexpr int kNumberLength = 9;
-constexpr int kListColourSlot = 20;
-constexpr int kWindowTextSlot = 26;
-constexpr int kWindowFrameSlot = 27;
-constexpr int kWindowTitleSlot = 28;
 constexpr char kControlText[] = "Add, Drop, or Reset this conference.";
 
 const std::vector<std::string>& AddHelp() {
@@ -67,14 +63,13 @@ struct NumberWindow {
 bool AskNumber(Program& program, const NumberWindow& window, std::int32_t& value, int width = kNumberLength) {
   // A wider field widens the window by as much.
   const int right = window.right + std::max(width - kNumberLength, 0);
-  OpenWindow(program, window.left, window.top, right, window.bottom, 0, window.title,
-             program.Colour(kWindowTextSlot), program.Colour(kWindowFrameSlot), program.Colour(kWindowTitleSlot));
-  program.console.SetAttribute(program.Colour(kWindowTextSlot));
+  OpenWindow(program, window.left, window.top, right, window.bottom, 0, window.title, kQuestionText);
+  program.console.SetAttribute(program.Colour(kQuestionText));
   program.console.WriteAt(2, 2, window.label);
   program.console.WriteAt(2, 4, "F1 - Help");
   int key = 0;
   for (;;) {
-    key = EditField(program, window.number_column, 2, value, width, program.Colour(kWindowTextSlot),
+    key = EditField(program, window.number_column, 2, value, width, program.Colour(kQuestionText),
                     kFieldNumber32, program.config.SoundOn != 0);
     if (key == key::kEnter || key == key::kEsc) break;
     if (key == key::kF1) ShowHelpBox(program, window.help);
@@ -95,7 +90,7 @@ void SendControlMessage(Program& program, int conference, const std::string& bbs
 
 void EndCommand(Program& program) {
   Pause(program, kStatusPauseMs);
-  program.console.SetAttribute(program.Colour(kListColourSlot));
+  program.console.SetAttribute(program.Colour(kWindowText));
 }
 
 bool IsRealConference(const PacketSession& session, int conference) {

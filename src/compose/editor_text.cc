@@ -63,12 +63,12 @@ bool EditorUsesUtf8(const Program& program) { return LocaleIsUtf8(program.system
 
 bool AppendEditorFile(const Program& program, const std::string& path, std::string_view cp437_text) {
   std::string bytes = EditorUsesUtf8(program) ? Cp437ToUtf8(cp437_text) : std::string(cp437_text);
-  return AppendToFile(ResolveFileName(path), bytes);
+  return AppendToFile(ResolveFileName(path), bytes).ok();
 }
 
 bool ReadEditorFile(const Program& program, const std::string& path, std::string& cp437_text, int& replaced) {
   std::string bytes;
-  if (!ReadWholeFile(ResolveFileName(path), bytes)) return false;
+  if (!ReadWholeFile(ResolveFileName(path), bytes).ok()) return false;
   cp437_text = EditorUsesUtf8(program) ? Utf8ToCp437(bytes, replaced) : bytes;
   return true;
 }
@@ -80,5 +80,5 @@ int FormatForEditor(Program& program, const std::uint8_t* header, int quote_styl
   const std::string text = FormattedMessageText(program, copy, quote_style, line_count, with_header, all_lines);
   int replaced = 0;
   const std::string bytes = EditorUsesUtf8(program) ? text : Utf8ToCp437(text, replaced);
-  return AppendToFile(ResolveFileName(path), bytes) ? 1 : 0;
+  return AppendToFile(ResolveFileName(path), bytes).ok() ? 1 : 0;
 }

@@ -22,9 +22,6 @@
 
 namespace {
 
-constexpr int kTextSlot = 20;
-constexpr int kFrameSlot = 21;
-constexpr int kTitleSlot = 22;
 constexpr int kNameWidth = 25;
 // A long subject's field runs to the last column but one of the window.
 constexpr int kLongSubjectWidth = 39;
@@ -127,8 +124,7 @@ class Form {
 
  private:
   bool OpenForm() {
-    if (OpenWindow(program_, 16, 4, 64, 23, 1, " Message Information ", Colour(kTextSlot), Colour(kFrameSlot),
-                   Colour(kTitleSlot)) < 0) {
+    if (OpenWindow(program_, 16, 4, 64, 23, 1, " Message Information ", kWindowText) < 0) {
       return false;
     }
     Draw();
@@ -150,7 +146,7 @@ class Form {
     return result;
   }
 
-  std::uint8_t Colour(int slot) const { return program_.Colour(slot); }
+  std::uint8_t Colour(ColourSlot slot) const { return program_.Colour(slot); }
   bool Sound() const { return program_.config.SoundOn != 0; }
   int ConferenceWidth() const { return ConferenceCount(program_) > 10000 ? 5 : 4; }
   int SubjectWidth() const { return long_values_ != nullptr ? kLongSubjectWidth : kNameWidth; }
@@ -163,7 +159,7 @@ class Form {
 
   void Draw() {
     Console& console = program_.console;
-    console.SetAttribute(Colour(kTextSlot));
+    console.SetAttribute(Colour(kWindowText));
     Write(2, 2, Format("From: %-25s", from_.c_str()));
     Write(2, 4, Format("  To: %-25.25s", to_.c_str()));
     Write(2, 6, Format("Subj: %-*.*s", SubjectWidth(), SubjectWidth(), subject_.c_str()));
@@ -189,7 +185,7 @@ class Form {
   }
 
   int EditCurrent(int field) {
-    std::uint8_t colour = Colour(kTextSlot);
+    std::uint8_t colour = Colour(kWindowText);
     bool beep = Sound();
     switch (field) {
       case kFromField: {
@@ -296,8 +292,7 @@ class Form {
   int CarbonCopies() {
     copies_.fill("");
     copies_[0] = to_.substr(0, kNameWidth);
-    if (OpenWindow(program_, 48, 1, 80, 24, 0, " Carbon Copies ", Colour(kTextSlot), Colour(kFrameSlot),
-                   Colour(kTitleSlot)) < 0) {
+    if (OpenWindow(program_, 48, 1, 80, 24, 0, " Carbon Copies ", kWindowText) < 0) {
       return 0;
     }
     for (int i = 0; i < kCarbonCopyCount; ++i) Write(2, i + 1, Format("%2d) %-25s", i + 1, copies_[i].c_str()));
@@ -306,7 +301,7 @@ class Form {
     int entry = 0;
     int key = 0;
     while (key != key::kEsc && key != key::kF9) {
-      key = EditField(program_, 6, entry + 1, copies_[entry], kNameWidth, Colour(kTextSlot), true, Sound());
+      key = EditField(program_, 6, entry + 1, copies_[entry], kNameWidth, Colour(kWindowText), true, Sound());
       if (key == key::kTab || key == key::kEnter || key == key::kDown) entry = (entry + 1) % kCarbonCopyCount;
       if (key == key::kShiftTab || key == key::kUp) entry = (entry + kCarbonCopyCount - 1) % kCarbonCopyCount;
       if (key == key::kF5) {
@@ -361,8 +356,7 @@ class Picker {
     int bottom = program_.screen_info.height - 1;
     rows_ = ConferenceRows(program_);
     width_ = PickerWidth(program_, rows_);
-    if (OpenWindow(program_, 3, 1, 3 + width_ + 1, bottom, 0, " Conf ", program_.Colour(kTextSlot), program_.Colour(kFrameSlot),
-                   program_.Colour(kTitleSlot)) < 0) {
+    if (OpenWindow(program_, 3, 1, 3 + width_ + 1, bottom, 0, " Conf ", kWindowText) < 0) {
       return number_;
     }
     normal_ = program_.console.GetCellColour(5, 2);

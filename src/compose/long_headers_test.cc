@@ -36,7 +36,7 @@ TEST(LongHeaders, MessagesThatCarryKludgesSayTheBoardReadsThem) {
   };
   for (const Case& c : {Case{"kludges_in_second", true}, Case{"classic", false}, Case{"bad_counts", false}}) {
     std::string bytes;
-    ASSERT_TRUE(ReadWholeFile(dir + c.file, bytes)) << c.file;
+    ASSERT_TRUE(ReadWholeFile(dir + c.file, bytes).ok()) << c.file;
     EXPECT_EQ(MessagesCarryKludges(bytes), c.carries) << c.file;
   }
   EXPECT_FALSE(MessagesCarryKludges(""));

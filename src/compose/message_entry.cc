@@ -26,8 +26,6 @@ namespace {
 
 constexpr std::size_t kLineLimit = 80;
 constexpr std::size_t kMailListLineLimit = 80;
-constexpr int kLongLineQuestion = 9;
-constexpr int kEditorFailedQuestion = 10;
 constexpr char kLineEnd = '\xE3';
 constexpr char kEndOfFile = '\x1A';
 
@@ -149,7 +147,7 @@ class Entry {
   Edited RunEditor() {
     const std::string message_file = ResolveFileName(program_.config.MessageFileName);
     std::string before;
-    const bool had_file = ReadWholeFile(message_file, before);
+    const bool had_file = ReadWholeFile(message_file, before).ok();
     std::string command = EditorCommandLine(program_, reply_ && AsciiUpperCase(program_.config.QuoteToEditor) == "Y");
     const CommandResult run = RunCommand(program_, command);
     if (!run.status.ok()) {
@@ -163,8 +161,8 @@ class Entry {
     // session, also when the text was written: a changed text is the
     // user's to keep or drop.
     std::string text;
-    const bool changed = ReadWholeFile(message_file, text) && !text.empty() && (!had_file || text != before);
-    if (started && changed && AskQuestion(program_, kEditorFailedQuestion) == 1) return Edited::kText;
+    const bool changed = ReadWholeFile(message_file, text).ok() && !text.empty() && (!had_file || text != before);
+    if (started && changed && AskQuestion(program_, Question::kSaveFailedEdit) == 1) return Edited::kText;
     GiveUp(started ? "The editor ended with status " + std::to_string(status) + ". Nothing was saved"
                    : "The editor could not be started (" + EditorCommandPrefix(program_) + "). Nothing was saved",
            true, true);
@@ -180,7 +178,7 @@ class Entry {
   void GiveUp(const std::string& why, bool keep_text, bool failed = false) {
     const std::string& text_file = program_.config.MessageFileName;
     std::string text;
-    const bool has_text = keep_text && ReadWholeFile(ResolveFileName(text_file), text) && !text.empty();
+    const bool has_text = keep_text && ReadWholeFile(ResolveFileName(text_file), text).ok() && !text.empty();
     const std::string kept =
         has_text ? KeepCopyOutsideWorkDir(program_, text_file, UnsavedTextName(bbs_id_), EarlierCopy::kKeep) : "";
     if (has_text && kept.empty()) {
@@ -217,7 +215,7 @@ class Entry {
       } else {
         if (ask) {
           ask = false;
-          if (AskQuestion(program_, kLongLineQuestion) == 1) return false;
+          if (AskQuestion(program_, Question::kLongLine) == 1) return false;
         }
         for (std::string& piece : WrappedLine(line, kLineLimit, utf8_)) fitted.push_back(std::move(piece));
       }
@@ -258,7 +256,7 @@ class Entry {
   bool TakeAsUtf8(std::string& text) const {
     std::string saved;
     if (!utf8_board_ || !EditorUsesUtf8(program_) ||
-        !ReadWholeFile(ResolveFileName(program_.config.MessageFileName), saved) || !IsValidUtf8(saved)) {
+        !ReadWholeFile(ResolveFileName(program_.config.MessageFileName), saved).ok() || !IsValidUtf8(saved)) {
       return false;
     }
     text = std::move(saved);

@@ -22,7 +22,6 @@ namespace {
 
 constexpr int kSeparatorLength = 78;
 constexpr int kSaveNameLength = 63;
-constexpr int kPrinterQuestion = 3;
 constexpr char kFormFeed = '\x0C';
 constexpr char kLineEnd[] = "\r\n";
 constexpr char kSaveFailed[] = "\r\n Unable to write the file. The message was not saved. ";
@@ -95,7 +94,7 @@ bool WaitForPrinter(Program& program) {
   for (std::string problem = PrinterProblem(program.system); !problem.empty();
        problem = PrinterProblem(program.system)) {
     ShowStatus(program, problem);
-    if (AskQuestion(program, kPrinterQuestion) == 0) return false;
+    if (AskQuestion(program, Question::kPrinterError) == 0) return false;
   }
   return true;
 }
@@ -157,7 +156,7 @@ FormatOutcome WriteFormattedMessage(Program& program, const MessageHeader& heade
   }
   // A message that does not fit is cut off again: the file keeps the
   // messages saved in it before, whole.
-  return AppendToFile(file_name, output) ? FormatOutcome::kWritten : FormatOutcome::kFailed;
+  return AppendToFile(file_name, output).ok() ? FormatOutcome::kWritten : FormatOutcome::kFailed;
 }
 
 int FormatMessage(Program& program, MessageHeader header, int quote_style, int line_count, const std::string& file_name,
@@ -195,16 +194,15 @@ std::string FillConferenceMacro(const Program& program, std::string name) {
 
 bool AskSaveFileName(Program& program, const SaveNameDialog& dialog, std::string& name) {
   name = FillConferenceMacro(program, program.config.SaveDir);
-  bool opened = OpenWindow(program, 3, 8, 79, 13, 0, " Save Message ", program.Colour(20), program.Colour(21),
-                           program.Colour(22)) >= 0;
+  bool opened = OpenWindow(program, 3, 8, 79, 13, 0, " Save Message ", kWindowText) >= 0;
   Console& console = program.console;
   console.WriteAt(2, 2, "Filename: " + name);
-  console.SetAttribute(program.Colour(22));
+  console.SetAttribute(program.Colour(kWindowTitle));
   console.WriteAt(2, 4, dialog.footer);
 
   int key = 0;
   do {
-    key = EditField(program, 12, 2, name, kSaveNameLength, program.Colour(20), dialog.upcase,
+    key = EditField(program, 12, 2, name, kSaveNameLength, program.Colour(kWindowText), dialog.upcase,
                     program.config.SoundOn != 0);
   } while (key != key::kEnter && key != key::kEsc && !(dialog.accept_f9 && key == key::kF9));
   if (opened) CloseWindow(program);

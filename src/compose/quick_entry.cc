@@ -23,28 +23,21 @@
 
 namespace {
 
-constexpr int kFormTextSlot = 26;
-constexpr int kFormFrameSlot = 27;
-constexpr int kFormFooterSlot = 28;
-constexpr int kChoiceTextSlot = 17;
-constexpr int kChoiceFrameSlot = 18;
-constexpr int kChoiceTitleSlot = 19;
 constexpr std::uint8_t kChoiceAttribute = 0x70;
 constexpr int kPacketNameWidth = 8;
 constexpr int kUserNameWidth = 25;
 
 // The form: packet name and user name. False when the user cancelled.
 bool AskNames(Program& program, std::string& packet_name) {
-  OpenWindow(program, 20, 13, 61, 20, 1, " QUICK ENTRY ", program.Colour(kFormTextSlot),
-             program.Colour(kFormFrameSlot), program.Colour(kFormFooterSlot));
+  OpenWindow(program, 20, 13, 61, 20, 1, " QUICK ENTRY ", kQuestionText);
   Console& console = program.console;
-  console.SetAttribute(program.Colour(kFormTextSlot));
+  console.SetAttribute(program.Colour(kQuestionText));
   console.WriteAt(2, 2, "Packet Name: " + packet_name);
   console.WriteAt(2, 4, "  Your Name: " + program.UserName());
-  console.SetAttribute(program.Colour(kFormFooterSlot));
+  console.SetAttribute(program.Colour(kQuestionTitle));
   console.WriteAt(2, 6, "<Esc> - Cancel           <F9> - Accept");
   const bool beep = program.config.SoundOn != 0;
-  const std::uint8_t colour = program.Colour(kFormTextSlot);
+  const std::uint8_t colour = program.Colour(kQuestionText);
   int field = 0;
   int key = 0;
   for (;;) {
@@ -115,16 +108,15 @@ Status FindArchiveMethod(Program& program, const std::string& name, bool& found)
 }
 
 void AskArchiveMethod(Program& program) {
-  OpenWindow(program, 20, 13, 61, 20, 0, " Archive Format ", program.Colour(kChoiceTextSlot),
-             program.Colour(kChoiceFrameSlot), program.Colour(kChoiceTitleSlot));
+  OpenWindow(program, 20, 13, 61, 20, 0, " Archive Format ", kArchiveBoxText);
   Console& console = program.console;
-  console.SetAttribute(program.Colour(kChoiceTextSlot));
+  console.SetAttribute(program.Colour(kArchiveBoxText));
   console.WriteAt(2, 2, "      Use ARC or ZIP? ARC");
   console.WriteAt(3, 4, "Use the <SPACE BAR> to toggle options");
   console.WriteAt(3, 5, "    Press <Esc> or <F9> to accept    ");
   for (;;) {
     int key = ToggleField(program, 24, 2, program.ArchiveType, kArchiveArc, kArchiveZip, "ARC", "ZIP",
-                          program.Colour(kChoiceTextSlot));
+                          program.Colour(kArchiveBoxText));
     if (key == key::kEsc || key == key::kF9) break;
   }
   CloseWindow(program);

@@ -52,5 +52,5 @@ void RepliesThreads::Write() {
   // left half-written by an interrupted run fails its checks when loaded
   // and is built again from the reply file.
   std::string bytes = SerializeThreads(tables_);
-  if (!OverwriteFileInPlace(path_, bytes) && !WriteFileAtomically(path_, bytes)) std::remove(path_.c_str());
+  if (!OverwriteFileInPlace(path_, bytes).ok() && !WriteFileAtomically(path_, bytes).ok()) std::remove(path_.c_str());
 }

@@ -37,11 +37,11 @@ class MarkedSaver {
   SlotOutcome SaveSlot(int slot, std::istream& messages, const PacketLongValues& long_values) {
     failed_name_ = IndexFileName(program_, slot);
     std::string index;
-    if (!ReadWholeFile(ResolveFileName(failed_name_), index)) return SlotOutcome::kCannotOpen;
+    if (!ReadWholeFile(ResolveFileName(failed_name_), index).ok()) return SlotOutcome::kCannotOpen;
     failed_name_ = FlagFileName(program_, slot);
     const std::string flag_path = ResolveFileName(failed_name_);
     std::string flags;
-    if (!ReadWholeFile(flag_path, flags)) return SlotOutcome::kCannotOpen;
+    if (!ReadWholeFile(flag_path, flags).ok()) return SlotOutcome::kCannotOpen;
 
     const std::size_t count = std::min({static_cast<std::size_t>(std::max<int>(ConferenceRecordOf(program_, slot).message_count, 0)),
                                         index.size() / kIndexRecordSize, flags.size()});
@@ -61,7 +61,7 @@ class MarkedSaver {
       flags[i] = static_cast<char>((flag & ~kFlagMarked) | kFlagSaved);
       changed = true;
     }
-    if (changed && !WriteFileAtomically(flag_path, flags)) {
+    if (changed && !WriteFileAtomically(flag_path, flags).ok()) {
       failed_name_ = FlagFileName(program_, slot);
       return SlotOutcome::kCannotWrite;
     }
@@ -117,7 +117,7 @@ bool SaveFromMessageFile(Program& program, MarkedSaver& saver) {
 
 int MarkedInSlot(const Program& program, int slot) {
   std::string flags;
-  if (!HasMessages(program, slot) || !ReadWholeFile(ResolveFileName(FlagFileName(program, slot)), flags)) return 0;
+  if (!HasMessages(program, slot) || !ReadWholeFile(ResolveFileName(FlagFileName(program, slot)), flags).ok()) return 0;
   const std::size_t count = std::min(static_cast<std::size_t>(ConferenceRecordOf(program, slot).message_count), flags.size());
   return static_cast<int>(std::count_if(flags.begin(), flags.begin() + static_cast<long>(count),
                                         [](char flag) { return (static_cast<std::uint8_t>(flag) & kFlagMarked) != 0; }));

@@ -15,8 +15,6 @@ namespace {
 constexpr char kLineEnd = '\xE3';
 constexpr int kCompanionNameLength = 7;
 constexpr std::size_t kCompanionLineLimit = 50;
-constexpr int kNoRoomQuestion = 5;
-constexpr int kFormTextSlot = 20;
 
 std::tm LocalNow(const System& system) {
   std::time_t now = system.Now();
@@ -28,7 +26,7 @@ std::tm LocalNow(const System& system) {
 // The companion's tagline file named in the stand-in area, or "".
 std::string CompanionFileName(const Program& program) {
   std::string area;
-  if (!ReadWholeFile(ResolveFileName(program.config.ProgramDir + kCompanionAreaFile), area)) return "";
+  if (!ReadWholeFile(ResolveFileName(program.config.ProgramDir + kCompanionAreaFile), area).ok()) return "";
   area = area.substr(0, kCompanionNameLength);
   area = area.substr(0, area.find('\0'));
   if (area.rfind("KV", 0) != 0 || !IsPlainFileName(area)) return "";
@@ -65,7 +63,7 @@ void FillTaglineMacros(const Program& program, std::string& tagline) {
 // Edits a stored tagline; Esc empties it. True when Esc ended the edit.
 bool EditTaglineInPlace(Program& program, int index, int column, int row) {
   std::string& text = program.config.TaglineTable[index];
-  int key = EditField(program, column, row, text, kTaglineTextWidth, program.Colour(kFormTextSlot), false,
+  int key = EditField(program, column, row, text, kTaglineTextWidth, program.Colour(kWindowText), false,
                       program.config.SoundOn != 0);
   if (key == key::kEsc) text.clear();
   return key == key::kEsc;
@@ -124,7 +122,7 @@ void AddTagline(Program& program, int column, int row) {
     if (EditTaglineInPlace(program, config.TaglineCount - 1, column, row)) config.CurrentTagline = remembered;
     return;
   }
-  if (AskQuestion(program, kNoRoomQuestion) != 1) return;
+  if (AskQuestion(program, Question::kNoRoomForTagline) != 1) return;
   if (config.CurrentTagline >= 1 && config.CurrentTagline <= config.TaglineCount) {
     EditTaglineInPlace(program, config.CurrentTagline - 1, column, row);
   }

@@ -188,11 +188,11 @@ bool ParseConfig(std::string_view bytes, ConfigRecord& config) {
 
 bool ConfigVersionMatches(const ConfigRecord& config) { return VersionMatches(config.Version); }
 
-ReadStatus ReadConfigFile(const std::string& path, ConfigRecord& config) {
+Status ReadConfigFile(const std::string& path, ConfigRecord& config) {
   std::string bytes;
-  if (!ReadWholeFile(path, bytes)) return ReadStatus::Missing(path + " cannot be opened");
-  if (!ParseConfig(bytes, config)) return ReadStatus::WrongVersion(path + " is not a " + kConfigVersion + " file");
-  return ReadStatus::Ok();
+  if (!ReadWholeFile(path, bytes).ok()) return Status::Missing(path + " cannot be opened");
+  if (!ParseConfig(bytes, config)) return Status::WrongVersion(path + " is not a " + kConfigVersion + " file");
+  return Status::Ok();
 }
 
 bool IsDefaultCommand(std::string_view command, std::string_view default_command) {

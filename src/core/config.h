@@ -11,9 +11,9 @@
 #include <string_view>
 #include <vector>
 
-#include "core/read_status.h"
+#include "core/colour_slot.h"
+#include "core/status.h"
 
-inline constexpr int kColourSlots = 32;
 inline constexpr int kTaglineCapacity = 50;
 inline constexpr int kTaglineWidth = 46;
 inline constexpr int kHotKeyCount = 66;
@@ -73,7 +73,7 @@ struct ConfigRecord {
   std::array<std::string, kHotKeyCount> HotKeyTable;
 
   // The attribute byte of a colour slot.
-  std::uint8_t Colour(int slot) const { return static_cast<std::uint8_t>(ColourTable[slot] & 0xFF); }
+  std::uint8_t Colour(ColourSlot slot) const { return static_cast<std::uint8_t>(ColourTable[slot] & 0xFF); }
 
   static std::array<std::uint16_t, kColourSlots> MakeDefaultColours() {
     std::array<std::uint16_t, kColourSlots> colours;
@@ -99,4 +99,4 @@ bool ConfigVersionMatches(const ConfigRecord& config);
 // ParseConfig does: kMissing when it cannot be opened (config untouched),
 // kWrongVersion when it belongs to another release (only its version
 // field read).
-ReadStatus ReadConfigFile(const std::string& path, ConfigRecord& config);
+Status ReadConfigFile(const std::string& path, ConfigRecord& config);

@@ -53,9 +53,9 @@ std::string ConfigFilePath(const Program& program) {
 
 Status ReadConfig(Program& program) {
   SettleProgramDir(program);
-  const ReadStatus status = ReadConfigFile(ConfigFilePath(program), program.config);
-  if (status.code == ReadStatus::kMissing) return Status::Missing(status.what);
-  if (!status.ok()) return Status::WrongVersion(status.what).EndsRun(ExitCode::kStopped);
+  const Status status = ReadConfigFile(ConfigFilePath(program), program.config);
+  if (status.code() == StatusCode::kMissing) return status;
+  if (!status.ok()) return Status::WrongVersion(status.what()).EndsRun(ExitCode::kStopped);
   SettleProgramDir(program);
   program.console.direct_video = program.config.DirectVideo != 0;
   return Status::Ok();
@@ -66,5 +66,5 @@ int WriteConfig(Program& program) {
   // bytes: that file belongs to another release of the setup program and
   // is left as it is rather than overwritten with this run's settings.
   if (!ConfigVersionMatches(program.config)) return 1;
-  return WriteFileAtomically(ConfigFilePath(program), SerializeConfig(program.config)) ? 1 : 0;
+  return WriteFileAtomically(ConfigFilePath(program), SerializeConfig(program.config)).ok() ? 1 : 0;
 }

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "core/exit_code.h"
+#include "platform/io_result.h"
 
 enum class StatusCode {
   kOk,
@@ -28,12 +29,17 @@ class Status {
   static Status WrongVersion(std::string what) { return Status(StatusCode::kWrongVersion, std::move(what)); }
   static Status BadData(std::string what) { return Status(StatusCode::kBadData, std::move(what)); }
   // A failed read or write of PATH; ERROR_NUMBER is the system's reason
-  // (an errno value, taken by the platform layer).
+  // (the number the platform layer handed back).
   static Status IoError(std::string path, int error_number) {
     Status status(StatusCode::kIoError, path);
     status.path_ = std::move(path);
     status.error_number_ = error_number;
     return status;
+  }
+  // What the platform layer reported for a read or write of PATH: Ok, or
+  // the I/O error with its reason.
+  static Status FromIo(std::string path, const IoResult& result) {
+    return result.ok() ? Ok() : IoError(std::move(path), result.error_number());
   }
 
   // The same failure, marked as ending the run with CODE.

@@ -24,6 +24,19 @@ TEST(Status, IoErrorKeepsPathAndReason) {
   EXPECT_EQ(status.error_number(), ENOSPC);
 }
 
+TEST(Status, FromIoTakesThePlatformsReason) {
+  EXPECT_TRUE(Status::FromIo("BOOKMARK", IoResult()).ok());
+
+  const Status full = Status::FromIo("BOOKMARK", IoResult::Failed(ENOSPC));
+  EXPECT_EQ(full.code(), StatusCode::kIoError);
+  EXPECT_EQ(full.path(), "BOOKMARK");
+  EXPECT_EQ(full.error_number(), ENOSPC);
+
+  // A write that stopped short has no number of its own: still a failure.
+  EXPECT_FALSE(IoResult::Failed(0).ok());
+  EXPECT_EQ(Status::FromIo("X", IoResult::Failed(0)).error_number(), EIO);
+}
+
 TEST(Status, EndsRunKeepsTheFailureAndNamesTheExit) {
   const Status status = Status::Missing("demo.qwk").EndsRun(ExitCode::kArchiveFailed);
   EXPECT_TRUE(status.ends_run());

@@ -50,10 +50,10 @@ TEST_F(SetupProgramTest, FindsTheSetupProgramInTheProgramDirectoryFirst) {
 
 TEST_F(SetupProgramTest, WritesRunsInProgramDirReturnsToWorkDirAndReadsBack) {
   EnterWorkDir();
-  program().config.ColourTable[12] = 0x1F;
+  program().config.ColourTable[kMessageText] = 0x1F;
   const std::string before = SerializeConfig(program().config);
   ConfigRecord changed = program().config;
-  changed.ColourTable[12] = 0x4E;
+  changed.ColourTable[kMessageText] = 0x4E;
   changed.ProgramDir = ProgDir();
   InstallStandIn(changed);
 
@@ -61,7 +61,7 @@ TEST_F(SetupProgramTest, WritesRunsInProgramDirReturnsToWorkDirAndReadsBack) {
   EXPECT_EQ(ReadFile(ProgDir() + "SEEN.CFG"), before);
   EXPECT_TRUE(fs::equivalent(ReadFile(ProgDir() + "RAN_IN.TXT").substr(0, ProgDir().size() - 1), ProgDir()));
   EXPECT_TRUE(fs::equivalent(fs::current_path(), program().WorkDir));
-  EXPECT_EQ(program().Colour(12), 0x4E);
+  EXPECT_EQ(program().Colour(kMessageText), 0x4E);
   EXPECT_EQ(rig_.terminal.suspensions, 1);
   EXPECT_FALSE(rig_.terminal.suspended);
   EXPECT_EQ(program().console.GetCursorShape(), CursorShape::kHidden);

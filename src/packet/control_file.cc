@@ -256,18 +256,18 @@ ControlFileContents ParseControlFile(std::string bytes) {
   return contents;
 }
 
-ReadStatus LoadControlFile(const std::string& dir, ControlFileContents& contents) {
+Status LoadControlFile(const std::string& dir, ControlFileContents& contents) {
   const std::string path = ResolveFileName(dir + "CONTROL.DAT");
   std::string bytes;
   bool whole = false;
-  if (!ReadFileHead(path, kControlFileLimit, bytes, whole)) return ReadStatus::Missing(path + " cannot be opened");
+  if (!ReadFileHead(path, kControlFileLimit, bytes, whole)) return Status::Missing(path + " cannot be opened");
   contents = ParseControlFile(std::move(bytes));
-  return ReadStatus::Ok();
+  return Status::Ok();
 }
 
-ReadStatus ReadControlFile(Program& program) {
+Status ReadControlFile(Program& program) {
   ControlFileContents contents;
-  ReadStatus status = LoadControlFile("", contents);
+  Status status = LoadControlFile("", contents);
   if (!status.ok()) return status;
   if (static_cast<int>(program.ConferenceTable.size()) != kConferenceSlots) AllocateConferenceTable(program);
 
@@ -294,5 +294,5 @@ ReadStatus ReadControlFile(Program& program) {
   program.RepliesConference = kRepliesSlot;
   program.ConferenceTable[kPersonalSlot].name = "Personal";
   program.ConferenceTable[kRepliesSlot].name = "Replies";
-  return ReadStatus::Ok();
+  return Status::Ok();
 }

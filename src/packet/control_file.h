@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "core/read_status.h"
+#include "core/status.h"
 
 class Program;
 
@@ -42,9 +42,9 @@ ControlFileContents ParseControlFile(std::string bytes);
 // The control file of `dir` (empty for the current directory, else ending
 // with '/'), found in any case and read by ParseControlFile: kMissing when
 // there is none.
-ReadStatus LoadControlFile(const std::string& dir, ControlFileContents& contents);
+Status LoadControlFile(const std::string& dir, ControlFileContents& contents);
 
 // Applies the current directory's control file to the run state. Without
 // one the run state is left alone and kMissing returned: the packet loop
 // then ends the run with code 2.
-ReadStatus ReadControlFile(Program& program);
+Status ReadControlFile(Program& program);

@@ -319,9 +319,9 @@ TEST_F(ControlFileTest, TheFileIsFoundInAnyCase) {
 
 TEST_F(ControlFileTest, NoControlFileIsReportedAndLeavesTheRunAlone) {
   program().BoardName = "Kept";
-  const ReadStatus status = ReadControlFile(program());
-  EXPECT_EQ(status.code, ReadStatus::kMissing);
-  EXPECT_NE(status.what.find("CONTROL.DAT"), std::string::npos) << status.what;
+  const Status status = ReadControlFile(program());
+  EXPECT_EQ(status.code(), StatusCode::kMissing);
+  EXPECT_NE(status.what().find("CONTROL.DAT"), std::string::npos) << status.what();
   EXPECT_EQ(program().BoardName, "Kept");
 }
 

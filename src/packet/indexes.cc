@@ -186,7 +186,7 @@ void BuildIndexesFromMessageFile(Program& program, const std::string& messages, 
   });
   for (const auto& [slot, index] : built) {
     const std::string name = IndexFileName(program, slot);
-    if (WriteFileAtomically(name, index)) names[slot] = name;
+    if (WriteFileAtomically(name, index).ok()) names[slot] = name;
   }
 }
 
@@ -315,10 +315,10 @@ void ReplyIndexBuild(Program& program, const std::string& bbs_id) {
 
 IndexConversion::IndexConversion(Program& program) : program_(program) {}
 
-ReadStatus IndexConversion::Prepare() {
+Status IndexConversion::Prepare() {
   const std::string messages = ResolveFileName("MESSAGES.DAT");
   std::ifstream file(messages, std::ios::binary | std::ios::ate);
-  if (!file) return ReadStatus::Missing("MESSAGES.DAT");
+  if (!file) return Status::Missing("MESSAGES.DAT");
   message_file_size_ = static_cast<std::uint64_t>(std::max<std::streamoff>(file.tellg(), 0));
 
   directory_.clear();
@@ -326,12 +326,12 @@ ReadStatus IndexConversion::Prepare() {
 
   personal_.clear();
   const int slot = program_.PersonalConference;
-  if (!ValidSlot(program_, slot)) return ReadStatus::Ok();
+  if (!ValidSlot(program_, slot)) return Status::Ok();
   const std::string personal = ExistingName(IndexFileName(program_, slot));
   if (personal.empty() || !ReadIndexRecords(personal, program_.ConferenceTable[slot].message_count, personal_)) {
     personal_.clear();
   }
-  return ReadStatus::Ok();
+  return Status::Ok();
 }
 
 std::string IndexConversion::ExistingName(const std::string& name) const {
@@ -379,7 +379,7 @@ bool IndexConversion::ConvertIndex(int slot, const std::string& path, std::vecto
     // Every message unread: made under its name at once, as a flag file cut
     // short reads the same. One that cannot be written is skipped; the
     // reader starts the conference the same way.
-    if (!CreateZeroFilledFile(flag_name, count)) WriteFileAtomically(NameToWrite(flag_name), ZeroFlags(count));
+    if (!CreateZeroFilledFile(flag_name, count).ok()) WriteFileAtomically(NameToWrite(flag_name), ZeroFlags(count));
   } else if (door_form) {
     // The door's index beside flags of an earlier copy: every message unread.
     WriteFileAtomically(flag_path, ZeroFlags(count));
@@ -401,23 +401,23 @@ bool IndexConversion::ConvertIndex(int slot, const std::string& path, std::vecto
   // killed between the write and the cut would leave the old tail in the
   // door's form, to be converted again and listed twice.
   if (path.empty() || records.size() != before) {
-    return WriteFileAtomically(path.empty() ? IndexFileName(program_, slot) : path, AsBytes(records));
+    return WriteFileAtomically(path.empty() ? IndexFileName(program_, slot) : path, AsBytes(records)).ok();
   }
-  return OverwriteFileInPlace(path, AsBytes(records));
+  return OverwriteFileInPlace(path, AsBytes(records)).ok();
 }
 
-ReadStatus IndexConversion::ConvertConference(int conference) {
-  if (!ValidSlot(program_, conference)) return ReadStatus::Ok();
+Status IndexConversion::ConvertConference(int conference) {
+  if (!ValidSlot(program_, conference)) return Status::Ok();
   ConferenceRecord& record = program_.ConferenceTable[conference];
-  if (record.message_count <= 0) return ReadStatus::Ok();
+  if (record.message_count <= 0) return Status::Ok();
   const std::string name = IndexFileName(program_, conference);
   const std::string path = ExistingName(name);
   std::vector<std::uint8_t> records;
   if (path.empty() || !ReadIndexRecords(path, record.message_count, records) ||
       !ConvertIndex(conference, path, records, {})) {
-    return ReadStatus::Missing(name);
+    return Status::Missing(name);
   }
-  return ReadStatus::Ok();
+  return Status::Ok();
 }
 
 void IndexConversion::ConvertPersonal(const std::function<void(int)>& progress) {

@@ -31,7 +31,7 @@
 #include <string>
 #include <vector>
 
-#include "core/read_status.h"
+#include "core/status.h"
 
 class Program;
 struct ConferenceTables;
@@ -79,11 +79,11 @@ class IndexConversion {
   explicit IndexConversion(Program& program);
   // Opens MESSAGES.DAT and reads the personal records; Missing naming
   // MESSAGES.DAT when it cannot be opened (nothing can be converted then).
-  ReadStatus Prepare();
+  Status Prepare();
   // Converts conference n's index and creates its flag file (keeps the
   // flags of an index converted before); Missing naming the index when it
   // cannot be read or rewritten.
-  ReadStatus ConvertConference(int conference);
+  Status ConvertConference(int conference);
   // Converts the personal records, writes PERSONAL.NDX and PERSONAL.RD;
   // after each record kept calls progress(number kept so far).
   void ConvertPersonal(const std::function<void(int)>& progress);

@@ -484,16 +484,16 @@ TEST_F(IndexTest, PersonalRecordsAreConvertedWithProgress) {
 
 TEST_F(IndexTest, MissingMessageFileOrIndexIsReportedByName) {
   IndexConversion conversion(program());
-  const ReadStatus no_messages = conversion.Prepare();
-  EXPECT_EQ(no_messages.code, ReadStatus::kMissing);
-  EXPECT_EQ(no_messages.what, "MESSAGES.DAT");
+  const Status no_messages = conversion.Prepare();
+  EXPECT_EQ(no_messages.code(), StatusCode::kMissing);
+  EXPECT_EQ(no_messages.what(), "MESSAGES.DAT");
 
   MessagesOfBlocks(4);
   Slot(6).message_count = 2;  // counted, but the file has gone
   ASSERT_TRUE(conversion.Prepare().ok());
-  const ReadStatus no_index = conversion.ConvertConference(6);
-  EXPECT_EQ(no_index.code, ReadStatus::kMissing);
-  EXPECT_EQ(no_index.what, IndexFileName(program(), 6));
+  const Status no_index = conversion.ConvertConference(6);
+  EXPECT_EQ(no_index.code(), StatusCode::kMissing);
+  EXPECT_EQ(no_index.what(), IndexFileName(program(), 6));
   EXPECT_EQ(program().windows.Count(), 0) << "the conversion draws nothing";
 }
 

@@ -1,7 +1,5 @@
 #include "packet/kept_copies.h"
 
-#include <cerrno>
-
 #include "packet/program.h"
 #include "platform/dos_files.h"
 
@@ -15,26 +13,29 @@ std::string NumberedName(const std::string& path, int number) {
   return number == 1 ? path : path + "." + std::to_string(number);
 }
 
-// The numbered copy in one directory; "" when none could be written.
-std::string KeepNumbered(const std::string& path, std::string_view bytes) {
+// The numbered copy in one directory, or why none could be written.
+KeptCopy KeepNumbered(const std::string& path, std::string_view bytes) {
+  Status failure = Status::FromIo(path, IoResult::Failed(EEXIST));
   for (int number = 1; number <= kHighestCopyNumber; ++number) {
     const std::string candidate = NumberedName(path, number);
     std::string there;
-    if (ReadWholeFile(candidate, there)) {
-      if (there == bytes) return candidate;
+    if (ReadWholeFile(candidate, there).ok()) {
+      if (there == bytes) return {candidate, Status::Ok()};
       continue;
     }
-    if (WriteNewFileDurably(candidate, bytes)) return candidate;
-    if (errno != EEXIST) return "";
+    const IoResult written = WriteNewFileDurably(candidate, bytes);
+    if (written.ok()) return {candidate, Status::Ok()};
+    failure = Status::FromIo(candidate, written);
+    if (!written.name_taken()) break;
   }
-  return "";
+  return {"", failure};
 }
 
 // The earlier text in front of the new one, unless the new one holds it.
 std::string KeepInFront(const std::string& path, const std::string& bytes) {
   std::string before;
-  const bool keep = ReadWholeFile(path, before) && !bytes.starts_with(before);
-  return WriteFileAtomically(path, keep ? before + "\n" + bytes : bytes) ? path : "";
+  const bool keep = ReadWholeFile(path, before).ok() && !bytes.starts_with(before);
+  return WriteFileAtomically(path, keep ? before + "\n" + bytes : bytes).ok() ? path : "";
 }
 
 }  // namespace
@@ -49,8 +50,8 @@ std::vector<std::string> KeptCopyDirs(const Program& program) {
 std::string KeepCopyOutsideWorkDir(const Program& program, const std::string& source, const std::string& name,
                                    EarlierCopy earlier) {
   std::string bytes;
-  if (!ReadWholeFile(ResolveFileName(source), bytes)) return "";
-  if (earlier == EarlierCopy::kNumbered) return KeepBytesOutsideWorkDir(program, bytes, name);
+  if (!ReadWholeFile(ResolveFileName(source), bytes).ok()) return "";
+  if (earlier == EarlierCopy::kNumbered) return KeepBytesOutsideWorkDir(program, bytes, name).path;
   for (const std::string& dir : KeptCopyDirs(program)) {
     const std::string kept = KeepInFront(dir + name, bytes);
     if (!kept.empty()) return kept;
@@ -58,10 +59,11 @@ std::string KeepCopyOutsideWorkDir(const Program& program, const std::string& so
   return "";
 }
 
-std::string KeepBytesOutsideWorkDir(const Program& program, std::string_view bytes, const std::string& name) {
+KeptCopy KeepBytesOutsideWorkDir(const Program& program, std::string_view bytes, const std::string& name) {
+  KeptCopy kept;
   for (const std::string& dir : KeptCopyDirs(program)) {
-    const std::string kept = KeepNumbered(dir + name, bytes);
-    if (!kept.empty()) return kept;
+    kept = KeepNumbered(dir + name, bytes);
+    if (kept.status.ok()) break;
   }
-  return "";
+  return kept;
 }

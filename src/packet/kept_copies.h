@@ -10,7 +10,15 @@
 #include <string_view>
 #include <vector>
 
+#include "core/status.h"
+
 class Program;
+
+// Where a copy went, or why it could not be made.
+struct KeptCopy {
+  std::string path;  // empty when no copy was made
+  Status status;
+};
 
 // The copy of a message's text that was not saved: "<BBSID>.TXT.UNSAVED".
 std::string UnsavedTextName(const std::string& bbs_id);
@@ -28,8 +36,9 @@ enum class EarlierCopy { kNumbered, kKeep };
 // went, or an empty text when it could be neither read nor written.
 std::string KeepCopyOutsideWorkDir(const Program& program, const std::string& source, const std::string& name,
                                    EarlierCopy earlier = EarlierCopy::kNumbered);
-// The same for bytes in hand, numbered; the copy is synced to disk.
-std::string KeepBytesOutsideWorkDir(const Program& program, std::string_view bytes, const std::string& name);
+// The same for bytes in hand, numbered; the copy is synced to disk. A
+// failure names the last place tried and why it refused the copy.
+KeptCopy KeepBytesOutsideWorkDir(const Program& program, std::string_view bytes, const std::string& name);
 // The directories copies go to, in the order they are tried, each ending
 // in "/" ("./" for an empty ReplyDir).
 std::vector<std::string> KeptCopyDirs(const Program& program);

@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -41,7 +40,12 @@ std::uint64_t SizeOf(int fd) {
 }
 
 // Read and write: the appender checks the last message against the index.
-int OpenForAppending(const std::string& path) { return OpenForWriting(path, O_RDWR | O_APPEND | O_CREAT); }
+// The descriptor, or -1 with `failure` telling why.
+int OpenForAppending(const std::string& path, IoResult& failure) {
+  const OpenedFile file = OpenForWriting(path, O_RDWR | O_APPEND | O_CREAT);
+  if (!file.result.ok()) failure = file.result;
+  return file.fd;
+}
 
 // The offset of the last message REPLY.NDX names (the file holds whole
 // records), or 0 when it names none.
@@ -81,7 +85,8 @@ Status CreateReplyFile(const std::string& bbs_id) {
   std::error_code error;
   if (std::filesystem::exists(ResolveFileName(name), error)) return Status::Ok();
 
-  if (!WriteFileAtomically(name, FirstBlock(bbs_id))) return Status::BadData(name).EndsRun(ExitCode::kNoReplyFile);
+  const Status written = WriteFileAtomically(name, FirstBlock(bbs_id));
+  if (!written.ok()) return written.EndsRun(ExitCode::kNoReplyFile);
   return Status::Ok();
 }
 
@@ -148,16 +153,17 @@ bool ReplyAppender::OpenFiles() {
   reply_path_ = ResolveFileName(ReplyFileName(bbs_id_));
   index_path_ = RepliesFile(program_, true);
   flag_path_ = RepliesFile(program_, false);
-  reply_fd_ = OpenForAppending(reply_path_);
-  if (reply_fd_ >= 0) index_fd_ = OpenForAppending(index_path_);
-  if (index_fd_ >= 0) flag_fd_ = OpenForAppending(flag_path_);
+  IoResult failure;
+  reply_fd_ = OpenForAppending(reply_path_, failure);
+  if (reply_fd_ >= 0) index_fd_ = OpenForAppending(index_path_, failure);
+  if (index_fd_ >= 0) flag_fd_ = OpenForAppending(flag_path_, failure);
   if (flag_fd_ < 0) {
-    error_ = std::string("Unable to open the reply files: ") + std::strerror(errno);
+    error_ = std::string("Unable to open the reply files: ") + std::strerror(failure.error_number());
     Close();
     return false;
   }
   if (SizeOf(reply_fd_) == 0 && !WriteAll(reply_fd_, reply_path_, FirstBlock(bbs_id_))) {
-    if (!TruncateTo(reply_fd_, reply_path_, 0)) error_ += " (and it could not be cut back)";
+    if (!TruncateTo(reply_fd_, reply_path_, 0).ok()) error_ += " (and it could not be cut back)";
     Close();
     return false;
   }
@@ -171,15 +177,16 @@ void ReplyAppender::Close() {
 }
 
 bool ReplyAppender::WriteAll(int fd, const std::string& path, std::string_view bytes) {
-  if (WriteAllTo(fd, path, bytes)) return true;
-  error_ = std::string("Unable to write the reply file: ") + std::strerror(errno);
+  const IoResult written = WriteAllTo(fd, path, bytes);
+  if (written.ok()) return true;
+  error_ = std::string("Unable to write the reply file: ") + std::strerror(written.error_number());
   return false;
 }
 
 void ReplyAppender::Rollback(std::uint64_t reply_size, std::uint64_t index_size, std::uint64_t flag_size) {
-  bool cut = TruncateTo(reply_fd_, reply_path_, reply_size);
-  cut = TruncateTo(index_fd_, index_path_, index_size) && cut;
-  cut = TruncateTo(flag_fd_, flag_path_, flag_size) && cut;
+  bool cut = TruncateTo(reply_fd_, reply_path_, reply_size).ok();
+  cut = TruncateTo(index_fd_, index_path_, index_size).ok() && cut;
+  cut = TruncateTo(flag_fd_, flag_path_, flag_size).ok() && cut;
   if (!cut) error_ += " (the files could not be cut back)";
 }
 

@@ -50,7 +50,7 @@ bool NoteReplyHeader(const std::string& bbs_id, std::uint32_t offset, const Exte
   const std::string path = ResolveFileName(ReplyHeadersFileName(bbs_id));
   std::string bytes;
   ReadWholeFile(path, bytes);
-  return WriteFileAtomically(path, bytes + HeadersDatText({{offset, values}}));
+  return WriteFileAtomically(path, bytes + HeadersDatText({{offset, values}})).ok();
 }
 
 std::map<std::uint32_t, ExtendedHeader> NotedReplyHeaders(const std::string& bbs_id) {
@@ -72,12 +72,12 @@ std::map<std::uint32_t, ExtendedHeader> SqueezedReplyHeaders(const std::map<std:
 ReplyHeadersDatForPacking::ReplyHeadersDatForPacking(const std::map<std::uint32_t, ExtendedHeader>& headers) {
   if (Exists(kHeadersDat)) {
     mail_packet_file_ = ResolveFileName(kHeadersDat);
-    if (!RenameFile(mail_packet_file_, kHeldName)) {
+    if (!RenameFile(mail_packet_file_, kHeldName).ok()) {
       mail_packet_file_.clear();
       return;
     }
   }
-  written_ = WriteFileAtomically(kHeadersDat, HeadersDatText(headers));
+  written_ = WriteFileAtomically(kHeadersDat, HeadersDatText(headers)).ok();
 }
 
 ReplyHeadersDatForPacking::~ReplyHeadersDatForPacking() {

@@ -10,7 +10,6 @@
 #include "packet/reply_packet.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <initializer_list>
@@ -40,8 +39,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kAddRepliesQuestion = 4;
-constexpr int kSavePlaceQuestion = 7;
 constexpr int kNoArchiveLeft = -3;  // the packer said 0 but left no archive
 
 std::string AddPrefix(const Program& program) {
@@ -103,9 +100,7 @@ class PackerTempSweep {
 int AddToZipInProcess(const std::string& archive, const std::vector<std::string>& names) {
   constexpr int kNothingToAdd = 12;
   if (names.empty()) return kNothingToAdd;
-  const ZipAddResult added = AddFilesToZip(archive, names);
-  errno = added.error_number;
-  return added.code;
+  return AddFilesToZip(archive, names).code;
 }
 
 // The archiver's result: 0 only when it said so and the archive is there;
@@ -192,48 +187,55 @@ Status EndKeepingReplies(Program& program, const std::string& bbs_id, int result
 // A file of the reply packet could not be written (a full disk, a
 // read-only reply directory): the old packet and the reply file are as
 // they were; the user learns why and where his replies are, and the run
-// ends with a code that keeps the work directory. Reads errno.
-Status EndForFileError(Program& program, const std::string& bbs_id, const std::string& what) {
-  const int cause = errno;
+// ends with a code that keeps the work directory. FAILURE says why.
+Status EndForFileError(Program& program, const std::string& bbs_id, const std::string& what, const Status& failure) {
   TellWhereRepliesAre(program, KeepReplyFileCopy(program, bbs_id), bbs_id);
-  errno = cause;
-  ShowFileError(program, what);
-  return Status::IoError(ReplyPacketPath(program, bbs_id), cause).EndsRun(ArchiverExitCode(program));
+  ShowFileError(program, what, failure);
+  return Status::IoError(ReplyPacketPath(program, bbs_id), failure.error_number()).EndsRun(ArchiverExitCode(program));
 }
 
 // The old reply packet goes to the backup name, replacing an older backup
-// only once the copy is whole. False (errno set) when it could not.
-bool CopyToBackup(const Program& program, const std::string& bbs_id, const std::string& old_packet) {
+// only once the copy is whole. An I/O error when it could not.
+Status CopyToBackup(const Program& program, const std::string& bbs_id, const std::string& old_packet) {
   std::string bytes;
-  return ReadWholeFile(old_packet, bytes) && WriteFileAtomically(ReplyPacketBackupPath(program, bbs_id), bytes);
+  if (const IoResult read = ReadWholeFile(old_packet, bytes); !read.ok()) return Status::FromIo(old_packet, read);
+  const std::string backup = ReplyPacketBackupPath(program, bbs_id);
+  return Status::FromIo(backup, WriteFileAtomically(backup, bytes));
 }
 
 // An old reply packet that was not unpacked into this run holds replies
 // the new one lacks: before it is replaced it is kept under a name that
-// never replaces another file, and the user is told. False (errno set)
-// when it could not be kept.
-bool KeepOldPacketNotCarried(Program& program, const std::string& bbs_id, const std::string& old_packet) {
+// never replaces another file, and the user is told. An I/O error when it
+// could not be kept.
+Status KeepOldPacketNotCarried(Program& program, const std::string& bbs_id, const std::string& old_packet) {
   std::string bytes;
-  if (!ReadWholeFile(old_packet, bytes)) return false;
-  const std::string kept = KeepBytesOutsideWorkDir(program, bytes, UnsentPacketName(bbs_id));
-  if (kept.empty()) return false;
+  if (const IoResult read = ReadWholeFile(old_packet, bytes); !read.ok()) return Status::FromIo(old_packet, read);
+  const KeptCopy kept = KeepBytesOutsideWorkDir(program, bytes, UnsentPacketName(bbs_id));
+  if (!kept.status.ok()) return kept.status;
   ShowWarningText(program, "The old reply packet was not unpacked in this run, so the new one lacks its replies. "
-                           "It is kept as " + kept + "; rename it to " + bbs_id + ".REP to send it.");
-  return true;
+                           "It is kept as " + kept.path + "; rename it to " + bbs_id + ".REP to send it.");
+  return Status::Ok();
 }
 
 // The finished packet under its temporary name takes the place of the old
 // one, on disk for good: the old one is copied to the backup name first
 // (and kept apart when its replies are not in the new one).
-bool PutPacketInPlace(Program& program, const std::string& bbs_id, const std::string& temp, bool old_exists) {
+Status PutPacketInPlace(Program& program, const std::string& bbs_id, const std::string& temp, bool old_exists) {
   const std::string packet = ReplyPacketPath(program, bbs_id);
-  if (old_exists && !program.OldRepliesUnpacked && !KeepOldPacketNotCarried(program, bbs_id, packet)) return false;
-  if (old_exists && !CopyToBackup(program, bbs_id, packet)) return false;
+  if (old_exists && !program.OldRepliesUnpacked) {
+    if (const Status kept = KeepOldPacketNotCarried(program, bbs_id, packet); !kept.ok()) return kept;
+  }
+  if (old_exists) {
+    if (const Status backup = CopyToBackup(program, bbs_id, packet); !backup.ok()) return backup;
+  }
   ReachStep(ReplyStep::kBackupWritten);
-  if (!SyncFile(temp) || !RenameFile(temp, packet) || !SyncFolderOf(packet)) return false;
+  Status placed = Status::FromIo(temp, SyncFile(temp));
+  if (placed.ok()) placed = Status::FromIo(packet, RenameFile(temp, packet));
+  if (placed.ok()) placed = Status::FromIo(packet, SyncFolderOf(packet));
+  if (!placed.ok()) return placed;
   ReachStep(ReplyStep::kReplyPacketRenamed);
   NoteRepliesStored(ReplyFileName(bbs_id));
-  return true;
+  return Status::Ok();
 }
 
 // The reply file into the new packet, with the HEADERS.DAT of its
@@ -295,11 +297,9 @@ Status WriteReplyPacket(Program& program, const std::string& bbs_id, const Squee
   }
   ReachStep(ReplyStep::kPacketBuilt);
   // The old packet is never replaced without its backup.
-  if (!PutPacketInPlace(program, bbs_id, temp, old_exists)) {
-    const int cause = errno;
+  if (const Status placed = PutPacketInPlace(program, bbs_id, temp, old_exists); !placed.ok()) {
     fs::remove(temp, error);
-    errno = cause;
-    return EndForFileError(program, bbs_id, "Unable to write the reply packet");
+    return EndForFileError(program, bbs_id, "Unable to write the reply packet", placed);
   }
   told = "Reply packet " + packet + ": " + std::to_string(squeezed.kept) + (squeezed.kept == 1 ? " reply" : " replies");
   return Status::Ok();
@@ -309,7 +309,7 @@ std::string MailPacketPath(const Program& program, const std::string& packet_nam
   return ResolveFileName(program.config.PacketDir + packet_name + ".QWK");
 }
 
-bool Wanted(Program& program, int setting, int question) {
+bool Wanted(Program& program, int setting, Question question) {
   return setting == 1 || (setting == 2 && AskQuestion(program, question) == 1);
 }
 
@@ -336,14 +336,9 @@ Status BuildReplyPacket(Program& program, const std::string& packet_name, const 
   if (!IsPlainFileName(bbs_id)) return Status::Ok();
   ShowStatus(program, "Squeezing out killed replies");
   SqueezedReplies squeezed;
-  switch (SqueezeReplyFile(ResolveFileName(ReplyFileName(bbs_id)), squeezed)) {
-    case SqueezeStatus::kNoReplyFile:
-      return Status::Ok();
-    case SqueezeStatus::kNotRewritten:
-      return EndForFileError(program, bbs_id, "Unable to squeeze the reply file");
-    case SqueezeStatus::kSqueezed:
-      break;
-  }
+  const Status squeeze = SqueezeReplyFile(ResolveFileName(ReplyFileName(bbs_id)), squeezed);
+  if (squeeze.code() == StatusCode::kMissing) return Status::Ok();
+  if (!squeeze.ok()) return EndForFileError(program, bbs_id, "Unable to squeeze the reply file", squeeze);
   ReachStep(ReplyStep::kRepliesSqueezed);
   const Status written = WriteReplyPacket(program, bbs_id, squeezed, built);
   if (!written.ok()) return written;
@@ -366,10 +361,10 @@ Status BuildReplyPacket(Program& program, const std::string& packet_name, const 
                                   ThreadFileName(program, replies)}) {
     DeleteWorkFile(name);
   }
-  if (Wanted(program, program.config.SavePlace, kSavePlaceQuestion)) {
+  if (Wanted(program, program.config.SavePlace, Question::kSavePlace)) {
     update.insert(update.end(), {"*.RD", "*.NDX", "BOOKMARK."});
   }
-  if (Wanted(program, program.config.RepliesInPacket, kAddRepliesQuestion)) update.push_back(bbs_id + ".*");
+  if (Wanted(program, program.config.RepliesInPacket, Question::kAddReplies)) update.push_back(bbs_id + ".*");
   const Status updated = UpdateMailPacket(program, MailPacketPath(program, packet_name), WorkFilesMatching(update));
   if (!updated.ok()) return updated;
   DeleteWorkFile("MESSAGES.DAT");

@@ -33,14 +33,14 @@ ReplyFileContents ScanReplyFile(std::string_view bytes) {
 
 std::uint64_t WholeReplyFileLength(std::string_view bytes) { return ScanReplyFile(bytes).whole_length; }
 
-bool CutTornReplyTail(const std::string& path) {
+Status CutTornReplyTail(const std::string& path) {
   std::string bytes;
-  if (!ReadWholeFile(path, bytes)) return false;
+  if (const IoResult read = ReadWholeFile(path, bytes); !read.ok()) return Status::FromIo(path, read);
   const std::uint64_t whole = WholeReplyFileLength(bytes);
-  if (whole == bytes.size()) return true;
-  const int fd = OpenForWriting(path, O_WRONLY | O_NOFOLLOW);
-  if (fd < 0) return false;
-  bool ok = TruncateTo(fd, path, whole);
-  if (::close(fd) != 0) ok = false;
-  return ok;
+  if (whole == bytes.size()) return Status::Ok();
+  const OpenedFile file = OpenForWriting(path, O_WRONLY | O_NOFOLLOW);
+  if (!file.result.ok()) return Status::FromIo(path, file.result);
+  const IoResult cut = TruncateTo(file.fd, path, whole);
+  const IoResult closed = CloseFile(file.fd);
+  return Status::FromIo(path, cut.ok() ? closed : cut);
 }

@@ -15,6 +15,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/status.h"
+
 // One message of a reply file: where its header starts, and its length
 // (its block count times 128).
 struct ReplySpan {
@@ -41,6 +43,6 @@ ReplyFileContents ScanReplyFile(std::string_view bytes);
 // end of the file goes, that is one the program was still writing when it
 // was stopped and never reported saved.
 std::uint64_t WholeReplyFileLength(std::string_view bytes);
-// Cuts a torn last message off the reply file at `path`. True when the
-// file was whole or has been cut; false when it could not be read or cut.
-bool CutTornReplyTail(const std::string& path);
+// Cuts a torn last message off the reply file at `path`. Ok when the file
+// was whole or has been cut; an I/O error when it could not be read or cut.
+Status CutTornReplyTail(const std::string& path);

@@ -58,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const auto& entry : std::filesystem::directory_iterator(".", ignored)) std::filesystem::remove(entry.path());
   std::string reply_file(kBlockSize, ' ');
   if (!contents.active.empty()) reply_file += ActiveMessage(kept, contents.active.front());
-  if (!WriteFileAtomically("FUZZ.MSG", reply_file) || !WriteFileAtomically("FUZZ.MSG.UNSENT", kept)) return 0;
+  if (!WriteFileAtomically("FUZZ.MSG", reply_file).ok() || !WriteFileAtomically("FUZZ.MSG.UNSENT", kept).ok()) return 0;
 
   System system;
   ScriptedTerminal terminal;

@@ -42,11 +42,11 @@ TEST(ReplyRecoveryTest, CutTornTailCutsTheFileOnDisk) {
   TempDir dir;
   const std::string one = ReplyFileBytes("DEMO", {FixtureReply{}});
   WriteFile(dir.dir() + "DEMO.MSG", one + one.substr(128, 200));
-  EXPECT_TRUE(CutTornReplyTail(dir.dir() + "DEMO.MSG"));
+  EXPECT_TRUE(CutTornReplyTail(dir.dir() + "DEMO.MSG").ok());
   EXPECT_EQ(ReadFile(dir.dir() + "DEMO.MSG"), one);
-  EXPECT_TRUE(CutTornReplyTail(dir.dir() + "DEMO.MSG"));
+  EXPECT_TRUE(CutTornReplyTail(dir.dir() + "DEMO.MSG").ok());
   EXPECT_EQ(ReadFile(dir.dir() + "DEMO.MSG"), one);
-  EXPECT_FALSE(CutTornReplyTail(dir.dir() + "MISSING.MSG"));
+  EXPECT_FALSE(CutTornReplyTail(dir.dir() + "MISSING.MSG").ok());
 }
 
 }  // namespace

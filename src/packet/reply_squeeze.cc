@@ -30,14 +30,12 @@ SqueezedReplies SqueezeKilledReplies(std::string_view reply_file) {
   return result;
 }
 
-SqueezeStatus SqueezeReplyFile(const std::string& path, SqueezedReplies& result) {
+Status SqueezeReplyFile(const std::string& path, SqueezedReplies& result) {
   std::string bytes;
-  if (!ReadWholeFile(path, bytes)) return SqueezeStatus::kNoReplyFile;
+  if (!ReadWholeFile(path, bytes).ok()) return Status::Missing(path);
   result = SqueezeKilledReplies(bytes);
-  if (result.killed == 0) return SqueezeStatus::kSqueezed;
-  if (!WriteFileAtomically(path, result.bytes)) {
-    result.bytes = std::move(bytes);
-    return SqueezeStatus::kNotRewritten;
-  }
-  return SqueezeStatus::kSqueezed;
+  if (result.killed == 0) return Status::Ok();
+  const IoResult written = WriteFileAtomically(path, result.bytes);
+  if (!written.ok()) result.bytes = std::move(bytes);
+  return Status::FromIo(path, written);
 }

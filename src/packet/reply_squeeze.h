@@ -15,6 +15,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/status.h"
+
 struct SqueezedReplies {
   std::string bytes;  // the reply file without its killed replies
   int kept = 0;       // replies kept whole
@@ -26,14 +28,11 @@ struct SqueezedReplies {
 
 SqueezedReplies SqueezeKilledReplies(std::string_view reply_file);
 
-enum class SqueezeStatus {
-  kSqueezed,      // the file now holds no killed reply (rewritten when one was)
-  kNoReplyFile,   // the reply file cannot be read: nothing else is done
-  kNotRewritten,  // the new file could not be written: the old one is whole
-};
-
 // Squeezes the reply file at `path` in place through a temporary file in
 // the same directory and a rename, so an interruption at any point leaves
 // either the old file or the new one whole. `result` receives the counts
-// (and the bytes now in the file).
-SqueezeStatus SqueezeReplyFile(const std::string& path, SqueezedReplies& result);
+// (and the bytes now in the file). Ok when the file now holds no killed
+// reply (rewritten when one was); kMissing when the reply file cannot be
+// read (nothing else is done); an I/O error when the new file could not be
+// written (the old one is whole).
+Status SqueezeReplyFile(const std::string& path, SqueezedReplies& result);

@@ -49,7 +49,7 @@ void BM_SqueezeReplyFile(benchmark::State& state) {
     WriteFile(path, bytes);
     state.ResumeTiming();
     SqueezedReplies squeezed;
-    if (SqueezeReplyFile(path, squeezed) != SqueezeStatus::kSqueezed || squeezed.killed != kReplies / 2) {
+    if (!SqueezeReplyFile(path, squeezed).ok() || squeezed.killed != kReplies / 2) {
       state.SkipWithError("the squeeze did not take out half of the replies");
       break;
     }

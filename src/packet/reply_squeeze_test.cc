@@ -89,7 +89,7 @@ TEST(SqueezeFile, RewritesOnlyAFileWithKilledRepliesAndLeavesNoTemporaryFile) {
   const std::string path = dir / "MYBBS.MSG";
   WriteFile(path, ReplyFileBytes("MYBBS", {Reply("One", false), Reply("Two", true)}));
   SqueezedReplies squeezed;
-  ASSERT_EQ(SqueezeReplyFile(path, squeezed), SqueezeStatus::kSqueezed);
+  ASSERT_EQ(SqueezeReplyFile(path, squeezed).code(), StatusCode::kOk);
   EXPECT_EQ(ReadFile(path), ReplyFileBytes("MYBBS", {Reply("One", false)}));
   EXPECT_EQ(squeezed.bytes, ReadFile(path));
 
@@ -97,7 +97,7 @@ TEST(SqueezeFile, RewritesOnlyAFileWithKilledRepliesAndLeavesNoTemporaryFile) {
   for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.path())) ++files;
   EXPECT_EQ(files, 1) << "a temporary file was left beside the reply file";
 
-  EXPECT_EQ(SqueezeReplyFile(dir / "NONE.MSG", squeezed), SqueezeStatus::kNoReplyFile);
+  EXPECT_EQ(SqueezeReplyFile(dir / "NONE.MSG", squeezed).code(), StatusCode::kMissing);
 }
 
 // A run ended by SIGTERM or SIGHUP in the middle of the squeeze (here a

@@ -3,7 +3,6 @@
 #include <iconv.h>
 
 #include <cctype>
-#include <cerrno>
 
 #include "packet/mime.h"
 
@@ -75,6 +74,12 @@ bool CharsetConverter::Valid() const { return state_->handle != reinterpret_cast
 std::string CharsetConverter::ToUtf8(std::string_view bytes) const {
   if (!Valid()) return std::string(bytes);
   iconv(state_->handle, nullptr, nullptr, nullptr, nullptr);
+  // No single character takes this many bytes of UTF-8: a stop with less
+  // room than this left is the buffer filling up, and a fresh one goes on.
+  // A stop with more room left is a byte with no character here (or a
+  // sequence cut short); one that happened near the end of the buffer
+  // shows again at the start of the next.
+  constexpr std::size_t kRoomForAnyCharacter = 32;
   std::string out;
   char buffer[1024];
   char* in = const_cast<char*>(bytes.data());
@@ -84,8 +89,7 @@ std::string CharsetConverter::ToUtf8(std::string_view bytes) const {
     std::size_t to_left = sizeof buffer;
     const std::size_t result = iconv(state_->handle, &in, &in_left, &to, &to_left);
     out.append(buffer, static_cast<std::size_t>(to - buffer));
-    if (result == static_cast<std::size_t>(-1) && errno != E2BIG) {
-      // A byte with no character here (or a sequence cut short).
+    if (result == static_cast<std::size_t>(-1) && to_left >= kRoomForAnyCharacter) {
       out += '?';
       ++in;
       --in_left;

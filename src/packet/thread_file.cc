@@ -200,5 +200,5 @@ bool LoadThreadFile(const std::string& path, int count, ThreadTables& tables) {
   std::error_code error;
   if (!std::filesystem::is_regular_file(path, error)) return false;
   std::string bytes;
-  return ReadWholeFile(path, bytes) && ParseThreads(bytes, count, tables);
+  return ReadWholeFile(path, bytes).ok() && ParseThreads(bytes, count, tables);
 }

@@ -23,7 +23,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kBringBackQuestion = 11;
 constexpr char kMarkerExtension[] = ".PKD";
 constexpr char kStalePacketExtension[] = ".$$$";
 constexpr char kUnpackingMarker[] = "UNPACK.PKD";
@@ -72,7 +71,7 @@ std::vector<std::string> FilesEndingIn(const std::string& dir, std::string_view 
 
 bool MarkedAsStored(const std::string& reply_file_name, std::string_view bytes) {
   std::string marker;
-  return ReadWholeFile(ResolveFileName(MarkerName(reply_file_name)), marker) && marker == Fingerprint(bytes);
+  return ReadWholeFile(ResolveFileName(MarkerName(reply_file_name)), marker).ok() && marker == Fingerprint(bytes);
 }
 
 // What one keeping run did, for the user.
@@ -86,25 +85,27 @@ struct Kept {
 std::string KeptHeadersName(const std::string& kept_path) { return kept_path + kHeadersSidecarExtension; }
 
 // Keeps the noted long values of the work directory's reply file beside
-// its kept copy; false when they could not be written.
-bool KeepNotedHeaders(const std::string& stem, const std::string& place) {
+// its kept copy; an I/O error when they could not be written.
+Status KeepNotedHeaders(const std::string& stem, const std::string& place) {
   std::string noted;
-  if (!ReadWholeFile(ResolveFileName(ReplyHeadersFileName(stem)), noted) || noted.empty()) return true;
-  return WriteFileAtomically(KeptHeadersName(place), noted);
+  if (!ReadWholeFile(ResolveFileName(ReplyHeadersFileName(stem)), noted).ok() || noted.empty()) return Status::Ok();
+  const std::string path = KeptHeadersName(place);
+  return Status::FromIo(path, WriteFileAtomically(path, noted));
 }
 
 void KeepWorkReplyFile(const Program& program, const std::string& name, Kept& kept) {
   std::string bytes;
-  if (!ReadWholeFile(name, bytes) || MarkedAsStored(name, bytes)) return;
+  if (!ReadWholeFile(name, bytes).ok() || MarkedAsStored(name, bytes)) return;
   if (ScanReplyFile(bytes).active.empty()) return;
-  const std::string place = KeepBytesOutsideWorkDir(program, bytes, UnsentRepliesName(Stem(name)));
-  if (place.empty() || !KeepNotedHeaders(Stem(name), place)) {
-    kept.failed = program.WorkDir + "/" + name + " (" + std::strerror(errno) + ")";
+  const KeptCopy copy = KeepBytesOutsideWorkDir(program, bytes, UnsentRepliesName(Stem(name)));
+  const Status status = copy.status.ok() ? KeepNotedHeaders(Stem(name), copy.path) : copy.status;
+  if (!status.ok()) {
+    kept.failed = program.WorkDir + "/" + name + " (" + std::strerror(status.error_number()) + ")";
     return;
   }
   std::error_code ignored;
   fs::remove(name, ignored);
-  kept.places.push_back(place);
+  kept.places.push_back(copy.path);
 }
 
 // A packet a build left under its temporary name holds the replies of its
@@ -113,11 +114,11 @@ void KeepStalePacket(const Program& program, const std::string& name, Kept& kept
   const std::string path = program.config.ReplyDir + name;
   std::string bytes;
   std::error_code ignored;
-  if (!ReadWholeFile(path, bytes)) return;
+  if (!ReadWholeFile(path, bytes).ok()) return;
   if (!bytes.empty()) {
-    const std::string place = KeepBytesOutsideWorkDir(program, bytes, UnsentPacketName(Stem(name)));
-    if (place.empty()) return;  // it stays where it is; a build uses a name of its own
-    kept.places.push_back(place);
+    const KeptCopy copy = KeepBytesOutsideWorkDir(program, bytes, UnsentPacketName(Stem(name)));
+    if (!copy.status.ok()) return;  // it stays where it is; a build uses a name of its own
+    kept.places.push_back(copy.path);
   }
   fs::remove(path, ignored);
 }
@@ -164,7 +165,7 @@ std::vector<std::string> KeptReplyFiles(const Program& program, const std::strin
 // The long values kept beside a kept reply file, read as HEADERS.DAT is.
 std::map<std::uint32_t, ExtendedHeader> KeptNotedHeaders(const std::string& kept_path) {
   std::string bytes;
-  if (!ReadWholeFile(KeptHeadersName(kept_path), bytes)) return {};
+  if (!ReadWholeFile(KeptHeadersName(kept_path), bytes).ok()) return {};
   return ParseHeadersDat(bytes);
 }
 
@@ -183,13 +184,13 @@ std::string UnsentPacketName(const std::string& bbs_id) { return bbs_id + ".REP.
 
 void NoteRepliesStored(const std::string& reply_file_name) {
   std::string bytes;
-  if (!ReadWholeFile(ResolveFileName(reply_file_name), bytes)) return;
+  if (!ReadWholeFile(ResolveFileName(reply_file_name), bytes).ok()) return;
   // A marker that cannot be written leaves the replies counted as unsent:
   // at worst they are kept twice.
   WriteFileAtomically(MarkerName(reply_file_name), Fingerprint(bytes));
 }
 
-void NoteUnpackingStarts() { WriteFileAtomically(kUnpackingMarker, "unpacking\n"); }
+void NoteUnpackingStarts() { WriteFileAtomically(kUnpackingMarker, "unpacking\n").ok(); }
 
 void NoteAllRepliesStored() {
   for (const std::string& name : FilesEndingIn(".", ".MSG")) NoteRepliesStored(name);
@@ -221,7 +222,7 @@ void OfferUnsentReplies(Program& program, const std::string& bbs_id) {
   if (kept_files.empty()) return;
   const std::string reply_path = ResolveFileName(ReplyFileName(bbs_id));
   std::string current;
-  if (!ReadWholeFile(reply_path, current)) return;
+  if (!ReadWholeFile(reply_path, current).ok()) return;
   std::set<std::string> present;
   for (const ReplySpan& span : ScanReplyFile(current).active) present.insert(AsActive(current, span));
 
@@ -231,7 +232,7 @@ void OfferUnsentReplies(Program& program, const std::string& bbs_id) {
   std::map<std::uint32_t, ExtendedHeader> missing_headers;
   for (const std::string& path : kept_files) {
     std::string bytes;
-    if (!ReadWholeFile(path, bytes)) return;  // unreadable now: left for another time
+    if (!ReadWholeFile(path, bytes).ok()) return;  // unreadable now: left for another time
     const std::map<std::uint32_t, ExtendedHeader> noted = KeptNotedHeaders(path);
     for (const ReplySpan& span : ScanReplyFile(bytes).active) {
       std::string message = AsActive(bytes, span);
@@ -242,11 +243,14 @@ void OfferUnsentReplies(Program& program, const std::string& bbs_id) {
     }
   }
   if (!missing.empty()) {
-    if (AskQuestion(program, kBringBackQuestion) != 1) return;
+    if (AskQuestion(program, Question::kBringBackUnsent) != 1) return;
     // Only whole messages follow: a torn tail would hide them from the walk.
     std::error_code error;
-    if (!CutTornReplyTail(reply_path) || !AppendToFile(reply_path, missing) || !SyncFile(reply_path)) {
-      ShowFileError(program, "Unable to bring the replies back");
+    Status written = CutTornReplyTail(reply_path);
+    if (written.ok()) written = Status::FromIo(reply_path, AppendToFile(reply_path, missing));
+    if (written.ok()) written = Status::FromIo(reply_path, SyncFile(reply_path));
+    if (!written.ok()) {
+      ShowFileError(program, "Unable to bring the replies back", written);
       return;
     }
     const std::uint64_t start = fs::file_size(reply_path, error) - missing.size();

@@ -33,8 +33,6 @@ namespace {
 constexpr int kArcMarker = 0x1A;
 constexpr int kZipMarker = 0x50;
 constexpr int kNoByte = -1;
-constexpr int kQuestionEraseFiles = 8;
-constexpr int kQuestionUnpackReplies = 6;
 
 constexpr std::string_view kEraseList[] = {"*.NDX", "*.RD",  "*.NDX", "BOOKMARK.", "*.PNT",
                                            "*.PTR", "*.MSG", "*.DAT", "BLT*.*",    "QMENU*.*"};
@@ -214,7 +212,7 @@ bool ShouldUnpackReplies(Program& program, const std::string& reply_path, int pa
     case 1:
       return true;
     case 2:
-      return AskQuestion(program, kQuestionUnpackReplies) == 1;
+      return AskQuestion(program, Question::kUnpackReplies) == 1;
     case 3: {
       // Only the days count: a reply packet of the same day as the mail
       // packet is unpacked whatever the times.
@@ -260,7 +258,7 @@ Status EraseWorkDir(Program& program) {
   EraseNamedFile(program.NewsFile);
   EraseNamedFile("NEWFILES.DAT");
 
-  if (HoldsAnyFile() && AskQuestion(program, kQuestionEraseFiles) == 1) EraseMatching("*.*");
+  if (HoldsAnyFile() && AskQuestion(program, Question::kEraseWorkFiles) == 1) EraseMatching("*.*");
   return Status::Ok();
 }
 

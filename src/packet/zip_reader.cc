@@ -11,11 +11,11 @@
 #include <zlib.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <ctime>
 #include <limits>
 
 #include "platform/byte_order.h"
+#include "platform/file_writes.h"
 #include "platform/mapped_file.h"
 #include "platform/safe_names.h"
 
@@ -231,29 +231,6 @@ ZipProblem LocateData(const Bytes& bytes, const ZipMember& member, std::uint64_t
   return ZipProblem::kNone;
 }
 
-// A new file of that name in the directory, whatever stood there before
-// (a link goes as the link; a directory makes the open fail).
-int CreateMemberFile(int dir_fd, const std::string& name) {
-  constexpr int kNewFile = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
-  const int fd = openat(dir_fd, name.c_str(), kNewFile, 0666);
-  if (fd >= 0 || errno != EEXIST) return fd;
-  if (unlinkat(dir_fd, name.c_str(), 0) != 0) return -1;
-  return openat(dir_fd, name.c_str(), kNewFile, 0666);
-}
-
-bool WriteAll(int fd, const unsigned char* data, std::size_t count) {
-  while (count > 0) {
-    const ssize_t written = write(fd, data, count);
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    data += written;
-    count -= static_cast<std::size_t>(written);
-  }
-  return true;
-}
-
 // The members' stamps as unzip gives them: their DOS date and time, local
 // time. The conversion reads the time zone each time, and a packet's
 // members mostly share a stamp, so the last one is kept.
@@ -303,14 +280,16 @@ class MemberWriter {
     if (written_ != member_.size || crc_ != member_.crc) return ZipProblem::kBadMember;
     return ZipProblem::kNone;
   }
+  // Why the last write to the file failed.
+  const IoResult& write_result() const { return write_result_; }
 
  private:
   ZipProblem Output(const unsigned char* data, std::size_t count) {
     if (count > member_.size - written_) return ZipProblem::kBadMember;  // more than it declared
     crc_ = static_cast<std::uint32_t>(crc32_z(crc_, data, count));
     written_ += count;
-    if (!WriteAll(fd_, data, count)) return ZipProblem::kCannotWrite;
-    return ZipProblem::kNone;
+    write_result_ = WriteAllToDescriptor(fd_, std::string_view(reinterpret_cast<const char*>(data), count));
+    return write_result_.ok() ? ZipProblem::kNone : ZipProblem::kCannotWrite;
   }
 
   ZipProblem Inflate(std::string_view data) {
@@ -348,6 +327,7 @@ class MemberWriter {
   const ZipMember& member_;
   std::uint64_t written_ = 0;
   std::uint32_t crc_ = 0;
+  IoResult write_result_;
 };
 
 ZipResult ExtractMember(const Bytes& bytes, const ZipMember& member, int dir_fd, ModifiedTimes& times) {
@@ -355,22 +335,26 @@ ZipResult ExtractMember(const Bytes& bytes, const ZipMember& member, int dir_fd,
   if (const ZipProblem problem = LocateData(bytes, member, data_at); problem != ZipProblem::kNone) {
     return Problem(problem, member.stored_name);
   }
-  const int fd = CreateMemberFile(dir_fd, member.plain_name);
-  if (fd < 0) {
+  const OpenedFile file = CreateFileIn(dir_fd, member.plain_name);
+  if (!file.result.ok()) {
     ZipResult result = Problem(ZipProblem::kCannotWrite, member.stored_name);
-    result.error_number = errno;
+    result.write_result = file.result;
     return result;
   }
+  const int fd = file.fd;
   MemberWriter writer(fd, member);
   ZipProblem problem = writer.Write(bytes.Slice(data_at, member.packed_size));
-  const int write_error = errno;
+  IoResult write_result = writer.write_result();
   if (problem == ZipProblem::kNone) problem = writer.Finish();
   if (problem == ZipProblem::kNone) times.Set(fd, member);
-  if (close(fd) != 0 && problem == ZipProblem::kNone) problem = ZipProblem::kCannotWrite;
+  if (const IoResult closed = CloseFile(fd); !closed.ok() && problem == ZipProblem::kNone) {
+    problem = ZipProblem::kCannotWrite;
+    write_result = closed;
+  }
   // Half a member is no file of the packet.
   if (problem != ZipProblem::kNone) unlinkat(dir_fd, member.plain_name.c_str(), 0);
   ZipResult result = Problem(problem, problem == ZipProblem::kNone ? std::string() : member.stored_name);
-  if (problem == ZipProblem::kCannotWrite) result.error_number = write_error;
+  if (problem == ZipProblem::kCannotWrite) result.write_result = write_result;
   return result;
 }
 
@@ -455,14 +439,14 @@ ZipResult ExtractMappedFile(const std::string& path, int dir_fd, const ZipLimits
 }  // namespace
 
 ZipResult ExtractZipFile(const std::string& path, const std::string& dir, const ZipLimits& limits) {
-  const int dir_fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir_fd < 0) {
+  const OpenedFile dir_file = OpenDirectory(dir);
+  if (!dir_file.result.ok()) {
     ZipResult result = Problem(ZipProblem::kCannotWrite, dir);
-    result.error_number = errno;
+    result.write_result = dir_file.result;
     return result;
   }
-  ZipResult result = ExtractMappedFile(path, dir_fd, limits);
-  close(dir_fd);
+  ZipResult result = ExtractMappedFile(path, dir_file.fd, limits);
+  CloseFile(dir_file.fd);
   return result;
 }
 
@@ -492,7 +476,7 @@ std::string ZipProblemText(const ZipResult& result, const ZipLimits& limits) {
     case ZipProblem::kTooManyMembers:
       return "Not unpacked: the packet holds more than " + std::to_string(limits.most_members) + " files";
     case ZipProblem::kCannotWrite:
-      if (result.error_number == ENOSPC || result.error_number == EDQUOT) return "Work Disk is full";
+      if (result.write_result.disk_full()) return "Work Disk is full";
       return "The work directory refused " + member;
   }
   return "Error in ZIP File";

@@ -28,6 +28,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/io_result.h"
+
 struct ZipLimits {
   std::uint64_t most_member_bytes = std::uint64_t{256} << 20;
   std::uint64_t most_total_bytes = std::uint64_t{512} << 20;
@@ -67,7 +69,7 @@ struct ZipMember {
 struct ZipResult {
   ZipProblem problem = ZipProblem::kNone;
   std::string member;  // the stored name of the member the problem is about
-  int error_number = 0;  // errno, for kCannotWrite
+  IoResult write_result;  // why, for kCannotWrite
   // Members not written because their plain name is no safe DOS name.
   std::vector<std::string> refused_names;
 };

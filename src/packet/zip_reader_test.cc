@@ -6,6 +6,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -389,6 +390,23 @@ TEST_F(ZipReaderTest, ADirectoryOfAMembersNameStopsTheExtraction) {
   const ZipResult result = Extract(Archive{{File("A.DAT", "a")}}.Bytes());
   EXPECT_EQ(result.problem, ZipProblem::kCannotWrite);
   EXPECT_NE(ZipProblemText(result).find("refused \"A.DAT\""), std::string::npos) << ZipProblemText(result);
+}
+
+// A member the work directory refused for want of room reads as a full
+// disk; other refusals name the member.
+TEST(ZipProblemTextTest, AFullDiskOrQuotaIsSaidSo) {
+  const struct {
+    int error_number;
+    bool full;
+  } cases[] = {{ENOSPC, true}, {EDQUOT, true}, {EACCES, false}, {EROFS, false}};
+  for (const auto& c : cases) {
+    ZipResult result;
+    result.problem = ZipProblem::kCannotWrite;
+    result.member = "A.DAT";
+    result.write_result = IoResult::Failed(c.error_number);
+    const std::string text = ZipProblemText(result);
+    EXPECT_EQ(text == "Work Disk is full", c.full) << c.error_number << ": " << text;
+  }
 }
 
 // --- Archives other programs wrote: the same files as the unzip command

@@ -13,13 +13,13 @@
 #include <zlib.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <filesystem>
 #include <unordered_map>
 
 #include "packet/zip_reader.h"
 #include "platform/byte_order.h"
 #include "platform/dos_files.h"
+#include "platform/file_writes.h"
 #include "platform/mapped_file.h"
 
 namespace fs = std::filesystem;
@@ -78,18 +78,6 @@ void PutDirectoryEntry(std::string& out, const ZipMember& m, std::uint64_t offse
   out += m.stored_name;
 }
 
-bool WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t written = write(fd, bytes.data(), bytes.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-  }
-  return true;
-}
-
 constexpr std::size_t kChunk = 64 * 1024;
 
 // The new archive as it is written to its temporary file: members one
@@ -131,14 +119,14 @@ class ArchiveOut {
     AppendLittleEndian32(end, directory_.size());
     AppendLittleEndian32(end, offset_);
     AppendLittleEndian16(end, 0);  // comment
-    return WriteAll(fd_, directory_) && WriteAll(fd_, end) ? 0 : kCodeWriteFailed;
+    return WriteAllToDescriptor(fd_, directory_).ok() && WriteAllToDescriptor(fd_, end).ok() ? 0 : kCodeWriteFailed;
   }
 
  private:
   bool StartMember() const { return offset_ <= kLargest32 && count_ < kMostMembers; }
 
   int WriteMember(const ZipMember& member, const std::string& header, std::string_view data) {
-    if (!WriteAll(fd_, header) || !WriteAll(fd_, data)) return kCodeWriteFailed;
+    if (!WriteAllToDescriptor(fd_, header).ok() || !WriteAllToDescriptor(fd_, data).ok()) return kCodeWriteFailed;
     PutDirectoryEntry(directory_, member, offset_);
     offset_ += header.size() + data.size();
     ++count_;
@@ -156,7 +144,7 @@ class ArchiveOut {
     member.method = kMethodDeflated;
     std::string header;
     PutLocalHeader(header, member);  // sizes and CRC follow once known
-    if (!WriteAll(fd_, header)) return kCodeWriteFailed;
+    if (!WriteAllToDescriptor(fd_, header).ok()) return kCodeWriteFailed;
     const std::uint64_t data_at = offset_ + header.size();
     int code = DeflateFrom(in, member);
     if (code == 0 && member.packed_size >= member.size) code = StoreFrom(in, data_at, member);
@@ -206,7 +194,7 @@ class ArchiveOut {
         stream.avail_out = sizeof output;
         if (deflate(&stream, flush) == Z_STREAM_ERROR) return kCodeTooLarge;
         const std::size_t produced = sizeof output - stream.avail_out;
-        if (!WriteAll(fd_, std::string_view(reinterpret_cast<const char*>(output), produced))) {
+        if (!WriteAllToDescriptor(fd_, std::string_view(reinterpret_cast<const char*>(output), produced)).ok()) {
           return kCodeWriteFailed;
         }
         member.packed_size += produced;
@@ -228,7 +216,9 @@ class ArchiveOut {
       const ssize_t got = read(in, buffer, sizeof buffer);
       if (got < 0) return kCodeCannotRead;
       if (got == 0) break;
-      if (!WriteAll(fd_, std::string_view(buffer, static_cast<std::size_t>(got)))) return kCodeWriteFailed;
+      if (!WriteAllToDescriptor(fd_, std::string_view(buffer, static_cast<std::size_t>(got))).ok()) {
+        return kCodeWriteFailed;
+      }
       member.packed_size += static_cast<std::uint64_t>(got);
     }
     // A file that changed between the two readings is not this member.
@@ -273,27 +263,24 @@ int WriteArchive(int fd, std::string_view old_archive, const std::vector<std::st
   return out.Finish();
 }
 
-ZipAddResult Failed(int code) { return {code, errno}; }
-
 }  // namespace
 
 ZipAddResult AddFilesToZip(const std::string& archive, const std::vector<std::string>& files) {
   MappedFile old_archive;
   std::error_code error;
-  if (fs::exists(fs::symlink_status(archive, error)) && !old_archive.Open(archive)) return Failed(kCodeBadArchive);
+  if (fs::exists(fs::symlink_status(archive, error)) && !old_archive.Open(archive)) return {kCodeBadArchive};
 
   const fs::path dir = fs::path(archive).parent_path();
   std::string temp = (dir.empty() ? std::string("ziXXXXXX") : (dir / "ziXXXXXX").string());
   const int fd = mkostemp(temp.data(), O_CLOEXEC);
-  if (fd < 0) return Failed(kCodeCannotCreate);
+  if (fd < 0) return {kCodeCannotCreate};
   int code = WriteArchive(fd, old_archive.bytes(), files);
-  const int write_error = errno;
   if (code == 0 && fchmod(fd, 0644) != 0) code = kCodeWriteFailed;
   if (close(fd) != 0 && code == 0) code = kCodeWriteFailed;
   if (code == 0 && rename(temp.c_str(), archive.c_str()) != 0) code = kCodeWriteFailed;
   if (code != 0) {
     unlink(temp.c_str());
-    return {code, write_error};
+    return {code};
   }
   return {};
 }

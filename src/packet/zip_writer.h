@@ -18,7 +18,6 @@ struct ZipAddResult {
   // one, 15 a temporary file that cannot be made, 14 a write that failed,
   // 18 a file to add that cannot be read, 6 a file too large.
   int code = 0;
-  int error_number = 0;
 };
 
 ZipAddResult AddFilesToZip(const std::string& archive, const std::vector<std::string>& files);

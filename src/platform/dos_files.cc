@@ -200,20 +200,20 @@ int CopyFiles(std::string_view pattern, const std::string& destination_dir) {
   fs::path destination(destination_dir.empty() ? std::string(".") : destination_dir);
   int copied = 0;
   for (const DosFileEntry& entry : FindFiles(pattern)) {
-    if (CopyOneFile(directory + entry.name, destination / entry.name)) ++copied;
+    if (CopyOneFile(directory + entry.name, destination / entry.name).ok()) ++copied;
   }
   return copied;
 }
 
-bool CopyOneFile(const std::string& source, const std::string& destination) {
+IoResult CopyOneFile(const std::string& source, const std::string& destination) {
   std::error_code error;
   const fs::file_status there = fs::symlink_status(destination, error);
   if (fs::exists(there) && !fs::is_regular_file(there)) {
     fs::remove(destination, error);
-    if (error) return false;
+    if (error) return IoResult::Failed(error.value());
   }
   fs::copy_file(source, destination, fs::copy_options::overwrite_existing, error);
-  return !error;
+  return error ? IoResult::Failed(error.value()) : IoResult();
 }
 
 namespace {
@@ -221,83 +221,75 @@ namespace {
 // How a finished temporary file takes its name.
 enum class Placing { kReplace, kNewDurable };
 
-bool WriteThroughTemporary(const std::string& path, std::string_view bytes, Placing placing) {
+// The first failure of a sequence of steps: later steps run only while all
+// went well.
+IoResult Then(IoResult so_far, bool ok) { return so_far.ok() && !ok ? IoResult::Failed(errno) : so_far; }
+
+IoResult WriteThroughTemporary(const std::string& path, std::string_view bytes, Placing placing) {
   PathParts parts = SplitPath(path);
   std::string temp = parts.directory + "." + parts.name + ".tmpXXXXXX";
-  int fd = CreateTemporaryFile(temp);
-  if (fd < 0) return false;
+  const OpenedFile file = CreateTemporaryFile(temp);
+  if (!file.result.ok()) return file.result;
   // mkstemp makes the file private: keep the permissions of the file being
   // replaced, or give a new one ordinary ones. Looked up first, so that a
   // missing old file never puts its "No such file" over the reason a
   // write failed.
   struct stat old_info;
   const mode_t mode = stat(path.c_str(), &old_info) == 0 ? (old_info.st_mode & 07777) : 0644;
-  bool ok = WriteAllTo(fd, temp, bytes) && fchmod(fd, mode) == 0;
-  int error = ok ? 0 : errno;
+  IoResult result = WriteAllTo(file.fd, temp, bytes);
+  if (result.ok()) result = Then(result, fchmod(file.fd, mode) == 0);
   // Only the user's own copies are synced: the rename already guarantees
   // that an interrupted run leaves either the old file or the new one, and
   // the index and flag files are rewritten by the dozen when a packet is
   // opened, where a sync per file would cost far more than the work itself.
-  if (ok && placing == Placing::kNewDurable && fsync(fd) != 0) {
-    ok = false;
-    error = errno;
-  }
-  if (close(fd) != 0 && ok) {
-    ok = false;
-    error = errno;
-  }
-  if (ok && !(placing == Placing::kReplace ? RenameFile(temp, path) : LinkFileAsNew(temp, path))) {
-    ok = false;
-    error = errno;
-  }
-  if (!ok || placing == Placing::kNewDurable) unlink(temp.c_str());
-  if (ok && placing == Placing::kNewDurable && !SyncFolderOf(path)) {
-    ok = false;
-    error = errno;
-  }
-  errno = error;
-  return ok;
+  if (result.ok() && placing == Placing::kNewDurable) result = Then(result, fsync(file.fd) == 0);
+  result = Then(result, close(file.fd) == 0);
+  if (result.ok()) result = placing == Placing::kReplace ? RenameFile(temp, path) : LinkFileAsNew(temp, path);
+  if (!result.ok() || placing == Placing::kNewDurable) unlink(temp.c_str());
+  if (result.ok() && placing == Placing::kNewDurable) result = SyncFolderOf(path);
+  return result;
 }
 
 }  // namespace
 
-bool WriteFileAtomically(const std::string& path, std::string_view bytes) {
+IoResult WriteFileAtomically(const std::string& path, std::string_view bytes) {
   return WriteThroughTemporary(path, bytes, Placing::kReplace);
 }
 
-bool WriteNewFileDurably(const std::string& path, std::string_view bytes) {
+IoResult WriteNewFileDurably(const std::string& path, std::string_view bytes) {
   return WriteThroughTemporary(path, bytes, Placing::kNewDurable);
 }
 
-bool CreateZeroFilledFile(const std::string& path, std::uint64_t size) {
-  int fd = OpenForWriting(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) return false;
-  bool ok = size == 0 || TruncateTo(fd, path, size);
-  const int error = errno;
-  if (close(fd) != 0) ok = false;
-  if (!ok) unlink(path.c_str());
-  errno = ok ? 0 : error;
-  return ok;
+IoResult CreateZeroFilledFile(const std::string& path, std::uint64_t size) {
+  const OpenedFile file = OpenForWriting(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC);
+  if (!file.result.ok()) return file.result;
+  IoResult result = size == 0 ? IoResult() : TruncateTo(file.fd, path, size);
+  result = Then(result, close(file.fd) == 0);
+  if (!result.ok()) unlink(path.c_str());
+  return result;
 }
 
-bool OverwriteFileInPlace(const std::string& path, std::string_view bytes) {
-  int fd = OpenForWriting(path, O_WRONLY | O_NOFOLLOW);
-  if (fd < 0) return false;
+IoResult OverwriteFileInPlace(const std::string& path, std::string_view bytes) {
+  const OpenedFile file = OpenForWriting(path, O_WRONLY | O_NOFOLLOW);
+  if (!file.result.ok()) return file.result;
   struct stat info;
-  bool ok = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
-  if (ok) ok = WriteAllAt(fd, path, bytes, 0);
-  if (ok && static_cast<std::uint64_t>(info.st_size) != bytes.size()) ok = TruncateTo(fd, path, bytes.size());
-  if (close(fd) != 0) ok = false;
-  return ok;
+  IoResult result = Then(IoResult(), fstat(file.fd, &info) == 0);
+  if (result.ok() && !S_ISREG(info.st_mode)) result = IoResult::Failed(EINVAL);
+  if (result.ok()) result = WriteAllAt(file.fd, path, bytes, 0);
+  if (result.ok() && static_cast<std::uint64_t>(info.st_size) != bytes.size()) {
+    result = TruncateTo(file.fd, path, bytes.size());
+  }
+  return Then(result, close(file.fd) == 0);
 }
 
-bool ReadWholeFile(const std::string& path, std::string& bytes) {
+IoResult ReadWholeFile(const std::string& path, std::string& bytes) {
+  errno = 0;
   std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
+  if (!in) return IoResult::Failed(errno);
   std::ostringstream content;
   content << in.rdbuf();
   bytes = content.str();
-  return !in.bad();
+  return in.bad() ? IoResult::Failed(errno) : IoResult();
 }
 
 bool ReadFileHead(const std::string& path, std::size_t limit, std::string& bytes, bool& whole) {

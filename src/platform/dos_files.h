@@ -20,6 +20,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/io_result.h"
+
 struct DosFileEntry {
   std::string name;        // as stored on disk, without directory
   std::uint64_t size = 0;  // bytes
@@ -48,32 +50,31 @@ void StripTrailingSlashes(std::string& text);
 // destination under the file's name is replaced when it is no regular file.
 int DeleteFiles(std::string_view pattern);
 int CopyFiles(std::string_view pattern, const std::string& destination_dir);
-bool CopyOneFile(const std::string& source, const std::string& destination);
+IoResult CopyOneFile(const std::string& source, const std::string& destination);
 
 // Writes a whole file through a temporary file in the same directory and a
 // rename, so an interrupted write never leaves half a file.
-bool WriteFileAtomically(const std::string& path, std::string_view bytes);
+IoResult WriteFileAtomically(const std::string& path, std::string_view bytes);
 // The same for a file that must survive a power cut (a copy of the user's
 // replies): the file and its directory are synced, and the name is only
-// taken when it is free (false with errno EEXIST when it is not).
-bool WriteNewFileDurably(const std::string& path, std::string_view bytes);
+// taken when it is free (EEXIST when it is not).
+IoResult WriteNewFileDurably(const std::string& path, std::string_view bytes);
 // Writes new contents over an existing regular file from its start and cuts
 // it to their length, without a temporary file. For rewrites that can be
 // repeated safely when interrupted (the conversion of a door's index, which
 // leaves converted records alone): a rename over an existing file makes
 // the file system write the data out at once, which costs more than the
-// conversion itself. A symbolic link is never followed. False when the
+// conversion itself. A symbolic link is never followed. A failure when the
 // file cannot be opened or written.
-bool OverwriteFileInPlace(const std::string& path, std::string_view bytes);
+IoResult OverwriteFileInPlace(const std::string& path, std::string_view bytes);
 // Creates a new file of `size` zero bytes under its own name at once, never
 // through a link. Only for files every prefix of which means what the whole
 // does (a fresh flag file: a byte not there reads as 0, unread), so that an
-// interrupted creation loses nothing and no temporary file is needed. False
-// (errno EEXIST) when the name is taken.
-bool CreateZeroFilledFile(const std::string& path, std::uint64_t size);
-// Reads a whole file; nullopt-like empty result with ok=false when it
-// cannot be opened.
-bool ReadWholeFile(const std::string& path, std::string& bytes);
+// interrupted creation loses nothing and no temporary file is needed. EEXIST
+// when the name is taken.
+IoResult CreateZeroFilledFile(const std::string& path, std::uint64_t size);
+// Reads a whole file; a failure when it cannot be opened or read.
+IoResult ReadWholeFile(const std::string& path, std::string& bytes);
 // Reads at most `limit` bytes from the start of a regular file (a link is
 // followed; a device, a pipe or a directory is refused): for files whose
 // size the program does not choose, so that memory stays bounded whatever

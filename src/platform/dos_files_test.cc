@@ -195,8 +195,8 @@ TEST_F(DosFilesTest, ReadFileHeadReadsUpToItsLimitAndRefusesDevices) {
 
 TEST_F(DosFilesTest, WriteFileAtomicallyReplacesWholeFileAndLeavesNoTemp) {
   std::string path = dir_ / "CONFIG.BIN";
-  ASSERT_TRUE(WriteFileAtomically(path, "first version"));
-  ASSERT_TRUE(WriteFileAtomically(path, std::string("a\0b", 3)));
+  ASSERT_TRUE(WriteFileAtomically(path, "first version").ok());
+  ASSERT_TRUE(WriteFileAtomically(path, std::string("a\0b", 3)).ok());
   EXPECT_EQ(ReadFile(path), std::string("a\0b", 3));
   EXPECT_EQ(Names(FindFiles("*.*")), std::vector<std::string>{"CONFIG.BIN"});
   struct stat info;
@@ -213,7 +213,7 @@ TEST_F(DosFilesTest, WriteFileAtomicallyInterruptedLeavesAWholeVersion) {
   const std::string path = dir_ / "QP-RDR.CFG";
   const std::string first(5673, 'a');
   const std::string second(5673 + 46 * 50, 'b');
-  ASSERT_TRUE(WriteFileAtomically(path, first));
+  ASSERT_TRUE(WriteFileAtomically(path, first).ok());
   unsigned seed = 12;
   for (int signal_number : {SIGKILL, SIGTERM, SIGHUP}) {
     for (int round = 0; round < 10; ++round) {
@@ -237,32 +237,32 @@ TEST_F(DosFilesTest, WriteFileAtomicallyInterruptedLeavesAWholeVersion) {
 }
 
 TEST_F(DosFilesTest, WriteFileAtomicallyFailsInMissingDirectory) {
-  EXPECT_FALSE(WriteFileAtomically(dir_ / "missing/X.DAT", "data"));
+  EXPECT_FALSE(WriteFileAtomically(dir_ / "missing/X.DAT", "data").ok());
 }
 
 TEST_F(DosFilesTest, OverwriteFileInPlaceCutsToTheNewLengthAndNeverFollowsALink) {
   std::string path = dir_ / "001.NDX";
   WriteFile(path, "0123456789");
-  ASSERT_TRUE(OverwriteFileInPlace(path, "abcde"));
+  ASSERT_TRUE(OverwriteFileInPlace(path, "abcde").ok());
   EXPECT_EQ(ReadFile(path), "abcde");
-  ASSERT_TRUE(OverwriteFileInPlace(path, "ABCDEFGH"));
+  ASSERT_TRUE(OverwriteFileInPlace(path, "ABCDEFGH").ok());
   EXPECT_EQ(ReadFile(path), "ABCDEFGH");
 
   std::string outside = dir_ / "OUTSIDE.TXT";
   WriteFile(outside, "keep me");
   std::filesystem::create_symlink(outside, dir_ / "002.NDX");
-  EXPECT_FALSE(OverwriteFileInPlace(dir_ / "002.NDX", "xxxxx"));
+  EXPECT_FALSE(OverwriteFileInPlace(dir_ / "002.NDX", "xxxxx").ok());
   EXPECT_EQ(ReadFile(outside), "keep me");
-  EXPECT_FALSE(OverwriteFileInPlace(dir_ / "MISSING.NDX", "xxxxx"));
+  EXPECT_FALSE(OverwriteFileInPlace(dir_ / "MISSING.NDX", "xxxxx").ok());
   EXPECT_FALSE(std::filesystem::exists(dir_ / "MISSING.NDX"));
 }
 
 TEST_F(DosFilesTest, ReadWholeFileReadsBinaryAndReportsMissing) {
   WriteFile(dir_ / "B.DAT", std::string("\x1a\0\xff", 3));
   std::string bytes;
-  ASSERT_TRUE(ReadWholeFile(dir_ / "B.DAT", bytes));
+  ASSERT_TRUE(ReadWholeFile(dir_ / "B.DAT", bytes).ok());
   EXPECT_EQ(bytes, std::string("\x1a\0\xff", 3));
-  EXPECT_FALSE(ReadWholeFile(dir_ / "NONE.DAT", bytes));
+  EXPECT_FALSE(ReadWholeFile(dir_ / "NONE.DAT", bytes).ok());
 }
 
 TEST(PlainFileName, AcceptsOnlyNamesWithoutDirectory) {

@@ -51,7 +51,7 @@ TEST_F(FileWritesTest, AFailedRewriteLeavesTheOldFileWholeAndNoTemporaryFile) {
     bool written = false;
     {
       ScopedFileFault fault(c.At(dir.dir()));
-      written = WriteFileAtomically(Path("CONFIG"), kNew);
+      written = WriteFileAtomically(Path("CONFIG"), kNew).ok();
     }
     const std::string now = ReadFile(Path("CONFIG"));
     EXPECT_TRUE(now == kOld || (written && now == kNew)) << c.name;
@@ -67,13 +67,13 @@ TEST_F(FileWritesTest, AFailedRewriteLeavesTheOldFileWholeAndNoTemporaryFile) {
 TEST_F(FileWritesTest, AFailedFirstWriteReportsTheFaultsOwnReason) {
   for (const NamedFault& c : kFaults) {
     if (c.operation == FileOperation::kTruncate) continue;  // a rewrite cuts nothing
-    errno = 0;
-    bool written = true;
+    IoResult result;
     {
       ScopedFileFault fault(c.At(dir.dir()));
-      written = WriteFileAtomically(Path("NEW.REP"), kNew);
+      result = WriteFileAtomically(Path("NEW.REP"), kNew);
     }
-    const int error = errno;
+    const bool written = result.ok();
+    const int error = result.error_number();
     EXPECT_FALSE(written) << c.name;
     EXPECT_EQ(error, c.error) << c.name << ": " << std::strerror(error);
     EXPECT_TRUE(Names().empty()) << c.name;
@@ -85,11 +85,12 @@ TEST_F(FileWritesTest, AFailedAppendLeavesExactlyWhatWasThere) {
     if (c.operation == FileOperation::kTruncate || c.operation == FileOperation::kRename) continue;
     WriteFile(Path("SAVED.TXT"), kOld);
     ScopedFileFault fault(c.At(dir.dir()));
-    EXPECT_FALSE(AppendToFile(Path("SAVED.TXT"), kNew)) << c.name;
-    EXPECT_NE(errno, 0) << c.name;
+    const IoResult appended = AppendToFile(Path("SAVED.TXT"), kNew);
+    EXPECT_FALSE(appended.ok()) << c.name;
+    EXPECT_NE(appended.error_number(), 0) << c.name;
     EXPECT_EQ(ReadFile(Path("SAVED.TXT")), kOld) << c.name;
   }
-  EXPECT_TRUE(AppendToFile(Path("SAVED.TXT"), "+more"));
+  EXPECT_TRUE(AppendToFile(Path("SAVED.TXT"), "+more").ok());
   EXPECT_EQ(ReadFile(Path("SAVED.TXT")), kOld + "+more");
 }
 
@@ -97,12 +98,13 @@ TEST_F(FileWritesTest, AFaultHitsOnlyItsDirectoryAndEndsWithItsGuard) {
   TempDir other;
   {
     ScopedFileFault fault(FileFault{dir.dir(), FileOperation::kOpen, EROFS, 0});
-    EXPECT_TRUE(WriteFileAtomically(other.dir() + "F", "elsewhere"));
-    EXPECT_TRUE(WriteFileAtomically(dir.dir() + "../" + other.path().filename().string() + "/G", "elsewhere"));
-    EXPECT_FALSE(WriteFileAtomically(dir.dir() + "sub/../F", "here"));
-    EXPECT_EQ(errno, EROFS);
+    EXPECT_TRUE(WriteFileAtomically(other.dir() + "F", "elsewhere").ok());
+    EXPECT_TRUE(WriteFileAtomically(dir.dir() + "../" + other.path().filename().string() + "/G", "elsewhere").ok());
+    const IoResult refused = WriteFileAtomically(dir.dir() + "sub/../F", "here");
+    EXPECT_FALSE(refused.ok());
+    EXPECT_EQ(refused.error_number(), EROFS);
   }
-  EXPECT_TRUE(WriteFileAtomically(dir.dir() + "F", "here"));
+  EXPECT_TRUE(WriteFileAtomically(dir.dir() + "F", "here").ok());
   EXPECT_EQ(ReadFile(dir.dir() + "F"), "here");
 }
 
@@ -112,7 +114,7 @@ TEST_F(FileWritesTest, AnInPlaceRewriteThatFailsSaysSo) {
   for (const NamedFault& c : kFaults) {
     WriteFile(Path("001.NDX"), std::string(20, 'o'));
     ScopedFileFault fault(FileFault{dir.dir(), c.operation, c.error, 7});
-    const bool written = OverwriteFileInPlace(Path("001.NDX"), std::string(10, 'n'));
+    const bool written = OverwriteFileInPlace(Path("001.NDX"), std::string(10, 'n')).ok();
     const std::string now = ReadFile(Path("001.NDX"));
     const bool expected_ok = c.operation == FileOperation::kRename;
     EXPECT_EQ(written, expected_ok) << c.name;

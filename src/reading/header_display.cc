@@ -17,8 +17,6 @@
 
 namespace {
 
-constexpr int kMessageTextSlot = 12;
-
 // Writes text at a window position, every byte as its glyph (header fields
 // come from the packet), and leaves the cursor right after it.
 void WriteField(Screen& screen, int x, int y, std::uint8_t colour, std::string_view text) {
@@ -93,7 +91,7 @@ std::string NameText(const HeaderView& view, int offset, const std::string& long
 
 struct LeftField {
   const char* label;
-  int colour_slot;
+  ColourSlot colour_slot;
   std::string text;
 };
 
@@ -101,9 +99,9 @@ struct LeftField {
 // TomCat! packet) and the subject.
 std::array<LeftField, 3> LeftFields(const HeaderView& view) {
   const ExtendedHeader& extended = view.long_values;
-  LeftField to{"  To:", 2, NameText(view, qwk::kTo, extended.to)};
-  LeftField from{"From:", 3, NameText(view, qwk::kFrom, extended.from)};
-  LeftField subject{"Subj:", 4, NameText(view, qwk::kSubject, extended.subject)};
+  LeftField to{"  To:", kHeaderTo, NameText(view, qwk::kTo, extended.to)};
+  LeftField from{"From:", kHeaderFrom, NameText(view, qwk::kFrom, extended.from)};
+  LeftField subject{"Subj:", kHeaderSubject, NameText(view, qwk::kSubject, extended.subject)};
   if (view.from_first) return {from, to, subject};
   return {to, from, subject};
 }
@@ -151,27 +149,27 @@ HeaderRows LayOutRows(const std::array<LeftField, 3>& fields, const std::string&
 void WritePositionAndCount(Screen& screen, int position, int count) {
   const std::string at = std::to_string(position + 1);
   const std::string of = std::to_string(count);
-  const std::uint8_t label = screen.Colour(0);
+  const std::uint8_t label = screen.Colour(kHeaderLabels);
   if (at.size() <= 4 && of.size() <= 4) {
     WriteField(screen, 61, 1, label, "Message      of     ");
-    WriteField(screen, 69, 1, screen.Colour(10), at);
-    WriteField(screen, 77, 1, screen.Colour(11), of);
+    WriteField(screen, 69, 1, screen.Colour(kHeaderPosition), at);
+    WriteField(screen, 77, 1, screen.Colour(kHeaderCount), of);
     return;
   }
   const int start = 81 - static_cast<int>(std::string("Message  of ").size() + at.size() + of.size());
   WriteField(screen, start, 1, label, "Message ");
-  WriteField(screen, start + 8, 1, screen.Colour(10), at);
+  WriteField(screen, start + 8, 1, screen.Colour(kHeaderPosition), at);
   WriteField(screen, start + 8 + static_cast<int>(at.size()), 1, label, " of ");
-  WriteField(screen, start + 12 + static_cast<int>(at.size()), 1, screen.Colour(11), of);
+  WriteField(screen, start + 12 + static_cast<int>(at.size()), 1, screen.Colour(kHeaderCount), of);
 }
 
 // Rows 1 to 4 of the left column: the labels, the date and time, and the
 // name and subject values in their rows.
 void WriteLeftColumn(Screen& screen, const MessageHeader& header, const std::array<LeftField, 3>& fields,
                      const HeaderRows& rows) {
-  const std::uint8_t label = screen.Colour(0);
+  const std::uint8_t label = screen.Colour(kHeaderLabels);
   WriteField(screen, 1, 1, label, "Date:");
-  WriteField(screen, 7, 1, screen.Colour(1), Fixed(header, qwk::kDate, 8) + " (" + Fixed(header, qwk::kTime, 5) + ")");
+  WriteField(screen, 7, 1, screen.Colour(kHeaderDate), Fixed(header, qwk::kDate, 8) + " (" + Fixed(header, qwk::kTime, 5) + ")");
   for (std::size_t i = 0; i < fields.size(); ++i) {
     WriteField(screen, 1, rows.value_row[i], label, fields[i].label);
     for (std::size_t piece = 0; piece < rows.values[i].size(); ++piece) {
@@ -188,7 +186,7 @@ void WriteLeftColumn(Screen& screen, const MessageHeader& header, const std::arr
 void WriteReadStatus(Screen& screen, const MessageHeader& header, std::uint8_t flags, bool in_replies, int row) {
   Console& console = screen.console;
   const std::uint8_t status = header[qwk::kStatus];
-  const std::uint8_t flag_colour = screen.Colour(7);
+  const std::uint8_t flag_colour = screen.Colour(kHeaderFlags);
   if (in_replies && header[qwk::kActive] == qwk::kKilledFlag) {
     WriteField(screen, 44, row, flag_colour, "KILLED");
   } else {
@@ -200,7 +198,7 @@ void WriteReadStatus(Screen& screen, const MessageHeader& header, std::uint8_t f
     WriteField(screen, 48, row, flag_colour, marks);
   }
   if (IsPrivateStatus(status)) {
-    WriteField(screen, console.WhereX(), console.WhereY(), screen.Colour(8), "\x9E");
+    WriteField(screen, console.WhereX(), console.WhereY(), screen.Colour(kHeaderPrivateMark), "\x9E");
     if (screen.settings.SoundOn) PlaySound(screen, kSoundTrill);
   }
 }
@@ -210,7 +208,7 @@ void WriteReadStatus(Screen& screen, const MessageHeader& header, std::uint8_t f
 // on the reference's row.
 void WriteMiddleColumns(Screen& screen, const HeaderView& view, const HeaderRows& rows) {
   const MessageHeader& header = view.header;
-  const std::uint8_t label = screen.Colour(0);
+  const std::uint8_t label = screen.Colour(kHeaderLabels);
   const int refer_row = rows.middle_row[0];
   const int read_row = rows.middle_row[1];
   const int conference_row = rows.middle_row[2];
@@ -219,17 +217,17 @@ void WriteMiddleColumns(Screen& screen, const HeaderView& view, const HeaderRows
   WriteField(screen, 36, read_row, label, "  Read:");
   WriteField(screen, 36, conference_row, label, "  Conf:");
 
-  WriteField(screen, 44, 1, screen.Colour(5), Fixed(header, qwk::kNumber, 7));
+  WriteField(screen, 44, 1, screen.Colour(kHeaderNumber), Fixed(header, qwk::kNumber, 7));
   const std::uint8_t reference = header[qwk::kReference];
-  WriteField(screen, 44, refer_row, screen.Colour(6),
+  WriteField(screen, 44, refer_row, screen.Colour(kHeaderReference),
              reference == '0' || reference == ' ' ? std::string("NONE") : Fixed(header, qwk::kReference, 7));
   WriteReadStatus(screen, header, view.flags, view.in_replies, read_row);
 
   const bool forward = view.read_direction == kReadForward;
-  WriteField(screen, 61, refer_row, screen.Colour(7),
+  WriteField(screen, 61, refer_row, screen.Colour(kHeaderFlags),
              std::string(forward ? "FORWARD" : "REVERSE") + std::string(DirectionArrow(forward, view.last_command)));
   for (std::size_t piece = 0; piece < rows.conference.size(); ++piece) {
-    WriteField(screen, kConferenceColumn, conference_row + static_cast<int>(piece), screen.Colour(9),
+    WriteField(screen, kConferenceColumn, conference_row + static_cast<int>(piece), screen.Colour(kHeaderConference),
                rows.conference[piece]);
   }
 }
@@ -250,7 +248,7 @@ int HeaderHeight(const HeaderView& view) { return LayOutRows(LeftFields(view), C
 
 void ShowHeader(Screen& screen, const HeaderView& view) {
   Console& console = screen.console;
-  const std::uint8_t label = screen.Colour(0);
+  const std::uint8_t label = screen.Colour(kHeaderLabels);
   console.SetAttribute(label);
   console.Clear();
 
@@ -268,6 +266,6 @@ int ShowHeaderAboveText(Screen& screen, const HeaderView& view) {
   console.SetWindow(1, 1, console.Width(), text_top);
   ShowHeader(screen, view);
   console.SetWindow(1, text_top, console.Width(), console.Height());
-  console.SetAttribute(screen.Colour(kMessageTextSlot));
+  console.SetAttribute(screen.Colour(kMessageText));
   return text_top;
 }

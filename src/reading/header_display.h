@@ -1,6 +1,6 @@
 // The top of the reader screen: four rows of message header fields and a
-// separator row, drawn by ShowHeader in the twelve header colours (slots 0
-// to 11) into the current window. A To, From or Subject too long for its
+// separator row, drawn by ShowHeader in the twelve header colours (kHeaderLabels
+// to kHeaderCount) into the current window. A To, From or Subject too long for its
 // place, or a conference name too long for its row, makes the header grow
 // by the rows it needs; HeaderHeight says how many rows that is, so the
 // reader gives the header rows 1 to HeaderHeight + 1 and the text the rows

@@ -169,7 +169,7 @@ int DrawPage(Program& program, const ReaderState& state, const ListColumns& colu
              std::vector<std::uint8_t>& colours) {
   colours.clear();
   Console& console = program.console;
-  console.SetAttribute(program.Colour(20));
+  console.SetAttribute(program.Colour(kWindowText));
   console.Clear();
   int first = page * state.list_page_size;
   int last = std::min(state.count, first + state.list_page_size);
@@ -178,13 +178,13 @@ int DrawPage(Program& program, const ReaderState& state, const ListColumns& colu
     // A message holding one of the board's keywords stands out.
     const auto index = static_cast<std::size_t>(state.threads.records[at].message_index);
     const bool keyword = index < state.has_keyword.size() && state.has_keyword[index];
-    colours.push_back(keyword ? MatchColour(program.Colour(20)) : program.Colour(20));
+    colours.push_back(keyword ? MatchColour(program.Colour(kWindowText)) : program.Colour(kWindowText));
     if (keyword) {
       const Rect window = console.Window();
       PaintRow(program, window.left, window.top + at - first, columns.row_width, colours.back());
     }
   }
-  console.SetAttribute(program.Colour(22));
+  console.SetAttribute(program.Colour(kWindowTitle));
   console.WriteAt(1, state.list_page_size + 1,
                   " <Esc> - Cancel          <PgUp> - Previous Page          <PgDn> - Next Page");
   return last - first;
@@ -314,7 +314,7 @@ void OpenList(Program& program, ReaderState& state, ListPlace& place) {
   place.row = position - place.page * state.list_page_size;
   place.columns = LayOutColumns(program, state);
   place.opened = OpenWindow(program, kListLeft, kListTop, place.columns.right, state.list_bottom, 0,
-                            ListTitle(place.columns), program.Colour(20), program.Colour(21), program.Colour(22)) >= 0;
+                            ListTitle(place.columns), kWindowText) >= 0;
   DrawListPage(program, state, place);
 }
 

@@ -34,7 +34,6 @@
 
 namespace {
 
-constexpr int kAgainQuestion = 0;
 
 // What a command does to the message on screen.
 enum class Outcome {
@@ -105,7 +104,7 @@ class MessageRows : public TextRows {
     const LayoutOptions layout{.width = program_.console.Window().Width(),
                                .kludges = state_.show_kludges,
                                .codes = state_.show_codes ? TextCodes::kShown : TextCodes::kColours,
-                               .normal = program_.Colour(12)};
+                               .normal = program_.Colour(kMessageText)};
     rows_.emplace(program_, LayOutMessage(program_.CurrentMessage, layout), keywords_);
   }
 
@@ -387,8 +386,9 @@ void ReadMessages(Program& program, ReaderState& state) {
 void CloseReader(Screen& screen, ReaderState& state, bool write_flags) {
   if (write_flags) {
     std::string bytes(state.flags.begin(), state.flags.end());
-    if (!WriteFileAtomically(ResolveFileName(state.flag_file), bytes)) {
-      ShowFileError(screen, "Unable to save the read and marked flags");
+    const std::string path = ResolveFileName(state.flag_file);
+    if (const Status written = Status::FromIo(path, WriteFileAtomically(path, bytes)); !written.ok()) {
+      ShowFileError(screen, "Unable to save the read and marked flags", written);
     }
   }
   state.message_file.close();
@@ -504,7 +504,7 @@ Status MessageReader(Program& program, int slot, const std::string& bbs_id) {
   state.read_all = program.config.ReadAll != 0;
   bool read = true;
   if (!state.read_all && slot != program.RepliesConference && AllRead(state)) {
-    if (AskQuestion(program, kAgainQuestion) == 1) {
+    if (AskQuestion(program, Question::kReadAgain) == 1) {
       state.read_all = true;
     } else {
       read = false;

@@ -507,7 +507,7 @@ TEST_F(MessageReaderTest, ColourCodesDrawnInTheTextWindowUntilC) {
   Read(1, {key::kDown, key::kDown, key::kDown, key::kDown, key::kUp, key::kUp, key::kUp, key::kUp, 'C', 'Q'});
   const auto& screens = terminal().screens_at_keys;
   ASSERT_GE(screens.size(), 10u);
-  const std::uint8_t normal = program().Colour(12);
+  const std::uint8_t normal = program().Colour(kMessageText);
   const std::uint8_t red = ApplyTextCode("\x1B[1;31m", normal, normal);
   const std::uint8_t yellow_on_blue = ApplyTextCode("\x01Y", ApplyTextCode("\x01" "4", normal, normal), normal);
   ASSERT_NE(red, normal);

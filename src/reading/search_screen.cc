@@ -58,7 +58,7 @@ int FieldChoice(const SearchFields& fields) {
   return 0;
 }
 
-void WriteText(Program& program, int x, int y, int slot, std::string_view text) {
+void WriteText(Program& program, int x, int y, ColourSlot slot, std::string_view text) {
   program.console.SetAttribute(program.Colour(slot));
   program.console.WriteAt(x, y, text);
 }
@@ -68,8 +68,8 @@ void DrawChoices(Program& program, const SearchRequest& request) {
   std::string fields = kFieldNames[FieldChoice(request.fields)];
   where.resize(30, ' ');
   fields.resize(30, ' ');
-  WriteText(program, 2, 4, 20, "<F5> Where:   " + where);
-  WriteText(program, 2, 5, 20, "<F6> Look in: " + fields);
+  WriteText(program, 2, 4, kWindowText, "<F5> Where:   " + where);
+  WriteText(program, 2, 5, kWindowText, "<F6> Look in: " + fields);
 }
 
 // The message at a hit, read into CurrentMessage; false when its file
@@ -98,7 +98,8 @@ int ReadHits(Program& program, const std::string& bbs_id, const std::vector<Sear
     view.count = static_cast<int>(hits.size());
     view.in_replies = hits[at].slot == program.RepliesConference;
     const int text_top = ShowHeaderAboveText(program, view);
-    const LayoutOptions layout{.width = console.Width(), .codes = TextCodes::kColours, .normal = program.Colour(12)};
+    const LayoutOptions layout{
+        .width = console.Width(), .codes = TextCodes::kColours, .normal = program.Colour(kMessageText)};
     HighlightedRows rows(program, LayOutMessage(program.CurrentMessage, layout), patterns);
     const std::vector<int> match_rows = rows.MatchRows();
     const int last_match = static_cast<int>(match_rows.size()) - 1;
@@ -164,10 +165,10 @@ const std::vector<std::string>& SearchHelp() {
 }
 
 bool AskSearchRequest(Program& program, SearchRequest& request) {
-  const bool opened = OpenWindow(program, kDialogLeft, kDialogTop, kDialogRight, kDialogBottom, 0, " Search ",
-                                 program.Colour(20), program.Colour(21), program.Colour(22)) >= 0;
-  WriteText(program, 2, 2, 20, "Find:");
-  WriteText(program, 2, 6, 22, "<Enter> - Search     <Esc> - Cancel     <F1> - Help");
+  const bool opened =
+      OpenWindow(program, kDialogLeft, kDialogTop, kDialogRight, kDialogBottom, 0, " Search ", kWindowText) >= 0;
+  WriteText(program, 2, 2, kWindowText, "Find:");
+  WriteText(program, 2, 6, kWindowTitle, "<Enter> - Search     <Esc> - Cancel     <F1> - Help");
   // The field holds code page 437, as typed; the search takes UTF-8.
   int replaced = 0;
   std::string text = Utf8ToCp437(request.text, replaced);
@@ -175,7 +176,7 @@ bool AskSearchRequest(Program& program, SearchRequest& request) {
   for (;;) {
     DrawChoices(program, request);
     key = EditBoundedField(program, kFindColumn, 2, text, kFindWidth, static_cast<int>(kMaxSearchCharacters),
-                           program.Colour(20), false, program.config.SoundOn != 0);
+                           program.Colour(kWindowText), false, program.config.SoundOn != 0);
     if (key == key::kEnter || key == key::kEsc) break;
     if (key == key::kF5) request.place = static_cast<SearchPlace>((static_cast<int>(request.place) + 1) % 4);
     if (key == key::kF6) request.fields = kFieldChoices[(FieldChoice(request.fields) + 1) % 4];
@@ -222,16 +223,16 @@ void ShowSearchResults(Program& program, const std::string& bbs_id, const Search
   int at = 0;
   for (;;) {
     const bool opened =
-        OpenWindow(program, 3, 1, 80, bottom, 0, title, program.Colour(20), program.Colour(21), program.Colour(22)) >= 0;
+        OpenWindow(program, 3, 1, 80, bottom, 0, title, kWindowText) >= 0;
     int page = at / page_size;
     int picked = kPickEsc;
     for (;;) {
-      console.SetAttribute(program.Colour(20));
+      console.SetAttribute(program.Colour(kWindowText));
       console.Clear();
       const int first = page * page_size;
       const int rows = std::min(static_cast<int>(hits.size()) - first, page_size);
       for (int r = 0; r < rows; ++r) console.WriteAt(1, r + 1, HitRow(program, hits[first + r], width));
-      WriteText(program, 1, page_size + 1, 22, " <Enter> - Read     <Esc> - Back     <PgUp>/<PgDn> - Pages");
+      WriteText(program, 1, page_size + 1, kWindowTitle, " <Enter> - Read     <Esc> - Back     <PgUp>/<PgDn> - Pages");
       picked = PickRow(program, 4, 2, width, rows, at - first);
       if (picked == kPickPageUp || picked == kPickPageDown) {
         const int next = page + (picked == kPickPageDown ? 1 : -1);
@@ -248,7 +249,7 @@ void ShowSearchResults(Program& program, const std::string& bbs_id, const Search
     if (picked < 0) return;
     at = ReadHits(program, bbs_id, hits, page * page_size + picked, patterns);
     console.SetWindow(1, 1, console.Width(), console.Height() - 1);
-    console.SetAttribute(program.Colour(20));
+    console.SetAttribute(program.Colour(kWindowText));
     console.Clear();
   }
 }

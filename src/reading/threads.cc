@@ -16,14 +16,13 @@
 
 namespace {
 
-// Opens a window in the standard colours (slots 20 to 22); false when it
+// Opens a window in the standard window colours; false when it
 // could not be opened, so the caller does not close a window of another.
 bool OpenStandardWindow(Screen& screen, int left, int top, int right, int bottom, std::string_view title) {
-  return OpenWindow(screen, left, top, right, bottom, 0, title, screen.Colour(20), screen.Colour(21),
-                    screen.Colour(22)) >= 0;
+  return OpenWindow(screen, left, top, right, bottom, 0, title, kWindowText) >= 0;
 }
 
-void WriteText(Program& program, int x, int y, int slot, std::string_view text) {
+void WriteText(Program& program, int x, int y, ColourSlot slot, std::string_view text) {
   program.console.SetAttribute(program.Colour(slot));
   program.console.WriteAt(x, y, text);
 }
@@ -39,12 +38,12 @@ void RefuseThreadJump(Screen& screen, std::string_view note) {
 
 void ThreadMenu(Program& program, ReaderState& state) {
   bool opened = OpenStandardWindow(program, 4, 11, 34, 19, " THREADS ");
-  WriteText(program, 2, 2, 20, "<F5> Sort by Subject");
-  WriteText(program, 2, 3, 20, "<F6> Sort by Addressee (TO)");
-  WriteText(program, 2, 4, 20, "<F7> Sort by Sender (FROM)");
-  WriteText(program, 2, 5, 20, "<F8> Sort by Message Number");
-  WriteText(program, 2, 6, 20, "<F9> Sort by Reply Tree");
-  WriteText(program, 2, 7, 22, "       <Esc> - Cancel");
+  WriteText(program, 2, 2, kWindowText, "<F5> Sort by Subject");
+  WriteText(program, 2, 3, kWindowText, "<F6> Sort by Addressee (TO)");
+  WriteText(program, 2, 4, kWindowText, "<F7> Sort by Sender (FROM)");
+  WriteText(program, 2, 5, kWindowText, "<F8> Sort by Message Number");
+  WriteText(program, 2, 6, kWindowText, "<F9> Sort by Reply Tree");
+  WriteText(program, 2, 7, kWindowTitle, "       <Esc> - Cancel");
   for (;;) {
     int key = ReadKey(program);
     if (key == key::kEsc) break;
@@ -87,15 +86,17 @@ void BulkMark(Program& program, ReaderState& state) {
   const ThreadTables& tables = state.threads;
   const ThreadRecord current = tables.records[state.position];
   bool opened = OpenStandardWindow(program, 6, 13, 53, 21, " BULK MARKING ");
-  WriteText(program, 2, 2, 22, "<F5>");
-  WriteText(program, 2, 3, 22, "<F6>");
-  WriteText(program, 2, 4, 22, "<F7>");
-  WriteText(program, 2, 5, 22, "<F8>");
-  WriteText(program, 2, 7, 22, "<Esc> - Cancel");
-  WriteText(program, 7, 2, 20, "All   TO " + LeftAligned(tables.to_names[current.to_group], kThreadNameWidth));
-  WriteText(program, 7, 3, 20, "All FROM " + LeftAligned(tables.from_names[current.from_group], kThreadNameWidth));
-  WriteText(program, 7, 4, 20, "All SUBJ " + LeftAligned(tables.subjects[current.subject_group], kThreadNameWidth));
-  WriteText(program, 7, 5, 20, "To Mark all messages in this conference");
+  WriteText(program, 2, 2, kWindowTitle, "<F5>");
+  WriteText(program, 2, 3, kWindowTitle, "<F6>");
+  WriteText(program, 2, 4, kWindowTitle, "<F7>");
+  WriteText(program, 2, 5, kWindowTitle, "<F8>");
+  WriteText(program, 2, 7, kWindowTitle, "<Esc> - Cancel");
+  WriteText(program, 7, 2, kWindowText, "All   TO " + LeftAligned(tables.to_names[current.to_group], kThreadNameWidth));
+  WriteText(program, 7, 3, kWindowText,
+            "All FROM " + LeftAligned(tables.from_names[current.from_group], kThreadNameWidth));
+  WriteText(program, 7, 4, kWindowText,
+            "All SUBJ " + LeftAligned(tables.subjects[current.subject_group], kThreadNameWidth));
+  WriteText(program, 7, 5, kWindowText, "To Mark all messages in this conference");
 
   int key = 0;
   do {

@@ -20,7 +20,6 @@
 
 namespace {
 
-constexpr int kTextSlot = 12;
 constexpr int kTitleColumn = 35;
 constexpr int kNamesPerColumn = 13;
 constexpr int kColumnStep = 15;
@@ -68,7 +67,7 @@ std::vector<std::string> FindBulletins(int conference) {
 // in the viewer above the status line.
 int ViewBoardText(Program& program, std::string_view exit_keys, const std::vector<std::string>& help, int total) {
   WholeScreenWindow(program);
-  program.console.SetAttribute(program.Colour(kTextSlot));
+  program.console.SetAttribute(program.Colour(kMessageText));
   const auto shown = static_cast<std::size_t>(std::clamp(total, 0, kTextLineCount));
   return ViewText(program, std::span<const std::string>(program.TextLines).first(shown), exit_keys, help, 0,
                   program.screen_info.height - 1);

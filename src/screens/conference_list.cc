@@ -63,10 +63,9 @@ Rect ListFrame(const Program& program, bool grid) {
 // The screen under the list is cleared in the list's colour.
 bool OpenListWindow(Program& program, const Rect& frame) {
   Console& console = program.console;
-  console.SetAttribute(program.Colour(20));
+  console.SetAttribute(program.Colour(kWindowText));
   console.Clear();
-  return OpenWindow(program, frame.left, frame.top, frame.right, frame.bottom, 1, " Conferences ",
-                    program.Colour(20), program.Colour(21), program.Colour(22)) >= 0;
+  return OpenWindow(program, frame.left, frame.top, frame.right, frame.bottom, 1, " Conferences ", kWindowText) >= 0;
 }
 
 // The messages of a slot whose read bit is clear (all of them when its
@@ -218,7 +217,7 @@ void ConferenceList::DrawListEntry(int j, int position, const ConferenceRecord& 
 void ConferenceList::DrawPage() {
   Console& console = program_.console;
   console.Clear();
-  console.SetAttribute(program_.Colour(20));
+  console.SetAttribute(program_.Colour(kWindowText));
   if (!grid_) {
     std::string heading = "   ";
     heading += std::string(kListNumberWidth - 4, ' ') + "Conf Name";
@@ -310,7 +309,7 @@ void ConferenceList::Present() {
     drawn_page_ = page_;
     redraw_ = false;
   } else if (Position() != drawn_position_) {
-    PaintBar(drawn_position_, program_.Colour(20));
+    PaintBar(drawn_position_, program_.Colour(kWindowText));
     PaintBar(Position(), kBarColour);
   }
   drawn_position_ = Position();
@@ -342,7 +341,7 @@ void ConferenceList::ConferenceCommand(int letter) {
     ResetConference(program_, ConferenceNumberAt(Position()), bbs_id_);
   }
   redraw_ = true;
-  if (letter == 'R') program_.console.SetAttribute(program_.Colour(20));
+  if (letter == 'R') program_.console.SetAttribute(program_.Colour(kWindowText));
 }
 
 void ConferenceList::InformationScreen(int letter) {
@@ -364,7 +363,7 @@ void ConferenceList::InformationScreen(int letter) {
       break;
   }
   if (saved) console.RestoreRect(console.Screen(), *saved);
-  console.SetAttribute(program_.Colour(20));
+  console.SetAttribute(program_.Colour(kWindowText));
   console.SetWindow(inside.left, inside.top, inside.right, inside.bottom);
 }
 

@@ -62,14 +62,14 @@ void WriteCommand(Console& console, int row, std::string_view command) {
 void DrawPage(Program& program, int page_number) {
   Console& console = program.console;
   const Page& page = kPages[page_number];
-  console.SetAttribute(program.Colour(20));
+  console.SetAttribute(program.Colour(kWindowText));
   console.Clear();
   WriteLabelColumn(console, page);
   for (int k = 0; k < page.entries; ++k) {
     const std::string& command = program.config.HotKeyTable[page_number * kEntriesPerPage + k];
     if (!command.empty()) WriteCommand(console, kFirstEntryRow + k, command);
   }
-  console.SetAttribute(program.Colour(22));
+  console.SetAttribute(program.Colour(kWindowTitle));
   console.WriteAt(2, kKeyLineRow, "<PgUp> - Previous Page                                       <Esc> - Exit");
   console.WriteAt(2, kKeyLineRow + 1, "<PgDn> - Next Page");
 }
@@ -102,8 +102,7 @@ std::string HotKeyName(int entry) {
 void ShowHotKeys(Program& program) {
   const ConsolePlace place = program.console.Place();
 
-  const bool opened = OpenWindow(program, 3, 5, 79, 21, 0, " HOT KEYS ", program.Colour(20), program.Colour(21),
-                                 program.Colour(22)) >= 0;
+  const bool opened = OpenWindow(program, 3, 5, 79, 21, 0, " HOT KEYS ", kWindowText) >= 0;
   if (opened) {
     for (int page = 0; page >= 0; page = NextPage(program, page)) DrawPage(program, page);
     CloseWindow(program);

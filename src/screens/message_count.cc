@@ -17,9 +17,6 @@
 
 namespace {
 
-constexpr int kTextSlot = 20;
-constexpr int kFrameSlot = 21;
-constexpr int kTitleSlot = 22;
 constexpr char kCheckMark[] = "\xFB";
 
 const char* DoorName(int door_type) {
@@ -103,7 +100,7 @@ void WriteName(Console& console, const CountLayout& layout, const std::string& n
 
 void WriteLabels(Program& program, const CountLayout& layout) {
   Console& console = program.console;
-  console.SetAttribute(program.Colour(kTextSlot));
+  console.SetAttribute(program.Colour(kWindowText));
   console.WriteAt(5, 2, "     Door:");
   console.WriteAt(2, 4, "         Bulletins");
   console.WriteAt(2, 5, "         New Files");
@@ -117,10 +114,10 @@ void WriteLabels(Program& program, const CountLayout& layout) {
 
 // The conversion cannot go on without its files: the status that says
 // which one and ends the run at once, without the orderly clean-up.
-Status EndForUnopenableFile(Program& program, const ReadStatus& status, bool close_window) {
+Status EndForUnopenableFile(Program& program, const Status& status, bool close_window) {
   if (close_window) CloseWindow(program);
-  return Status::Missing(status.what)
-      .EndsAtOnce(ExitCode::kUnopenableFile, "Error openning the file " + status.what + ".\n");
+  return Status::Missing(status.what())
+      .EndsAtOnce(ExitCode::kUnopenableFile, "Error openning the file " + status.what() + ".\n");
 }
 
 // Shows each conference's figures as its index is converted.
@@ -133,7 +130,7 @@ Status RunThroughConferences(Program& program, IndexConversion& conversion, cons
     // Converting first drops the records that name no message, so the
     // figures shown are what can be read.
     if (record.message_count > 0) {
-      const ReadStatus converted = conversion.ConvertConference(n);
+      const Status converted = conversion.ConvertConference(n);
       if (!converted.ok()) return EndForUnopenableFile(program, converted, window_opened);
     }
     total += record.message_count;
@@ -170,7 +167,7 @@ void MarkExtras(Program& program) {
 
 Status ShowMessageCounts(Program& program) {
   IndexConversion conversion(program);
-  const ReadStatus prepared = conversion.Prepare();
+  const Status prepared = conversion.Prepare();
   if (!prepared.ok()) return EndForUnopenableFile(program, prepared, false);
 
   // The conversion runs even when no window can be opened; only a window
@@ -178,12 +175,11 @@ Status ShowMessageCounts(Program& program) {
   const std::vector<int> rows = ConferenceRows(program);
   const std::string door = DoorText(program);
   const CountLayout layout = LayOutCounts(program, rows, door);
-  const bool opened = OpenWindow(program, CountLayout::kLeft, 4, layout.right, 21, 1, " Message Count ",
-                                 program.Colour(kTextSlot), program.Colour(kFrameSlot),
-                                 program.Colour(kTitleSlot)) >= 0;
+  const bool opened =
+      OpenWindow(program, CountLayout::kLeft, 4, layout.right, 21, 1, " Message Count ", kWindowText) >= 0;
   WriteLabels(program, layout);
   Console& console = program.console;
-  console.SetAttribute(program.Colour(kTitleSlot));
+  console.SetAttribute(program.Colour(kWindowTitle));
   console.WriteAt(kDoorColumn, 2, door.substr(0, static_cast<std::size_t>(std::max(layout.Inner() - kDoorColumn, 0))));
 
   const Status converted = RunThroughConferences(program, conversion, rows, layout, opened);

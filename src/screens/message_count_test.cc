@@ -66,8 +66,8 @@ TEST_F(MessageCountTest, RunsThroughTheConferencesWithARunningTotal) {
   EXPECT_EQ(At(22, 12, 3), "  4");
   EXPECT_EQ(At(29, 12, 3), "  7");
   EXPECT_EQ(At(2, 16, 24), "        Press <ANY> key ");
-  EXPECT_TRUE(AllAttributes(rig.terminal.Screen(), kLeft + 22, kTop + 8, 3, rig.program.Colour(22)));
-  EXPECT_TRUE(AllAttributes(rig.terminal.Screen(), kLeft + 2, kTop + 8, 19, rig.program.Colour(20)));
+  EXPECT_TRUE(AllAttributes(rig.terminal.Screen(), kLeft + 22, kTop + 8, 3, rig.program.Colour(kWindowTitle)));
+  EXPECT_TRUE(AllAttributes(rig.terminal.Screen(), kLeft + 2, kTop + 8, 19, rig.program.Colour(kWindowText)));
 }
 
 TEST_F(MessageCountTest, NoPersonalMailAndNoExtrasLeaveTheirPlacesEmpty) {

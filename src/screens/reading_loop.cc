@@ -66,8 +66,10 @@ std::string BookmarkBytes(const Program& program, int slot) {
 }
 
 void WriteBookmark(Program& program, int slot) {
-  if (!WriteFileAtomically(ResolveFileName(kBookmarkFile), BookmarkBytes(program, slot))) {
-    ShowFileError(program, "Unable to save the bookmark");
+  const std::string path = ResolveFileName(kBookmarkFile);
+  if (const Status written = Status::FromIo(path, WriteFileAtomically(path, BookmarkBytes(program, slot)));
+      !written.ok()) {
+    ShowFileError(program, "Unable to save the bookmark", written);
   }
 }
 

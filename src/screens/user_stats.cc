@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr int kTextSlot = 12;
 constexpr int kPageRows = 24;
 constexpr std::size_t kLineLimit = 80;
 
@@ -52,7 +51,7 @@ const std::array<std::string, kUserStatsLines>& UserStatsTemplate() {
 void ShowUserStatistics(Program& program) {
   Console& console = program.console;
   console.SetWindow(1, 1, program.screen_info.width, kPageRows);
-  console.SetAttribute(program.Colour(kTextSlot));
+  console.SetAttribute(program.Colour(kMessageText));
   console.Clear();
   // Each line is written cell by cell, so a value from the packet never
   // moves the cursor or acts as a control code. A line that fills its row

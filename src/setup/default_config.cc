@@ -90,7 +90,7 @@ bool WriteDefaults(const ConfigRecord& config, const std::string& path, std::ost
     err << "qpconfig: cannot create the directory " << VisibleText(failed_dir) << "\n";
     return false;
   }
-  if (!WriteFileAtomically(path, SerializeConfig(config))) {
+  if (!WriteFileAtomically(path, SerializeConfig(config)).ok()) {
     err << "qpconfig: cannot write " << VisibleText(path) << "\n";
     return false;
   }
@@ -231,7 +231,7 @@ ConfigFile LoadConfigFile(const std::string& path) {
     file.state = error ? ConfigFileState::kUnreadable : ConfigFileState::kMissing;
     return file;
   }
-  if (!ReadWholeFile(path, bytes)) {
+  if (!ReadWholeFile(path, bytes).ok()) {
     file.state = ConfigFileState::kUnreadable;
     file.problem = "cannot be read";
     return file;

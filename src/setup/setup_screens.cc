@@ -21,10 +21,6 @@
 
 namespace {
 
-constexpr int kTextSlot = 20;
-constexpr int kFrameSlot = 21;
-constexpr int kTitleSlot = 22;
-constexpr int kQuestionSlot = 26;
 constexpr std::uint8_t kBarColour = 0x70;
 constexpr int kScreenWidth = 80;
 constexpr int kFirstListRow = 3;
@@ -76,7 +72,7 @@ class SetupEditor {
   int EditRow() const { return console_.Height() - 1; }
   int PromptRow() const { return EditRow() - 1; }
   int ListRows() const { return PromptRow() - 1 - kFirstListRow; }
-  std::uint8_t Colour(int slot) const { return program_.Colour(slot); }
+  std::uint8_t Colour(ColourSlot slot) const { return program_.Colour(slot); }
 
   // --- Drawing shared by every page. ---
   void DrawPage(const std::string& title, const std::string& hint);
@@ -95,7 +91,7 @@ class SetupEditor {
   void EditSetting(const Setting& setting);
   void ColoursPage();
   void DrawColours(int current);
-  void DrawPreview(int slot);
+  void DrawPreview(ColourSlot slot);
   bool ColourKey(int key, int& current);
   void HotKeysPage();
   void TaglinesPage();
@@ -113,14 +109,14 @@ class SetupEditor {
 
 void SetupEditor::DrawPage(const std::string& title, const std::string& hint) {
   console_.SetWholeScreenWindow();
-  console_.SetAttribute(Colour(kTextSlot));
+  console_.SetAttribute(Colour(kWindowText));
   console_.Clear();
   const std::string heading = " Quillpost Setup: " + title + " ";
-  console_.SetAttribute(Colour(kTitleSlot));
+  console_.SetAttribute(Colour(kWindowTitle));
   console_.WriteAt((kScreenWidth - static_cast<int>(heading.size())) / 2 + 1, 1, heading);
-  console_.SetAttribute(Colour(kFrameSlot));
+  console_.SetAttribute(Colour(kWindowFrame));
   console_.WriteAt(2, EditRow(), hint);
-  console_.SetAttribute(Colour(kTextSlot));
+  console_.SetAttribute(Colour(kWindowText));
   ShowStatus(program_, Changed() ? "Changed, not saved yet" : "No changes");
 }
 
@@ -164,8 +160,7 @@ void SetupEditor::Warn(const std::string& message) {
 bool SetupEditor::Confirm(const std::string& question) {
   const int width = std::min(static_cast<int>(question.size()) + 2, kEditWidth);
   const int left = (kScreenWidth - width) / 2;
-  const bool opened = OpenWindow(program_, left, 10, left + width + 1, 14, 1, " QUESTION ", Colour(kQuestionSlot),
-                                 Colour(kQuestionSlot + 1), Colour(kQuestionSlot + 2)) >= 0;
+  const bool opened = OpenWindow(program_, left, 10, left + width + 1, 14, 1, " QUESTION ", kQuestionText) >= 0;
   if (opened) console_.WriteAt(2, 2, question.substr(0, width - 2));
   int answer = 0;
   while (answer == 0) {
@@ -179,11 +174,11 @@ bool SetupEditor::Confirm(const std::string& question) {
 
 std::optional<std::string> SetupEditor::EditLine(const std::string& prompt, const std::string& value) {
   console_.SetWholeScreenWindow();
-  console_.SetAttribute(Colour(kTextSlot));
+  console_.SetAttribute(Colour(kWindowText));
   console_.WriteAt(1, PromptRow(), Padded(" " + prompt, kScreenWidth));
   console_.WriteAt(1, EditRow(), std::string(kScreenWidth, ' '));
   std::string text = value;
-  const int key = EditField(program_, 3, EditRow(), text, kEditWidth, Colour(kTextSlot), false, false);
+  const int key = EditField(program_, 3, EditRow(), text, kEditWidth, Colour(kWindowText), false, false);
   console_.WriteAt(1, PromptRow(), std::string(kScreenWidth, ' '));
   if (key != key::kEnter) return std::nullopt;
   return text;
@@ -195,7 +190,7 @@ int SetupEditor::RunList(int& current, int count, const std::function<std::strin
     if (current < list_top_) list_top_ = current;
     if (current >= list_top_ + ListRows()) list_top_ = current - ListRows() + 1;
     console_.SetWholeScreenWindow();
-    console_.SetAttribute(Colour(kTextSlot));
+    console_.SetAttribute(Colour(kWindowText));
     for (int row = 0; row < ListRows(); ++row) {
       const int index = list_top_ + row;
       const std::string text = index < count ? row_text(index) : "";
@@ -247,11 +242,10 @@ int SetupEditor::MainMenu(int start) {
   const int left = 28;
   const int top = 7;
   const int count = static_cast<int>(kMenuItems.size());
-  const bool opened = OpenWindow(program_, left, top, left + 24, top + count + 1, 1, " Setup ", Colour(kTextSlot),
-                                 Colour(kFrameSlot), Colour(kTitleSlot)) >= 0;
+  const bool opened = OpenWindow(program_, left, top, left + 24, top + count + 1, 1, " Setup ", kWindowText) >= 0;
   // The items go in by screen position, as the pick list paints them.
   console_.SetWholeScreenWindow();
-  console_.SetAttribute(Colour(kTextSlot));
+  console_.SetAttribute(Colour(kWindowText));
   std::vector<int> columns(count, left + 1);
   std::vector<int> rows(count);
   for (int i = 0; i < count; ++i) {
@@ -372,26 +366,38 @@ int SlotRow(int slot) { return kFirstListRow + slot % kSlotsPerColumn; }
 
 // A piece of preview text and the slot it is painted in.
 struct Piece {
-  int slot;
+  ColourSlot slot;
   const char* text;
 };
 
 // The message header and text as the reader shows them, slot by slot.
 constexpr std::array<std::array<Piece, 5>, 3> kHeaderPreview = {{
-    {{{0, "Date: "}, {1, "06-15-94 12:00  "}, {0, "Number: "}, {5, "42 "}, {6, "(Refer 41)"}}},
-    {{{0, "To:   "}, {2, "JOHN DOE        "}, {0, "From: "}, {3, "SYSOP "}, {8, "[Private]"}}},
-    {{{0, "Subj: "}, {4, "Hello           "}, {7, "Read "}, {9, "Main Board "}, {10, "1 of 3"}}},
+    {{{kHeaderLabels, "Date: "},
+      {kHeaderDate, "06-15-94 12:00  "},
+      {kHeaderLabels, "Number: "},
+      {kHeaderNumber, "42 "},
+      {kHeaderReference, "(Refer 41)"}}},
+    {{{kHeaderLabels, "To:   "},
+      {kHeaderTo, "JOHN DOE        "},
+      {kHeaderLabels, "From: "},
+      {kHeaderFrom, "SYSOP "},
+      {kHeaderPrivateMark, "[Private]"}}},
+    {{{kHeaderLabels, "Subj: "},
+      {kHeaderSubject, "Hello           "},
+      {kHeaderFlags, "Read "},
+      {kHeaderConference, "Main Board "},
+      {kHeaderPosition, "1 of 3"}}},
 }};
 
-void SetupEditor::DrawPreview(int slot) {
-  console_.SetAttribute(Colour(kTextSlot));
+void SetupEditor::DrawPreview(ColourSlot slot) {
+  console_.SetAttribute(Colour(kWindowText));
   // Rows 19 to 22: on a 24-row screen the page's hint stands right below.
   for (int row = kPreviewTop - 1; row <= kPreviewTop + 2; ++row) console_.WriteAt(1, row, std::string(80, ' '));
   const std::uint8_t attribute = edited_.Colour(slot);
   console_.WriteAt(2, kPreviewTop - 1,
                    "Slot " + std::to_string(slot) + " = " + Hex(attribute) + ": " + kColourNames[attribute & 0x0F] +
                        " on " + kColourNames[(attribute >> 4) & 0x07] + ((attribute & 0x80) ? ", blinking" : ""));
-  if (slot <= 11) {
+  if (slot <= kHeaderCount) {
     for (int row = 0; row < 3; ++row) {
       int column = 2;
       for (const Piece& piece : kHeaderPreview[row]) {
@@ -402,21 +408,22 @@ void SetupEditor::DrawPreview(int slot) {
     }
     return;
   }
-  if (slot == 12 || slot == 13) {
-    console_.SetAttribute(edited_.Colour(12));
+  if (slot == kMessageText || slot == kStatusLine) {
+    console_.SetAttribute(edited_.Colour(kMessageText));
     console_.WriteAt(2, kPreviewTop, Padded("This is how the text of a message looks.", 78));
     console_.WriteAt(2, kPreviewTop + 1, Padded("> And a quoted line of it.", 78));
-    console_.SetAttribute(edited_.Colour(13));
+    console_.SetAttribute(edited_.Colour(kStatusLine));
     console_.WriteAt(2, kPreviewTop + 2, Padded(" \xAE More \xAF  F1-Help", 78));
     return;
   }
   // A window of the kind the slot belongs to: text, frame and title.
   static constexpr std::array<const char*, 6> kTitles = {" Address Book ", " Archive ", " Window ",
                                                          " Help ",         " QUESTION ", " WARNING "};
-  const int first = 14 + (slot - 14) / 3 * 3;
+  const int window = (slot - kAddressBookText) / 3;
+  const ColourSlot first = static_cast<ColourSlot>(kAddressBookText + window * 3);
   const std::uint8_t text = edited_.Colour(first);
-  const std::uint8_t frame = edited_.Colour(first + 1);
-  const std::uint8_t title = edited_.Colour(first + 2);
+  const std::uint8_t frame = edited_.Colour(FrameSlotOf(first));
+  const std::uint8_t title = edited_.Colour(TitleSlotOf(first));
   const int left = 20;
   const int width = 40;
   console_.SetAttribute(frame);
@@ -424,7 +431,7 @@ void SetupEditor::DrawPreview(int slot) {
   console_.WriteAt(left, kPreviewTop + 1, "\xBA");
   console_.WriteAt(left + width - 1, kPreviewTop + 1, "\xBA");
   console_.WriteAt(left, kPreviewTop + 2, "\xC8" + std::string(width - 2, '\xCD') + "\xBC");
-  const std::string window_title = kTitles[(slot - 14) / 3];
+  const std::string window_title = kTitles[window];
   console_.SetAttribute(title);
   console_.WriteAt(left + (width - static_cast<int>(window_title.size())) / 2, kPreviewTop, window_title);
   console_.SetAttribute(text);
@@ -434,17 +441,17 @@ void SetupEditor::DrawPreview(int slot) {
 void SetupEditor::DrawColours(int current) {
   DrawPage("Colours", "+/- text colour  PgUp/PgDn background  B blink  D default  Enter hex  Esc back");
   for (int slot = 0; slot < kColourSlots; ++slot) {
-    console_.SetAttribute(Colour(kTextSlot));
+    console_.SetAttribute(Colour(kWindowText));
     char entry[40];
     std::snprintf(entry, sizeof entry, "%2d %-22s ", slot, kSlotNames[slot]);
     console_.WriteAt(SlotColumn(slot), SlotRow(slot), entry);
-    console_.SetAttribute(edited_.Colour(slot));
+    console_.SetAttribute(edited_.Colour(static_cast<ColourSlot>(slot)));
     console_.WriteAt(SlotColumn(slot) + 26, SlotRow(slot), " Sample ");
   }
   for (int cell = 0; cell < 26; ++cell) {
     console_.SetCellColour(SlotColumn(current) + cell, SlotRow(current), kBarColour);
   }
-  DrawPreview(current);
+  DrawPreview(static_cast<ColourSlot>(current));
   ShowStatus(program_, Changed() ? "Changed, not saved yet" : "No changes");
 }
 
@@ -636,7 +643,7 @@ bool SetupEditor::Save() {
     Warn("Cannot create the directory " + failed_dir + "; nothing saved.");
     return false;
   }
-  if (!WriteFileAtomically(path_, SerializeConfig(edited_))) {
+  if (!WriteFileAtomically(path_, SerializeConfig(edited_)).ok()) {
     Warn("Cannot write " + path_ + "; it is left as it was.");
     return false;
   }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -16,7 +15,7 @@
 
 namespace {
 
-constexpr std::array<const char*, 12> kQuestions = {
+constexpr std::array<const char*, kQuestionCount> kQuestions = {
     "\n\r Do you want to read these messages again? [Y/N]",
     "\n\r You pressed Ctrl-C. Do you wish to exit? [Y/N]",
     "\n\r Do you want to save the marked messages now? [Y/N]",
@@ -31,20 +30,9 @@ constexpr std::array<const char*, 12> kQuestions = {
     "\n\r Unsent replies for this board were found. Bring them back? [Y/N]",
 };
 
-// Colour slots of the boxes: text, frame, title.
-constexpr int kWarningSlot = 29;
-constexpr int kQuestionSlot = 26;
-constexpr int kHelpSlot = 23;
-
 constexpr int kHelpFailurePause = 1000;
 constexpr char kNoMemory[] = "Cannot get enough memory";
 constexpr char kNoWindow[] = "Unable to open a window";
-
-int OpenBox(Screen& screen, int left, int top, int right, int bottom, int style, std::string_view title,
-            int first_slot) {
-  return OpenWindow(screen, left, top, right, bottom, style, title, screen.Colour(first_slot),
-                    screen.Colour(first_slot + 1), screen.Colour(first_slot + 2));
-}
 
 // Writes box text through the console so that its line breaks act, but
 // never lets a full last row scroll the box's own first line away.
@@ -84,16 +72,18 @@ std::size_t HelpEntryCount(const std::vector<std::string>& lines) {
 
 }  // namespace
 
-const char* QuestionText(int number) {
-  if (number < 0 || number >= static_cast<int>(kQuestions.size())) return "";
-  return kQuestions[number];
+const char* QuestionText(Question question) {
+  const int number = static_cast<int>(question);
+  if (number < 0 || number >= kQuestionCount) return "";
+  return kQuestions[static_cast<std::size_t>(number)];
 }
 
 void ShowWarning(Screen& screen, int rows, int width, std::string_view text) {
   ShownBox box(screen, [&screen, rows, width, text] {
     int left = BoxLeft(screen, width);
     int top = std::max((screen.screen_info.height - rows) / 2, 1);
-    if (OpenBox(screen, left, top, left + width + 1, top + rows + 2, 1, " WARNING ", kWarningSlot) < 0) return false;
+    const int right = left + width + 1;
+    if (OpenWindow(screen, left, top, right, top + rows + 2, 1, " WARNING ", kWarningText) < 0) return false;
     WriteBoxText(screen.console, text);
     return true;
   });
@@ -127,21 +117,21 @@ void ShowWarningText(Screen& screen, const std::string& text) {
   ShowWarning(screen, static_cast<int>(rows.size()) + 1, static_cast<int>(width), box);
 }
 
-void ShowFileError(Screen& screen, std::string_view what) {
+void ShowFileError(Screen& screen, std::string_view what, const Status& failure) {
   // A row that filled the box would wrap the cursor onto the next row: the
   // blank on the right is the frame's margin, not written.
-  const std::string text = " " + std::string(what) + ": " + std::strerror(errno);
+  const std::string text = " " + std::string(what) + ": " + std::strerror(failure.error_number());
   const int width = std::min(static_cast<int>(text.size()) + 1, kWarningWidest);
   ShowWarning(screen, 2, width, "\r\n" + text.substr(0, static_cast<std::size_t>(width - 1)));
 }
 
-int AskQuestion(Screen& screen, int number) {
-  std::string_view question = QuestionText(number);
+int AskQuestion(Screen& screen, Question asked) {
+  std::string_view question = QuestionText(asked);
   if (question.empty()) return 0;
   ShownBox box(screen, [&screen, question] {
     int length = static_cast<int>(question.size());
     int left = BoxLeft(screen, length);
-    if (OpenBox(screen, left, 12, left + length + 1, 16, 1, " QUESTION ", kQuestionSlot) < 0) return false;
+    if (OpenWindow(screen, left, 12, left + length + 1, 16, 1, " QUESTION ", kQuestionText) < 0) return false;
     WriteBoxText(screen.console, question);
     return true;
   });
@@ -169,7 +159,7 @@ int ShowHelpBox(Screen& screen, const std::vector<std::string>& lines) {
     int left = (screen.screen_info.width - width) / 2;
     int top = (screen.screen_info.height - 1 - count) / 2;
     std::string_view title = n > 0 ? std::string_view(lines[0]) : std::string_view();
-    if (n == 0 || OpenBox(screen, left, top, left + width + 1, top + count, 0, title, kHelpSlot) < 0) return false;
+    if (n == 0 || OpenWindow(screen, left, top, left + width + 1, top + count, 0, title, kHelpText) < 0) return false;
     for (std::size_t i = 1; i < n; ++i) WriteBoxText(screen.console, lines[i]);
     return true;
   });

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/status.h"
 #include "ui/status_line.h"
 
 struct Screen;
@@ -19,13 +20,30 @@ void ShowWarning(Screen& screen, int rows, int width, std::string_view text);
 // blanks.
 void ShowWarningText(Screen& screen, const std::string& text);
 // A WARNING naming what could not be written and why: " what: reason ",
-// the reason from errno (so call it right after the failing write).
-void ShowFileError(Screen& screen, std::string_view what);
+// the reason the system gave for the failure (an I/O error status).
+void ShowFileError(Screen& screen, std::string_view what, const Status& failure);
+// The yes/no questions the QUESTION box asks, each named once; the numbers
+// are their places in the box's table of texts.
+enum class Question {
+  kReadAgain = 0,          // read the conference's messages again
+  kExitOnCtrlC = 1,        // Ctrl-C was pressed: leave the screen
+  kSaveMarked = 2,         // save the marked messages now
+  kPrinterError = 3,       // the printer failed: go on
+  kAddReplies = 4,         // put the replies into the mail packet
+  kNoRoomForTagline = 5,   // no room for taglines: change this one
+  kUnpackReplies = 6,      // unpack the old reply packet
+  kSavePlace = 7,          // store the place in the packet
+  kEraseWorkFiles = 8,     // erase what the work directory holds
+  kLongLine = 9,           // a line longer than 78 characters: edit again
+  kSaveFailedEdit = 10,    // the editor failed: keep its text anyway
+  kBringBackUnsent = 11,   // bring back replies a run could not send
+};
+inline constexpr int kQuestionCount = 12;
+
 // 1 for Y, 0 for N.
-int AskQuestion(Screen& screen, int number);
-// The text of question 0..11 (10: save the text of an editor that failed;
-// 11: bring back replies kept when a run could not send them).
-const char* QuestionText(int number);
+int AskQuestion(Screen& screen, Question question);
+// The question's text as the box shows it.
+const char* QuestionText(Question question);
 // lines[0] is the title, the rest the lines; returns the closing key, or 0
 // for Esc or when the window could not be opened.
 int ShowHelpBox(Screen& screen, const std::vector<std::string>& lines);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstring>
 
 #include "testing/screen_asserts.h"
@@ -37,8 +38,8 @@ TEST_F(BoxesTest, WarningStandsInTheMiddleAndWaitsForAnyKey) {
   EXPECT_NE(TextAt(shown(), 27, 11, 27).find("\x11 WARNING \x10"), std::string::npos);
   EXPECT_EQ(TextAt(shown(), 28, 12, 25), std::string(25, ' '));
   EXPECT_EQ(TextAt(shown(), 28, 13, 25), " There are no bulletins. ");
-  EXPECT_TRUE(AllAttributes(shown(), 28, 13, 25, program().Colour(29)));
-  EXPECT_EQ(shown().GetCellColour(27, 11), program().Colour(30));
+  EXPECT_TRUE(AllAttributes(shown(), 28, 13, 25, program().Colour(kWarningText)));
+  EXPECT_EQ(shown().GetCellColour(27, 11), program().Colour(kWarningFrame));
 
   TestRig fresh;
   FillWithPattern(fresh.program.console);
@@ -47,6 +48,16 @@ TEST_F(BoxesTest, WarningStandsInTheMiddleAndWaitsForAnyKey) {
   ShowWarning(fresh.program, 2, width, text);
   EXPECT_EQ(fresh.program.windows.Count(), 0);
   EXPECT_EQ(fresh.program.console.Cells(), before.Cells());
+}
+
+// The reason comes from the failure handed in, whatever the last system
+// call left behind.
+TEST_F(BoxesTest, FileErrorNamesWhatFailedAndTheFailuresReason) {
+  rig.terminal.Key(key::kEnter);
+  ShowFileError(program(), "Unable to save the bookmark", Status::IoError("BOOKMARK", ENOSPC));
+  const std::string expected = std::string(" Unable to save the bookmark: ") + std::strerror(ENOSPC);
+  EXPECT_NE(rig.terminal.ScreenText().find(expected), std::string::npos) << rig.terminal.ScreenText();
+  EXPECT_EQ(program().windows.Count(), 0);
 }
 
 TEST_F(BoxesTest, WarningOpensAsTheSixthWindowButNotTheSeventh) {
@@ -82,18 +93,18 @@ TEST_F(BoxesTest, QuestionAcceptsOnlyYesOrNo) {
     TestRig local;
     local.program.config.SoundOn = 0;
     for (int k : test.keys) local.terminal.Key(k);
-    EXPECT_EQ(AskQuestion(local.program, 7), test.answer);
+    EXPECT_EQ(AskQuestion(local.program, Question::kSavePlace), test.answer);
     EXPECT_EQ(local.terminal.PendingKeys(), 0u);
     EXPECT_EQ(local.program.windows.Count(), 0);
   }
 }
 
 TEST_F(BoxesTest, QuestionBoxGeometry) {
-  const std::string question = QuestionText(7);
+  const std::string question = QuestionText(Question::kSavePlace);
   EXPECT_EQ(question, "\n\r Do you want to save your place? [Y/N]");
   const int length = static_cast<int>(question.size());
   const int left = (80 - length) / 2;
-  EXPECT_THROW(AskQuestion(program(), 7), ScriptExhausted);
+  EXPECT_THROW(AskQuestion(program(), Question::kSavePlace), ScriptExhausted);
   EXPECT_EQ(TextAt(shown(), left, 12, 1), "\xC9");
   EXPECT_EQ(TextAt(shown(), left + length + 1, 16, 1), "\xBC");
   EXPECT_NE(TextAt(shown(), left, 12, length + 2).find(" QUESTION "), std::string::npos);
@@ -101,17 +112,18 @@ TEST_F(BoxesTest, QuestionBoxGeometry) {
   EXPECT_EQ(TextAt(shown(), left + 1, 14, length - 2), " Do you want to save your place? [Y/N]");
   EXPECT_EQ(shown().CursorColumn(), left + 1 + length - 2);
   EXPECT_EQ(shown().CursorRow(), 14);
-  EXPECT_EQ(shown().GetCellColour(left, 12), program().Colour(27));
+  EXPECT_EQ(shown().GetCellColour(left, 12), program().Colour(kQuestionFrame));
 }
 
 TEST_F(BoxesTest, QuestionTableTexts) {
-  EXPECT_STREQ(QuestionText(0), "\n\r Do you want to read these messages again? [Y/N]");
-  EXPECT_STREQ(QuestionText(1), "\n\r You pressed Ctrl-C. Do you wish to exit? [Y/N]");
-  EXPECT_STREQ(QuestionText(3), "\n\r Printer error. Continue? [Y/N]");
-  EXPECT_STREQ(QuestionText(6), "\n\r Do you want to Un-Archive the replies? [Y/N]");
-  EXPECT_STREQ(QuestionText(9), "\n\r Line found longer than 78 chars. Do you want to re-edit? [Y/N]");
+  EXPECT_STREQ(QuestionText(Question::kReadAgain), "\n\r Do you want to read these messages again? [Y/N]");
+  EXPECT_STREQ(QuestionText(Question::kExitOnCtrlC), "\n\r You pressed Ctrl-C. Do you wish to exit? [Y/N]");
+  EXPECT_STREQ(QuestionText(Question::kPrinterError), "\n\r Printer error. Continue? [Y/N]");
+  EXPECT_STREQ(QuestionText(Question::kUnpackReplies), "\n\r Do you want to Un-Archive the replies? [Y/N]");
+  EXPECT_STREQ(QuestionText(Question::kLongLine),
+               "\n\r Line found longer than 78 chars. Do you want to re-edit? [Y/N]");
   for (int number = 0; number < 10; ++number) {
-    std::string text = QuestionText(number);
+    std::string text = QuestionText(static_cast<Question>(number));
     EXPECT_EQ(text.substr(0, 3), "\n\r ") << number;
     EXPECT_EQ(text.substr(text.size() - 5), "[Y/N]") << number;
   }
@@ -119,21 +131,21 @@ TEST_F(BoxesTest, QuestionTableTexts) {
 
 TEST_F(BoxesTest, CtrlCOnAQuestionOpensTheExitQuestionOnTop) {
   rig.terminal.Key(3);
-  EXPECT_THROW(AskQuestion(program(), 0), ScriptExhausted);
+  EXPECT_THROW(AskQuestion(program(), Question::kReadAgain), ScriptExhausted);
   EXPECT_EQ(program().windows.Count(), 2);
   EXPECT_NE(rig.terminal.ScreenText().find("You pressed Ctrl-C. Do you wish to exit? [Y/N]"), std::string::npos);
 
   TestRig fresh;
   fresh.program.config.SoundOn = 0;
   fresh.terminal.Key(3).Type("ny");
-  EXPECT_EQ(AskQuestion(fresh.program, 0), 1);
+  EXPECT_EQ(AskQuestion(fresh.program, Question::kReadAgain), 1);
   EXPECT_EQ(fresh.program.windows.Count(), 0);
 }
 
 TEST_F(BoxesTest, QuestionWithoutRoomCountsAsNo) {
   OpenWindows(kMaxWindows);
   rig.terminal.Type("y");
-  EXPECT_EQ(AskQuestion(program(), 2), 0);
+  EXPECT_EQ(AskQuestion(program(), Question::kSaveMarked), 0);
   EXPECT_EQ(TextAt(shown(), 2, 25, 24), "Cannot get enough memory");
 }
 
@@ -146,9 +158,9 @@ TEST_F(BoxesTest, HelpBoxFitsItsLines) {
   EXPECT_EQ(TextAt(shown(), 36, 10, 8), "\x11 Help \x10");
   EXPECT_EQ(TextAt(shown(), 35, 11, 11), "Line one   ");
   EXPECT_EQ(TextAt(shown(), 35, 12, 11), "Second line");
-  EXPECT_TRUE(AllAttributes(shown(), 35, 12, 11, program().Colour(23)));
-  EXPECT_EQ(shown().GetCellColour(34, 10), program().Colour(24));
-  EXPECT_EQ(shown().GetCellColour(38, 10), program().Colour(25));
+  EXPECT_TRUE(AllAttributes(shown(), 35, 12, 11, program().Colour(kHelpText)));
+  EXPECT_EQ(shown().GetCellColour(34, 10), program().Colour(kHelpFrame));
+  EXPECT_EQ(shown().GetCellColour(38, 10), program().Colour(kHelpTitle));
 }
 
 TEST_F(BoxesTest, HelpBoxWithTheLongestLineLastKeepsItsFirstLine) {
@@ -209,7 +221,7 @@ TEST_F(BoxesTest, StatusLineShowsTheNoteAndTheBoardName) {
   EXPECT_EQ(TextAt(c, 1, 25, 80).substr(0, 79),
             " Reading..." + std::string(53, ' ') + "Test Board BBS ");
   EXPECT_EQ(TextAt(c, 65, 25, 14), "Test Board BBS");
-  EXPECT_TRUE(AllAttributes(c, 1, 25, 80, program().Colour(13)));
+  EXPECT_TRUE(AllAttributes(c, 1, 25, 80, program().Colour(kStatusLine)));
   EXPECT_EQ(c.GetCell(80, 25).ch, 'A' + (80 + 25) % 26);  // the last cell keeps its character
 
   ShowStatus(program(), "");

@@ -61,5 +61,5 @@ struct Screen {
   // Ctrl-C to its caller and only F3 of the global keys acts there.
   bool SetupMode = false;
 
-  std::uint8_t Colour(int slot) const { return settings.Colour(slot); }
+  std::uint8_t Colour(ColourSlot slot) const { return settings.Colour(slot); }
 };

@@ -89,7 +89,7 @@ TEST_F(ScreenLayersTest, AQuestionKeepsItsPlaceInTheMiddleOverTheScreenDrawnAnew
   DrawRows();
   const ScreenLayer layer(program(), Covers::kWholeScreen, [&] { DrawRows(); });
   rig.terminal.Resize(200, 60).Type("y");
-  EXPECT_EQ(AskQuestion(program(), 1), 1);
+  EXPECT_EQ(AskQuestion(program(), Question::kExitOnCtrlC), 1);
   EXPECT_EQ(program().windows.Count(), 0);
   // After the box closed, what it covered is the screen drawn at the new
   // size.
@@ -100,9 +100,9 @@ TEST_F(ScreenLayersTest, AQuestionKeepsItsPlaceInTheMiddleOverTheScreenDrawnAnew
 TEST_F(ScreenLayersTest, ABoxIsDrawnAgainInTheMiddleOfTheNewSize) {
   DrawRows();
   const ScreenLayer layer(program(), Covers::kWholeScreen, [&] { DrawRows(); });
-  const std::string question = QuestionText(1);
+  const std::string question = QuestionText(Question::kExitOnCtrlC);
   rig.terminal.Resize(200, 60);
-  EXPECT_THROW(AskQuestion(program(), 1), ScriptExhausted);
+  EXPECT_THROW(AskQuestion(program(), Question::kExitOnCtrlC), ScriptExhausted);
   const int left = (200 - static_cast<int>(question.size())) / 2;
   EXPECT_EQ(TextAt(shown(), left, 12, 1), "\xC9");
   EXPECT_NE(TextAt(shown(), left + 1, 14, static_cast<int>(question.size())).find("Do you wish to exit?"),

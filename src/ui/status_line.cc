@@ -5,12 +5,6 @@
 
 #include "ui/screen.h"
 
-namespace {
-
-constexpr int kStatusSlot = 13;
-
-}  // namespace
-
 void ShowStatus(Screen& screen, std::string_view text) {
   Console& console = screen.console;
   Rect window = console.Window();
@@ -20,7 +14,7 @@ void ShowStatus(Screen& screen, std::string_view text) {
 
   int width = std::min(screen.screen_info.width, console.Width());
   int bottom = std::min(screen.screen_info.height, console.Height());
-  std::uint8_t status_colour = screen.Colour(kStatusSlot);
+  std::uint8_t status_colour = screen.Colour(kStatusLine);
   screen.windows.status = std::string(text);
   console.SetWindow(1, 1, width, bottom);
   console.SetAttribute(status_colour);

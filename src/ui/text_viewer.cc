@@ -16,7 +16,6 @@ constexpr char kMoreMark[] = "\xAE More \xAF  F1-Help";
 constexpr char kLastPageMark[] = "F1-Help ";
 constexpr char kTopMark[] = "\xAE Top \xAF";
 constexpr char kBottomMark[] = "\xAE Bottom \xAF";
-constexpr int kTextSlot = 12;
 
 // The rows of text: the current window without its bottom row.
 Rect TextRegion(const Console& console) {
@@ -84,7 +83,7 @@ class Viewer {
         case key::kDown:
           if (MoreFollows()) {
             ++top_;
-            screen_.console.ScrollUp(region_, screen_.Colour(kTextSlot));
+            screen_.console.ScrollUp(region_, screen_.Colour(kMessageText));
             WritePlainLine(top_ + height_ - 1, height_);
             ShowPageStatus();
           } else {
@@ -94,7 +93,7 @@ class Viewer {
         case key::kUp:
           if (top_ > 0) {
             --top_;
-            screen_.console.ScrollDown(region_, screen_.Colour(kTextSlot));
+            screen_.console.ScrollDown(region_, screen_.Colour(kMessageText));
             WritePlainLine(top_, 1);
             ShowPageStatus();
           } else {

@@ -33,7 +33,7 @@ class TextViewerTest : public ::testing::Test {
  protected:
   TextViewerTest() {
     program().config.SoundOn = 1;
-    program().config.ColourTable[12] = kTextColour;
+    program().config.ColourTable[kMessageText] = kTextColour;
     program().console.SetAttribute(kTextColour);
   }
   Program& program() { return rig.program; }
@@ -105,7 +105,7 @@ TEST_F(TextViewerTest, PgUpAndHomeGoBack) {
   EXPECT_EQ(Row(after_pgup, 1), "Line 24");
 
   TestRig other;
-  other.program.config.ColourTable[12] = kTextColour;
+  other.program.config.ColourTable[kMessageText] = kTextColour;
   for (int i = 0; i < 60; ++i) other.program.TextLines[i] = "Line " + std::to_string(i);
   other.terminal.Key(key::kEnd).Key(key::kPgUp);
   EXPECT_THROW(ViewText(other.program, FirstLines(other.program, 60), "", kHelp, 0, kHeight), ScriptExhausted);

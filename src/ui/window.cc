@@ -117,6 +117,12 @@ int OpenWindow(Screen& screen, int left, int top, int right, int bottom, int sty
   return stack.Count() - 1;
 }
 
+int OpenWindow(Screen& screen, int left, int top, int right, int bottom, int style, std::string_view title,
+               ColourSlot text_slot) {
+  return OpenWindow(screen, left, top, right, bottom, style, title, screen.Colour(text_slot),
+                    screen.Colour(FrameSlotOf(text_slot)), screen.Colour(TitleSlotOf(text_slot)));
+}
+
 int CloseWindow(Screen& screen) {
   WindowStack& stack = screen.windows;
   if (stack.Count() == 0) return -1;

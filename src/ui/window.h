@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "core/colour_slot.h"
 #include "ui/window_stack.h"
 
 struct Screen;
@@ -14,5 +15,9 @@ struct Screen;
 // Returns the new window's index (0 for the first) or -1.
 int OpenWindow(Screen& screen, int left, int top, int right, int bottom, int style, std::string_view title,
                std::uint8_t text_colour, std::uint8_t frame_colour, std::uint8_t title_colour);
+// The same in the colours of a kind of window, named by its text slot (its
+// frame and title slots follow it).
+int OpenWindow(Program& program, int left, int top, int right, int bottom, int style, std::string_view title,
+               ColourSlot text_slot);
 // Returns the number of windows still open, or -1.
 int CloseWindow(Screen& screen);

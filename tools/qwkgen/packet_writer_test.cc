@@ -54,14 +54,14 @@ class PacketFormatTest : public ::testing::Test {
     conversion.ConvertPersonal(nullptr);
 
     std::string messages;
-    EXPECT_TRUE(ReadWholeFile(ResolveFileName("MESSAGES.DAT"), messages));
+    EXPECT_TRUE(ReadWholeFile(ResolveFileName("MESSAGES.DAT"), messages).ok());
     EXPECT_EQ(messages.size() % kBlockSize, 0u);
     std::vector<ReadMessage> found;
     for (int slot = 0; slot < kConferenceSlots - 1; ++slot) {
       const int count = program.ConferenceTable[slot].message_count;
       if (count == 0) continue;
       std::string index;
-      EXPECT_TRUE(ReadWholeFile(ResolveFileName(IndexFileName(program, slot)), index));
+      EXPECT_TRUE(ReadWholeFile(ResolveFileName(IndexFileName(program, slot)), index).ok());
       EXPECT_EQ(index.size(), static_cast<std::size_t>(count) * kIndexRecordSize) << slot;
       for (int i = 0; i < count; ++i) {
         const auto* record = reinterpret_cast<const std::uint8_t*>(index.data()) + i * kIndexRecordSize;
