@@ -85,7 +85,7 @@ Status CreateReplyFile(const std::string& bbs_id) {
   std::error_code error;
   if (std::filesystem::exists(ResolveFileName(name), error)) return Status::Ok();
 
-  const Status written = WriteFileAtomically(name, FirstBlock(bbs_id));
+  const Status written = Status::FromIo(name, WriteFileAtomically(name, FirstBlock(bbs_id)));
   if (!written.ok()) return written.EndsRun(ExitCode::kNoReplyFile);
   return Status::Ok();
 }

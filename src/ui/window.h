@@ -17,7 +17,7 @@ int OpenWindow(Screen& screen, int left, int top, int right, int bottom, int sty
                std::uint8_t text_colour, std::uint8_t frame_colour, std::uint8_t title_colour);
 // The same in the colours of a kind of window, named by its text slot (its
 // frame and title slots follow it).
-int OpenWindow(Program& program, int left, int top, int right, int bottom, int style, std::string_view title,
+int OpenWindow(Screen& screen, int left, int top, int right, int bottom, int style, std::string_view title,
                ColourSlot text_slot);
 // Returns the number of windows still open, or -1.
 int CloseWindow(Screen& screen);
