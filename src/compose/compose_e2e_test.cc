@@ -84,7 +84,7 @@ TEST_F(ComposeEndToEndTest, ReplyTypedInViLandsInTheReplyFile) {
   session.SendKeys({"Escape"});
   // vi takes an Escape as a key of its own only when nothing follows it
   // at once; on a busy machine ":w" could otherwise arrive with it.
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  std::this_thread::sleep_for(std::chrono::milliseconds(1000));
   // The default configuration gives the quote to the editor too: vi has a
   // second file to edit, and it holds the message answered.
   session.SendText(":w");

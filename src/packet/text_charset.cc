@@ -3,8 +3,10 @@
 #include <iconv.h>
 
 #include <cctype>
+#include <optional>
 
 #include "packet/mime.h"
+#include "platform/unicode_text.h"
 
 namespace {
 
@@ -71,6 +73,25 @@ CharsetConverter::~CharsetConverter() {
 
 bool CharsetConverter::Valid() const { return state_->handle != reinterpret_cast<iconv_t>(-1); }
 
+namespace {
+
+// iconv's own UTF-8 lets through sequences past Unicode (old five- and
+// six-byte forms); what it passed that is no character becomes "?", as an
+// unconvertible byte does.
+std::string WithBrokenSequencesAsQuestionMarks(std::string_view text) {
+  std::string out;
+  for (std::size_t at = 0; at < text.size();) {
+    if (const std::optional<char32_t> character = DecodeUtf8(text, at)) {
+      AppendUtf8(out, *character);
+    } else {
+      out += '?';
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
 std::string CharsetConverter::ToUtf8(std::string_view bytes) const {
   if (!Valid()) return std::string(bytes);
   iconv(state_->handle, nullptr, nullptr, nullptr, nullptr);
@@ -95,5 +116,6 @@ std::string CharsetConverter::ToUtf8(std::string_view bytes) const {
       --in_left;
     }
   }
+  if (!IsValidUtf8(out)) return WithBrokenSequencesAsQuestionMarks(out);
   return out;
 }

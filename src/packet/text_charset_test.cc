@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/unicode_text.h"
+
 namespace {
 
 // Alef, 0xE0 in ISO-8859-8, is two bytes of UTF-8; 0xA1 has no character
@@ -36,6 +38,18 @@ TEST(CharsetConverter, ALongTextWithoutBadBytesConvertsWhole) {
     expected += i % 3 == 0 ? "a" : "\xD0\x90";
   }
   EXPECT_EQ(russian.ToUtf8(text), expected);
+}
+
+// Text said to be UTF-8 that holds an old five-byte form: iconv passes it
+// through, and it still comes out as characters only.
+TEST(CharsetConverter, SequencesPastUnicodeBecomeQuestionMarks) {
+  const CharsetConverter utf8("UTF-8");
+  ASSERT_TRUE(utf8.Valid());
+  const std::string converted = utf8.ToUtf8("a\xFA\xB4\xB4\xB4\xB4" "b\xC3\xA4");
+  EXPECT_TRUE(IsValidUtf8(converted)) << converted;
+  EXPECT_EQ(converted.front(), 'a');
+  EXPECT_TRUE(converted.ends_with("b\xC3\xA4")) << converted;
+  EXPECT_NE(converted.find('?'), std::string::npos) << converted;
 }
 
 }  // namespace
