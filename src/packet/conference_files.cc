@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "packet/conference_record.h"
 #include "packet/indexes.h"
 #include "packet/packet_session.h"
-#include "packet/program.h"
 #include "packet/reply_file.h"
 #include "packet/reply_headers.h"
 #include "platform/dos_files.h"

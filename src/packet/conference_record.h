@@ -14,6 +14,9 @@ inline constexpr int kHighestConferenceNumber = 65535;
 inline constexpr int kPersonalSlot = kHighestConferenceNumber + 1;
 inline constexpr int kRepliesSlot = kHighestConferenceNumber + 2;
 inline constexpr int kConferenceSlots = kHighestConferenceNumber + 3;
+// Messages per conference: the board decides how many it sends. The thread
+// file keeps message indexes and name counts in signed 16-bit words.
+inline constexpr int kMaxMessages = 32767;
 inline constexpr int kUserInfoCount = 25;
 inline constexpr int kUserInfoWidth = 40;
 

@@ -21,9 +21,6 @@
 #include "platform/terminal.h"
 #include "ui/screen.h"
 
-// Messages per conference: the board decides how many it sends. The thread
-// file keeps message indexes and name counts in signed 16-bit words.
-inline constexpr int kMaxMessages = 32767;
 inline constexpr char kProductVersion[] = "1.38";
 
 class Program : public Screen, public PacketSession, public MessageView, public RunOptions {

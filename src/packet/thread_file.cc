@@ -5,7 +5,7 @@
 #include <fstream>
 #include <utility>
 
-#include "packet/program.h"
+#include "packet/conference_record.h"
 #include "platform/byte_order.h"
 #include "platform/dos_files.h"
 
