@@ -19,15 +19,6 @@ set -u
 # the only place that ends a run.
 layers=(platform core ui exec packet compose reading screens setup app)
 
-# Include lines that still go up while the run state is being split; the
-# list must be empty once that work has landed. Each entry is
-# "file include".
-temporary_upward=(
-  "core/config_file.cc packet/program.h"
-  "exec/command_runner.cc packet/program.h"
-  "exec/setup_program.cc packet/program.h"
-)
-
 src=${1:-$(dirname "$0")/../src}
 if [[ ! -d $src ]]; then
   echo "check_layers: no source directory $src" >&2
@@ -37,9 +28,6 @@ cd "$src" || exit 2
 
 declare -A rank
 for i in "${!layers[@]}"; do rank[${layers[$i]}]=$i; done
-
-declare -A allowed
-for entry in "${temporary_upward[@]}"; do allowed[$entry]=1; done
 
 edges=$(mktemp)
 trap 'rm -f "$edges"' EXIT
@@ -58,7 +46,6 @@ check_include() {
   from=$(folder_of "$file")
   to=$(folder_of "$target")
   [[ -z $to || $from == "$to" ]] && return
-  [[ -n ${allowed["$file $target"]:-} ]] && return
   if [[ -z ${rank[$to]:-} ]]; then
     echo "check_layers: $file includes $target from $to/, which is not a layer" >&2
     status=1

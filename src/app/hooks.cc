@@ -20,7 +20,7 @@ void RunHotKey(Program& program, int entry) {
   if (entry < 0 || entry >= kHotKeyCount) return;
   const std::string& command = program.config.HotKeyTable[entry];
   if (command.empty()) return;
-  EndRunIfAskedFor(program, RunCommand(program, command).status);
+  EndRunIfAskedFor(program, RunCommand(CommandPartsOf(program), command).status);
 }
 
 // Runs a global key's action; false when the scan code is not a global key.
@@ -34,10 +34,10 @@ bool RunGlobalKey(Program& program, int scan) {
   if (program.SetupMode) return scan == key::kScanF2 || scan == key::kScanF4 || HotKeyEntryForScan(scan) >= 0;
   switch (scan) {
     case key::kScanF2:
-      EndRunIfConfigUnusable(program, RunSetupProgram(program));
+      EndRunIfConfigUnusable(program, RunSetupProgram(OutsideProgramPartsOf(program)));
       return true;
     case key::kScanF4:
-      DosShell(program);
+      DosShell(OutsideProgramPartsOf(program));
       return true;
     default:
       break;
@@ -53,7 +53,7 @@ bool RunGlobalKey(Program& program, int scan) {
 void InstallRunHooks(Program& program) {
   RunHooks& hooks = program.hooks;
   hooks.erase_work_dir = [](Program& run) { EndRunIfAskedFor(run, EraseWorkDir(run)); };
-  hooks.save_config = [](Program& run) { return WriteConfig(run) != 0; };
+  hooks.save_config = [](Program& run) { return WriteConfig(ConfigFilePartsOf(run)) != 0; };
   KeyHooks& keys = program.key_hooks;
   keys.ctrl_break = [&program] { CtrlBreakHandler(program); };
   keys.global_key = [&program](int scan) { return RunGlobalKey(program, scan); };

@@ -249,9 +249,9 @@ void StartUp(Program& program) {
   // to CtrlBreakHandler through the hook the program entry registered.
   program.config.ColourTable.fill(kLightGreenOnBlack);
 
-  const Status config = ReadConfig(program);
+  const Status config = ReadConfig(ConfigFilePartsOf(program));
   EndRunIfConfigUnusable(program, config);
-  if (config.code() == StatusCode::kMissing) EndRunIfConfigUnusable(program, RunSetupProgram(program));
+  if (config.code() == StatusCode::kMissing) EndRunIfConfigUnusable(program, RunSetupProgram(OutsideProgramPartsOf(program)));
 
   ShowBackground(program);
   {

@@ -149,7 +149,7 @@ class Entry {
     std::string before;
     const bool had_file = ReadWholeFile(message_file, before).ok();
     std::string command = EditorCommandLine(program_, reply_ && AsciiUpperCase(program_.config.QuoteToEditor) == "Y");
-    const CommandResult run = RunCommand(program_, command);
+    const CommandResult run = RunCommand(CommandPartsOf(program_), command);
     if (!run.status.ok()) {
       ended_ = run.status;
       return Edited::kRunEnds;

@@ -329,7 +329,7 @@ TEST_F(ConfigFileTest, QprdrGivesTheProgramDirWithOneTrailingSlash) {
   for (const std::string& value : {dir.path().string(), dir.path().string() + "/", dir.path().string() + "//"}) {
     rig.system.SetEnv("QPRDR", value);
     config.ProgramDir = "";
-    ASSERT_TRUE(ReadConfig(rig.program).ok()) << value;
+    ASSERT_TRUE(ReadConfig(ConfigFilePartsOf(rig.program)).ok()) << value;
     EXPECT_EQ(config.ProgramDir, dir.dir()) << value;  // the file's own value is replaced
     EXPECT_EQ(config.EditorCommand, "vi");
   }
@@ -338,7 +338,7 @@ TEST_F(ConfigFileTest, QprdrGivesTheProgramDirWithOneTrailingSlash) {
 TEST_F(ConfigFileTest, MissingFileChangesOnlyTheProgramDir) {
   rig.system.SetEnv("QPRDR", dir.path().string());
   config.UserName = "before";
-  EXPECT_EQ(ReadConfig(rig.program).code(), StatusCode::kMissing);
+  EXPECT_EQ(ReadConfig(ConfigFilePartsOf(rig.program)).code(), StatusCode::kMissing);
   EXPECT_EQ(config.ProgramDir, dir.dir());
   EXPECT_EQ(config.UserName, "before");
 }
@@ -347,7 +347,7 @@ TEST_F(ConfigFileTest, ReadCopiesDirectVideoToTheConsoleAndFindsTheFileInAnyCase
   WriteFile(dir / "qp-rdr.cfg", SerializeConfig(DistinctRecord()));  // DirectVideo 0
   rig.system.SetEnv("QPRDR", dir.path().string());
   rig.program.console.direct_video = true;
-  ASSERT_TRUE(ReadConfig(rig.program).ok());
+  ASSERT_TRUE(ReadConfig(ConfigFilePartsOf(rig.program)).ok());
   EXPECT_FALSE(rig.program.console.direct_video);
   EXPECT_EQ(config.TaglineCount, 3);
 }
@@ -355,13 +355,13 @@ TEST_F(ConfigFileTest, ReadCopiesDirectVideoToTheConsoleAndFindsTheFileInAnyCase
 TEST_F(ConfigFileTest, WriteThenReadGivesTheSameFile) {
   config = DistinctRecord();
   config.ProgramDir = dir.dir();
-  ASSERT_EQ(WriteConfig(rig.program), 1);
+  ASSERT_EQ(WriteConfig(ConfigFilePartsOf(rig.program)), 1);
   const std::string written = ReadFile(dir / "QP-RDR.CFG");
   EXPECT_EQ(written, SerializeConfig(config));
 
   config = ConfigRecord{};
   rig.system.SetEnv("QPRDR", dir.path().string());
-  ASSERT_TRUE(ReadConfig(rig.program).ok());
+  ASSERT_TRUE(ReadConfig(ConfigFilePartsOf(rig.program)).ok());
   ConfigRecord expected = DistinctRecord();
   expected.ProgramDir = dir.dir();
   ExpectSameRecord(config, expected);
@@ -369,7 +369,7 @@ TEST_F(ConfigFileTest, WriteThenReadGivesTheSameFile) {
 
 TEST_F(ConfigFileTest, WriteFailsIntoAMissingDirectory) {
   config.ProgramDir = dir.dir() + "no/such/";
-  EXPECT_EQ(WriteConfig(rig.program), 0);
+  EXPECT_EQ(WriteConfig(ConfigFilePartsOf(rig.program)), 0);
 }
 
 TEST(ConfigVersion, WrongVersionWarnsEndsWithSevenAndKeepsTheFile) {
@@ -389,7 +389,7 @@ TEST(ConfigVersion, WrongVersionWarnsEndsWithSevenAndKeepsTheFile) {
 
   int code = -1;
   try {
-    EndRunIfConfigUnusable(program, ReadConfig(program));
+    EndRunIfConfigUnusable(program, ReadConfig(ConfigFilePartsOf(program)));
   } catch (const ProgramExit& exit) {
     code = exit.code;
   }
@@ -413,7 +413,7 @@ TEST(ConfigProgramDir, WithoutQprdrTheStartDirectoryIsTheProgramDir) {
 
   TestRig rig;
   rig.system.UnsetEnv("QPRDR");
-  ASSERT_TRUE(ReadConfig(rig.program).ok());
+  ASSERT_TRUE(ReadConfig(ConfigFilePartsOf(rig.program)).ok());
   const std::string program_dir = rig.program.config.ProgramDir;
   EXPECT_EQ(program_dir, std::filesystem::current_path().string() + "/");
 
@@ -422,7 +422,7 @@ TEST(ConfigProgramDir, WithoutQprdrTheStartDirectoryIsTheProgramDir) {
   std::filesystem::create_directory(dir / "WORK");
   std::filesystem::current_path(dir / "WORK");
   rig.program.config.SoundOn = 0;
-  ASSERT_EQ(WriteConfig(rig.program), 1);
+  ASSERT_EQ(WriteConfig(ConfigFilePartsOf(rig.program)), 1);
   EXPECT_FALSE(std::filesystem::exists(dir / "WORK/QP-RDR.CFG"));
   ConfigRecord back;
   ASSERT_TRUE(ParseConfig(ReadFile(dir / "QP-RDR.CFG"), back));
@@ -448,7 +448,7 @@ TEST(ConfigProgramDir, RelativeQprdrStaysTheDirectoryItNamedAtStart) {
     std::filesystem::current_path(dir.path());
     TestRig rig;
     rig.system.SetEnv("QPRDR", value);
-    ASSERT_TRUE(ReadConfig(rig.program).ok()) << value;
+    ASSERT_TRUE(ReadConfig(ConfigFilePartsOf(rig.program)).ok()) << value;
     EXPECT_EQ(rig.program.config.ProgramDir, dir.dir() + "qp/") << value;
 
     // The run moves into WORK below the start directory.
@@ -457,14 +457,14 @@ TEST(ConfigProgramDir, RelativeQprdrStaysTheDirectoryItNamedAtStart) {
     std::filesystem::create_directories(dir / "WORK");
     std::filesystem::current_path(dir / "WORK");
     rig.program.config.SoundOn = 0;
-    ASSERT_EQ(WriteConfig(rig.program), 1) << value;
+    ASSERT_EQ(WriteConfig(ConfigFilePartsOf(rig.program)), 1) << value;
     EXPECT_FALSE(std::filesystem::exists(dir / "WORK/QP-RDR.CFG")) << value;
     ConfigRecord back;
     ASSERT_TRUE(ParseConfig(ReadFile(dir / "qp/QP-RDR.CFG"), back)) << value;
     EXPECT_EQ(back.SoundOn, 0) << value;
 
     // Read again from the work directory (after the setup program).
-    ASSERT_TRUE(ReadConfig(rig.program).ok()) << value;
+    ASSERT_TRUE(ReadConfig(ConfigFilePartsOf(rig.program)).ok()) << value;
     EXPECT_EQ(rig.program.config.ProgramDir, dir.dir() + "qp/") << value;
   }
 }

@@ -9,25 +9,11 @@
 #include <optional>
 
 #include "exec/swap_kit.h"
-#include "packet/program.h"
 #include "platform/system.h"
 #include "platform/terminal.h"
 #include "ui/boxes.h"
 
 namespace {
-
-// The name "@CONF@" stands for: the conference of the message last read.
-std::string ConferenceMacroValue(const Program& program) {
-  int conference = program.MessageConference;
-  if (conference == 0) return "MAIN";
-  if (conference < 0 || conference >= static_cast<int>(program.ConferenceTable.size())) return "";
-  return program.ConferenceTable[conference].name;
-}
-
-std::string WithoutTrailingBlanks(std::string text) {
-  while (!text.empty() && text.back() == ' ') text.pop_back();
-  return text;
-}
 
 // A command line being filled: pieces of the caller's text, which macros
 // are looked for in, and pieces put in for macros, which are left alone.
@@ -50,17 +36,17 @@ void ReplaceFirstInTemplate(std::vector<Piece>& pieces, const std::string& macro
 }
 
 // Hands the terminal to a shell command and returns its status.
-int RunInShell(Program& program, const std::string& command) {
-  TerminalSuspension suspension(program.terminal);
-  return program.system.RunShell(command);
+int RunInShell(Terminal& terminal, System& system, const std::string& command) {
+  TerminalSuspension suspension(terminal);
+  return system.RunShell(command);
 }
 
 // After a command: back in the work directory (a failure is not reported;
 // before the work directory exists there is none to go back to).
-void ReturnToWorkDir(Program& program) {
-  if (program.WorkDir.empty()) return;
+void ReturnToWorkDir(const CommandParts& parts) {
+  if (parts.work_dir.empty()) return;
   std::error_code ignored;
-  std::filesystem::current_path(program.WorkDir, ignored);
+  std::filesystem::current_path(parts.work_dir, ignored);
 }
 
 std::string InterruptMessage(int interrupt) {
@@ -69,14 +55,14 @@ std::string InterruptMessage(int interrupt) {
   return text;
 }
 
-Status RunArchiver(Program& program, const std::string& command, ArchiverMessage (*message_for)(int)) {
+Status RunArchiver(const CommandParts& parts, const std::string& command, ArchiverMessage (*message_for)(int)) {
   std::string output;
-  const CommandResult run = RunArchiverCommand(program, command, output);
+  const CommandResult run = RunArchiverCommand(parts, command, output);
   if (!run.status.ok()) return run.status;
   if (run.code == 0) return Status::Ok();
-  KeepArchiverOutput(program, output);
+  KeepArchiverOutput(parts.screen.terminal, output);
   ArchiverMessage message = message_for(run.code);
-  ShowWarning(program, 2, message.width, message.text);
+  ShowWarning(parts.screen, 2, message.width, message.text);
   return Status::BadData(command).EndsRun(ExitCode::kStopped);
 }
 
@@ -114,51 +100,51 @@ std::string MacroArgument(std::string value) {
 
 }  // namespace
 
-std::string FillCommandMacros(const Program& program, const std::string& command) {
+std::string FillCommandMacros(const CommandMacros& macros, const std::string& command) {
   std::vector<Piece> pieces{{command, true}};
-  ReplaceFirstInTemplate(pieces, "@CONF@", MacroArgument(ConferenceMacroValue(program)));
-  ReplaceFirstInTemplate(pieces, "@TO@", MacroArgument(WithoutTrailingBlanks(program.CurrentTo)));
-  ReplaceFirstInTemplate(pieces, "@FROM@", MacroArgument(program.CurrentFrom));
+  ReplaceFirstInTemplate(pieces, "@CONF@", MacroArgument(macros.conference));
+  ReplaceFirstInTemplate(pieces, "@TO@", MacroArgument(macros.to));
+  ReplaceFirstInTemplate(pieces, "@FROM@", MacroArgument(macros.from));
   std::string filled;
   for (const Piece& piece : pieces) filled += piece.text;
   return filled;
 }
 
-CommandResult RunCommand(Program& program, std::string command) {
-  command = FillCommandMacros(program, command);
+CommandResult RunCommand(const CommandParts& parts, std::string command) {
+  command = FillCommandMacros(parts.macros, command);
 
-  Console& console = program.console;
+  Console& console = parts.screen.console;
   std::optional<std::vector<Cell>> saved = console.SaveRect(console.Screen());
-  console.SetAttribute(program.screen_info.start_attribute);
+  console.SetAttribute(parts.screen.screen_info.start_attribute);
   console.SetCursorShape(CursorShape::kNormal);
   console.Clear();
 
   CommandResult result;
   if (!command.empty() && command[0] == '!') {
-    result = RunSwapped(program, command.substr(1));
+    result = RunSwapped(parts, command.substr(1));
     // The run ends from here, on the screen the command left.
     if (!result.status.ok()) return result;
   } else {
-    result.code = RunInShell(program, command);
+    result.code = RunInShell(parts.screen.terminal, parts.system, command);
   }
 
-  ReturnToWorkDir(program);
+  ReturnToWorkDir(parts);
   console.SetCursorShape(CursorShape::kHidden);
   if (saved) console.RestoreRect(console.Screen(), *saved);
   return result;
 }
 
-CommandResult RunArchiverCommand(Program& program, std::string command, std::string& output) {
+CommandResult RunArchiverCommand(const CommandParts& parts, std::string command, std::string& output) {
   output.clear();
-  if (!command.empty() && command[0] == '!') return RunCommand(program, command);
-  command = FillCommandMacros(program, command);
+  if (!command.empty() && command[0] == '!') return RunCommand(parts, command);
+  command = FillCommandMacros(parts.macros, command);
   CommandResult result;
-  result.code = program.system.RunShellCaptured(command, output);
-  ReturnToWorkDir(program);
+  result.code = parts.system.RunShellCaptured(command, output);
+  ReturnToWorkDir(parts);
   return result;
 }
 
-void KeepArchiverOutput(Program& program, const std::string& output) {
+void KeepArchiverOutput(Terminal& terminal, const std::string& output) {
   if (output.empty()) return;
   // The archiver repeats names from the archive, which the board chose:
   // only printable ASCII and line ends go to the user's terminal.
@@ -168,13 +154,13 @@ void KeepArchiverOutput(Program& program, const std::string& output) {
     shown += (c == '\n' || c == '\t' || (byte >= 0x20 && byte < 0x7F)) ? c : '?';
   }
   if (shown.back() != '\n') shown += '\n';
-  program.terminal.KeepAfterExit("The archiver said:\n" + shown);
+  terminal.KeepAfterExit("The archiver said:\n" + shown);
 }
 
 int ShellSwapKit::Execute(const std::string& /*swap_dir*/, int /*option_word*/, const std::string& command) {
   std::error_code error;
   std::filesystem::path start = std::filesystem::current_path(error);
-  int status = RunInShell(program_, command);
+  int status = RunInShell(terminal_, system_, command);
   if (return_to_current_dir_ && !error) std::filesystem::current_path(start, error);
   exit_status_ = status;
   return status == -1 ? kSwapCannotStart : kSwapOk;
@@ -222,20 +208,20 @@ SwapKitResult SwapKitResultFor(int code) {
   return {};  // 0, 8, 20 to 255: nothing to show
 }
 
-CommandResult RunSwappedWith(Program& program, SwapKit& kit, const std::string& command) {
-  program.console.Put("Executing: " + command + "\n");
+CommandResult RunSwappedWith(const CommandParts& parts, SwapKit& kit, const std::string& command) {
+  parts.screen.console.Put("Executing: " + command + "\n");
   kit.SetReturnToCurrentDir(1);
   kit.SetSecondOption(1);
-  int code = kit.Execute(program.config.ProgramDir, 0, command);
+  int code = kit.Execute(parts.program_dir, 0, command);
   SwapKitResult result = SwapKitResultFor(code);
   if (result.ends_run) return {kit.ExitStatus(), Status::BadData(command).EndsRun(ExitCode::kSwitchFailed)};
-  if (!result.message.empty()) ShowWarning(program, 2, result.width, result.message);
+  if (!result.message.empty()) ShowWarning(parts.screen, 2, result.width, result.message);
   return {kit.ExitStatus(), Status::Ok()};
 }
 
-CommandResult RunSwapped(Program& program, const std::string& command) {
-  ShellSwapKit kit(program);
-  return RunSwappedWith(program, kit, command);
+CommandResult RunSwapped(const CommandParts& parts, const std::string& command) {
+  ShellSwapKit kit(parts.screen.terminal, parts.system);
+  return RunSwappedWith(parts, kit, command);
 }
 
 namespace {
@@ -351,8 +337,10 @@ ArchiverMessage ZipExtractMessage(int code) {
   }
 }
 
-Status RunZipAdd(Program& program, const std::string& command) { return RunArchiver(program, command, ZipAddMessage); }
+Status RunZipAdd(const CommandParts& parts, const std::string& command) {
+  return RunArchiver(parts, command, ZipAddMessage);
+}
 
-Status RunZipExtract(Program& program, const std::string& command) {
-  return RunArchiver(program, command, ZipExtractMessage);
+Status RunZipExtract(const CommandParts& parts, const std::string& command) {
+  return RunArchiver(parts, command, ZipExtractMessage);
 }

@@ -43,9 +43,9 @@ class SetupProgramTest : public ::testing::Test {
 };
 
 TEST_F(SetupProgramTest, FindsTheSetupProgramInTheProgramDirectoryFirst) {
-  EXPECT_NE(FindSetupProgram(program()), ProgDir() + "qpconfig");
+  EXPECT_NE(FindSetupProgram(program().config.ProgramDir), ProgDir() + "qpconfig");
   WriteShellScript(ProgDir() + "qpconfig", "exit 0\n");
-  EXPECT_EQ(FindSetupProgram(program()), ProgDir() + "qpconfig");
+  EXPECT_EQ(FindSetupProgram(program().config.ProgramDir), ProgDir() + "qpconfig");
 }
 
 TEST_F(SetupProgramTest, WritesRunsInProgramDirReturnsToWorkDirAndReadsBack) {
@@ -57,7 +57,7 @@ TEST_F(SetupProgramTest, WritesRunsInProgramDirReturnsToWorkDirAndReadsBack) {
   changed.ProgramDir = ProgDir();
   InstallStandIn(changed);
 
-  EXPECT_TRUE(RunSetupProgram(program()).ok());
+  EXPECT_TRUE(RunSetupProgram(OutsideProgramPartsOf(program())).ok());
   EXPECT_EQ(ReadFile(ProgDir() + "SEEN.CFG"), before);
   EXPECT_TRUE(fs::equivalent(ReadFile(ProgDir() + "RAN_IN.TXT").substr(0, ProgDir().size() - 1), ProgDir()));
   EXPECT_TRUE(fs::equivalent(fs::current_path(), program().WorkDir));
@@ -74,7 +74,7 @@ TEST_F(SetupProgramTest, AtStartUpNothingIsWrittenFirstAndTheRunStaysWhereItWas)
   fresh.ProgramDir = ProgDir();
   InstallStandIn(fresh);
 
-  EXPECT_TRUE(RunSetupProgram(program()).ok());
+  EXPECT_TRUE(RunSetupProgram(OutsideProgramPartsOf(program())).ok());
   EXPECT_FALSE(fs::exists(ProgDir() + "SEEN.CFG"));
   EXPECT_TRUE(fs::equivalent(fs::current_path(), root_.path()));
   EXPECT_EQ(program().config.ZipExtract, "unzip -o -j -qq");
@@ -84,7 +84,7 @@ TEST_F(SetupProgramTest, SetupProgramThatFailsLeavesTheWrittenSettings) {
   EnterWorkDir();
   program().config.ZipAdd = "zip -j -q";
   WriteShellScript(ProgDir() + "qpconfig", "exit 3\n");
-  EXPECT_TRUE(RunSetupProgram(program()).ok());
+  EXPECT_TRUE(RunSetupProgram(OutsideProgramPartsOf(program())).ok());
   EXPECT_EQ(program().config.ZipAdd, "zip -j -q");
   EXPECT_TRUE(fs::equivalent(fs::current_path(), program().WorkDir));
 }
@@ -94,7 +94,7 @@ TEST_F(SetupProgramTest, RealQpconfigWritesDefaultsAtStartUp) {
   if (!fs::exists(built)) GTEST_SKIP() << "qpconfig is not built";
   fs::current_path(root_.path());
   // Found beside the running program when the program directory has none.
-  EXPECT_TRUE(RunSetupProgram(program()).ok());
+  EXPECT_TRUE(RunSetupProgram(OutsideProgramPartsOf(program())).ok());
   EXPECT_EQ(program().config.ZipExtract, "unzip -o -j -qq");
   EXPECT_EQ(program().config.PacketDir, ProgDir() + "packets/");
   EXPECT_TRUE(fs::is_directory(ProgDir() + "packets"));
@@ -130,7 +130,7 @@ TEST_F(DosShellTest, ComspecRunsAndEverythingComesBack) {
   WriteShellScript(root_ / "myshell", "touch SHELL_RAN\ncd /\n");
   rig_.system.SetEnv("COMSPEC", root_ / "myshell");
   rig_.system.SetEnv("SHELL", "/nonexistent/shell");
-  DosShell(program());
+  DosShell(OutsideProgramPartsOf(program()));
   EXPECT_TRUE(fs::exists(root_.path() / "WORK" / "SHELL_RAN"));
   EXPECT_EQ(rig_.terminal.suspensions, 1);
   EXPECT_TRUE(fs::equivalent(fs::current_path(), program().WorkDir));
@@ -140,14 +140,14 @@ TEST_F(DosShellTest, ComspecRunsAndEverythingComesBack) {
 TEST_F(DosShellTest, ShellVariableStandsInForComspec) {
   WriteShellScript(root_ / "myshell", "touch SHELL_RAN\n");
   rig_.system.SetEnv("SHELL", root_ / "myshell");
-  DosShell(program());
+  DosShell(OutsideProgramPartsOf(program()));
   EXPECT_TRUE(fs::exists(root_.path() / "WORK" / "SHELL_RAN"));
   ExpectConsoleAsBefore();
 }
 
 TEST_F(DosShellTest, NoShellLeavesTheScreenAsItWas) {
   program().console.SetCursorShape(CursorShape::kHidden);
-  DosShell(program());
+  DosShell(OutsideProgramPartsOf(program()));
   EXPECT_EQ(rig_.terminal.suspensions, 0);
   EXPECT_EQ(program().console.GetCursorShape(), CursorShape::kHidden);
   ExpectConsoleAsBefore();

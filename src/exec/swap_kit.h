@@ -9,7 +9,9 @@
 
 #include <string>
 
-class Program;
+struct CommandMacros;
+class System;
+class Terminal;
 
 class SwapKit {
  public:
@@ -30,14 +32,15 @@ inline constexpr int kSwapCannotStart = 8;  // the shell could not be started
 
 class ShellSwapKit : public SwapKit {
  public:
-  explicit ShellSwapKit(Program& program) : program_(program) {}
+  ShellSwapKit(Terminal& terminal, System& system) : terminal_(terminal), system_(system) {}
   void SetReturnToCurrentDir(int on) override { return_to_current_dir_ = on; }
   void SetSecondOption(int on) override { second_option_ = on; }
   int Execute(const std::string& swap_dir, int option_word, const std::string& command) override;
   int ExitStatus() const override { return exit_status_; }
 
  private:
-  Program& program_;
+  Terminal& terminal_;
+  System& system_;
   int return_to_current_dir_ = 0;
   int second_option_ = 0;
   int exit_status_ = -1;
@@ -70,4 +73,4 @@ ArchiverMessage ZipExtractMessage(int code);
 // Fills "@CONF@", "@TO@" and "@FROM@" (the first occurrence of each, in
 // that order) with shell-quoted values. Text put in by one macro is never
 // searched for the next, so a value cannot smuggle in a macro of its own.
-std::string FillCommandMacros(const Program& program, const std::string& command);
+std::string FillCommandMacros(const CommandMacros& macros, const std::string& command);

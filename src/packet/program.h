@@ -13,8 +13,11 @@
 #include <string>
 
 #include "core/config.h"
+#include "core/config_file.h"
 #include "core/run_hooks.h"
 #include "core/run_options.h"
+#include "exec/command_runner.h"
+#include "exec/setup_program.h"
 #include "packet/message_view.h"
 #include "packet/packet_session.h"
 #include "platform/system.h"
@@ -45,3 +48,10 @@ class Program : public Screen, public PacketSession, public MessageView, public 
 
   std::string& UserName() { return config.UserName; }
 };
+
+// The parts of the run that the configuration file, the command runner and
+// the ways out to other programs work with; the command's macros are those
+// of the message last read.
+ConfigFileParts ConfigFilePartsOf(Program& program);
+CommandParts CommandPartsOf(Program& program);
+OutsideProgramParts OutsideProgramPartsOf(Program& program);

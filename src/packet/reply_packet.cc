@@ -117,11 +117,11 @@ CommandResult AddToArchive(Program& program, const std::string& archive, const s
   // said is shown after the run.
   const PackerTempSweep sweep(archive);
   std::string output;
-  const CommandResult run = RunArchiverCommand(program, command, output);
+  const CommandResult run = RunArchiverCommand(CommandPartsOf(program), command, output);
   if (!run.status.ok()) return run;
   if (run.code != 0) {
     sweep.RemoveNewOnes();
-    KeepArchiverOutput(program, output);
+    KeepArchiverOutput(program.terminal, output);
     return run;
   }
   return {IsNonEmptyFile(archive) ? 0 : kNoArchiveLeft, Status::Ok()};

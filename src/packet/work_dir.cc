@@ -185,16 +185,16 @@ Status RunExtract(Program& program, int archive_type, const std::string& command
     ExtractedLinkSweep sweep;
     if (archive_type == kArchiveArc) {
       std::string output;
-      const CommandResult run = RunArchiverCommand(program, command, output);
+      const CommandResult run = RunArchiverCommand(CommandPartsOf(program), command, output);
       if (!run.status.ok()) return run.status;
       if (run.code != 0) {
-        KeepArchiverOutput(program, output);
+        KeepArchiverOutput(program.terminal, output);
         const ArchiverMessage stopped = ArchiverStopMessage(run.code);
         if (!stopped.text.empty()) ShowWarning(program, 2, stopped.width, stopped.text);
         return Status::BadData(command).EndsRun(ExitCode::kArchiveFailed);
       }
     } else {
-      const Status extracted = RunZipExtract(program, command);
+      const Status extracted = RunZipExtract(CommandPartsOf(program), command);
       if (!extracted.ok()) return extracted;
     }
   }
