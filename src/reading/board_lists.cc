@@ -11,28 +11,28 @@
 namespace {
 
 void MarkTwits(const Program& program, ReaderState& state) {
-  state.from_twit.assign(static_cast<std::size_t>(state.count), false);
-  state.twit_count = 0;
-  if (state.board.twits.empty()) return;
-  for (const ThreadRecord& record : state.threads.records) {
-    const std::string& from = state.threads.from_names[record.from_group];
+  state.marks.from_twit.assign(static_cast<std::size_t>(state.tables.count), false);
+  state.marks.twit_count = 0;
+  if (state.marks.board.twits.empty()) return;
+  for (const ThreadRecord& record : state.tables.threads.records) {
+    const std::string& from = state.tables.threads.from_names[record.from_group];
     std::string long_from;
     const PacketLongValues& long_values = LongValuesInView(program, state);
-    const auto found = long_values.find(state.offsets[record.message_index]);
+    const auto found = long_values.find(state.tables.offsets[record.message_index]);
     if (found != long_values.end()) long_from = found->second.from;
-    if (IsTwit(state.board, from) || (!long_from.empty() && IsTwit(state.board, long_from))) {
-      state.from_twit[record.message_index] = true;
-      ++state.twit_count;
+    if (IsTwit(state.marks.board, from) || (!long_from.empty() && IsTwit(state.marks.board, long_from))) {
+      state.marks.from_twit[record.message_index] = true;
+      ++state.marks.twit_count;
     }
   }
 }
 
 void MarkKeywords(const Program& program, ReaderState& state) {
-  state.has_keyword.assign(static_cast<std::size_t>(state.count), false);
-  for (const std::string& keyword : state.board.keywords) {
-    const SearchRequest request{Cp437ToUtf8(keyword), SearchPlace::kConference, state.slot, {}};
-    for (const SearchHit& hit : SearchMessages(program, state.bbs_id, request).hits) {
-      if (hit.message_index < state.count) state.has_keyword[hit.message_index] = true;
+  state.marks.has_keyword.assign(static_cast<std::size_t>(state.tables.count), false);
+  for (const std::string& keyword : state.marks.board.keywords) {
+    const SearchRequest request{Cp437ToUtf8(keyword), SearchPlace::kConference, state.tables.slot, {}};
+    for (const SearchHit& hit : SearchMessages(program, state.tables.bbs_id, request).hits) {
+      if (hit.message_index < state.tables.count) state.marks.has_keyword[hit.message_index] = true;
     }
   }
 }
@@ -40,21 +40,21 @@ void MarkKeywords(const Program& program, ReaderState& state) {
 }  // namespace
 
 std::string ApplyBoardLists(Program& program, ReaderState& state) {
-  state.board = {};
+  state.marks.board = {};
   std::string bytes;
   bool whole = false;
   const std::string path = ResolveFileName("TOREADER.EXT");
-  if (FileExists(path) && ReadFileHead(path, kToReaderFileLimit, bytes, whole)) state.board = ParseToReaderExt(bytes);
+  if (FileExists(path) && ReadFileHead(path, kToReaderFileLimit, bytes, whole)) state.marks.board = ParseToReaderExt(bytes);
   MarkTwits(program, state);
   MarkKeywords(program, state);
-  if (state.twit_count == 0) return {};
-  return std::to_string(state.twit_count) + " message(s) from twits passed over - W shows them";
+  if (state.marks.twit_count == 0) return {};
+  return std::to_string(state.marks.twit_count) + " message(s) from twits passed over - W shows them";
 }
 
 bool IsHiddenAt(const ReaderState& state, int position) {
-  if (state.show_twits || position < 0 || position >= state.count) return false;
+  if (state.view.show_twits || position < 0 || position >= state.tables.count) return false;
   const auto index = static_cast<std::size_t>(state.MessageIndexAt(position));
-  return index < state.from_twit.size() && state.from_twit[index];
+  return index < state.marks.from_twit.size() && state.marks.from_twit[index];
 }
 
 int VisiblePosition(const ReaderState& state, int position, int step) {
@@ -63,23 +63,23 @@ int VisiblePosition(const ReaderState& state, int position, int step) {
 }
 
 std::string ToggleTwits(ReaderState& state) {
-  state.show_twits = !state.show_twits;
-  if (state.twit_count == 0) return "No messages from twits here";
-  return std::to_string(state.twit_count) +
-         (state.show_twits ? " message(s) from twits shown - W passes over them" : " message(s) from twits passed over");
+  state.view.show_twits = !state.view.show_twits;
+  if (state.marks.twit_count == 0) return "No messages from twits here";
+  return std::to_string(state.marks.twit_count) +
+         (state.view.show_twits ? " message(s) from twits shown - W passes over them" : " message(s) from twits passed over");
 }
 
 std::vector<SearchPattern> KeywordPatterns(const ReaderState& state) {
   std::vector<SearchPattern> patterns;
-  for (const std::string& keyword : state.board.keywords) patterns.emplace_back(Cp437ToUtf8(keyword));
+  for (const std::string& keyword : state.marks.board.keywords) patterns.emplace_back(Cp437ToUtf8(keyword));
   return patterns;
 }
 
 bool RefuseReadOnly(Program& program, ReaderState& state) {
-  if (state.slot == program.RepliesConference) return false;
+  if (state.tables.slot == program.RepliesConference) return false;
   const int conference =
-      ConferenceOfHeader(program, state.header[qwk::kConference], state.header[qwk::kConference + 1]);
-  if (!IsReadOnlyArea(state.board, conference)) return false;
+      ConferenceOfHeader(program, state.message.header[qwk::kConference], state.message.header[qwk::kConference + 1]);
+  if (!IsReadOnlyArea(state.marks.board, conference)) return false;
   if (program.config.SoundOn) PlaySound(program, kSoundBuzz);
   state.note = "The board takes no messages in this conference (read-only)";
   return true;

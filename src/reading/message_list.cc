@@ -42,21 +42,21 @@ std::string Rule(int length) { return std::string(static_cast<std::size_t>(std::
 // message text, so a set named only there does not count.)
 TextCharset ListCharset(const Program& program, const ReaderState& state, const ThreadRecord& record) {
   const std::size_t index = static_cast<std::size_t>(record.message_index);
-  if (index >= state.offsets.size()) return TextCharset{};
+  if (index >= state.tables.offsets.size()) return TextCharset{};
   const PacketLongValues& long_values = LongValuesInView(program, state);
-  const auto found = long_values.find(state.offsets[index]);
+  const auto found = long_values.find(state.tables.offsets[index]);
   return found == long_values.end() ? TextCharset{} : DeclaredCharset(found->second, {});
 }
 
 // A message's subject in UTF-8: the whole one the board gave in
 // HEADERS.DAT where the header's field begins it, else the field.
 std::string SubjectOf(const Program& program, const ReaderState& state, const ThreadRecord& record) {
-  const std::string& field = state.threads.subjects[record.subject_group];
+  const std::string& field = state.tables.threads.subjects[record.subject_group];
   const TextCharset charset = ListCharset(program, state, record);
   const std::size_t index = static_cast<std::size_t>(record.message_index);
-  if (index < state.offsets.size()) {
+  if (index < state.tables.offsets.size()) {
     const PacketLongValues& long_values = LongValuesInView(program, state);
-    const auto found = long_values.find(state.offsets[index]);
+    const auto found = long_values.find(state.tables.offsets[index]);
     if (found != long_values.end() && found->second.subject.size() > field.size() &&
         ExtendedValueFits(found->second.subject, field)) {
       return HeaderValueUtf8(found->second.subject, charset);
@@ -86,7 +86,7 @@ struct ListColumns {
 constexpr int kTreeLevels = 8;
 
 bool DrawsTree(const ReaderState& state) {
-  return state.thread_order == kOrderReplyTree && state.threads.tree.size() == static_cast<std::size_t>(state.count);
+  return state.tables.thread_order == kOrderReplyTree && state.tables.threads.tree.size() == static_cast<std::size_t>(state.tables.count);
 }
 
 int LongestName(const std::vector<std::string>& names) {
@@ -99,22 +99,22 @@ ListColumns LayOutColumns(const Program& program, const ReaderState& state) {
   ListColumns columns;
   bool fits = !DrawsTree(state);
   if (!fits) {
-    columns.tree_subjects.resize(state.threads.tree.size());
-    for (const ThreadRecord& record : state.threads.records) {
+    columns.tree_subjects.resize(state.tables.threads.tree.size());
+    for (const ThreadRecord& record : state.tables.threads.records) {
       columns.tree_subjects[record.message_index] = SubjectOf(program, state, record);
     }
-    columns.last_replies = LastReplies(state.threads.tree);
+    columns.last_replies = LastReplies(state.tables.threads.tree);
     columns.line_drawing = LocaleIsUtf8(program.system);
   }
-  for (const ThreadRecord& record : state.threads.records) {
+  for (const ThreadRecord& record : state.tables.threads.records) {
     fits = fits && TextWidth(TrimmedRight(SubjectOf(program, state, record))) <= kColumnWidth;
   }
   // A screen wider than 80 columns gives the subjects its width.
   if (fits && program.console.Width() <= kListRight) return columns;
   columns.right = std::max(program.console.Width(), kListRight);
   columns.row_width = columns.right - kListLeft - 1;
-  columns.to = LongestName(state.threads.to_names);
-  columns.from = LongestName(state.threads.from_names);
+  columns.to = LongestName(state.tables.threads.to_names);
+  columns.from = LongestName(state.tables.threads.from_names);
   columns.subject = columns.row_width - kFixedWidth - columns.to - columns.from;
   return columns;
 }
@@ -131,7 +131,7 @@ std::string ListTitle(const ListColumns& columns) {
 // The subject column of the reply-tree order: the branches, then the
 // subject only where a reply changes it.
 std::string TreeSubject(const ReaderState& state, const ListColumns& columns, const ThreadRecord& record) {
-  const auto& tree = state.threads.tree;
+  const auto& tree = state.tables.threads.tree;
   const int index = record.message_index;
   const int parent = tree[index].parent;
   const std::string& subject = columns.tree_subjects[index];
@@ -145,9 +145,9 @@ std::string TreeSubject(const ReaderState& state, const ListColumns& columns, co
 // One row of the list, in UTF-8.
 std::string MessageRow(const Program& program, const ReaderState& state, const ListColumns& columns,
                        const ThreadRecord& record) {
-  const ThreadTables& tables = state.threads;
+  const ThreadTables& tables = state.tables.threads;
   const TextCharset charset = ListCharset(program, state, record);
-  std::uint8_t flags = state.flags[record.message_index];
+  std::uint8_t flags = state.tables.flags[record.message_index];
   std::string row = Cp437ToUtf8(std::string{(flags & kFlagRead) ? '\xFB' : ' ', (flags & kFlagMarked) ? 'M' : ' ',
                                             (flags & kFlagReplied) ? '*' : ' '});
   row.append(" ").append(RightAligned(tables.numbers[record.message_index], 6));
@@ -171,13 +171,13 @@ int DrawPage(Program& program, const ReaderState& state, const ListColumns& colu
   Console& console = program.console;
   console.SetAttribute(program.Colour(kWindowText));
   console.Clear();
-  int first = page * state.list_page_size;
-  int last = std::min(state.count, first + state.list_page_size);
+  int first = page * state.list.page_size;
+  int last = std::min(state.tables.count, first + state.list.page_size);
   for (int at = first; at < last; ++at) {
-    console.WriteTextAt(1, at - first + 1, MessageRow(program, state, columns, state.threads.records[at]));
+    console.WriteTextAt(1, at - first + 1, MessageRow(program, state, columns, state.tables.threads.records[at]));
     // A message holding one of the board's keywords stands out.
-    const auto index = static_cast<std::size_t>(state.threads.records[at].message_index);
-    const bool keyword = index < state.has_keyword.size() && state.has_keyword[index];
+    const auto index = static_cast<std::size_t>(state.tables.threads.records[at].message_index);
+    const bool keyword = index < state.marks.has_keyword.size() && state.marks.has_keyword[index];
     colours.push_back(keyword ? MatchColour(program.Colour(kWindowText)) : program.Colour(kWindowText));
     if (keyword) {
       const Rect window = console.Window();
@@ -185,7 +185,7 @@ int DrawPage(Program& program, const ReaderState& state, const ListColumns& colu
     }
   }
   console.SetAttribute(program.Colour(kWindowTitle));
-  console.WriteAt(1, state.list_page_size + 1,
+  console.WriteAt(1, state.list.page_size + 1,
                   " <Esc> - Cancel          <PgUp> - Previous Page          <PgDn> - Next Page");
   return last - first;
 }
@@ -293,8 +293,8 @@ struct ListPlace {
 // A page holds as many messages as the screen has rows for: 20 on 25 rows.
 void FitPageToScreen(const Screen& screen, ReaderState& state) {
   constexpr int kRowsBesideMessages = 5;
-  state.list_page_size = std::max(std::min(state.count, screen.console.Height() - kRowsBesideMessages), 1);
-  state.list_bottom = kListTop + state.list_page_size + 2;
+  state.list.page_size = std::max(std::min(state.tables.count, screen.console.Height() - kRowsBesideMessages), 1);
+  state.list.bottom = kListTop + state.list.page_size + 2;
 }
 
 void DrawListPage(Program& program, const ReaderState& state, ListPlace& place) {
@@ -308,12 +308,12 @@ void DrawListPage(Program& program, const ReaderState& state, ListPlace& place) 
 }
 
 void OpenList(Program& program, ReaderState& state, ListPlace& place) {
-  const int position = place.page * state.list_page_size + place.row;
+  const int position = place.page * state.list.page_size + place.row;
   FitPageToScreen(program, state);
-  place.page = position / state.list_page_size;
-  place.row = position - place.page * state.list_page_size;
+  place.page = position / state.list.page_size;
+  place.row = position - place.page * state.list.page_size;
   place.columns = LayOutColumns(program, state);
-  place.opened = OpenWindow(program, kListLeft, kListTop, place.columns.right, state.list_bottom, 0,
+  place.opened = OpenWindow(program, kListLeft, kListTop, place.columns.right, state.list.bottom, 0,
                             ListTitle(place.columns), kWindowText) >= 0;
   DrawListPage(program, state, place);
 }
@@ -328,7 +328,7 @@ int PickRow(Screen& screen, int column, int row, int width, int count, int start
 
 void ShowMessageList(Program& program, ReaderState& state) {
   ListPlace place;
-  place.row = state.position;
+  place.row = state.place.position;
   OpenList(program, state, place);
   // At a new size the list opens again, as wide and tall as the screen
   // allows, on the page that holds the highlighted message.
@@ -347,14 +347,14 @@ void ShowMessageList(Program& program, ReaderState& state) {
         RefuseAtEnd(program, "First Page");
       }
     } else if (picked == kPickPageDown) {
-      if ((state.count - 1) / state.list_page_size > place.page) {
+      if ((state.tables.count - 1) / state.list.page_size > place.page) {
         ShowStatus(program, " ");
         ++place.page, place.row = 0;
       } else {
         RefuseAtEnd(program, "Last Page");
       }
     } else {
-      if (picked != kPickEsc) state.position = place.page * state.list_page_size + picked;
+      if (picked != kPickEsc) state.place.position = place.page * state.list.page_size + picked;
       break;
     }
     DrawListPage(program, state, place);

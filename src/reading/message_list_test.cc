@@ -22,15 +22,15 @@ class MessageListTest : public testing::Test {
  protected:
   // n messages, each in its own groups, numbered 1000 + index.
   void Conference(int n) {
-    state.count = n;
-    state.flags.assign(n, 0);
+    state.tables.count = n;
+    state.tables.flags.assign(n, 0);
     for (int i = 0; i < n; ++i) {
       auto group = static_cast<std::int16_t>(i);
-      state.threads.records.push_back({group, group, group, group});
-      state.threads.to_names.push_back(Field("TO " + std::to_string(i), 25));
-      state.threads.from_names.push_back(Field("FROM " + std::to_string(i), 25));
-      state.threads.subjects.push_back(Field("SUBJECT " + std::to_string(i), 25));
-      state.threads.numbers.push_back(Field(std::to_string(1000 + i), 7));
+      state.tables.threads.records.push_back({group, group, group, group});
+      state.tables.threads.to_names.push_back(Field("TO " + std::to_string(i), 25));
+      state.tables.threads.from_names.push_back(Field("FROM " + std::to_string(i), 25));
+      state.tables.threads.subjects.push_back(Field("SUBJECT " + std::to_string(i), 25));
+      state.tables.threads.numbers.push_back(Field(std::to_string(1000 + i), 7));
     }
   }
   const Console& Screen() const { return rig.terminal.Screen(); }
@@ -42,10 +42,10 @@ class MessageListTest : public testing::Test {
 
 TEST_F(MessageListTest, RowLayoutAndTitle) {
   Conference(3);
-  state.threads.to_names[1] = "A NAME LONGER THAN TWENTY-ONE";
-  state.threads.numbers[1] = "1234567";
-  state.flags[1] = kFlagRead | kFlagMarked | kFlagReplied;
-  state.position = 1;
+  state.tables.threads.to_names[1] = "A NAME LONGER THAN TWENTY-ONE";
+  state.tables.threads.numbers[1] = "1234567";
+  state.tables.flags[1] = kFlagRead | kFlagMarked | kFlagReplied;
+  state.place.position = 1;
   rig.terminal.Key(key::kEsc);
   ShowMessageList(rig.program, state);
 
@@ -64,7 +64,7 @@ TEST_F(MessageListTest, RowLayoutAndTitle) {
             " <Esc> - Cancel          <PgUp> - Previous Page          <PgDn> - Next Page");
   EXPECT_EQ(Screen().GetCellColour(4, 3), 0x70);
   EXPECT_EQ(Screen().GetCellColour(79, 3), 0x70);
-  EXPECT_EQ(state.position, 1);
+  EXPECT_EQ(state.place.position, 1);
 }
 
 // The three flag columns of a row: read, marked and replied, each from its
@@ -72,10 +72,10 @@ TEST_F(MessageListTest, RowLayoutAndTitle) {
 // record (the list runs in thread order, the flags in index order).
 TEST_F(MessageListTest, FlagColumnsShowReadMarkedAndReplied) {
   Conference(6);
-  std::reverse(state.threads.records.begin(), state.threads.records.end());
+  std::reverse(state.tables.threads.records.begin(), state.tables.threads.records.end());
   const std::uint8_t flags[6] = {kFlagReplied, kFlagRead | kFlagReplied, 0, kFlagSaved, kFlagMarked,
                                  kFlagRead | kFlagMarked | kFlagReplied};
-  for (int i = 0; i < 6; ++i) state.flags[i] = flags[i];
+  for (int i = 0; i < 6; ++i) state.tables.flags[i] = flags[i];
   rig.terminal.Key(key::kEsc);
   ShowMessageList(rig.program, state);
   // Row 2 is the first position, message index 5; row 7 is index 0.
@@ -90,8 +90,8 @@ TEST_F(MessageListTest, SmallConferenceGetsASmallWindowAndOnePage) {
   Conference(7);
   rig.terminal.Key(key::kPgDn).Key(key::kEsc);
   ShowMessageList(rig.program, state);
-  EXPECT_EQ(state.list_page_size, 7);
-  EXPECT_EQ(state.list_bottom, 10);
+  EXPECT_EQ(state.list.page_size, 7);
+  EXPECT_EQ(state.list.bottom, 10);
   EXPECT_EQ(Screen().RowText(9).substr(3, 15), " <Esc> - Cancel");
   EXPECT_EQ(Screen().RowText(10).substr(2, 3), "\xC0\xC4\xC4");
   EXPECT_EQ(Status(), "Last Page ");
@@ -100,39 +100,39 @@ TEST_F(MessageListTest, SmallConferenceGetsASmallWindowAndOnePage) {
 
 TEST_F(MessageListTest, OpensOnThePageOfThePosition) {
   Conference(45);
-  state.position = 23;
+  state.place.position = 23;
   rig.terminal.Key(key::kEnter);
   ShowMessageList(rig.program, state);
   EXPECT_EQ(Screen().RowText(2).substr(3, 10), "    1020  ");
   EXPECT_EQ(Screen().GetCellColour(4, 5), 0x70);  // the fourth row
-  EXPECT_EQ(state.position, 23);
+  EXPECT_EQ(state.place.position, 23);
 }
 
 TEST_F(MessageListTest, PagingAndPicking) {
   Conference(45);
-  state.position = 23;
+  state.place.position = 23;
   rig.terminal.Key(key::kPgDn).Key(key::kPgDn).Key(key::kPgUp).Key(key::kPgUp).Key(key::kPgUp);
   rig.terminal.Key(key::kDown).Key(key::kDown).Key(key::kEnter);
   ShowMessageList(rig.program, state);
   EXPECT_EQ(Status(), "First Page");
-  EXPECT_EQ(state.position, 2);
+  EXPECT_EQ(state.place.position, 2);
 }
 
 TEST_F(MessageListTest, LastPageRefusesPgDn) {
   Conference(45);
-  state.position = 40;
+  state.place.position = 40;
   rig.terminal.Key(key::kPgDn).Key(key::kUp).Key('+');
   ShowMessageList(rig.program, state);
   EXPECT_EQ(Status(), "Last Page ");
-  EXPECT_EQ(state.position, 44);  // Up on the first row wraps to the page's last row
+  EXPECT_EQ(state.place.position, 44);  // Up on the first row wraps to the page's last row
 }
 
 TEST_F(MessageListTest, EscKeepsThePosition) {
   Conference(45);
-  state.position = 30;
+  state.place.position = 30;
   rig.terminal.Key(key::kDown).Key(key::kEsc);
   ShowMessageList(rig.program, state);
-  EXPECT_EQ(state.position, 30);
+  EXPECT_EQ(state.place.position, 30);
   EXPECT_EQ(rig.program.windows.Count(), 0);
 }
 
@@ -187,8 +187,8 @@ TEST(PickRowTest, GivesEveryRowTheFirstRowsColourBack) {
 // HEADERS.DAT is shown as far as the row goes.
 TEST_F(MessageListTest, LongSubjectsTakeTheRoomTheRowHas) {
   Conference(3);
-  state.threads.subjects[1] = "A subject of twenty-five!";
-  state.offsets = {0x80, 0x100, 0x180};
+  state.tables.threads.subjects[1] = "A subject of twenty-five!";
+  state.tables.offsets = {0x80, 0x100, 0x180};
   const std::string whole = "SUBJECT 2 and the rest of it, which HEADERS.DAT gives whole and long";
   rig.program.ExtendedHeaders[0x180].subject = whole;
   rig.program.ExtendedHeaders[0x80].subject = "Another subject that the field does not begin";
@@ -219,10 +219,10 @@ namespace {
 // their own bytes; code page 437 names keep their glyphs.
 TEST_F(MessageListTest, FieldsInTheirCharacterSets) {
   Conference(3);
-  state.offsets = {0x80, 0x100, 0x180};
-  state.threads.to_names[0] = "M\x81LLER";                      // code page 437
-  state.threads.to_names[1] = "\xD0\x9F\xD1\x91\xD1\x82\xD1\x80";  // UTF-8, named by nothing
-  state.threads.subjects[2] = "\xF0\xD2\xC9\xD7\xC5\xD4";         // KOI8-R, as HEADERS.DAT says
+  state.tables.offsets = {0x80, 0x100, 0x180};
+  state.tables.threads.to_names[0] = "M\x81LLER";                      // code page 437
+  state.tables.threads.to_names[1] = "\xD0\x9F\xD1\x91\xD1\x82\xD1\x80";  // UTF-8, named by nothing
+  state.tables.threads.subjects[2] = "\xF0\xD2\xC9\xD7\xC5\xD4";         // KOI8-R, as HEADERS.DAT says
   rig.program.ExtendedHeaders[0x180].ftn_charset = "KOI8-R 2";
   rig.terminal.Key(key::kEsc);
   ShowMessageList(rig.program, state);

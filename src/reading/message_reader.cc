@@ -45,10 +45,10 @@ enum class Outcome {
 
 bool Forward(const ConfigRecord& config) { return config.ReadDirection == kReadForward; }
 
-bool IsRead(const ReaderState& state, int at) { return (state.flags[state.MessageIndexAt(at)] & kFlagRead) != 0; }
+bool IsRead(const ReaderState& state, int at) { return (state.tables.flags[state.MessageIndexAt(at)] & kFlagRead) != 0; }
 
 bool AllRead(const ReaderState& state) {
-  return std::all_of(state.flags.begin(), state.flags.end(), [](std::uint8_t f) { return (f & kFlagRead) != 0; });
+  return std::all_of(state.tables.flags.begin(), state.tables.flags.end(), [](std::uint8_t f) { return (f & kFlagRead) != 0; });
 }
 
 int UpperKey(int key) { return key > 0 && key < 256 ? std::toupper(key) : key; }
@@ -69,24 +69,24 @@ void PersonalAlert(Program& program, const MessageHeader& header) {
 // its summary from VOTING.DAT stands in for the blank text, so no record
 // is offered as an empty message.
 void ShowVoteInsteadOfBlankText(Program& program, ReaderState& state) {
-  if (state.header[qwk::kStatus] != kVoteStatus) return;
+  if (state.message.header[qwk::kStatus] != kVoteStatus) return;
   MessageContent& content = program.CurrentMessage;
   if (!std::all_of(content.lines.begin(), content.lines.end(), IsBlankLine)) return;
   // VOTING.DAT is read once a reader run, when its first vote record shows.
-  if (!state.voting_loaded) {
+  if (!state.votes.loaded) {
     // Read only so far: an archive may unpack it to hundreds of megabytes.
     constexpr std::size_t kVotingLimit = 16 * 1024 * 1024;
     std::string bytes;
     bool whole = false;
-    if (ReadFileHead(ResolveFileName("VOTING.DAT"), kVotingLimit, bytes, whole)) state.voting = ParseVotingDat(bytes);
-    state.voting_loaded = true;
+    if (ReadFileHead(ResolveFileName("VOTING.DAT"), kVotingLimit, bytes, whole)) state.votes.records = ParseVotingDat(bytes);
+    state.votes.loaded = true;
   }
-  const auto found = state.voting.find(state.offsets[state.MessageIndexAt(state.position)]);
-  const std::vector<std::string> summary = VotingSummary(found == state.voting.end() ? nullptr : &found->second);
+  const auto found = state.votes.records.find(state.tables.offsets[state.MessageIndexAt(state.place.position)]);
+  const std::vector<std::string> summary = VotingSummary(found == state.votes.records.end() ? nullptr : &found->second);
   content.lines.clear();
   for (const std::string& line : summary) content.lines.push_back(Cp437LineToUtf8(line));
-  state.line_count = static_cast<int>(content.lines.size());
-  program.MessageLineCount = state.line_count;
+  state.message.line_count = static_cast<int>(content.lines.size());
+  program.MessageLineCount = state.message.line_count;
 }
 
 // The message's rows in the reader's text window, the board's keywords
@@ -102,8 +102,8 @@ class MessageRows : public TextRows {
   void Draw(int index, int row, bool whole_page) const override { rows_->Draw(index, row, whole_page); }
   void LayOutAgain() override {
     const LayoutOptions layout{.width = program_.console.Window().Width(),
-                               .kludges = state_.show_kludges,
-                               .codes = state_.show_codes ? TextCodes::kShown : TextCodes::kColours,
+                               .kludges = state_.view.show_kludges,
+                               .codes = state_.view.show_codes ? TextCodes::kShown : TextCodes::kColours,
                                .normal = program_.Colour(kMessageText)};
     rows_.emplace(program_, LayOutMessage(program_.CurrentMessage, layout), keywords_);
   }
@@ -119,8 +119,8 @@ class MessageRows : public TextRows {
 // end the conference ends.
 Outcome Step(Program& program, ReaderState& state, bool onward) {
   const int step = onward == Forward(program.config) ? 1 : -1;
-  state.position = VisiblePosition(state, state.position + step, step);
-  return state.position < 0 || state.position >= state.count ? Outcome::kEnd : Outcome::kLeave;
+  state.place.position = VisiblePosition(state, state.place.position + step, step);
+  return state.place.position < 0 || state.place.position >= state.tables.count ? Outcome::kEnd : Outcome::kLeave;
 }
 
 // A refusal whose note the message drawn next shows in its status line.
@@ -131,22 +131,22 @@ void Refuse(Screen& screen, ReaderState& state, const char* note) {
 
 // G: back to where the last step came from; never past either end.
 Outcome GoBack(Program& program, ReaderState& state) {
-  bool came_onward = state.last_command == '+' || state.last_command == '=';
+  bool came_onward = state.place.last_command == '+' || state.place.last_command == '=';
   const int step = Forward(program.config) && came_onward ? -1 : 1;
   // The twits' messages the step passed over are passed over again.
-  const int back = VisiblePosition(state, state.position + step, step);
+  const int back = VisiblePosition(state, state.place.position + step, step);
   if (back < 0) {
     Refuse(program, state, "First Message");
-  } else if (back > state.count - 1) {
+  } else if (back > state.tables.count - 1) {
     Refuse(program, state, "Last Message");
   } else {
-    state.position = back;
+    state.place.position = back;
   }
   return Outcome::kLeaveKeepLast;
 }
 
 void ToggleMark(PacketSession& session, ReaderState& state) {
-  std::uint8_t& flags = state.FlagsAt(state.position);
+  std::uint8_t& flags = state.FlagsAt(state.place.position);
   flags ^= kFlagMarked;
   session.MarkedCount += (flags & kFlagMarked) ? 1 : -1;
 }
@@ -155,78 +155,78 @@ void ToggleMark(PacketSession& session, ReaderState& state) {
 // of the reply file (an index entry beyond it shows a blank header, which
 // must not be written into the file).
 void WriteHeaderBack(ReaderState& state) {
-  std::fstream& file = state.message_file;
-  std::uint32_t offset = state.offsets[state.MessageIndexAt(state.position)];
+  std::fstream& file = state.message.file;
+  std::uint32_t offset = state.tables.offsets[state.MessageIndexAt(state.place.position)];
   file.clear();
   file.seekg(0, std::ios::end);
   std::streamoff size = file.tellg();
   if (size < 0 || static_cast<std::streamoff>(offset) + kHeaderSize > size) return;
   file.seekp(offset);
-  file.write(reinterpret_cast<const char*>(state.header.data()), kHeaderSize);
+  file.write(reinterpret_cast<const char*>(state.message.header.data()), kHeaderSize);
   file.flush();
   file.clear();
 }
 
 // K: kill or restore a reply; only the Replies conference has replies.
 void ToggleKilled(Program& program, ReaderState& state) {
-  if (state.slot != program.RepliesConference) {
+  if (state.tables.slot != program.RepliesConference) {
     Refuse(program, state, "You can only kill replies");
     return;
   }
-  std::uint8_t& active = state.header[qwk::kActive];
+  std::uint8_t& active = state.message.header[qwk::kActive];
   active = active == qwk::kActiveFlag ? qwk::kKilledFlag : qwk::kActiveFlag;
   WriteHeaderBack(state);
 }
 
-bool InReplies(const PacketSession& session, const ReaderState& state) { return state.slot == session.RepliesConference; }
+bool InReplies(const PacketSession& session, const ReaderState& state) { return state.tables.slot == session.RepliesConference; }
 
 // After message entry in the Replies conference: the reply file, index,
 // flags and threads again, since entry has added to all of them. An index
 // that cannot be read back ends the reader without writing its flags.
 bool ReloadReplies(Program& program, ReaderState& state) {
-  if (!OpenMessageFile(program, state.slot, state.bbs_id, state.message_file)) {
-    state.ended = UnopenableMessageFile(program, state.slot, state.bbs_id, "\r\n");
+  if (!OpenMessageFile(program, state.tables.slot, state.tables.bbs_id, state.message.file)) {
+    state.ended = UnopenableMessageFile(program, state.tables.slot, state.tables.bbs_id, "\r\n");
     return false;
   }
   LoadOwnLongValues(program, state);
-  state.count = ReaderMessageCount(program, state.slot);
-  if (!FileExists(state.index_file)) {
+  state.tables.count = ReaderMessageCount(program, state.tables.slot);
+  if (!FileExists(state.tables.index_file)) {
     state.flags_lost = true;
     return false;
   }
-  LoadIndexOffsets(state.index_file, state.count, state.offsets);
-  LoadFlags(state.flag_file, state.count, state.flags);
-  if (!LoadThreadFile(ResolveFileName(state.thread_file), state.count, state.threads)) {
-    state.ended = BuildThreads(program, state.slot, state.bbs_id, state.threads);
+  LoadIndexOffsets(state.tables.index_file, state.tables.count, state.tables.offsets);
+  LoadFlags(state.tables.flag_file, state.tables.count, state.tables.flags);
+  if (!LoadThreadFile(ResolveFileName(state.tables.thread_file), state.tables.count, state.tables.threads)) {
+    state.ended = BuildThreads(program, state.tables.slot, state.tables.bbs_id, state.tables.threads);
   }
   return state.ended.ok();
 }
 
 // The message on screen again (message entry used the line table).
 void RereadMessage(Program& program, ReaderState& state) {
-  int lines = ReadMessage(program, state.message_file, state.offsets[state.MessageIndexAt(state.position)],
-                          state.header, LongValuesInView(program, state));
-  state.line_count = std::max(lines, 0);
+  int lines = ReadMessage(program, state.message.file, state.tables.offsets[state.MessageIndexAt(state.place.position)],
+                          state.message.header, LongValuesInView(program, state));
+  state.message.line_count = std::max(lines, 0);
 }
 
 // E and R: message entry, with the reply file closed around it when the
 // Replies conference is on screen. Returns what entry returned, or -1 when
 // the reader has to end (state.ended says so when the run ends too).
 int RunEntry(Program& program, ReaderState& state, int key) {
-  const EntryResult entry = EditMessage(program, key, state.header, state.bbs_id, &state.note);
+  const EntryResult entry = EditMessage(program, key, state.message.header, state.tables.bbs_id, &state.note);
   if (!entry.status.ok()) {
     state.ended = entry.status;
     return -1;
   }
   const int saved = entry.saved;
-  if (key == kReplyKey && saved >= 1) state.FlagsAt(state.position) |= kFlagReplied;
+  if (key == kReplyKey && saved >= 1) state.FlagsAt(state.place.position) |= kFlagReplied;
   if (InReplies(program, state) && !ReloadReplies(program, state)) return -1;
   return saved;
 }
 
 // E: a new message in the conference of the message on screen.
 Outcome NewMessage(Program& program, ReaderState& state) {
-  if (InReplies(program, state)) state.message_file.close();
+  if (InReplies(program, state)) state.message.file.close();
   if (RunEntry(program, state, kNewMessageKey) < 0) return Outcome::kEnd;
   RereadMessage(program, state);
   return Outcome::kStay;
@@ -238,21 +238,21 @@ Outcome NewMessage(Program& program, ReaderState& state) {
 Outcome Reply(Program& program, ReaderState& state) {
   const ConfigRecord& config = program.config;
   if (InReplies(program, state)) {
-    state.message_file.close();
-    FormatForEditor(program, state.header.data(), kQuoteNone, state.line_count, config.MessageFileName, false, false);
+    state.message.file.close();
+    FormatForEditor(program, state.message.header.data(), kQuoteNone, state.message.line_count, config.MessageFileName, false, false);
   } else {
     std::remove(ResolveFileName(config.QuoteFileName).c_str());
-    FormatForEditor(program, state.header.data(), config.QuoteStyle, state.line_count, config.QuoteFileName,
+    FormatForEditor(program, state.message.header.data(), config.QuoteStyle, state.message.line_count, config.QuoteFileName,
                     config.QuoteHeader != 0, true);
   }
   // The reply edited again, by its place in the index: after the reload
   // the same position may name another reply when the threads were sorted.
-  int edited = state.MessageIndexAt(state.position);
+  int edited = state.MessageIndexAt(state.place.position);
   int saved = RunEntry(program, state, kReplyKey);
   if (saved < 0) return Outcome::kEnd;
   if (InReplies(program, state) && saved >= 1) {
-    SetReplyKilled(program, state.bbs_id, edited, true);
-    state.note = ReplySavedNote(state.bbs_id);  // the old one no longer counts
+    SetReplyKilled(program, state.tables.bbs_id, edited, true);
+    state.note = ReplySavedNote(state.tables.bbs_id);  // the old one no longer counts
   }
   RereadMessage(program, state);
   return Outcome::kStay;
@@ -260,7 +260,7 @@ Outcome Reply(Program& program, ReaderState& state) {
 
 // A: the address book on the From of the message on screen.
 void OpenAddressBook(Program& program, ReaderState& state) {
-  std::string from = HeaderField(state.header.data(), qwk::kFrom, qwk::kNameWidth);
+  std::string from = HeaderField(state.message.header.data(), qwk::kFrom, qwk::kNameWidth);
   AddressBook(program, from);
 }
 
@@ -290,10 +290,10 @@ Outcome Execute(Program& program, ReaderState& state, int key) {
       ToggleMark(program, state);
       return Outcome::kStay;
     case 'P':
-      PrintMessage(program, state.header, state.line_count);
+      PrintMessage(program, state.message.header, state.message.line_count);
       return Outcome::kStay;
     case 'S':
-      SaveMessageDialog(program, state.header);
+      SaveMessageDialog(program, state.message.header);
       return Outcome::kStay;
     case 'T':
       ThreadMenu(program, state);
@@ -308,10 +308,10 @@ Outcome Execute(Program& program, ReaderState& state, int key) {
       OpenAddressBook(program, state);
       return Outcome::kStay;
     case 'V':
-      state.show_kludges = !state.show_kludges;
+      state.view.show_kludges = !state.view.show_kludges;
       return Outcome::kStay;
     case 'C':
-      state.show_codes = !state.show_codes;
+      state.view.show_codes = !state.view.show_codes;
       return Outcome::kStay;
     case 'J':
       return JumpToParent(program, state) ? Outcome::kLeaveKeepLast : Outcome::kStay;
@@ -335,7 +335,7 @@ Outcome Execute(Program& program, ReaderState& state, int key) {
 // The key the reader acts on: Space and Enter repeat the last command, and
 // "H" (only ever the key that closed the help box) opens the help again.
 int CommandKey(Screen& screen, const ReaderState& state, int key) {
-  if (key == ' ' || key == key::kEnter) key = state.last_command;
+  if (key == ' ' || key == key::kEnter) key = state.place.last_command;
   while (key == 'H') key = UpperKey(ShowHelpBox(screen, ReaderHelp()));
   return key;
 }
@@ -344,13 +344,13 @@ int CommandKey(Screen& screen, const ReaderState& state, int key) {
 // the first row of the text.
 int ShowMessageHeader(Program& program, ReaderState& state) {
   const ConferenceRecord conference = ConferenceRecordOf(program, program.MessageConference);
-  HeaderView view = MessageInViewHeader(program, state.header, conference);
-  view.position = state.position;
-  view.count = state.count;
+  HeaderView view = MessageInViewHeader(program, state.message.header, conference);
+  view.position = state.place.position;
+  view.count = state.tables.count;
   view.read_direction = program.config.ReadDirection;
-  view.flags = state.FlagsAt(state.position);
-  view.in_replies = state.slot == program.RepliesConference;
-  view.last_command = state.last_command;
+  view.flags = state.FlagsAt(state.place.position);
+  view.in_replies = state.tables.slot == program.RepliesConference;
+  view.last_command = state.place.last_command;
   return ShowHeaderAboveText(program, view);
 }
 
@@ -377,25 +377,25 @@ void ReadMessages(Program& program, ReaderState& state) {
       key = CommandKey(program, state, ShowMessage(program, state));
       outcome = Execute(program, state, key);
     }
-    state.FlagsAt(state.left_position) |= kFlagRead;
-    if (outcome != Outcome::kLeaveKeepLast) state.last_command = key;
+    state.FlagsAt(state.place.left_position) |= kFlagRead;
+    if (outcome != Outcome::kLeaveKeepLast) state.place.last_command = key;
     if (outcome == Outcome::kEnd) return;
   }
 }
 
 void CloseReader(Screen& screen, ReaderState& state, bool write_flags) {
   if (write_flags) {
-    std::string bytes(state.flags.begin(), state.flags.end());
-    const std::string path = ResolveFileName(state.flag_file);
+    std::string bytes(state.tables.flags.begin(), state.tables.flags.end());
+    const std::string path = ResolveFileName(state.tables.flag_file);
     if (const Status written = Status::FromIo(path, WriteFileAtomically(path, bytes)); !written.ok()) {
       ShowFileError(screen, "Unable to save the read and marked flags", written);
     }
   }
-  state.message_file.close();
+  state.message.file.close();
   Console& console = screen.console;
   console.SetWindow(1, 1, console.Width(), console.Height() - 1);
   console.Clear();
-  std::remove(ResolveFileName(state.thread_file).c_str());
+  std::remove(ResolveFileName(state.tables.thread_file).c_str());
 }
 
 }  // namespace
@@ -427,69 +427,69 @@ const std::vector<std::string>& ReaderHelp() {
 }
 
 void LoadReaderTables(ReaderState& state, const ThreadTables& built) {
-  LoadIndexOffsets(state.index_file, state.count, state.offsets);
-  LoadFlags(state.flag_file, state.count, state.flags);
-  if (!LoadThreadFile(ResolveFileName(state.thread_file), state.count, state.threads)) state.threads = built;
+  LoadIndexOffsets(state.tables.index_file, state.tables.count, state.tables.offsets);
+  LoadFlags(state.tables.flag_file, state.tables.count, state.tables.flags);
+  if (!LoadThreadFile(ResolveFileName(state.tables.thread_file), state.tables.count, state.tables.threads)) state.tables.threads = built;
 }
 
 bool OpenReader(Program& program, ReaderState& state, int slot, const std::string& bbs_id) {
-  state.slot = slot;
-  state.bbs_id = bbs_id;
-  state.count = ReaderMessageCount(program, slot);
-  if (state.count == 0) return false;
-  state.index_file = IndexFileName(program, slot);
-  state.flag_file = FlagFileName(program, slot);
-  state.thread_file = ThreadFileName(program, slot);
+  state.tables.slot = slot;
+  state.tables.bbs_id = bbs_id;
+  state.tables.count = ReaderMessageCount(program, slot);
+  if (state.tables.count == 0) return false;
+  state.tables.index_file = IndexFileName(program, slot);
+  state.tables.flag_file = FlagFileName(program, slot);
+  state.tables.thread_file = ThreadFileName(program, slot);
 
   ThreadTables built;
   state.ended = BuildThreads(program, slot, bbs_id, built);
   if (!state.ended.ok()) return false;
-  if (!OpenMessageFile(program, slot, bbs_id, state.message_file)) {
+  if (!OpenMessageFile(program, slot, bbs_id, state.message.file)) {
     state.ended = UnopenableMessageFile(program, slot, bbs_id, "\n\r");
     return false;
   }
   LoadOwnLongValues(program, state);
-  if (!FileExists(state.index_file)) {
-    program.console.Printf("Error opening the file %s.\n\r", state.index_file.c_str());
+  if (!FileExists(state.tables.index_file)) {
+    program.console.Printf("Error opening the file %s.\n\r", state.tables.index_file.c_str());
     ReadKey(program);
-    state.message_file.close();
+    state.message.file.close();
     return false;
   }
   LoadReaderTables(state, built);
-  state.thread_order = slot == program.RepliesConference ? kOrderNumber : kOrderSubject;
+  state.tables.thread_order = slot == program.RepliesConference ? kOrderNumber : kOrderSubject;
   // Where the board says who answers whom, the conversations are the order.
-  if (slot != program.RepliesConference && HasReplies(state.threads.tree)) {
-    state.thread_order = kOrderReplyTree;
-    SortThreads(state.threads.records, kOrderReplyTree);
+  if (slot != program.RepliesConference && HasReplies(state.tables.threads.tree)) {
+    state.tables.thread_order = kOrderReplyTree;
+    SortThreads(state.tables.threads.records, kOrderReplyTree);
   }
   return true;
 }
 
 int StartingPosition(const Program& program, const ReaderState& state) {
-  bool skip_read = !state.read_all;
+  bool skip_read = !state.view.read_all;
   int position = 0;
   if (Forward(program.config)) {
-    while (skip_read && position < state.count && IsRead(state, position)) ++position;
+    while (skip_read && position < state.tables.count && IsRead(state, position)) ++position;
   } else {
-    position = state.count - 1;
+    position = state.tables.count - 1;
     while (skip_read && position > 0 && IsRead(state, position)) --position;
   }
-  return std::min(position, state.count - 1);
+  return std::min(position, state.tables.count - 1);
 }
 
 void LoadMessage(Program& program, ReaderState& state) {
-  int lines = ReadMessage(program, state.message_file, state.offsets[state.MessageIndexAt(state.position)],
-                          state.header, LongValuesInView(program, state));
-  state.line_count = std::max(lines, 0);
+  int lines = ReadMessage(program, state.message.file, state.tables.offsets[state.MessageIndexAt(state.place.position)],
+                          state.message.header, LongValuesInView(program, state));
+  state.message.line_count = std::max(lines, 0);
   ShowVoteInsteadOfBlankText(program, state);
-  PersonalAlert(program, state.header);
-  if (state.FlagsAt(state.position) & kFlagMarked) ++program.MarkedCount;
-  state.left_position = state.position;
+  PersonalAlert(program, state.message.header);
+  if (state.FlagsAt(state.place.position) & kFlagMarked) ++program.MarkedCount;
+  state.place.left_position = state.place.position;
 }
 
 int ShowMessage(Program& program, ReaderState& state) {
   program.MessageConference =
-      ConferenceOfHeader(program, state.header[qwk::kConference], state.header[qwk::kConference + 1]);
+      ConferenceOfHeader(program, state.message.header[qwk::kConference], state.message.header[qwk::kConference + 1]);
   const int text_top = ShowMessageHeader(program, state);
   std::string note = std::move(state.note);
   state.note.clear();
@@ -501,21 +501,21 @@ Status MessageReader(Program& program, int slot, const std::string& bbs_id) {
   ReaderState state;
   if (!OpenReader(program, state, slot, bbs_id)) return state.ended;
 
-  state.read_all = program.config.ReadAll != 0;
+  state.view.read_all = program.config.ReadAll != 0;
   bool read = true;
-  if (!state.read_all && slot != program.RepliesConference && AllRead(state)) {
+  if (!state.view.read_all && slot != program.RepliesConference && AllRead(state)) {
     if (AskQuestion(program, Question::kReadAgain) == 1) {
-      state.read_all = true;
+      state.view.read_all = true;
     } else {
       read = false;
     }
   }
   if (read) {
     state.note = ApplyBoardLists(program, state);
-    state.position = StartingPosition(program, state);
-    const int visible = VisiblePosition(state, state.position, Forward(program.config) ? 1 : -1);
-    if (visible >= 0 && visible < state.count) state.position = visible;
-    state.last_command = '+';
+    state.place.position = StartingPosition(program, state);
+    const int visible = VisiblePosition(state, state.place.position, Forward(program.config) ? 1 : -1);
+    if (visible >= 0 && visible < state.tables.count) state.place.position = visible;
+    state.place.last_command = '+';
     ReadMessages(program, state);
     // The run ends from where the reader stopped: nothing is written.
     if (!state.ended.ok()) return state.ended;

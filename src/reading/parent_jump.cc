@@ -7,7 +7,7 @@
 namespace {
 
 int PositionOfMessage(const ReaderState& state, int message_index) {
-  for (int at = 0; at < state.count; ++at) {
+  for (int at = 0; at < state.tables.count; ++at) {
     if (state.MessageIndexAt(at) == message_index) return at;
   }
   return -1;
@@ -16,14 +16,14 @@ int PositionOfMessage(const ReaderState& state, int message_index) {
 }  // namespace
 
 bool JumpToParent(Screen& screen, ReaderState& state) {
-  ParentJump& jump = state.parent_jump;
-  if (jump.back_to >= 0 && jump.from == state.position && jump.back_to < state.count) {
-    state.position = jump.back_to;
+  ParentJump& jump = state.place.parent_jump;
+  if (jump.back_to >= 0 && jump.from == state.place.position && jump.back_to < state.tables.count) {
+    state.place.position = jump.back_to;
     jump = ParentJump{};
     return true;
   }
-  const auto& tree = state.threads.tree;
-  const int index = state.MessageIndexAt(state.position);
+  const auto& tree = state.tables.threads.tree;
+  const int index = state.MessageIndexAt(state.place.position);
   const int parent = static_cast<std::size_t>(index) < tree.size() ? tree[index].parent : -1;
   const int target = parent >= 0 ? PositionOfMessage(state, parent) : -1;
   if (target < 0) {
@@ -31,7 +31,7 @@ bool JumpToParent(Screen& screen, ReaderState& state) {
     state.note = "No parent message in this conference";
     return false;
   }
-  jump = ParentJump{target, state.position};
-  state.position = target;
+  jump = ParentJump{target, state.place.position};
+  state.place.position = target;
   return true;
 }

@@ -82,10 +82,10 @@ void BM_LoadReaderTables(benchmark::State& bench) {
   FullConference conference(static_cast<int>(bench.range(0)), static_cast<int>(bench.range(1)));
   ReaderState state;
   OpenReader(conference.program(), state, conference.number(), "BENCH");
-  ThreadTables built = state.threads;
+  ThreadTables built = state.tables.threads;
   for (auto _ : bench) {
     LoadReaderTables(state, built);
-    benchmark::DoNotOptimize(state.threads.records.data());
+    benchmark::DoNotOptimize(state.tables.threads.records.data());
   }
 }
 BENCHMARK(BM_LoadReaderTables)->Args({1, 400})->Args({4001, 10000})->Unit(benchmark::kMicrosecond);
@@ -95,9 +95,9 @@ void BM_NextMessage(benchmark::State& bench) {
   FullConference conference(static_cast<int>(bench.range(0)), static_cast<int>(bench.range(1)));
   ReaderState state;
   OpenReader(conference.program(), state, conference.number(), "BENCH");
-  if (bench.range(2) == 1) SortThreads(state.threads.records, kOrderReplyTree);
+  if (bench.range(2) == 1) SortThreads(state.tables.threads.records, kOrderReplyTree);
   for (auto _ : bench) {
-    state.position = (state.position + 1) % state.count;
+    state.place.position = (state.place.position + 1) % state.tables.count;
     conference.terminal().Type("Q");
     LoadMessage(conference.program(), state);
     benchmark::DoNotOptimize(ShowMessage(conference.program(), state));

@@ -13,10 +13,10 @@ void RefuseAtEnd(Screen& screen, std::string_view note) {
 
 void LoadOwnLongValues(const PacketSession& session, ReaderState& state) {
   state.own_long_values.clear();
-  if (state.slot == session.RepliesConference) state.own_long_values = NotedReplyHeaders(state.bbs_id);
+  if (state.tables.slot == session.RepliesConference) state.own_long_values = NotedReplyHeaders(state.tables.bbs_id);
 }
 
 const PacketLongValues& LongValuesInView(const PacketSession& session, const ReaderState& state) {
-  return state.slot == session.RepliesConference ? state.own_long_values : session.ExtendedHeaders;
+  return state.tables.slot == session.RepliesConference ? state.own_long_values : session.ExtendedHeaders;
 }
 

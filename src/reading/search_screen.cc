@@ -256,14 +256,14 @@ void ShowSearchResults(Program& program, const std::string& bbs_id, const Search
 
 void SearchFromReader(Program& program, ReaderState& state) {
   SearchRequest request;
-  request.conference = state.slot;
+  request.conference = state.tables.slot;
   if (!AskSearchRequest(program, request)) return;
-  const SearchResult result = RunSearchWithProgress(program, state.bbs_id, request);
+  const SearchResult result = RunSearchWithProgress(program, state.tables.bbs_id, request);
   if (result.hits.empty()) {
     state.note = result.stopped ? "Search stopped: nothing found so far" : "Nothing found";
     if (program.config.SoundOn) PlaySound(program, kSoundBuzz);
     return;
   }
-  ShowSearchResults(program, state.bbs_id, request, result.hits);
+  ShowSearchResults(program, state.tables.bbs_id, request, result.hits);
   state.note = std::to_string(result.hits.size()) + " found";
 }

@@ -49,8 +49,8 @@ void ThreadMenu(Program& program, ReaderState& state) {
     if (key == key::kEsc) break;
     if (key >= key::kF5 && key <= key::kF9) {
       int order = key - key::kF5;
-      SortThreads(state.threads.records, order);
-      state.thread_order = order;
+      SortThreads(state.tables.threads.records, order);
+      state.tables.thread_order = order;
       break;
     }
   }
@@ -63,15 +63,15 @@ namespace {
 // group of the current order stays the same; at the end of the records
 // without a group change the position stays and the jump is refused.
 void JumpThread(Screen& screen, ReaderState& state, int step, const char* refusal) {
-  const auto& records = state.threads.records;
-  const int start = state.position;
-  const int group = ThreadGroup(records[start], state.thread_order);
-  const int last = step > 0 ? state.count - 1 : 0;
-  while (state.position != last && ThreadGroup(records[state.position], state.thread_order) == group) {
-    state.position += step;
+  const auto& records = state.tables.threads.records;
+  const int start = state.place.position;
+  const int group = ThreadGroup(records[start], state.tables.thread_order);
+  const int last = step > 0 ? state.tables.count - 1 : 0;
+  while (state.place.position != last && ThreadGroup(records[state.place.position], state.tables.thread_order) == group) {
+    state.place.position += step;
   }
-  if (ThreadGroup(records[state.position], state.thread_order) == group) {
-    state.position = start;
+  if (ThreadGroup(records[state.place.position], state.tables.thread_order) == group) {
+    state.place.position = start;
     RefuseThreadJump(screen, refusal);
   }
 }
@@ -83,8 +83,8 @@ void NextThread(Screen& screen, ReaderState& state) { JumpThread(screen, state, 
 void PreviousThread(Screen& screen, ReaderState& state) { JumpThread(screen, state, -1, " First Thread"); }
 
 void BulkMark(Program& program, ReaderState& state) {
-  const ThreadTables& tables = state.threads;
-  const ThreadRecord current = tables.records[state.position];
+  const ThreadTables& tables = state.tables.threads;
+  const ThreadRecord current = tables.records[state.place.position];
   bool opened = OpenStandardWindow(program, 6, 13, 53, 21, " BULK MARKING ");
   WriteText(program, 2, 2, kWindowTitle, "<F5>");
   WriteText(program, 2, 3, kWindowTitle, "<F6>");
@@ -107,7 +107,7 @@ void BulkMark(Program& program, ReaderState& state) {
       bool same = key == key::kF8 || (key == key::kF5 && record.to_group == current.to_group) ||
                   (key == key::kF6 && record.from_group == current.from_group) ||
                   (key == key::kF7 && record.subject_group == current.subject_group);
-      if (same) state.flags[record.message_index] |= kFlagMarked;
+      if (same) state.tables.flags[record.message_index] |= kFlagMarked;
     }
   }
   if (opened) CloseWindow(program);

@@ -207,10 +207,10 @@ TEST_F(BuildThreadsTest, MissingMessageFileEndsTheRunAtOnce) {
 class ThreadCommandTest : public testing::Test {
  protected:
   ThreadCommandTest() {
-    state.threads = SampleTables();
-    SortThreads(state.threads.records, kOrderSubject);
-    state.count = 5;
-    state.flags.assign(5, 0);
+    state.tables.threads = SampleTables();
+    SortThreads(state.tables.threads.records, kOrderSubject);
+    state.tables.count = 5;
+    state.tables.flags.assign(5, 0);
   }
   std::string Status() const { return rig.program.console.RowText(25).substr(0, 14); }
 
@@ -219,57 +219,57 @@ class ThreadCommandTest : public testing::Test {
 };
 
 TEST_F(ThreadCommandTest, NextThreadLandsOnTheFirstMessageOfTheNextGroup) {
-  state.position = 0;
+  state.place.position = 0;
   NextThread(rig.program, state);
-  EXPECT_EQ(state.position, 2);
+  EXPECT_EQ(state.place.position, 2);
   NextThread(rig.program, state);
-  EXPECT_EQ(state.position, 4);
+  EXPECT_EQ(state.place.position, 4);
   EXPECT_TRUE(rig.terminal.pauses.empty());
 }
 
 TEST_F(ThreadCommandTest, PreviousThreadLandsOnTheLastMessageOfThePrecedingGroup) {
-  state.position = 4;
+  state.place.position = 4;
   PreviousThread(rig.program, state);
-  EXPECT_EQ(state.position, 3);
-  state.position = 3;  // the middle of a group still goes to the group before
+  EXPECT_EQ(state.place.position, 3);
+  state.place.position = 3;  // the middle of a group still goes to the group before
   PreviousThread(rig.program, state);
-  EXPECT_EQ(state.position, 1);
+  EXPECT_EQ(state.place.position, 1);
 }
 
 TEST_F(ThreadCommandTest, EndsOfTheThreadListStayWithANote) {
-  state.position = 4;
+  state.place.position = 4;
   NextThread(rig.program, state);
-  EXPECT_EQ(state.position, 4);
+  EXPECT_EQ(state.place.position, 4);
   EXPECT_EQ(Status(), "  Last Thread ");
-  state.position = 1;
+  state.place.position = 1;
   PreviousThread(rig.program, state);
-  EXPECT_EQ(state.position, 1);
+  EXPECT_EQ(state.place.position, 1);
   EXPECT_EQ(Status(), "  First Thread");
   EXPECT_EQ(rig.terminal.sounds, (std::vector<int>{3, 3}));
   EXPECT_EQ(rig.terminal.pauses, (std::vector<int>{500, 500}));
 }
 
 TEST_F(ThreadCommandTest, MessageNumberOrderMovesOneAtATime) {
-  SortThreads(state.threads.records, kOrderNumber);
-  state.thread_order = kOrderNumber;
-  state.position = 2;
+  SortThreads(state.tables.threads.records, kOrderNumber);
+  state.tables.thread_order = kOrderNumber;
+  state.place.position = 2;
   NextThread(rig.program, state);
-  EXPECT_EQ(state.position, 3);
+  EXPECT_EQ(state.place.position, 3);
   PreviousThread(rig.program, state);
-  EXPECT_EQ(state.position, 2);
+  EXPECT_EQ(state.place.position, 2);
 }
 
 TEST_F(ThreadCommandTest, ThreadMenuSortsByTheChosenKey) {
   rig.terminal.Type("x").Key(key::kF6);
   ThreadMenu(rig.program, state);
-  EXPECT_EQ(state.thread_order, kOrderTo);
-  EXPECT_EQ(MessageOrder(state.threads.records), (std::vector<int>{0, 3, 1, 2, 4}));
+  EXPECT_EQ(state.tables.thread_order, kOrderTo);
+  EXPECT_EQ(MessageOrder(state.tables.threads.records), (std::vector<int>{0, 3, 1, 2, 4}));
   EXPECT_EQ(rig.program.windows.Count(), 0);
 
   rig.terminal.Key(key::kEsc);
   ThreadMenu(rig.program, state);
-  EXPECT_EQ(state.thread_order, kOrderTo);
-  EXPECT_EQ(MessageOrder(state.threads.records), (std::vector<int>{0, 3, 1, 2, 4}));
+  EXPECT_EQ(state.tables.thread_order, kOrderTo);
+  EXPECT_EQ(MessageOrder(state.tables.threads.records), (std::vector<int>{0, 3, 1, 2, 4}));
 }
 
 TEST_F(ThreadCommandTest, ThreadMenuWindowText) {
@@ -291,17 +291,17 @@ TEST_F(ThreadCommandTest, BulkMarkingMarksTheChosenGroup) {
   for (const Case& c : {Case{key::kF5, {0, 2, 2, 0, 0}}, Case{key::kF6, {0, 0, 2, 2, 0}},
                         Case{key::kF7, {2, 0, 2, 0, 0}}, Case{key::kF8, {2, 2, 2, 2, 2}},
                         Case{key::kEsc, {0, 0, 0, 0, 0}}}) {
-    state.flags.assign(5, 0);
-    state.position = 1;
+    state.tables.flags.assign(5, 0);
+    state.place.position = 1;
     rig.terminal.Type("q").Key(c.key);
     BulkMark(rig.program, state);
-    EXPECT_EQ(state.flags, c.flags) << "key " << c.key;
+    EXPECT_EQ(state.tables.flags, c.flags) << "key " << c.key;
   }
   EXPECT_EQ(rig.program.MarkedCount, 0);
 }
 
 TEST_F(ThreadCommandTest, BulkMarkingWindowNamesTheGroups) {
-  state.position = 1;
+  state.place.position = 1;
   rig.terminal.Key(key::kEsc);
   BulkMark(rig.program, state);
   const Console& screen = rig.terminal.Screen();
