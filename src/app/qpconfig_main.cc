@@ -25,7 +25,16 @@
 
 namespace {
 
-constexpr int kUsageStatus = 2;
+// qpconfig's own exit statuses, as its usage text lists them; the folders
+// that cannot be made end it with the reader's ExitCode::kNoFolders (73).
+enum class SetupExit : int {
+  kDone = 0,
+  kFailed = 1,  // the file could not be read or written, or no screen to edit it on
+  kUsage = 2,   // an option not understood
+};
+
+constexpr int ExitStatus(SetupExit code) { return static_cast<int>(code); }
+
 constexpr int kScreenColumns = 80;
 constexpr int kScreenRows = 24;
 
@@ -75,11 +84,11 @@ std::optional<int> ParseOptions(const std::vector<std::string>& args, Options& o
   for (const std::string& arg : args) {
     if (arg == "--help" || arg == "-h") {
       std::cout << kUsage;
-      return 0;
+      return ExitStatus(SetupExit::kDone);
     }
     if (arg == "--version" || arg == "-V") {
       std::cout << "qpconfig (Quillpost) " << kProductVersion << "\n";
-      return 0;
+      return ExitStatus(SetupExit::kDone);
     }
     if (arg == "--report") {
       options.report = true;
@@ -87,7 +96,7 @@ std::optional<int> ParseOptions(const std::vector<std::string>& args, Options& o
     }
     std::cerr << "qpconfig: unknown option '" << VisibleText(arg) << "'\n"
               << "Try 'qpconfig --help' for the options.\n";
-    return kUsageStatus;
+    return ExitStatus(SetupExit::kUsage);
   }
   return std::nullopt;
 }
@@ -98,17 +107,17 @@ int RunScreens(System& system, const std::string& path) {
     terminal.emplace();
   } catch (const std::exception& error) {
     std::fprintf(stderr, "qpconfig: %s\n", error.what());
-    return 1;
+    return ExitStatus(SetupExit::kFailed);
   }
   if (terminal->Columns() < kScreenColumns || terminal->Rows() < kScreenRows) {
     terminal->Restore();
     std::fprintf(stderr, "qpconfig: the terminal has to be at least 80 x 24; %s is left as it is.\n",
                  kConfigFileName);
-    return 1;
+    return ExitStatus(SetupExit::kFailed);
   }
   Program program(system, *terminal);
   InstallRunHooks(program);
-  int status = 1;
+  int status = ExitStatus(SetupExit::kFailed);
   try {
     status = RunSetupScreens(program, path, LoadConfigFile(path));
   } catch (const ProgramExit& exit) {
@@ -117,7 +126,7 @@ int RunScreens(System& system, const std::string& path) {
   } catch (const std::exception& error) {
     terminal->Restore();
     std::fprintf(stderr, "qpconfig: %s\n", error.what());
-    return 1;
+    return ExitStatus(SetupExit::kFailed);
   }
   terminal->Restore();
   return status;
@@ -140,6 +149,6 @@ int main(int argc, char** argv) {
     return ExitStatus(ExitCode::kNoFolders);
   }
   const std::string& path = chosen.path;
-  if (EnsureConfigFile(system, path, std::cout, std::cerr) != 0) return 1;
+  if (EnsureConfigFile(system, path, std::cout, std::cerr) != 0) return ExitStatus(SetupExit::kFailed);
   return RunScreens(system, path);
 }
