@@ -59,17 +59,17 @@ std::string EditorCommandPrefix(const Program& program) {
   return PlainEditor(program.system);
 }
 
-bool EditorUsesUtf8(const Program& program) { return LocaleIsUtf8(program.system); }
+bool EditorUsesUtf8(const System& system) { return LocaleIsUtf8(system); }
 
-bool AppendEditorFile(const Program& program, const std::string& path, std::string_view cp437_text) {
-  std::string bytes = EditorUsesUtf8(program) ? Cp437ToUtf8(cp437_text) : std::string(cp437_text);
+bool AppendEditorFile(const System& system, const std::string& path, std::string_view cp437_text) {
+  std::string bytes = EditorUsesUtf8(system) ? Cp437ToUtf8(cp437_text) : std::string(cp437_text);
   return AppendToFile(ResolveFileName(path), bytes).ok();
 }
 
-bool ReadEditorFile(const Program& program, const std::string& path, std::string& cp437_text, int& replaced) {
+bool ReadEditorFile(const System& system, const std::string& path, std::string& cp437_text, int& replaced) {
   std::string bytes;
   if (!ReadWholeFile(ResolveFileName(path), bytes).ok()) return false;
-  cp437_text = EditorUsesUtf8(program) ? Utf8ToCp437(bytes, replaced) : bytes;
+  cp437_text = EditorUsesUtf8(system) ? Utf8ToCp437(bytes, replaced) : bytes;
   return true;
 }
 
@@ -79,6 +79,6 @@ int FormatForEditor(Program& program, const std::uint8_t* header, int quote_styl
   std::copy(header, header + kHeaderSize, copy.begin());
   const std::string text = FormattedMessageText(program, copy, quote_style, line_count, with_header, all_lines);
   int replaced = 0;
-  const std::string bytes = EditorUsesUtf8(program) ? text : Utf8ToCp437(text, replaced);
+  const std::string bytes = EditorUsesUtf8(program.system) ? text : Utf8ToCp437(text, replaced);
   return AppendToFile(ResolveFileName(path), bytes).ok() ? 1 : 0;
 }

@@ -49,11 +49,11 @@ TEST(EditorTextTest, LocaleAndEditorChoice) {
   system.UnsetEnv("LC_ALL");
   system.UnsetEnv("LC_CTYPE");
   system.SetEnv("LANG", "de_DE.utf8");
-  EXPECT_TRUE(EditorUsesUtf8(program));
+  EXPECT_TRUE(EditorUsesUtf8(program.system));
   system.SetEnv("LC_CTYPE", "C");
-  EXPECT_FALSE(EditorUsesUtf8(program));
+  EXPECT_FALSE(EditorUsesUtf8(program.system));
   system.SetEnv("LC_ALL", "en_GB.UTF-8");
-  EXPECT_TRUE(EditorUsesUtf8(program));
+  EXPECT_TRUE(EditorUsesUtf8(program.system));
 
   program.config.EditorCommand = "joe -nobackups";
   system.SetEnv("VISUAL", "emacs");

@@ -126,7 +126,7 @@ class Entry {
       ShowStatus(program_, "Adding Replies");
       std::string text;
       int replaced = 0;
-      if (!ReadEditorFile(program_, program_.config.MessageFileName, text, replaced) || text.empty()) {
+      if (!ReadEditorFile(program_.system, program_.config.MessageFileName, text, replaced) || text.empty()) {
         return Edited::kNothing;
       }
       utf8_ = replaced > 0 && TakeAsUtf8(text);
@@ -240,7 +240,7 @@ class Entry {
     threads.Write();
     if (result == 0) return 0;
     RemoveWorkFiles(program_);
-    AdvanceTagline(program_);
+    AdvanceTagline(program_.config);
     told_ = ReplySavedNote(bbs_id_);
     return 1;
   }
@@ -255,7 +255,7 @@ class Entry {
   // those bytes.
   bool TakeAsUtf8(std::string& text) const {
     std::string saved;
-    if (!utf8_board_ || !EditorUsesUtf8(program_) ||
+    if (!utf8_board_ || !EditorUsesUtf8(program_.system) ||
         !ReadWholeFile(ResolveFileName(program_.config.MessageFileName), saved).ok() || !IsValidUtf8(saved)) {
       return false;
     }

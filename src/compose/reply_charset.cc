@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "compose/editor_text.h"
-#include "packet/program.h"
+#include "packet/packet_session.h"
 
-bool BoardMarksUtf8(const Program& program) {
-  return std::any_of(program.ExtendedHeaders.begin(), program.ExtendedHeaders.end(),
+bool BoardMarksUtf8(const ConferenceTables& tables) {
+  return std::any_of(tables.ExtendedHeaders.begin(), tables.ExtendedHeaders.end(),
                      [](const auto& section) { return section.second.utf8; });
 }
 

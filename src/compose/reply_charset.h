@@ -12,10 +12,10 @@
 
 #include "platform/unicode_text.h"  // IsValidUtf8, Utf8Length, Utf8PrefixBytes
 
-class Program;
+struct ConferenceTables;
 
 // True when a section of the packet's HEADERS.DAT marks its message UTF-8.
-bool BoardMarksUtf8(const Program& program);
+bool BoardMarksUtf8(const ConferenceTables& tables);
 
 // Text of code page 437 with E3h line ends (the tag block, kludge lines)
 // as UTF-8 with line feeds.

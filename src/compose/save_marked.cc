@@ -82,7 +82,7 @@ class MarkedSaver {
   std::string failed_name_;
 };
 
-bool HasMessages(const Program& program, int slot) { return ConferenceRecordOf(program, slot).message_count > 0; }
+bool HasMessages(const PacketSession& session, int slot) { return ConferenceRecordOf(session, slot).message_count > 0; }
 
 // Every real conference, then Personal; false (after telling the user)
 // when a conference's files failed.
@@ -115,23 +115,23 @@ bool SaveFromMessageFile(Program& program, MarkedSaver& saver) {
   return true;
 }
 
-int MarkedInSlot(const Program& program, int slot) {
+int MarkedInSlot(const PacketSession& session, int slot) {
   std::string flags;
-  if (!HasMessages(program, slot) || !ReadWholeFile(ResolveFileName(FlagFileName(program, slot)), flags).ok()) return 0;
-  const std::size_t count = std::min(static_cast<std::size_t>(ConferenceRecordOf(program, slot).message_count), flags.size());
+  if (!HasMessages(session, slot) || !ReadWholeFile(ResolveFileName(FlagFileName(session, slot)), flags).ok()) return 0;
+  const std::size_t count = std::min(static_cast<std::size_t>(ConferenceRecordOf(session, slot).message_count), flags.size());
   return static_cast<int>(std::count_if(flags.begin(), flags.begin() + static_cast<long>(count),
                                         [](char flag) { return (static_cast<std::uint8_t>(flag) & kFlagMarked) != 0; }));
 }
 
 }  // namespace
 
-int CountMarkedMessages(const Program& program) {
+int CountMarkedMessages(const PacketSession& session) {
   int marked = 0;
-  const int highest = std::min(program.ConferenceLimit - 3, static_cast<int>(program.ConferenceTable.size()) - 1);
+  const int highest = std::min(session.ConferenceLimit - 3, static_cast<int>(session.ConferenceTable.size()) - 1);
   for (int slot = 0; slot <= highest; ++slot) {
-    if (slot != program.PersonalConference && slot != program.RepliesConference) marked += MarkedInSlot(program, slot);
+    if (slot != session.PersonalConference && slot != session.RepliesConference) marked += MarkedInSlot(session, slot);
   }
-  return marked + MarkedInSlot(program, program.PersonalConference) + MarkedInSlot(program, program.RepliesConference);
+  return marked + MarkedInSlot(session, session.PersonalConference) + MarkedInSlot(session, session.RepliesConference);
 }
 
 void SaveMarked(Program& program, const std::string& bbs_id) {

@@ -14,10 +14,11 @@
 #include <string>
 
 class Program;
+struct PacketSession;
 
 void SaveMarked(Program& program, const std::string& bbs_id);
 
 // The messages still marked in the open packet's read-flag files (every
 // conference with messages, Personal and Replies): a message marked and
 // unmarked again is not counted, however often it was shown between.
-int CountMarkedMessages(const Program& program);
+int CountMarkedMessages(const PacketSession& session);

@@ -107,8 +107,8 @@ void NextTagline(ConfigRecord& config) {
   current = current < config.TaglineCount ? current + 1 : 1;
 }
 
-void AdvanceTagline(Program& program) {
-  if (program.config.AutoTagline && program.config.TaglineOn) NextTagline(program.config);
+void AdvanceTagline(ConfigRecord& config) {
+  if (config.AutoTagline && config.TaglineOn) NextTagline(config);
 }
 
 void AddTagline(Program& program, int column, int row) {

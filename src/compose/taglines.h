@@ -31,7 +31,7 @@ std::string CurrentTaglineText(const ConfigRecord& config);
 void PreviousTagline(ConfigRecord& config);
 void NextTagline(ConfigRecord& config);
 // After a saved entry, when AutoTagline and TaglineOn are both set.
-void AdvanceTagline(Program& program);
+void AdvanceTagline(ConfigRecord& config);
 // F6 of the header form: a new tagline edited at (column, row) of the
 // current window, or with the table full (question 5) the current one.
 void AddTagline(Program& program, int column, int row);

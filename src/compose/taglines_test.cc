@@ -49,10 +49,10 @@ TEST_F(TaglinesTest, StepsWrapRound) {
   PreviousTagline(rig.program.config);
   EXPECT_EQ(rig.program.config.CurrentTagline, 2);
   rig.program.config.AutoTagline = 0;
-  AdvanceTagline(rig.program);
+  AdvanceTagline(rig.program.config);
   EXPECT_EQ(rig.program.config.CurrentTagline, 2);
   rig.program.config.AutoTagline = 1;
-  AdvanceTagline(rig.program);
+  AdvanceTagline(rig.program.config);
   EXPECT_EQ(rig.program.config.CurrentTagline, 1);
 }
 

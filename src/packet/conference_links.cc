@@ -3,18 +3,18 @@
 #include <algorithm>
 
 #include "packet/conference_files.h"
-#include "packet/program.h"
+#include "packet/packet_session.h"
 #include "packet/qwk_header.h"
 #include "platform/mapped_file.h"
 
-std::vector<MessageLinks> ReadConferenceLinks(const Program& program, int slot, const std::string& bbs_id,
+std::vector<MessageLinks> ReadConferenceLinks(const PacketSession& session, int slot, const std::string& bbs_id,
                                               const std::vector<std::uint32_t>& offsets) {
   std::vector<MessageLinks> links(offsets.size());
   MappedFile file;
-  if (!file.Open(MessageFilePath(program, slot, bbs_id))) return links;
+  if (!file.Open(MessageFilePath(session, slot, bbs_id))) return links;
   const std::string_view bytes = file.bytes();
   PacketLongValues noted;
-  const PacketLongValues& long_values = SlotLongValues(program, slot, bbs_id, noted);
+  const PacketLongValues& long_values = SlotLongValues(session, slot, bbs_id, noted);
   for (std::size_t i = 0; i < offsets.size(); ++i) {
     const std::size_t offset = offsets[i];
     if (offset > bytes.size() || bytes.size() - offset < static_cast<std::size_t>(kBlockSize)) continue;

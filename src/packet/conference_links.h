@@ -10,10 +10,10 @@
 
 #include "packet/message_links.h"
 
-class Program;
+struct PacketSession;
 
 // The links of the messages at `offsets` (by message index) in the slot's
 // message file; an offset past the file's end gives a message without
 // links. A file that cannot be mapped gives none at all.
-std::vector<MessageLinks> ReadConferenceLinks(const Program& program, int slot, const std::string& bbs_id,
+std::vector<MessageLinks> ReadConferenceLinks(const PacketSession& session, int slot, const std::string& bbs_id,
                                               const std::vector<std::uint32_t>& offsets);

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "packet/program.h"
+#include "packet/packet_session.h"
 
 namespace {
 
@@ -17,7 +17,7 @@ int RealConferenceEnd(const ConferenceTables& tables) {
 
 }  // namespace
 
-void AllocateConferenceTable(Program& program) { program.ConferenceTable.assign(kConferenceSlots, ConferenceRecord{}); }
+void AllocateConferenceTable(ConferenceTables& tables) { tables.ConferenceTable.assign(kConferenceSlots, ConferenceRecord{}); }
 
 void ResetUserInfo(ConferenceTables& tables) { tables.UserInfoTable = MacroNamedUserInfo(); }
 

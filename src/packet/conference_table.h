@@ -13,7 +13,6 @@
 
 #include "packet/conference_record.h"
 
-class Program;
 struct ConferenceTables;
 
 // Boards that numbered their conferences below this limit are the ones the
@@ -23,7 +22,7 @@ inline constexpr int kConferenceNameWidth = 10;
 
 // Zero-filled records for every slot. Throws std::bad_alloc when there is
 // no memory for them: the top of the program ends the run with code 99.
-void AllocateConferenceTable(Program& program);
+void AllocateConferenceTable(ConferenceTables& tables);
 // Every user information value back to its own macro name.
 void ResetUserInfo(ConferenceTables& tables);
 

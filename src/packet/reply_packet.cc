@@ -181,7 +181,7 @@ void TellWhereRepliesAre(Program& program, const std::string& kept, const std::s
 // with a code that keeps the work directory.
 Status EndKeepingReplies(Program& program, const std::string& bbs_id, int result) {
   TellWhereRepliesAre(program, KeepReplyFileCopy(program, bbs_id), bbs_id);
-  return EndForArchiver(program, ReplyPacketPath(program, bbs_id), result);
+  return EndForArchiver(program, ReplyPacketPath(program.config, bbs_id), result);
 }
 
 // A file of the reply packet could not be written (a full disk, a
@@ -191,7 +191,7 @@ Status EndKeepingReplies(Program& program, const std::string& bbs_id, int result
 Status EndForFileError(Program& program, const std::string& bbs_id, const std::string& what, const Status& failure) {
   TellWhereRepliesAre(program, KeepReplyFileCopy(program, bbs_id), bbs_id);
   ShowFileError(program, what, failure);
-  return Status::IoError(ReplyPacketPath(program, bbs_id), failure.error_number()).EndsRun(ArchiverExitCode(program));
+  return Status::IoError(ReplyPacketPath(program.config, bbs_id), failure.error_number()).EndsRun(ArchiverExitCode(program));
 }
 
 // The old reply packet goes to the backup name, replacing an older backup
@@ -199,7 +199,7 @@ Status EndForFileError(Program& program, const std::string& bbs_id, const std::s
 Status CopyToBackup(const Program& program, const std::string& bbs_id, const std::string& old_packet) {
   std::string bytes;
   if (const IoResult read = ReadWholeFile(old_packet, bytes); !read.ok()) return Status::FromIo(old_packet, read);
-  const std::string backup = ReplyPacketBackupPath(program, bbs_id);
+  const std::string backup = ReplyPacketBackupPath(program.config, bbs_id);
   return Status::FromIo(backup, WriteFileAtomically(backup, bytes));
 }
 
@@ -221,7 +221,7 @@ Status KeepOldPacketNotCarried(Program& program, const std::string& bbs_id, cons
 // one, on disk for good: the old one is copied to the backup name first
 // (and kept apart when its replies are not in the new one).
 Status PutPacketInPlace(Program& program, const std::string& bbs_id, const std::string& temp, bool old_exists) {
-  const std::string packet = ReplyPacketPath(program, bbs_id);
+  const std::string packet = ReplyPacketPath(program.config, bbs_id);
   if (old_exists && !program.OldRepliesUnpacked) {
     if (const Status kept = KeepOldPacketNotCarried(program, bbs_id, packet); !kept.ok()) return kept;
   }
@@ -263,7 +263,7 @@ Status WriteReplyPacket(Program& program, const std::string& bbs_id, const Squee
   // Only a packet whose replies were all in this run can be withdrawn for
   // having none left.
   const bool withdraw = !has_replies && squeezed.killed > 0 && program.OldRepliesUnpacked;
-  const std::string packet = ReplyPacketPath(program, bbs_id);
+  const std::string packet = ReplyPacketPath(program.config, bbs_id);
   std::error_code error;
   const bool old_exists = fs::is_regular_file(packet, error);
 
@@ -320,12 +320,12 @@ void DeleteWorkFile(const std::string& name) {
 
 }  // namespace
 
-std::string ReplyPacketPath(const Program& program, const std::string& bbs_id) {
-  return ResolveFileName(program.config.ReplyDir + bbs_id + ".REP");
+std::string ReplyPacketPath(const ConfigRecord& config, const std::string& bbs_id) {
+  return ResolveFileName(config.ReplyDir + bbs_id + ".REP");
 }
 
-std::string ReplyPacketBackupPath(const Program& program, const std::string& bbs_id) {
-  return ReplyPacketPath(program, bbs_id) + ".BAK";
+std::string ReplyPacketBackupPath(const ConfigRecord& config, const std::string& bbs_id) {
+  return ReplyPacketPath(config, bbs_id) + ".BAK";
 }
 
 Status BuildReplyPacket(Program& program, const std::string& packet_name, const std::string& bbs_id,

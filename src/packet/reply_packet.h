@@ -25,6 +25,7 @@
 #include "core/status.h"
 
 class Program;
+struct ConfigRecord;
 
 // `built` gets what the user is told of the reply packet built ("Reply
 // packet <path>: 3 replies"), or "" when none was built. Returns the status
@@ -32,6 +33,6 @@ class Program;
 Status BuildReplyPacket(Program& program, const std::string& packet_name, const std::string& bbs_id,
                         std::string& built);
 
-// The names beside the reply packet.
-std::string ReplyPacketPath(const Program& program, const std::string& bbs_id);
-std::string ReplyPacketBackupPath(const Program& program, const std::string& bbs_id);
+// The names beside the reply packet, in the configuration's ReplyDir.
+std::string ReplyPacketPath(const ConfigRecord& config, const std::string& bbs_id);
+std::string ReplyPacketBackupPath(const ConfigRecord& config, const std::string& bbs_id);
