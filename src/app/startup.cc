@@ -251,7 +251,8 @@ void StartUp(Program& program) {
 
   const Status config = ReadConfig(ConfigFilePartsOf(program));
   EndRunIfConfigUnusable(program, config);
-  if (config.code() == StatusCode::kMissing) EndRunIfConfigUnusable(program, RunSetupProgram(OutsideProgramPartsOf(program)));
+  if (config.code() == StatusCode::kMissing)
+    EndRunIfConfigUnusable(program, RunSetupProgram(OutsideProgramPartsOf(program)));
 
   ShowBackground(program);
   {

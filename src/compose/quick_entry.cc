@@ -96,7 +96,8 @@ Status FindArchiveMethod(Program& program, const std::string& name, bool& found)
     } else {
       // An archiver: no terminal, and the path cannot pass for an option.
       std::string output;
-      const CommandResult run = RunArchiverCommand(CommandPartsOf(program), prefix + " " + ShellQuote(ArgumentPath(path)), output);
+      const CommandResult run =
+          RunArchiverCommand(CommandPartsOf(program), prefix + " " + ShellQuote(ArgumentPath(path)), output);
       if (!run.status.ok()) return run.status;
       program.OldRepliesUnpacked = run.code == 0;
     }

@@ -118,7 +118,8 @@ bool SaveFromMessageFile(Program& program, MarkedSaver& saver) {
 int MarkedInSlot(const PacketSession& session, int slot) {
   std::string flags;
   if (!HasMessages(session, slot) || !ReadWholeFile(ResolveFileName(FlagFileName(session, slot)), flags).ok()) return 0;
-  const std::size_t count = std::min(static_cast<std::size_t>(ConferenceRecordOf(session, slot).message_count), flags.size());
+  const std::size_t count =
+      std::min(static_cast<std::size_t>(ConferenceRecordOf(session, slot).message_count), flags.size());
   return static_cast<int>(std::count_if(flags.begin(), flags.begin() + static_cast<long>(count),
                                         [](char flag) { return (static_cast<std::uint8_t>(flag) & kFlagMarked) != 0; }));
 }

@@ -39,6 +39,8 @@ class CommandRunnerTest : public ::testing::Test {
     fs::current_path(program().WorkDir);
   }
   Program& program() { return program_; }
+  // What the command runner gets from the program as it stands now.
+  CommandParts parts() { return CommandPartsOf(program_); }
   std::string InWork(const std::string& name) const { return (work_.path() / "WORK" / name).string(); }
   bool SameDir(const fs::path& a, const fs::path& b) { return fs::equivalent(a, b); }
 
@@ -74,7 +76,7 @@ TEST_F(CommandRunnerTest, MacrosAreFilledShellQuoted) {
   program().CurrentTo = "O'BRIEN   ";
   program().CurrentFrom = "$(touch pwned)";
   WriteFile(InWork("x"), "keep");
-  int result = RunCommand(CommandPartsOf(program()), "printf '%s\\n' @CONF@ @TO@ @FROM@ > args.txt").code;
+  int result = RunCommand(parts(), "printf '%s\\n' @CONF@ @TO@ @FROM@ > args.txt").code;
   EXPECT_EQ(result, 0);
   EXPECT_EQ(ReadFile(InWork("args.txt")), "a;rm -rf x\nO'BRIEN\n$(touch pwned)\n");
   EXPECT_TRUE(fs::exists(InWork("x")));
@@ -87,49 +89,49 @@ TEST_F(CommandRunnerTest, MacroValuesBeginningWithADashAreNoOptions) {
   program().ConferenceTable[5].name = "-delete";
   program().CurrentTo = "-exec   ";
   program().CurrentFrom = "-=Cyber=-";
-  EXPECT_EQ(FillCommandMacros(CommandPartsOf(program()).macros, "find . -name @CONF@ @TO@ @FROM@"),
+  EXPECT_EQ(FillCommandMacros(parts().macros, "find . -name @CONF@ @TO@ @FROM@"),
             "find . -name ' -delete' ' -exec' ' -=Cyber=-'");
   // touch would take "-d" for its date option and make no file.
   program().CurrentTo = "-d";
-  ASSERT_EQ(RunCommand(CommandPartsOf(program()), "touch @TO@").code, 0);
+  ASSERT_EQ(RunCommand(parts(), "touch @TO@").code, 0);
   EXPECT_TRUE(fs::exists(InWork(" -d")));
 }
 
 TEST_F(CommandRunnerTest, ConferenceZeroIsMain) {
   program().MessageConference = 0;
   program().ConferenceTable[0].name = "General";
-  EXPECT_EQ(FillCommandMacros(CommandPartsOf(program()).macros, "edit @CONF@"), "edit 'MAIN'");
+  EXPECT_EQ(FillCommandMacros(parts().macros, "edit @CONF@"), "edit 'MAIN'");
 }
 
 TEST_F(CommandRunnerTest, OnlyTheFirstOccurrenceOfEachMacroIsReplaced) {
   program().CurrentTo = "BOB";
   program().CurrentFrom = "ANN";
-  EXPECT_EQ(FillCommandMacros(CommandPartsOf(program()).macros, "cmd @TO@ @TO@ @FROM@ @FROM@"), "cmd 'BOB' @TO@ 'ANN' @FROM@");
+  EXPECT_EQ(FillCommandMacros(parts().macros, "cmd @TO@ @TO@ @FROM@ @FROM@"), "cmd 'BOB' @TO@ 'ANN' @FROM@");
 }
 
 TEST_F(CommandRunnerTest, MacroNamesInsideValuesAreNotFilled) {
   program().MessageConference = 7;
   program().ConferenceTable[7].name = "x@TO@y";
   program().CurrentTo = "$(touch pwned)";
-  ASSERT_EQ(RunCommand(CommandPartsOf(program()), "printf '%s\\n' @CONF@ @TO@ > args.txt").code, 0);
+  ASSERT_EQ(RunCommand(parts(), "printf '%s\\n' @CONF@ @TO@ > args.txt").code, 0);
   EXPECT_EQ(ReadFile(InWork("args.txt")), "x@TO@y\n$(touch pwned)\n");
   EXPECT_FALSE(fs::exists(InWork("pwned")));
 }
 
 TEST_F(CommandRunnerTest, ReturnsTheCommandsExitStatus) {
-  EXPECT_EQ(RunCommand(CommandPartsOf(program()), "exit 3").code, 3);
-  EXPECT_EQ(RunCommand(CommandPartsOf(program()), "true").code, 0);
+  EXPECT_EQ(RunCommand(parts(), "exit 3").code, 3);
+  EXPECT_EQ(RunCommand(parts(), "true").code, 0);
 }
 
 TEST_F(CommandRunnerTest, EndsInTheWorkDirWhereverItStarted) {
   TempDir elsewhere;
   fs::current_path(elsewhere.path());
-  RunCommand(CommandPartsOf(program()), "cd / && pwd > /dev/null");
+  RunCommand(parts(), "cd / && pwd > /dev/null");
   EXPECT_TRUE(SameDir(fs::current_path(), program().WorkDir));
 }
 
 TEST_F(CommandRunnerTest, CommandRunsInTheCurrentDirectory) {
-  ASSERT_EQ(RunCommand(CommandPartsOf(program()), "echo hi > here.txt").code, 0);
+  ASSERT_EQ(RunCommand(parts(), "echo hi > here.txt").code, 0);
   EXPECT_EQ(ReadFile(InWork("here.txt")), "hi\n");
 }
 
@@ -139,7 +141,7 @@ TEST_F(CommandRunnerTest, ScreenIsPutBackAndCursorHidden) {
   console.WriteAt(3, 4, "before the command");
   std::vector<Cell> before = console.Cells();
   console.SetCursorShape(CursorShape::kNormal);
-  RunCommand(CommandPartsOf(program()), "true");
+  RunCommand(parts(), "true");
   EXPECT_EQ(console.Cells(), before);
   EXPECT_EQ(console.GetCursorShape(), CursorShape::kHidden);
 }
@@ -178,7 +180,7 @@ TEST_F(CommandRunnerTest, TerminalIsSuspendedAroundTheChild) {
 
 TEST_F(CommandRunnerTest, BangCommandRunsThroughTheSwapperWithMacros) {
   program().MessageConference = 0;
-  int result = RunCommand(CommandPartsOf(program()), "!printf '%s' @CONF@ > conf.txt; exit 4").code;
+  int result = RunCommand(parts(), "!printf '%s' @CONF@ > conf.txt; exit 4").code;
   EXPECT_EQ(result, 4);
   EXPECT_EQ(ReadFile(InWork("conf.txt")), "MAIN");
   EXPECT_EQ(terminal_.suspensions, 1);
@@ -204,7 +206,7 @@ class FakeSwapKit : public SwapKit {
 
 TEST_F(CommandRunnerTest, SwapperIsDrivenInOrderAndItsExitStatusReturned) {
   FakeSwapKit kit(0);
-  EXPECT_EQ(RunSwappedWith(CommandPartsOf(program()), kit, "edit MAIN").code, 42);
+  EXPECT_EQ(RunSwappedWith(parts(), kit, "edit MAIN").code, 42);
   EXPECT_EQ(kit.calls, (std::vector<std::string>{"return 1", "second 1", "execute " + work_.dir() + " 0 edit MAIN"}));
   EXPECT_NE(program().console.RowText(1).find("Executing: edit MAIN"), std::string::npos);
 }
@@ -213,7 +215,7 @@ TEST_F(CommandRunnerTest, SwapperReadFailuresEndTheRunWithCode10) {
   for (int code : {1, 2, 3, 9}) {
     FakeSwapKit kit(code);
     terminal_.Type("\r");  // the exit's own warning
-    EXPECT_EQ(ExitCodeOf([&] { EndRunIfAskedFor(program(), RunSwappedWith(CommandPartsOf(program()), kit, "x").status); }), 10) << code;
+    EXPECT_EQ(ExitCodeOf([&] { EndRunIfAskedFor(program(), RunSwappedWith(parts(), kit, "x").status); }), 10) << code;
     EXPECT_NE(terminal_.shown.find("Fatal Error. Switch! unable to read file."), std::string::npos);
     terminal_.shown.clear();
   }
@@ -222,7 +224,7 @@ TEST_F(CommandRunnerTest, SwapperReadFailuresEndTheRunWithCode10) {
 TEST_F(CommandRunnerTest, SwapperProblemIsShownAndTheRunGoesOn) {
   FakeSwapKit kit(300);
   terminal_.Type("\r");
-  EXPECT_EQ(RunSwappedWith(CommandPartsOf(program()), kit, "x").code, 42);
+  EXPECT_EQ(RunSwappedWith(parts(), kit, "x").code, 42);
   EXPECT_NE(terminal_.shown.find("Interrupt 1 is unsafe. Consult the file QP_Q&A."), std::string::npos);
 }
 
@@ -319,20 +321,20 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(CommandRunnerTest, RealZipAndUnzipSucceedWithZero) {
   WriteFile(InWork("A.TXT"), "hello");
-  EXPECT_TRUE(RunZipAdd(CommandPartsOf(program()), "zip -j -q " + ShellQuote(work_ / "P.ZIP") + " A.TXT").ok());
+  EXPECT_TRUE(RunZipAdd(parts(), "zip -j -q " + ShellQuote(work_ / "P.ZIP") + " A.TXT").ok());
   fs::remove(InWork("A.TXT"));
-  EXPECT_TRUE(RunZipExtract(CommandPartsOf(program()), "unzip -o -j -qq " + ShellQuote(work_ / "P.ZIP")).ok());
+  EXPECT_TRUE(RunZipExtract(parts(), "unzip -o -j -qq " + ShellQuote(work_ / "P.ZIP")).ok());
   EXPECT_EQ(ReadFile(InWork("A.TXT")), "hello");
 }
 
 TEST_F(CommandRunnerTest, DamagedZipShowsTheMessageAndEndsWithCode7) {
   WriteFile(InWork("A.TXT"), "hello");
-  ASSERT_TRUE(RunZipAdd(CommandPartsOf(program()), "zip -j -q " + ShellQuote(work_ / "P.ZIP") + " A.TXT").ok());
+  ASSERT_TRUE(RunZipAdd(parts(), "zip -j -q " + ShellQuote(work_ / "P.ZIP") + " A.TXT").ok());
   std::string bytes = ReadFile(work_ / "P.ZIP");
   bytes[bytes.find("hello")] = 'j';  // stored data no longer matches its CRC
   WriteFile(work_ / "P.ZIP", bytes);
   terminal_.Type("\r");
-  EXPECT_EQ(ExitCodeOf([&] { EndRunIfAskedFor(program(), RunZipExtract(CommandPartsOf(program()), "unzip -o -j -qq " + ShellQuote(work_ / "P.ZIP"))); }), 7);
+  EXPECT_EQ(ExitCodeOf([&] { EndRunIfAskedFor(program(), RunZipExtract(parts(), "unzip -o -j -qq " + ShellQuote(work_ / "P.ZIP"))); }), 7);
   EXPECT_NE(terminal_.shown.find("Error in ZIP File"), std::string::npos);
 }
 
@@ -347,7 +349,7 @@ TEST_F(CommandRunnerTest, UnzipResultsSayWhatHappened) {
     const char* archiver_said;
   };
   WriteFile(InWork("A.TXT"), "hello");
-  ASSERT_TRUE(RunZipAdd(CommandPartsOf(program()), "zip -j -q " + ShellQuote(work_ / "GOOD.ZIP") + " A.TXT").ok());
+  ASSERT_TRUE(RunZipAdd(parts(), "zip -j -q " + ShellQuote(work_ / "GOOD.ZIP") + " A.TXT").ok());
   std::string absolute = ReadFile(work_ / "GOOD.ZIP");
   // The same archive with its entry named by an absolute path (the names
   // in the local and the central header have the same length).
@@ -365,7 +367,7 @@ TEST_F(CommandRunnerTest, UnzipResultsSayWhatHappened) {
     terminal.shown.clear();
     terminal.kept_after_exit.clear();
     terminal.Type("\r");
-    EXPECT_EQ(ExitCodeOf([&] { EndRunIfAskedFor(program(), RunZipExtract(CommandPartsOf(program()), "unzip -o -j -qq " + ShellQuote(work_ / "P.ZIP"))); }), 7);
+    EXPECT_EQ(ExitCodeOf([&] { EndRunIfAskedFor(program(), RunZipExtract(parts(), "unzip -o -j -qq " + ShellQuote(work_ / "P.ZIP"))); }), 7);
     EXPECT_NE(terminal.shown.find(test.message), std::string::npos);
     EXPECT_EQ(terminal.shown.find(test.archiver_said), std::string::npos);
     EXPECT_NE(terminal.kept_after_exit.find(test.archiver_said), std::string::npos);
@@ -380,7 +382,7 @@ TEST_F(CommandRunnerTest, ArchiverOutputKeptForAfterTheRunHasNoControlBytes) {
 
 TEST_F(CommandRunnerTest, ArchiverCommandsGetNoTerminal) {
   std::string output;
-  EXPECT_EQ(RunArchiverCommand(CommandPartsOf(program()), "echo out; echo err >&2; read line || echo no input; exit 3", output).code, 3);
+  EXPECT_EQ(RunArchiverCommand(parts(), "echo out; echo err >&2; read line || echo no input; exit 3", output).code, 3);
   EXPECT_EQ(output, "out\nerr\nno input\n");
   EXPECT_EQ(terminal_.suspensions, 0);
   EXPECT_TRUE(SameDir(fs::current_path(), program().WorkDir));
@@ -388,7 +390,7 @@ TEST_F(CommandRunnerTest, ArchiverCommandsGetNoTerminal) {
 
 TEST_F(CommandRunnerTest, ZipWithNothingToAddShowsTheMessageAndEndsWithCode7) {
   terminal_.Type("\r");
-  EXPECT_EQ(ExitCodeOf([&] { EndRunIfAskedFor(program(), RunZipAdd(CommandPartsOf(program()), "zip -j -q " + ShellQuote(work_ / "P.ZIP") + " NONE.TXT")); }), 7);
+  EXPECT_EQ(ExitCodeOf([&] { EndRunIfAskedFor(program(), RunZipAdd(parts(), "zip -j -q " + ShellQuote(work_ / "P.ZIP") + " NONE.TXT")); }), 7);
   EXPECT_NE(terminal_.shown.find("No File(s) found to add to packet"), std::string::npos);
 }
 
@@ -396,7 +398,7 @@ TEST_F(CommandRunnerTest, ZipWithNothingToAddShowsTheMessageAndEndsWithCode7) {
 // terminal: nothing it opens as /dev/tty can reach the user's keyboard.
 TEST_F(CommandRunnerTest, ArchiverCommandsRunWithoutAControllingTerminal) {
   std::string output;
-  ASSERT_EQ(RunArchiverCommand(CommandPartsOf(program()), "cut -d' ' -f6 /proc/$$/stat; echo $$", output).code, 0);
+  ASSERT_EQ(RunArchiverCommand(parts(), "cut -d' ' -f6 /proc/$$/stat; echo $$", output).code, 0);
   const std::size_t line_end = output.find('\n');
   ASSERT_NE(line_end, std::string::npos) << output;
   EXPECT_EQ(output.substr(0, line_end + 1), output.substr(line_end + 1)) << "not the leader of its own session";
@@ -410,7 +412,7 @@ TEST_F(CommandRunnerTest, APasswordProtectedZipEndsWithItsMessageInsteadOfAPromp
   ASSERT_EQ(system_.RunShell("zip -q -P secret " + ShellQuote(work_ / "P.ZIP") + " A.TXT"), 0);
   fs::remove(InWork("A.TXT"));
   terminal_.Type("\r");
-  EXPECT_EQ(ExitCodeOf([&] { EndRunIfAskedFor(program(), RunZipExtract(CommandPartsOf(program()), "unzip -o -j -qq " + ShellQuote(work_ / "P.ZIP"))); }), 7);
+  EXPECT_EQ(ExitCodeOf([&] { EndRunIfAskedFor(program(), RunZipExtract(parts(), "unzip -o -j -qq " + ShellQuote(work_ / "P.ZIP"))); }), 7);
   EXPECT_NE(terminal_.shown.find("The packet is password-protected"), std::string::npos) << terminal_.shown;
   EXPECT_NE(terminal_.kept_after_exit.find("password"), std::string::npos) << terminal_.kept_after_exit;
   EXPECT_FALSE(fs::exists(InWork("A.TXT")));
@@ -421,10 +423,10 @@ TEST_F(CommandRunnerTest, APasswordProtectedZipEndsWithItsMessageInsteadOfAPromp
 TEST_F(CommandRunnerTest, AHungArchiverIsStoppedAtTheTimeLimit) {
   system_.SetEnv("QPRDR_ARCHIVER_SECONDS", "1");
   std::string output;
-  EXPECT_EQ(RunArchiverCommand(CommandPartsOf(program()), "echo started; sleep 600 & sleep 600; echo never", output).code, kChildTimedOut);
+  EXPECT_EQ(RunArchiverCommand(parts(), "echo started; sleep 600 & sleep 600; echo never", output).code, kChildTimedOut);
   EXPECT_EQ(output, "started\n");
   terminal_.Type("\r");
-  EXPECT_EQ(ExitCodeOf([&] { EndRunIfAskedFor(program(), RunZipAdd(CommandPartsOf(program()), "sleep 600; true")); }), 7);
+  EXPECT_EQ(ExitCodeOf([&] { EndRunIfAskedFor(program(), RunZipAdd(parts(), "sleep 600; true")); }), 7);
   EXPECT_NE(terminal_.shown.find("The archiver took too long and was stopped"), std::string::npos);
 }
 

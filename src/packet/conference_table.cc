@@ -17,7 +17,9 @@ int RealConferenceEnd(const ConferenceTables& tables) {
 
 }  // namespace
 
-void AllocateConferenceTable(ConferenceTables& tables) { tables.ConferenceTable.assign(kConferenceSlots, ConferenceRecord{}); }
+void AllocateConferenceTable(ConferenceTables& tables) {
+  tables.ConferenceTable.assign(kConferenceSlots, ConferenceRecord{});
+}
 
 void ResetUserInfo(ConferenceTables& tables) { tables.UserInfoTable = MacroNamedUserInfo(); }
 

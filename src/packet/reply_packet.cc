@@ -191,7 +191,8 @@ Status EndKeepingReplies(Program& program, const std::string& bbs_id, int result
 Status EndForFileError(Program& program, const std::string& bbs_id, const std::string& what, const Status& failure) {
   TellWhereRepliesAre(program, KeepReplyFileCopy(program, bbs_id), bbs_id);
   ShowFileError(program, what, failure);
-  return Status::IoError(ReplyPacketPath(program.config, bbs_id), failure.error_number()).EndsRun(ArchiverExitCode(program));
+  return Status::IoError(ReplyPacketPath(program.config, bbs_id), failure.error_number())
+      .EndsRun(ArchiverExitCode(program));
 }
 
 // The old reply packet goes to the backup name, replacing an older backup

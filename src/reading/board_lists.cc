@@ -44,7 +44,8 @@ std::string ApplyBoardLists(Program& program, ReaderState& state) {
   std::string bytes;
   bool whole = false;
   const std::string path = ResolveFileName("TOREADER.EXT");
-  if (FileExists(path) && ReadFileHead(path, kToReaderFileLimit, bytes, whole)) state.marks.board = ParseToReaderExt(bytes);
+  if (FileExists(path) && ReadFileHead(path, kToReaderFileLimit, bytes, whole))
+    state.marks.board = ParseToReaderExt(bytes);
   MarkTwits(program, state);
   MarkKeywords(program, state);
   if (state.marks.twit_count == 0) return {};
@@ -65,8 +66,9 @@ int VisiblePosition(const ReaderState& state, int position, int step) {
 std::string ToggleTwits(ReaderState& state) {
   state.view.show_twits = !state.view.show_twits;
   if (state.marks.twit_count == 0) return "No messages from twits here";
-  return std::to_string(state.marks.twit_count) +
-         (state.view.show_twits ? " message(s) from twits shown - W passes over them" : " message(s) from twits passed over");
+  return std::to_string(state.marks.twit_count) + (state.view.show_twits
+                                                       ? " message(s) from twits shown - W passes over them"
+                                                       : " message(s) from twits passed over");
 }
 
 std::vector<SearchPattern> KeywordPatterns(const ReaderState& state) {

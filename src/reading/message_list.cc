@@ -86,7 +86,8 @@ struct ListColumns {
 constexpr int kTreeLevels = 8;
 
 bool DrawsTree(const ReaderState& state) {
-  return state.tables.thread_order == kOrderReplyTree && state.tables.threads.tree.size() == static_cast<std::size_t>(state.tables.count);
+  return state.tables.thread_order == kOrderReplyTree &&
+         state.tables.threads.tree.size() == static_cast<std::size_t>(state.tables.count);
 }
 
 int LongestName(const std::vector<std::string>& names) {

@@ -220,9 +220,9 @@ namespace {
 TEST_F(MessageListTest, FieldsInTheirCharacterSets) {
   Conference(3);
   state.tables.offsets = {0x80, 0x100, 0x180};
-  state.tables.threads.to_names[0] = "M\x81LLER";                      // code page 437
+  state.tables.threads.to_names[0] = "M\x81LLER";                         // code page 437
   state.tables.threads.to_names[1] = "\xD0\x9F\xD1\x91\xD1\x82\xD1\x80";  // UTF-8, named by nothing
-  state.tables.threads.subjects[2] = "\xF0\xD2\xC9\xD7\xC5\xD4";         // KOI8-R, as HEADERS.DAT says
+  state.tables.threads.subjects[2] = "\xF0\xD2\xC9\xD7\xC5\xD4";          // KOI8-R, as HEADERS.DAT says
   rig.program.ExtendedHeaders[0x180].ftn_charset = "KOI8-R 2";
   rig.terminal.Key(key::kEsc);
   ShowMessageList(rig.program, state);

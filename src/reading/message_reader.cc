@@ -45,10 +45,13 @@ enum class Outcome {
 
 bool Forward(const ConfigRecord& config) { return config.ReadDirection == kReadForward; }
 
-bool IsRead(const ReaderState& state, int at) { return (state.tables.flags[state.MessageIndexAt(at)] & kFlagRead) != 0; }
+bool IsRead(const ReaderState& state, int at) {
+  return (state.tables.flags[state.MessageIndexAt(at)] & kFlagRead) != 0;
+}
 
 bool AllRead(const ReaderState& state) {
-  return std::all_of(state.tables.flags.begin(), state.tables.flags.end(), [](std::uint8_t f) { return (f & kFlagRead) != 0; });
+  return std::all_of(state.tables.flags.begin(), state.tables.flags.end(),
+                     [](std::uint8_t f) { return (f & kFlagRead) != 0; });
 }
 
 int UpperKey(int key) { return key > 0 && key < 256 ? std::toupper(key) : key; }
@@ -78,7 +81,8 @@ void ShowVoteInsteadOfBlankText(Program& program, ReaderState& state) {
     constexpr std::size_t kVotingLimit = 16 * 1024 * 1024;
     std::string bytes;
     bool whole = false;
-    if (ReadFileHead(ResolveFileName("VOTING.DAT"), kVotingLimit, bytes, whole)) state.votes.records = ParseVotingDat(bytes);
+    if (ReadFileHead(ResolveFileName("VOTING.DAT"), kVotingLimit, bytes, whole))
+      state.votes.records = ParseVotingDat(bytes);
     state.votes.loaded = true;
   }
   const auto found = state.votes.records.find(state.tables.offsets[state.MessageIndexAt(state.place.position)]);
@@ -178,7 +182,9 @@ void ToggleKilled(Program& program, ReaderState& state) {
   WriteHeaderBack(state);
 }
 
-bool InReplies(const PacketSession& session, const ReaderState& state) { return state.tables.slot == session.RepliesConference; }
+bool InReplies(const PacketSession& session, const ReaderState& state) {
+  return state.tables.slot == session.RepliesConference;
+}
 
 // After message entry in the Replies conference: the reply file, index,
 // flags and threads again, since entry has added to all of them. An index
@@ -239,11 +245,12 @@ Outcome Reply(Program& program, ReaderState& state) {
   const ConfigRecord& config = program.config;
   if (InReplies(program, state)) {
     state.message.file.close();
-    FormatForEditor(program, state.message.header.data(), kQuoteNone, state.message.line_count, config.MessageFileName, false, false);
+    FormatForEditor(program, state.message.header.data(), kQuoteNone, state.message.line_count, config.MessageFileName,
+                    false, false);
   } else {
     std::remove(ResolveFileName(config.QuoteFileName).c_str());
-    FormatForEditor(program, state.message.header.data(), config.QuoteStyle, state.message.line_count, config.QuoteFileName,
-                    config.QuoteHeader != 0, true);
+    FormatForEditor(program, state.message.header.data(), config.QuoteStyle, state.message.line_count,
+                    config.QuoteFileName, config.QuoteHeader != 0, true);
   }
   // The reply edited again, by its place in the index: after the reload
   // the same position may name another reply when the threads were sorted.
@@ -429,7 +436,8 @@ const std::vector<std::string>& ReaderHelp() {
 void LoadReaderTables(ReaderState& state, const ThreadTables& built) {
   LoadIndexOffsets(state.tables.index_file, state.tables.count, state.tables.offsets);
   LoadFlags(state.tables.flag_file, state.tables.count, state.tables.flags);
-  if (!LoadThreadFile(ResolveFileName(state.tables.thread_file), state.tables.count, state.tables.threads)) state.tables.threads = built;
+  if (!LoadThreadFile(ResolveFileName(state.tables.thread_file), state.tables.count, state.tables.threads))
+    state.tables.threads = built;
 }
 
 bool OpenReader(Program& program, ReaderState& state, int slot, const std::string& bbs_id) {
