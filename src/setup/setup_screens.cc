@@ -284,16 +284,17 @@ bool SetupEditor::Confirm(const std::string& question) {
 std::optional<std::string> SetupEditor::EditLine(const std::string& prompt, const std::string& value) {
   // The prompt and the field stand on the screen's last rows but one; at
   // a new size they move down with them, the typed text kept.
-  const auto draw = [this, &prompt] {
+  std::string text = value;
+  const auto draw = [this, &prompt, &text] {
     const int width = console_.Width();
     console_.SetWholeScreenWindow();
     console_.SetAttribute(Colour(kWindowText));
     console_.WriteAt(1, PromptRow(), Padded(" " + prompt, static_cast<std::size_t>(width)));
     console_.WriteAt(1, EditRow(), std::string(static_cast<std::size_t>(width), ' '));
     console_.SetWindow(1, PromptRow(), width, EditRow());
+    console_.WriteAt(3, 2, text.substr(0, kEditWidth));  // under a help box too
   };
   draw();
-  std::string text = value;
   int key = key::kF1;
   {
     const ScreenLayer layer(program_, Covers::kPart, draw);
