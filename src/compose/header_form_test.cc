@@ -258,6 +258,14 @@ constexpr Size kNewSizes[] = {{120, 40}, {200, 60}, {80, 24}};
 
 std::string SizeName(Size size) { return std::to_string(size.columns) + "x" + std::to_string(size.rows); }
 
+// One run of keys on a board of its own, over a marked message.
+struct BoardRun {
+  BoardRun() { OpenBoard(rig.program); }
+  TestRig rig;
+  MarkedBackground message{rig.program};
+  CarbonCopyList listed{};
+};
+
 // The carbon-copy list at a new size, in the middle of typing a name: the
 // window stands again with the names, the one being typed whole and still
 // taking keys; on 24 rows the window is a row shorter and keeps its Esc
@@ -271,16 +279,13 @@ TEST_F(HeaderFormTest, CarbonCopiesStandAgainAtANewSizeWithTheTypedNames) {
     SCOPED_TRACE(SizeName(size));
     const bool short_screen = size.rows < 25;
     {
-      TestRig local;
-      OpenBoard(local.program);
-      const MarkedBackground message(local.program);
-      CarbonCopyList listed{};
-      open_copies(local.terminal);
-      local.terminal.Resize(size.columns, size.rows);
-      EXPECT_THROW(HeaderForm(local.program, header, listed), ScriptExhausted);
+      BoardRun run;
+      open_copies(run.rig.terminal);
+      run.rig.terminal.Resize(size.columns, size.rows);
+      EXPECT_THROW(HeaderForm(run.rig.program, header, run.listed), ScriptExhausted);
       // The window's inside starts at column 49, row 2; the names at its
       // column 6.
-      const Console& shown = local.terminal.Screen();
+      const Console& shown = run.rig.terminal.Screen();
       EXPECT_EQ(TextAt(shown, 50, 2, 29), " 1) " + Padded("ANN"));
       EXPECT_EQ(TextAt(shown, 50, 3, 29), " 2) " + Padded("BOB"));
       const int keys_row = short_screen ? 22 : 23;
@@ -290,24 +295,18 @@ TEST_F(HeaderFormTest, CarbonCopiesStandAgainAtANewSizeWithTheTypedNames) {
       EXPECT_EQ(ShowsBackgroundRow(shown, size.rows - 1), size.columns > 80) << "the list covers the last column at 80";
     }
     {
-      TestRig local;
-      OpenBoard(local.program);
-      const MarkedBackground message(local.program);
-      CarbonCopyList listed{};
-      open_copies(local.terminal);
-      local.terminal.Resize(size.columns, size.rows).Type("BY").Key(key::kF1);
-      EXPECT_THROW(HeaderForm(local.program, header, listed), ScriptExhausted);
-      EXPECT_NE(local.terminal.ScreenText().find(CarbonCopiesHelp()[0]), std::string::npos);
+      BoardRun run;
+      open_copies(run.rig.terminal);
+      run.rig.terminal.Resize(size.columns, size.rows).Type("BY").Key(key::kF1);
+      EXPECT_THROW(HeaderForm(run.rig.program, header, run.listed), ScriptExhausted);
+      EXPECT_NE(run.rig.terminal.ScreenText().find(CarbonCopiesHelp()[0]), std::string::npos);
     }
-    TestRig local;
-    OpenBoard(local.program);
-    const MarkedBackground message(local.program);
-    CarbonCopyList listed{};
-    open_copies(local.terminal);
-    local.terminal.Resize(size.columns, size.rows).Type("BY").Key(key::kF9);
+    BoardRun run;
+    open_copies(run.rig.terminal);
+    run.rig.terminal.Resize(size.columns, size.rows).Type("BY").Key(key::kF9);
     MessageHeader written = header;
-    EXPECT_EQ(HeaderForm(local.program, written, listed), 2);
-    EXPECT_EQ(listed[1], "BOBBY");
+    EXPECT_EQ(HeaderForm(run.rig.program, written, run.listed), 2);
+    EXPECT_EQ(run.listed[1], "BOBBY");
   }
 }
 
@@ -318,18 +317,16 @@ TEST_F(HeaderFormTest, PickConferenceFollowsANewSizeAndKeepsItsBar) {
   for (const Size size : kNewSizes) {
     SCOPED_TRACE(SizeName(size));
     {
-      TestRig local;
-      OpenBoard(local.program);
-      const MarkedBackground message(local.program);
-      local.terminal.Resize(size.columns, size.rows);
-      EXPECT_THROW(PickConference(local.program, 25), ScriptExhausted);
-      const Console& shown = local.terminal.Screen();
+      BoardRun run;
+      run.rig.terminal.Resize(size.columns, size.rows);
+      EXPECT_THROW(PickConference(run.rig.program, 25), ScriptExhausted);
+      const Console& shown = run.rig.terminal.Screen();
       EXPECT_EQ(TextAt(shown, 3, size.rows - 1, 1), "\xC0") << "the frame's bottom on the last row but one";
       int bar_row = 0;
       for (int row = 2; row < size.rows - 1; ++row) {
         if (TextAt(shown, 4, row, 11) == "Conf 25    ") bar_row = row;
       }
-      ASSERT_NE(bar_row, 0) << local.terminal.ScreenText();
+      ASSERT_NE(bar_row, 0) << run.rig.terminal.ScreenText();
       EXPECT_TRUE(AllAttributes(shown, 4, bar_row, 11, 0x70));
       EXPECT_FALSE(AllAttributes(shown, 4, bar_row - 1, 11, 0x70));
       // From 40 rows one page holds them all, beginning with the first.
@@ -337,19 +334,16 @@ TEST_F(HeaderFormTest, PickConferenceFollowsANewSizeAndKeepsItsBar) {
       EXPECT_EQ(TextAt(shown, size.columns, size.rows / 2, 1), "|") << "the message beside the list, drawn anew";
     }
     for (const auto& [moves, chosen] : {std::pair{std::vector<int>{}, 25}, std::pair{std::vector<int>{key::kUp}, 24}}) {
-      TestRig local;
-      OpenBoard(local.program);
-      local.terminal.Resize(size.columns, size.rows);
-      for (int key : moves) local.terminal.Key(key);
-      local.terminal.Key(key::kEnter);
-      EXPECT_EQ(PickConference(local.program, 25), chosen);
+      BoardRun run;
+      run.rig.terminal.Resize(size.columns, size.rows);
+      for (int key : moves) run.rig.terminal.Key(key);
+      run.rig.terminal.Key(key::kEnter);
+      EXPECT_EQ(PickConference(run.rig.program, 25), chosen);
     }
-    TestRig local;
-    OpenBoard(local.program);
-    const MarkedBackground message(local.program);
-    local.terminal.Key(key::kF1).Resize(size.columns, size.rows);
-    EXPECT_THROW(PickConference(local.program, 25), ScriptExhausted);
-    EXPECT_NE(local.terminal.ScreenText().find(ConferencePickerHelp()[0]), std::string::npos);
+    BoardRun run;
+    run.rig.terminal.Key(key::kF1).Resize(size.columns, size.rows);
+    EXPECT_THROW(PickConference(run.rig.program, 25), ScriptExhausted);
+    EXPECT_NE(run.rig.terminal.ScreenText().find(ConferencePickerHelp()[0]), std::string::npos);
   }
 }
 
