@@ -17,6 +17,7 @@
 #include "ui/field_editor.h"
 #include "ui/keyboard.h"
 #include "ui/keys.h"
+#include "ui/screen_layers.h"
 #include "ui/sound.h"
 #include "ui/text_viewer.h"
 #include "ui/window.h"
@@ -165,22 +166,34 @@ const std::vector<std::string>& SearchHelp() {
 }
 
 bool AskSearchRequest(Program& program, SearchRequest& request) {
-  const bool opened =
-      OpenWindow(program, kDialogLeft, kDialogTop, kDialogRight, kDialogBottom, 0, " Search ", kWindowText) >= 0;
-  WriteText(program, 2, 2, kWindowText, "Find:");
-  WriteText(program, 2, 6, kWindowTitle, "<Enter> - Search     <Esc> - Cancel     <F1> - Help");
   // The field holds code page 437, as typed; the search takes UTF-8.
   int replaced = 0;
   std::string text = Utf8ToCp437(request.text, replaced);
-  int key = 0;
-  for (;;) {
+  // The text as it stands shows under a help box opened over the dialog.
+  const auto draw = [&program, &request, &text] {
+    const bool opened =
+        OpenWindow(program, kDialogLeft, kDialogTop, kDialogRight, kDialogBottom, 0, " Search ", kWindowText) >= 0;
+    WriteText(program, 2, 2, kWindowText, "Find:");
+    WriteText(program, kFindColumn, 2, kWindowText, text.substr(0, kFindWidth));
+    WriteText(program, 2, 6, kWindowTitle, "<Enter> - Search     <Esc> - Cancel     <F1> - Help");
     DrawChoices(program, request);
-    key = EditBoundedField(program, kFindColumn, 2, text, kFindWidth, static_cast<int>(kMaxSearchCharacters),
-                           program.Colour(kWindowText), false, program.config.SoundOn != 0);
-    if (key == key::kEnter || key == key::kEsc) break;
-    if (key == key::kF5) request.place = static_cast<SearchPlace>((static_cast<int>(request.place) + 1) % 4);
-    if (key == key::kF6) request.fields = kFieldChoices[(FieldChoice(request.fields) + 1) % 4];
-    if (key == key::kF1) ShowHelpBox(program, SearchHelp());
+    return opened;
+  };
+  const bool opened = draw();
+  int key = 0;
+  {
+    // At a new size the dialog stands again with its choices; the field
+    // puts back what was typed into it.
+    const ScreenLayer layer(program, Covers::kPart, draw, opened ? 1 : 0);
+    for (;;) {
+      DrawChoices(program, request);
+      key = EditBoundedField(program, kFindColumn, 2, text, kFindWidth, static_cast<int>(kMaxSearchCharacters),
+                             program.Colour(kWindowText), false, program.config.SoundOn != 0);
+      if (key == key::kEnter || key == key::kEsc) break;
+      if (key == key::kF5) request.place = static_cast<SearchPlace>((static_cast<int>(request.place) + 1) % 4);
+      if (key == key::kF6) request.fields = kFieldChoices[(FieldChoice(request.fields) + 1) % 4];
+      if (key == key::kF1) ShowHelpBox(program, SearchHelp());
+    }
   }
   if (opened) CloseWindow(program);
   request.text = Cp437ToUtf8(text);
