@@ -28,6 +28,7 @@ namespace {
 constexpr std::uint8_t kChoiceAttribute = 0x70;
 constexpr int kPacketNameWidth = 8;
 constexpr int kUserNameWidth = 25;
+constexpr int kArchiveChoiceColumn = 24;
 
 const std::vector<std::string>& QuickEntryHelp() {
   static const std::vector<std::string> help = HelpWithGlobalKeys({
@@ -132,16 +133,28 @@ Status FindArchiveMethod(Program& program, const std::string& name, bool& found)
 }
 
 void AskArchiveMethod(Program& program) {
-  OpenWindow(program, 20, 13, 61, 20, 0, " Archive Format ", kArchiveBoxText);
   Console& console = program.console;
-  console.SetAttribute(program.Colour(kArchiveBoxText));
-  console.WriteAt(2, 2, "      Use ARC or ZIP? ARC");
-  console.WriteAt(3, 4, "Use the <SPACE BAR> to toggle options");
-  console.WriteAt(3, 5, "    Press <Esc> or <F9> to accept    ");
-  for (;;) {
-    int key = ToggleField(program, 24, 2, program.ArchiveType, kArchiveArc, kArchiveZip, "ARC", "ZIP",
-                          program.Colour(kArchiveBoxText));
-    if (key == key::kEsc || key == key::kF9) break;
+  const auto draw = [&program, &console] {
+    const bool opened = OpenWindow(program, 20, 13, 61, 20, 0, " Archive Format ", kArchiveBoxText) >= 0;
+    console.SetAttribute(program.Colour(kArchiveBoxText));
+    console.WriteAt(2, 2, "      Use ARC or ZIP? ARC");
+    console.WriteAt(3, 4, "Use the <SPACE BAR> to toggle options");
+    console.WriteAt(3, 5, "    Press <Esc> or <F9> to accept    ");
+    return opened;
+  };
+  const bool opened = draw();
+  {
+    // At a new size the window stands again with the format chosen so far.
+    const ScreenLayer layer(program, Covers::kPart, [&program, &console, &draw] {
+      draw();
+      console.SetAttribute(kChoiceAttribute);
+      console.WriteAt(kArchiveChoiceColumn, 2, program.ArchiveType == kArchiveArc ? "ARC" : "ZIP");
+    }, opened ? 1 : 0);
+    for (;;) {
+      int key = ToggleField(program, kArchiveChoiceColumn, 2, program.ArchiveType, kArchiveArc, kArchiveZip, "ARC",
+                            "ZIP", program.Colour(kArchiveBoxText));
+      if (key == key::kEsc || key == key::kF9) break;
+    }
   }
   CloseWindow(program);
   if (program.ArchiveType != kArchiveArc) program.ArchiveType = kArchiveZip;

@@ -74,6 +74,32 @@ TEST(QuickEntryFormTest, KeepsTheTypedNameAtANewSize) {
   }
 }
 
+// The Archive Format question at a new size keeps the format chosen so
+// far, highlighted.
+TEST(QuickEntryFormTest, TheArchiveQuestionKeepsItsChoiceAtANewSize) {
+  for (const bool toggled : {false, true}) {
+    TempDir dir;
+    CurrentDirGuard keep_directory;
+    fs::current_path(dir.path());
+    TestRig rig;
+    rig.program.config.ReplyDir = dir.dir();
+    rig.program.config.PacketDir = dir.dir();
+    const MarkedBackground start(rig.program);
+    rig.terminal.Type("NEWBBS").Key(key::kF9);
+    if (toggled) rig.terminal.Type(" ");
+    rig.terminal.Resize(120, 40);
+    std::string built;
+    EXPECT_THROW(RunQuickEntry(rig.program, built), ScriptExhausted);
+    const Console& shown = rig.terminal.Screen();
+    // The window's inside starts at column 21, row 14.
+    const std::string chosen = toggled ? "ARC" : "ZIP";  // ZIP until Space
+    EXPECT_EQ(TextAt(shown, 22, 15, 25), "      Use ARC or ZIP? " + chosen);
+    EXPECT_TRUE(AllAttributes(shown, 44, 15, 3, 0x70));
+    EXPECT_EQ(TextAt(shown, 23, 17, 37), "Use the <SPACE BAR> to toggle options");
+    EXPECT_TRUE(ShowsBackgroundRow(shown, 39));
+  }
+}
+
 class QuickEntryRunTest : public testing::Test, public WholeRun {
  protected:
   QuickEntryRunTest() {
