@@ -1,12 +1,16 @@
-// The search dialog at a new size: it stands again with its choices and
-// the text typed so far, which the search then takes whole; F1 over it
-// shows its keys at the new size.
+// The search's dialog and its list of messages found at a new size: the
+// dialog stands again with its choices and the text typed so far, which
+// the search then takes whole, F1 over it showing its keys; the list is as
+// tall as the screen allows, its bar on the message it was on.
 #include "reading/search_screen.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
+#include "packet/qwk_header.h"
+#include "packet/reply_file.h"
 #include "testing/marked_background.h"
 #include "testing/screen_asserts.h"
 #include "testing/test_support.h"
@@ -43,6 +47,45 @@ TEST(SearchDialogTest, KeepsTheTypedTextAndItsChoicesAtANewSize) {
     rig.terminal.Type("lun").Resize(size.columns, size.rows).Type("ch").Key(key::kEnter);
     EXPECT_TRUE(AskSearchRequest(rig.program, request));
     EXPECT_EQ(request.text, "lunch");
+  }
+}
+
+// Thirty messages found in conference 5, numbered 100 on, "Subject 0" on.
+std::vector<SearchHit> ThirtyHits() {
+  std::vector<SearchHit> hits(30);
+  for (int i = 0; i < 30; ++i) {
+    hits[i].slot = 5;
+    hits[i].header.fill(' ');
+    SetHeaderField(hits[i].header, qwk::kNumber, 7, std::to_string(100 + i));
+    SetHeaderField(hits[i].header, qwk::kFrom, qwk::kNameWidth, "ANN");
+    SetHeaderField(hits[i].header, qwk::kSubject, qwk::kNameWidth, "Subject " + std::to_string(i));
+  }
+  return hits;
+}
+
+// The list of messages found at a new size: as tall as the screen allows
+// (all thirty on one page from 40 rows), the bar still on the message it
+// was on.
+TEST(SearchResultsTest, TheListFollowsANewSizeAndKeepsTheBar) {
+  struct Case {
+    int columns, rows;
+    int list_rows;  // the hits a page holds
+  };
+  for (const Case c : {Case{120, 40, 30}, Case{200, 60, 30}, Case{80, 24, 19}}) {
+    SCOPED_TRACE(std::to_string(c.columns) + "x" + std::to_string(c.rows));
+    TestRig rig;
+    const MarkedBackground message(rig.program);
+    rig.terminal.Key(key::kPgDn);  // page 2 on 25 rows: messages 20 to 29
+    for (int i = 0; i < 4; ++i) rig.terminal.Key(key::kDown);  // message 24
+    rig.terminal.Resize(c.columns, c.rows);
+    EXPECT_THROW(ShowSearchResults(rig.program, "DEMO", SearchRequest{}, ThirtyHits()), ScriptExhausted);
+    const Console& shown = rig.terminal.Screen();
+    EXPECT_EQ(TextAt(shown, 3, c.list_rows + 3, 1), "\xC0") << "the frame's bottom";
+    const int bar_row = 2 + 24 % c.list_rows;
+    EXPECT_NE(TextAt(shown, 4, bar_row, 76).find("Subject 24 "), std::string::npos) << rig.terminal.ScreenText();
+    EXPECT_TRUE(AllAttributes(shown, 4, bar_row, 76, 0x70));
+    EXPECT_FALSE(AllAttributes(shown, 4, bar_row - 1, 76, 0x70));
+    EXPECT_TRUE(ShowsBackgroundRow(shown, c.rows - 1)) << "below the list and its shadow";
   }
 }
 
