@@ -216,7 +216,7 @@ const std::vector<std::string>& MessageListHelp() {
 
 }  // namespace
 
-int PickRowFollowing(Screen& screen, int column, int row, int width, const int& count, int& current,
+int PickRowFollowing(Screen& screen, int column, int row, const int& width, const int& count, int& current,
                      const std::vector<std::uint8_t>& row_colours) {
   const std::uint8_t normal = screen.console.GetCellColour(column, row);
   current = std::clamp(current, 0, std::max(count - 1, 0));
