@@ -1,6 +1,7 @@
 #include "screens/bulletins.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -182,7 +183,14 @@ class BulletinList {
 // is N.
 bool AskForMore(Screen& screen, AnsiPage& page) {
   page.Put(kMorePrompt);
-  return key::ToUpper(WaitForAnyKey(screen, &NewsHelp())) != 'N';
+  const std::uint8_t colour = screen.console.Attribute();
+  const int key = WaitForAnyKey(screen, &NewsHelp());
+  // A help box closed over a list's window (news from the conference
+  // list) leaves that window current: the news goes on over the whole
+  // screen in its own colour.
+  WholeScreenWindow(screen);
+  screen.console.SetAttribute(colour);
+  return key::ToUpper(key) != 'N';
 }
 
 // How often the line holds an escape character followed, two characters
