@@ -73,6 +73,20 @@ std::string Numbered(const std::string& prefix, int count) {
   return text;
 }
 
+// The hot keys open over a screen of any kind; this one draws itself again
+// at a new size.
+void ShowHotKeysOverAScreen(Program& program) {
+  auto draw = [&program] {
+    program.console.SetWholeScreenWindow();
+    program.console.SetAttribute(0x1F);
+    program.console.Clear();
+    program.console.WriteAt(1, program.screen_info.height, kUnderHotKeys);
+  };
+  draw();
+  const ScreenLayer layer(program, Covers::kWholeScreen, draw);
+  ShowHotKeys(program);
+}
+
 class ScreensResizeTest : public testing::Test {
  protected:
   ScreensResizeTest() { Start(); }
@@ -167,19 +181,7 @@ std::vector<ScreenCase> Cases() {
        1},
       {"hot keys",
        [](ScreensResizeTest&) {},
-       [](Program& program) {
-         // The hot keys open over a screen of any kind; this one draws
-         // itself again at a new size.
-         auto draw = [&program] {
-           program.console.SetWholeScreenWindow();
-           program.console.SetAttribute(0x1F);
-           program.console.Clear();
-           program.console.WriteAt(1, program.screen_info.height, kUnderHotKeys);
-         };
-         draw();
-         const ScreenLayer layer(program, Covers::kWholeScreen, draw);
-         ShowHotKeys(program);
-       },
+       ShowHotKeysOverAScreen,
        {},
        {key::kEsc},
        {key::kEsc},
@@ -324,6 +326,19 @@ TEST_F(ScreensResizeTest, TheBulletinListKeepsItsBarThroughAStormOfSizes) {
   EXPECT_TRUE(NothingStale(screen));
   // The last Down moved on from there: the bar on the third name.
   EXPECT_EQ(AttributesAt(terminal->screens_at_keys.back(), 1, 14, 1)[0], 0x70);
+}
+
+TEST_F(ScreensResizeTest, TheHotKeysWindowKeepsItsPageAtANewSize) {
+  program->config.HotKeyTable[31] = "echo alt-2";
+  terminal->Key(key::kPgDn).Key(key::kPgDn).Key(key::kPgDn).Resize(120, 40).Key(key::kEsc);
+  ShowHotKeysOverAScreen(*program);
+  // The Alt-digits page, in the window in the middle of 120 x 40: its
+  // inside starts at column 24, row 13.
+  const Console& screen = terminal->screens_at_keys.back();
+  ASSERT_EQ(screen.Width(), 120);
+  EXPECT_EQ(TextAt(screen, 24, 13, 6), " <Alt>");
+  EXPECT_EQ(TextAt(screen, 24, 16, 4), "   2");
+  EXPECT_EQ(TextAt(screen, 29, 16, 10), "echo alt-2");
 }
 
 TEST_F(ScreensResizeTest, TheHotKeysWindowStandsInTheMiddleOfALargerScreen) {
