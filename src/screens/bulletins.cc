@@ -71,6 +71,7 @@ const std::vector<std::string>& BulletinListHelp() {
       " <Space> - Read the highlighted bulletin\r\n",
       " <Home>  - The first bulletin\r\n",
       " <End>   - The last bulletin\r\n",
+      " <Left> <Right> - The column before or after\r\n",
       "  <Esc>  - Leave the bulletins\r\n",
   });
   return help;
