@@ -91,7 +91,8 @@ void JumpThread(Screen& screen, ReaderState& state, int step, const char* refusa
   const int start = state.place.position;
   const int group = ThreadGroup(records[start], state.tables.thread_order);
   const int last = step > 0 ? state.tables.count - 1 : 0;
-  while (state.place.position != last && ThreadGroup(records[state.place.position], state.tables.thread_order) == group) {
+  while (state.place.position != last &&
+         ThreadGroup(records[state.place.position], state.tables.thread_order) == group) {
     state.place.position += step;
   }
   if (ThreadGroup(records[state.place.position], state.tables.thread_order) == group) {
