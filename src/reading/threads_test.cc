@@ -217,10 +217,10 @@ class ThreadCommandTest : public testing::Test {
   std::string Status() const { return rig.program.console.RowText(25).substr(0, 14); }
   // A reading of the fixture's messages on message 2 (To JOHN DOE).
   void PositionOnJohnDoe(ReaderState& reading) const {
-    reading.threads = state.tables.threads;
-    reading.count = state.tables.count;
-    reading.flags = state.tables.flags;
-    reading.position = 1;
+    reading.tables.threads = state.tables.threads;
+    reading.tables.count = state.tables.count;
+    reading.tables.flags = state.tables.flags;
+    reading.place.position = 1;
   }
 
   TestRig rig;
