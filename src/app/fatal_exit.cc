@@ -76,10 +76,10 @@ void TidyWorkDir(Program& program) {
   const bool have_work_dir = !program.WorkDir.empty();
   const RunHooks& hooks = program.hooks;
   if (program.EraseWork == 1 && have_work_dir && hooks.erase_work_dir) {
-    RunExitStep([&] { hooks.erase_work_dir(program); });
+    RunExitStep([&] { hooks.erase_work_dir(); });
   }
 
-  if (hooks.save_config && !hooks.save_config(program)) {
+  if (hooks.save_config && !hooks.save_config()) {
     ShowExitWarning(program, kConfigNotSavedWidth, kConfigNotSaved);
   }
 

@@ -52,8 +52,8 @@ bool RunGlobalKey(Program& program, int scan) {
 
 void InstallRunHooks(Program& program) {
   RunHooks& hooks = program.hooks;
-  hooks.erase_work_dir = [](Program& run) { EndRunIfAskedFor(run, EraseWorkDir(run)); };
-  hooks.save_config = [](Program& run) { return WriteConfig(ConfigFilePartsOf(run)) != 0; };
+  hooks.erase_work_dir = [&program] { EndRunIfAskedFor(program, EraseWorkDir(program)); };
+  hooks.save_config = [&program] { return WriteConfig(ConfigFilePartsOf(program)) != 0; };
   KeyHooks& keys = program.key_hooks;
   keys.ctrl_break = [&program] { CtrlBreakHandler(program); };
   keys.global_key = [&program](int scan) { return RunGlobalKey(program, scan); };
