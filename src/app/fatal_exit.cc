@@ -145,10 +145,10 @@ void FatalExit(Program& program, ExitCode exit_code) {
   throw ProgramExit{code};
 }
 
-void EndAtOnce(Program& program, ExitCode status, const std::string& message) {
-  program.console.Put(message);
-  program.terminal.KeepAfterExit(message);
-  program.terminal.Present(program.console);
+void EndAtOnce(Screen& screen, ExitCode status, const std::string& message) {
+  screen.console.Put(message);
+  screen.terminal.KeepAfterExit(message);
+  screen.terminal.Present(screen.console);
   throw ProgramExit{ExitStatus(status), false};
 }
 

@@ -16,13 +16,14 @@
 #include "core/status.h"
 
 class Program;
+struct Screen;
 
 [[noreturn]] void FatalExit(Program& program, ExitCode code);
 
 // Ends the run at once with the given status, without any clean-up: the
 // message is written at the cursor and kept for the user to read after the
 // program has left the screen.
-[[noreturn]] void EndAtOnce(Program& program, ExitCode status, const std::string& message);
+[[noreturn]] void EndAtOnce(Screen& screen, ExitCode status, const std::string& message);
 
 // Ends the run the way a STATUS that ends it asks for (EndAtOnce with its
 // message, or FatalExit with its code); returns when it does not end the run.

@@ -9,7 +9,7 @@
 #include <iterator>
 #include <system_error>
 
-#include "packet/program.h"
+#include "core/config.h"
 #include "platform/dos_files.h"
 #include "platform/safe_names.h"
 
@@ -85,11 +85,11 @@ std::string NamedPacketProblem(const std::string& path) {
   return "";
 }
 
-BroughtPacket BringNamedPacket(const Program& program, const std::string& path) {
+BroughtPacket BringNamedPacket(const ConfigRecord& config, const std::string& path) {
   BroughtPacket brought;
   brought.problem = NamedPacketProblem(path);
   if (!brought.problem.empty()) return brought;
-  std::string folder = program.config.PacketDir;
+  std::string folder = config.PacketDir;
   if (!folder.empty() && folder.back() != '/') folder += '/';
   const std::string name = fs::path(path).filename().string();
   // A packet of this name in any case is the one the packet list shows.

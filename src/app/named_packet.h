@@ -8,7 +8,7 @@
 
 #include <string>
 
-class Program;
+struct ConfigRecord;
 
 
 // "" when `path` names a readable regular file whose name ends in ".QWK"
@@ -25,7 +25,7 @@ struct BroughtPacket {
   std::string problem;  // "" on success, else the line for the user
 };
 
-// Copies the packet into program.config.PacketDir unless it is already
+// Copies the packet into config.PacketDir unless it is already
 // there. A different packet of the same name there is first renamed to
 // the first free "NAME.QWK.OLD", "NAME.QWK.OLD.2", ...
-BroughtPacket BringNamedPacket(const Program& program, const std::string& path);
+BroughtPacket BringNamedPacket(const ConfigRecord& config, const std::string& path);

@@ -34,7 +34,7 @@ class NamedPacketTest : public ::testing::Test {
 TEST_F(NamedPacketTest, APacketFromElsewhereIsCopiedAndTheUsersFileStays) {
   const std::string path = Downloaded("BOARD.QWK", "new packet");
   fs::last_write_time(path, fs::last_write_time(path) - std::chrono::hours(48));
-  const BroughtPacket brought = BringNamedPacket(rig.program, path);
+  const BroughtPacket brought = BringNamedPacket(rig.program.config, path);
   EXPECT_EQ(brought.problem, "");
   EXPECT_EQ(brought.file_name, "BOARD.QWK");
   EXPECT_EQ(brought.kept_older, "");
@@ -49,7 +49,7 @@ TEST_F(NamedPacketTest, APacketAlreadyThereOrTheSameBytesIsNotCopiedAgain) {
   WriteFile(InPackets("board.qwk"), "same bytes");
   for (const std::string& path : {InPackets("board.qwk"), Downloaded("BOARD.QWK", "same bytes")}) {
     SCOPED_TRACE(path);
-    const BroughtPacket brought = BringNamedPacket(rig.program, path);
+    const BroughtPacket brought = BringNamedPacket(rig.program.config, path);
     EXPECT_EQ(brought.problem, "");
     EXPECT_EQ(brought.file_name, "board.qwk") << "the name the packet list shows";
     EXPECT_EQ(brought.kept_older, "");
@@ -59,13 +59,13 @@ TEST_F(NamedPacketTest, APacketAlreadyThereOrTheSameBytesIsNotCopiedAgain) {
 
 TEST_F(NamedPacketTest, AnOlderDifferentPacketOfTheNameIsKeptNotOverwritten) {
   WriteFile(InPackets("BOARD.QWK"), "last week");
-  BroughtPacket brought = BringNamedPacket(rig.program, Downloaded("BOARD.QWK", "this week"));
+  BroughtPacket brought = BringNamedPacket(rig.program.config, Downloaded("BOARD.QWK", "this week"));
   EXPECT_EQ(brought.problem, "");
   EXPECT_EQ(brought.kept_older, InPackets("BOARD.QWK.OLD"));
   EXPECT_EQ(ReadFile(InPackets("BOARD.QWK.OLD")), "last week");
   EXPECT_EQ(ReadFile(InPackets("BOARD.QWK")), "this week");
 
-  brought = BringNamedPacket(rig.program, Downloaded("BOARD.QWK", "next week"));
+  brought = BringNamedPacket(rig.program.config, Downloaded("BOARD.QWK", "next week"));
   EXPECT_EQ(brought.kept_older, InPackets("BOARD.QWK.OLD.2"));
   EXPECT_EQ(ReadFile(InPackets("BOARD.QWK.OLD")), "last week");
   EXPECT_EQ(ReadFile(InPackets("BOARD.QWK.OLD.2")), "this week");
@@ -92,7 +92,7 @@ TEST_F(NamedPacketTest, WhatCannotBeAPacketIsRefusedWithTheReason) {
   };
   for (const Case& test : cases) {
     SCOPED_TRACE(test.name);
-    const BroughtPacket brought = BringNamedPacket(rig.program, root.dir() + "downloads/" + test.name);
+    const BroughtPacket brought = BringNamedPacket(rig.program.config, root.dir() + "downloads/" + test.name);
     EXPECT_EQ(brought.problem, test.problem);
     EXPECT_EQ(brought.file_name, "");
   }

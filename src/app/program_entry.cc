@@ -239,7 +239,7 @@ std::string PacketFolderShown(const Program& program) {
 // the run with the reason, before any packet is opened.
 std::string BringPacketNamed(Program& program, const std::string& path) {
   if (path.empty()) return "";
-  const BroughtPacket brought = BringNamedPacket(program, path);
+  const BroughtPacket brought = BringNamedPacket(program.config, path);
   if (!brought.problem.empty()) {
     ShowWarningText(program, brought.problem.substr(brought.problem.find(' ') + 1));
     program.terminal.KeepAfterExit(brought.problem + "\n");
