@@ -17,6 +17,7 @@
 #include "platform/system.h"
 #include "qwkgen/packet_writer.h"
 #include "setup/default_config.h"
+#include "testing/built_program_run.h"
 #include "testing/test_support.h"
 #include "testing/tmux_session.h"
 
@@ -26,16 +27,14 @@ namespace {
 
 constexpr char kStartScreen[] = "Press Enter or F10 to Continue";
 
-class LinuxHomeEndToEndTest : public ::testing::Test {
+class LinuxHomeEndToEndTest : public BuiltProgramRunTest {
  protected:
   void SetUp() override {
-    if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
-    ASSERT_TRUE(fs::exists(Built("qprdr")) && fs::exists(Built("qpconfig"))) << "build the whole project";
-    for (const char* dir : {"start", "home", "downloads"}) fs::create_directories(root.path() / dir);
+    BuiltProgramRunTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    for (const char* dir : {"home", "downloads"}) fs::create_directories(root_.path() / dir);
   }
-  static std::string Built(const char* name) { return std::string(QP_BINARY_DIR) + "/" + name; }
-  std::string Home() const { return root.dir() + "home"; }
-  std::string Start() const { return root.dir() + "start"; }
+  std::string Home() const { return root_.dir() + "home"; }
 
   // The reader started in the start folder with these words; QPRDR and
   // the XDG variables are empty (unset for the reader) unless given.
@@ -43,30 +42,21 @@ class LinuxHomeEndToEndTest : public ::testing::Test {
     std::map<std::string, std::string> full = {{"HOME", Home()},         {"QPRDR", ""},
                                                {"XDG_CONFIG_HOME", ""},  {"XDG_DATA_HOME", ""},
                                                {"XDG_CACHE_HOME", ""},   {"LANG", "C.UTF-8"},
-                                               {"PATH", std::string(QP_BINARY_DIR) + ":/usr/bin:/bin"}};
+                                               {"PATH", BinaryDir() + ":/usr/bin:/bin"}};
     for (const auto& [name, value] : environment) full[name] = value;
-    session.emplace(ShellQuote(Built("qprdr")) + " " + words, Start(), full);
-    return *session;
+    return StartReader(words, full);
   }
-  std::string Screen() const { return session ? session->Capture() : std::string(); }
-  bool Press(std::initializer_list<std::string_view> keys, std::string_view then) {
-    return session->PressThenWait(keys, then);
-  }
-  bool Type(std::string_view text, std::string_view then) { return session->TypeThenWait(text, then); }
   // From the message count screen of an open packet back to the packet
   // list and out of the run.
   void ReadOneMessageAndLeave() {
-    ASSERT_TRUE(session->WaitForText("Press <ANY> key")) << Screen();
+    ASSERT_TRUE(session_->WaitForText("Press <ANY> key")) << Screen();
     ASSERT_TRUE(Press({"Space"}, "of conference 0.")) << Screen();
     ASSERT_TRUE(Type("Q", " Conferences ")) << Screen();
     ASSERT_TRUE(Press({"Escape"}, "Exit & save replies")) << Screen();
     ASSERT_TRUE(Type("E", "Mail Packets")) << Screen();
-    session->SendKeys({"Escape"});
-    EXPECT_EQ(session->WaitForExit(), 0) << Screen();
+    session_->SendKeys({"Escape"});
+    EXPECT_EQ(session_->WaitForExit(), 0) << Screen();
   }
-
-  TempDir root;
-  std::optional<TmuxSession> session;
 };
 
 TEST_F(LinuxHomeEndToEndTest, FirstRunInAnEmptyHomeMakesTheXdgFoldersAndReadsThePacketThere) {
@@ -77,12 +67,12 @@ TEST_F(LinuxHomeEndToEndTest, FirstRunInAnEmptyHomeMakesTheXdgFoldersAndReadsThe
   Run("", {{"EDITOR", "nano"}});
   // No configuration anywhere: the setup program opens on the defaults it
   // has just written.
-  ASSERT_TRUE(session->WaitForText("Save and leave")) << Screen();
+  ASSERT_TRUE(session_->WaitForText("Save and leave")) << Screen();
   ASSERT_TRUE(Type("S", kStartScreen)) << Screen();
   ASSERT_TRUE(Press({"Enter"}, "Mail Packets")) << Screen();
   EXPECT_NE(Screen().find("DEMO "), std::string::npos) << Screen();
   EXPECT_NE(Screen().find("Enter to open a packet, Esc to quit"), std::string::npos) << Screen();
-  session->SendKeys({"Enter"});
+  session_->SendKeys({"Enter"});
   ReadOneMessageAndLeave();
 
   ConfigRecord written;
@@ -93,26 +83,26 @@ TEST_F(LinuxHomeEndToEndTest, FirstRunInAnEmptyHomeMakesTheXdgFoldersAndReadsThe
   EXPECT_EQ(written.EditorCommand, "") << "EDITOR is read when the editor starts, not frozen";
   EXPECT_EQ(written.QuoteToEditor, "Y");
   EXPECT_TRUE(fs::is_directory(Home() + "/.cache/quillpost"));
-  EXPECT_TRUE(fs::is_empty(Start())) << "nothing is left where the reader was started";
+  EXPECT_TRUE(fs::is_empty(StartDir())) << "nothing is left where the reader was started";
 }
 
 TEST_F(LinuxHomeEndToEndTest, APacketNamedOnTheCommandLineOpensAtOnceAndStaysWhereItWas) {
   // The old way: a program directory named by QPRDR.
-  fs::create_directories(root.path() / "prog");
+  fs::create_directories(root_.path() / "prog");
   System system;
-  ConfigRecord config = MakeDefaultConfig(system, root.dir() + "prog/");
+  ConfigRecord config = MakeDefaultConfig(system, root_.dir() + "prog/");
   config.SoundOn = 1;
   std::string failed_dir;
   ASSERT_TRUE(CreateConfiguredDirectories(config, failed_dir)) << failed_dir;
-  WriteFile(root.dir() + "prog/" + kConfigFileName, SerializeConfig(config));
-  ASSERT_TRUE(qwkgen::WritePacket(qwkgen::SimplePacket(1, 3), root.dir() + "downloads/", "BOARD",
+  WriteFile(root_.dir() + "prog/" + kConfigFileName, SerializeConfig(config));
+  ASSERT_TRUE(qwkgen::WritePacket(qwkgen::SimplePacket(1, 3), root_.dir() + "downloads/", "BOARD",
                                   qwkgen::ArchiveMethod::kZip));
-  const std::string downloaded = root.dir() + "downloads/BOARD.QWK";
+  const std::string downloaded = root_.dir() + "downloads/BOARD.QWK";
   const std::string before = ReadFile(downloaded);
 
   // Switches come first; the path is relative to where the reader starts.
-  Run("-b ../downloads/BOARD.QWK", {{"QPRDR", root.dir() + "prog/"}});
-  ASSERT_TRUE(session->WaitForText(kStartScreen)) << Screen();
+  Run("-b ../downloads/BOARD.QWK", {{"QPRDR", root_.dir() + "prog/"}});
+  ASSERT_TRUE(session_->WaitForText(kStartScreen)) << Screen();
   // Enter continues, and the packet opens without the packet list.
   ASSERT_TRUE(Press({"Enter"}, "Press <ANY> key")) << Screen();
   ReadOneMessageAndLeave();
@@ -120,20 +110,20 @@ TEST_F(LinuxHomeEndToEndTest, APacketNamedOnTheCommandLineOpensAtOnceAndStaysWhe
   EXPECT_EQ(ReadFile(downloaded), before) << "the user's file is neither moved nor changed";
   EXPECT_TRUE(fs::exists(config.PacketDir + "BOARD.QWK"));
   ConfigRecord after;
-  ASSERT_TRUE(ParseConfig(ReadFile(root.dir() + "prog/" + kConfigFileName), after));
+  ASSERT_TRUE(ParseConfig(ReadFile(root_.dir() + "prog/" + kConfigFileName), after));
   EXPECT_EQ(after.SoundOn, 0) << "the switch before the packet was read";
 }
 
 TEST_F(LinuxHomeEndToEndTest, AnXdgVariableAtAFileEndsWithTheReasonAndItsOwnStatus) {
-  WriteFile(root.dir() + "a-file", "not a folder");
+  WriteFile(root_.dir() + "a-file", "not a folder");
   // What the reader says after leaving the screen goes to a file: a line
   // printed at the bottom of the pane can scroll away.
-  Run("2> " + ShellQuote(root.dir() + "said"), {{"XDG_DATA_HOME", root.dir() + "a-file"}});
-  EXPECT_EQ(session->WaitForExit(), ExitStatus(ExitCode::kNoFolders)) << Screen();
-  EXPECT_EQ(ReadFile(root.dir() + "said"),
-            "qprdr: XDG_DATA_HOME: cannot make the folder " + root.dir() + "a-file/quillpost: Not a directory\n");
-  EXPECT_EQ(ReadFile(root.dir() + "a-file"), "not a folder");
-  EXPECT_TRUE(fs::is_empty(Start()));
+  Run("2> " + ShellQuote(root_.dir() + "said"), {{"XDG_DATA_HOME", root_.dir() + "a-file"}});
+  EXPECT_EQ(session_->WaitForExit(), ExitStatus(ExitCode::kNoFolders)) << Screen();
+  EXPECT_EQ(ReadFile(root_.dir() + "said"),
+            "qprdr: XDG_DATA_HOME: cannot make the folder " + root_.dir() + "a-file/quillpost: Not a directory\n");
+  EXPECT_EQ(ReadFile(root_.dir() + "a-file"), "not a folder");
+  EXPECT_TRUE(fs::is_empty(StartDir()));
 }
 
 }  // namespace

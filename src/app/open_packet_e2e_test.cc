@@ -15,6 +15,7 @@
 #include "platform/system.h"
 #include "qwkgen/packet_writer.h"
 #include "setup/default_config.h"
+#include "testing/built_program_run.h"
 #include "testing/test_support.h"
 #include "testing/tmux_session.h"
 #include "testing/whole_run.h"
@@ -30,34 +31,10 @@ constexpr char kGoodbyeText[] = "Thanks for calling the Demo BBS";
 // A program directory (QPRDR) and a start directory; the reader runs in
 // tmux from the start directory, in UTC so that file times read the same
 // in the test and in the reader.
-class OpenPacketEndToEndTest : public testing::Test {
+class OpenPacketEndToEndTest : public BuiltProgramRunTest {
  protected:
-  void SetUp() override {
-    if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
-    for (const char* program : {"qprdr", "qpconfig"}) {
-      ASSERT_TRUE(fs::exists(Built(program))) << Built(program) << " is missing: build the whole project";
-    }
-    fs::create_directories(root_.path() / "prog");
-    fs::create_directories(root_.path() / "start");
-  }
-
-  static std::string Built(const std::string& program) { return std::string(QP_BINARY_DIR) + "/" + program; }
-  std::string ProgDir() const { return root_.dir() + "prog/"; }
-  std::string StartDir() const { return root_.dir() + "start"; }
   std::string ConfigPath() const { return ProgDir() + kConfigFileName; }
-
-  TmuxSession& Start(const std::string& switches = "") {
-    session_.emplace(ShellQuote(Built("qprdr")) + " " + switches, StartDir(),
-                     std::map<std::string, std::string>{{"QPRDR", ProgDir()}, {"LANG", "C.UTF-8"}, {"TZ", "UTC"}});
-    return *session_;
-  }
-
-  // The screen now, for failure messages.
-  std::string Screen() const { return session_ ? session_->Capture() : std::string(); }
-  bool Shows(const std::string& text) const { return Screen().find(text) != std::string::npos; }
-
-  TempDir root_;
-  std::optional<TmuxSession> session_;
+  TmuxSession& Start(const std::string& switches = "") { return StartReader(switches, {{"TZ", "UTC"}}); }
 };
 
 TEST_F(OpenPacketEndToEndTest, FirstRunWithoutConfigurationRunsTheSetupProgramAndReachesTheStartScreen) {

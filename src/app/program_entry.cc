@@ -311,19 +311,28 @@ void OpenPacket(Program& program) {
   ReplyIndexBuild(program, program.BbsId);
 }
 
+// The board's texts open over the main menu. When there are none, the
+// WARNING that says so stands over the menu, which draws itself again
+// below it at a new size.
+template <typename Show>
+void ShowOverTheMenu(Program& program, Show show) {
+  const ScreenLayer menu(program, Covers::kWholeScreen, [&program] { DrawMainMenuScreen(program); });
+  show();
+}
+
 void RunMenuState(Program& program, int state) {
   switch (state) {
     case kBulletinsState:
-      ShowBulletins(program, -1);
+      ShowOverTheMenu(program, [&program] { ShowBulletins(program, -1); });
       break;
     case kNewFilesState:
-      ShowNewFiles(program);
+      ShowOverTheMenu(program, [&program] { ShowNewFiles(program); });
       break;
     case kReadingState:
       EndRunIfAskedFor(program, ReadConferences(program, program.BbsId));
       break;
     case kNewsState:
-      ShowNews(program);
+      ShowOverTheMenu(program, [&program] { ShowNews(program); });
       break;
     case kSaveMarkedState:
       SaveMarked(program, program.BbsId);

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "core/config.h"
+#include "testing/built_program_run.h"
 #include "testing/test_support.h"
 
 namespace {
@@ -23,7 +24,7 @@ struct Outcome {
 // Runs qpconfig in `dir` with stdin from /dev/null and both streams to a pipe.
 Outcome RunQpconfig(const std::string& dir, const std::string& args) {
   // As the reader starts it: in the program directory, named by QPRDR.
-  const std::string command = "cd '" + dir + "' && QPRDR=. '" + std::string(QP_BINARY_DIR) + "/qpconfig' " + args +
+  const std::string command = "cd '" + dir + "' && QPRDR=. '" + BuiltProgram("qpconfig") + "' " + args +
                               " </dev/null 2>&1";
   Outcome outcome;
   FILE* pipe = popen(command.c_str(), "r");

@@ -9,34 +9,32 @@
 #include <string>
 
 #include "core/config.h"
+#include "exec/command_runner.h"
 #include "platform/system.h"
 #include "setup/default_config.h"
+#include "testing/built_program_run.h"
 #include "testing/test_support.h"
 #include "testing/tmux_session.h"
 
 namespace {
 
-class QpconfigEndToEndTest : public testing::Test {
+class QpconfigEndToEndTest : public BuiltProgramRunTest {
  protected:
   void SetUp() override {
-    if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
-    ASSERT_TRUE(std::filesystem::exists(Built())) << Built() << " is missing: build the whole project";
+    BuiltProgramRunTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
     System system;
-    stored = MakeDefaultConfig(system, dir.dir());
+    stored = MakeDefaultConfig(system, ProgDir());
     WriteFile(ConfigPath(), SerializeConfig(stored));
   }
-  static std::string Built() { return std::string(QP_BINARY_DIR) + "/qpconfig"; }
-  std::string ConfigPath() const { return dir / kConfigFileName; }
+  std::string ConfigPath() const { return ProgDir() + kConfigFileName; }
+  // The setup program started in its program directory.
   TmuxSession& Start() {
-    session.emplace("'" + Built() + "'", dir.path().string(),
-                    std::map<std::string, std::string>{{"LANG", "C.UTF-8"}});
-    return *session;
+    session_.emplace(ShellQuote(Built("qpconfig")), ProgDir(), std::map<std::string, std::string>{{"LANG", "C.UTF-8"}});
+    return *session_;
   }
-  std::string Screen() const { return session ? session->Capture() : std::string(); }
 
-  TempDir dir;
   ConfigRecord stored;
-  std::optional<TmuxSession> session;
 };
 
 TEST_F(QpconfigEndToEndTest, ATaglineAndAColourAreSavedFromTheScreens) {

@@ -11,6 +11,7 @@
 
 #include "core/config.h"
 #include "exec/command_runner.h"
+#include "testing/built_program_run.h"
 #include "testing/test_support.h"
 #include "testing/tmux_session.h"
 
@@ -20,13 +21,12 @@ namespace {
 
 // A start directory, a program directory with a configuration and an
 // empty packet directory, and the reader started in tmux from there.
-class QprdrEndToEndTest : public ::testing::Test {
+class QprdrEndToEndTest : public BuiltProgramRunTest {
  protected:
   void SetUp() override {
-    if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
-    binary_ = std::string(QP_BINARY_DIR) + "/qprdr";
-    ASSERT_TRUE(fs::exists(binary_)) << binary_ << " is missing: build the whole project, not just the tests";
-    for (const char* dir : {"prog", "start", "packets"}) fs::create_directories(root_.path() / dir);
+    BuiltProgramRunTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    fs::create_directories(root_.path() / "packets");
     stored_.PacketDir = root_.dir() + "packets/";
     stored_.SoundOn = 1;
     stored_.ProgramDir = "/not/yet/settled/";
@@ -37,15 +37,14 @@ class QprdrEndToEndTest : public ::testing::Test {
   // file so that tests can signal it.
   TmuxSession& Start(const std::string& switches, int columns = 80, int rows = 25,
                      const std::string& term = "tmux-256color") {
-    std::string command = "echo $$ > " + ShellQuote(PidPath()) + "; exec " + ShellQuote(binary_) + " " + switches;
-    session_.emplace(command, (root_.path() / "start").string(),
-                     std::map<std::string, std::string>{
-                         {"QPRDR", root_.dir() + "prog/"}, {"LANG", "C.UTF-8"}, {"TERM", term}},
+    std::string command = "echo $$ > " + ShellQuote(PidPath()) + "; exec " + ShellQuote(Built("qprdr")) + " " + switches;
+    session_.emplace(command, StartDir(),
+                     std::map<std::string, std::string>{{"QPRDR", ProgDir()}, {"LANG", "C.UTF-8"}, {"TERM", term}},
                      columns, rows);
     return *session_;
   }
 
-  std::string ConfigPath() const { return root_.dir() + "prog/QP-RDR.CFG"; }
+  std::string ConfigPath() const { return ProgDir() + "QP-RDR.CFG"; }
   std::string PidPath() const { return root_.dir() + "qprdr.pid"; }
   ConfigRecord StoredAfterwards() const {
     ConfigRecord config;
@@ -59,10 +58,7 @@ class QprdrEndToEndTest : public ::testing::Test {
     return pid;
   }
 
-  TempDir root_;
-  std::string binary_;
   ConfigRecord stored_;
-  std::optional<TmuxSession> session_;
 };
 
 TEST_F(QprdrEndToEndTest, NoMailEndsWithOneAndWritesTheConfiguration) {

@@ -10,6 +10,7 @@
 #include "core/exit_code.h"
 #include "exec/command_runner.h"
 #include "platform/system.h"
+#include "testing/built_program_run.h"
 #include "testing/test_support.h"
 
 namespace fs = std::filesystem;
@@ -75,7 +76,7 @@ TEST(ReaderOptionsTest, UsageNamesEverySwitchAndVariable) {
 // own, before it sets up the terminal or reads or writes any file: the
 // start directory and the program directory stay empty.
 TEST(ReaderOptionsTest, BuiltReaderAnswersWithoutTouchingAnyFile) {
-  const std::string binary = std::string(QP_BINARY_DIR) + "/qprdr";
+  const std::string binary = BuiltProgram("qprdr");
   ASSERT_TRUE(fs::exists(binary)) << binary << " is missing: build the whole project, not just the tests";
   const struct Case {
     const char* option;
@@ -114,7 +115,7 @@ TEST(ReaderOptionsTest, BuiltReaderAnswersWithoutTouchingAnyFile) {
 // Names a packet cannot have are refused with the reason and their own
 // status before anything runs: no shell sees them, no file is touched.
 TEST(ReaderOptionsTest, BuiltReaderRefusesWhatCannotBeAPacket) {
-  const std::string binary = std::string(QP_BINARY_DIR) + "/qprdr";
+  const std::string binary = BuiltProgram("qprdr");
   ASSERT_TRUE(fs::exists(binary)) << binary;
   TempDir start;
   const struct Case {

@@ -14,6 +14,7 @@
 #include "qwkgen/packet_writer.h"
 #include "setup/default_config.h"
 #include "testing/reply_file_fixture.h"
+#include "testing/built_program_run.h"
 #include "testing/test_support.h"
 #include "testing/tmux_session.h"
 #include "testing/whole_run.h"
@@ -34,11 +35,11 @@ FixtureReply Reply(const std::string& subject) {
 
 // A packet of two conferences and the reply packet of an earlier call with
 // two replies, which the reader unpacks into Replies.
-class ReplyPacketEndToEndTest : public testing::Test {
+class ReplyPacketEndToEndTest : public BuiltProgramRunTest {
  protected:
   void SetUp() override {
-    if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
-    ASSERT_TRUE(fs::exists(Built())) << Built() << " is missing: build the whole project";
+    BuiltProgramRunTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
     System system;
     config_ = PrepareRunFolders(root_, system);
     config_.UnpackReplies = 1;
@@ -51,17 +52,12 @@ class ReplyPacketEndToEndTest : public testing::Test {
     old_packet_ = ReadFile(ReplyPacket());
   }
 
-  static std::string Built() { return std::string(QP_BINARY_DIR) + "/qprdr"; }
-  std::string ProgDir() const { return root_.dir() + "prog/"; }
   std::string WorkDir() const { return root_.dir() + "start/WORK"; }
   std::string ReplyPacket() const { return config_.ReplyDir + "DEMO.REP"; }
-  std::string Screen() const { return session_ ? session_->Capture() : std::string(); }
 
   TmuxSession& Start() {
     WriteFile(ProgDir() + kConfigFileName, SerializeConfig(config_));
-    session_.emplace(ShellQuote(Built()), root_.dir() + "start",
-                     std::map<std::string, std::string>{{"QPRDR", ProgDir()}, {"LANG", "C.UTF-8"}});
-    return *session_;
+    return StartReader();
   }
 
   // From the start screen into the packet, kill the first reply in
@@ -89,11 +85,9 @@ class ReplyPacketEndToEndTest : public testing::Test {
     session.SendText("E");
   }
 
-  TempDir root_;
   ConfigRecord config_;
   std::string replies_ = ReplyFileBytes("DEMO", {Reply("Killed later"), Reply("Kept reply")});
   std::string old_packet_;
-  std::optional<TmuxSession> session_;
 };
 
 TEST_F(ReplyPacketEndToEndTest, LeavingThePacketWritesTheReplyPacketWithTheKeptReplyOnly) {

@@ -16,6 +16,7 @@
 #include "platform/dos_files.h"
 #include "screens/main_menu.h"
 #include "ui/ansi.h"
+#include "ui/ansi_page.h"
 #include "ui/boxes.h"
 #include "ui/keyboard.h"
 #include "ui/keys.h"
@@ -135,6 +136,17 @@ const std::vector<std::string>& StartHelp() {
       " \r\n",
       " <Enter>, <Space> or <F10> - Continue\r\n",
       " <Ctrl-C> - Leave the program\r\n",
+  });
+  return help;
+}
+
+const std::vector<std::string>& GoodbyeHelp() {
+  static const std::vector<std::string> help = HelpWithGlobalKeys({
+      " Help ",
+      " \r\n",
+      " The board's goodbye screen.\r\n",
+      " \r\n",
+      " Any other key or a click - Leave the packet\r\n",
   });
   return help;
 }
@@ -296,13 +308,18 @@ void ShowGoodbye(Program& program) {
   std::string text;
   bool cut = false;
   if (ReadBoardScreen(program.GoodbyeFile, text, cut)) {
+    AnsiPage page(program);
     for (std::string& line : SplitReaderLines(text)) {
       if (line[0] == ';') line[0] = ' ';
-      RenderAnsi(program, line, true);
+      page.Render(line);
     }
-    RenderAnsi(program, "\n                                <Press ANY key>\n", true);
+    page.Render("\n                                <Press ANY key>\n");
     if (cut) SayScreenWasCut(program, "goodbye");
-    ReadKey(program);
+    const ScreenLayer layer(program, Covers::kWholeScreen, [&program, &page, cut] {
+      page.DrawAgain();
+      if (cut) ShowStatusAgain(program);
+    });
+    WaitForAnyKey(program, &GoodbyeHelp());
   }
   console.SetAttribute(program.screen_info.start_attribute);
   console.Clear();

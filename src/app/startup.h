@@ -2,7 +2,9 @@
 // the wait for Enter, Space or F10, the Ctrl-Break question, and the board's welcome and
 // goodbye screens around each packet. A board's screen is read only up to
 // a bound (the status line says when it was longer), and Esc skips the
-// rest of a welcome while it is drawn.
+// rest of a welcome while it is drawn. The goodbye screen's wait takes a
+// key or a click, shows its keys on F1 and draws the screen again at a new
+// size.
 #pragma once
 
 #include <vector>

@@ -286,6 +286,36 @@ TEST_F(BoardScreenTest, GoodbyeLongerThanTheScreenScrollsLineByLine) {
   EXPECT_EQ(TextAt(shown, 33, 25, 15), "<Press ANY key>");
 }
 
+// The goodbye screen at each new size: the whole text again from its top
+// (the colour it set included) with the prompt below it, nothing of the
+// picture before; F1 shows its keys and a click leaves as a key does.
+TEST_F(BoardScreenTest, GoodbyeIsDrawnAgainAtEachSizeHelpsAndTakesAClick) {
+  WriteFile(dir / "BYE", "\x1B[1;33mYellow thanks\r\n;Second line\r\n");
+  program.GoodbyeFile = "BYE";
+  const std::pair<int, int> sizes[] = {{120, 40}, {80, 24}, {200, 60}};
+  for (auto [columns, rows] : sizes) terminal.Resize(columns, rows);
+  terminal.Key(key::kF1).Key(key::kEsc).Click(5, 5);
+
+  ShowGoodbye(program);
+
+  EXPECT_EQ(terminal.PendingKeys(), 0u);
+  ASSERT_EQ(terminal.screens_at_keys.size(), 6u);
+  for (std::size_t i = 1; i <= std::size(sizes); ++i) {
+    const Console& shown = terminal.screens_at_keys[i];
+    SCOPED_TRACE(shown.Width());
+    EXPECT_EQ(shown.Width(), sizes[i - 1].first);
+    EXPECT_EQ(shown.Height(), sizes[i - 1].second);
+    EXPECT_EQ(TextAt(shown, 1, 1, 13), "Yellow thanks");
+    EXPECT_TRUE(AllAttributes(shown, 1, 1, 13, 0x0E));
+    EXPECT_EQ(TextAt(shown, 1, 2, 12), " Second line");
+    EXPECT_EQ(TextAt(shown, 33, 4, 15), "<Press ANY key>");
+    EXPECT_EQ(shown.RowText(5), std::string(shown.Width(), ' '));
+    EXPECT_EQ(shown.RowText(shown.Height()), std::string(shown.Width(), ' '));
+  }
+  EXPECT_NE(terminal.texts_at_keys[4].find("Leave the packet"), std::string::npos) << terminal.texts_at_keys[4];
+  EXPECT_EQ(program.windows.Count(), 0);
+}
+
 TEST_F(BoardScreenTest, GoodbyeWithoutAFileStillClearsTheScreen) {
   program.screen_info.start_attribute = 0x1E;
   program.console.Put("left over");

@@ -3,6 +3,7 @@
 // resized while a message, the message list and the header form are up.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -15,6 +16,7 @@
 #include "platform/system.h"
 #include "qwkgen/packet_writer.h"
 #include "setup/default_config.h"
+#include "testing/built_program_run.h"
 #include "testing/test_support.h"
 #include "testing/tmux_session.h"
 #include "testing/whole_run.h"
@@ -41,11 +43,11 @@ std::string LongParagraph() {
   return text;
 }
 
-class TerminalSizeEndToEndTest : public testing::Test {
+class TerminalSizeEndToEndTest : public BuiltProgramRunTest {
  protected:
   void SetUp() override {
-    if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
-    ASSERT_TRUE(fs::exists(Built())) << Built() << " is missing: build the whole project";
+    BuiltProgramRunTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
     System system;
     const ConfigRecord config = PrepareRunFolders(root_, system);
     WriteFile(ProgDir() + kConfigFileName, SerializeConfig(config));
@@ -54,16 +56,7 @@ class TerminalSizeEndToEndTest : public testing::Test {
     ASSERT_TRUE(qwkgen::WritePacket(contents, config.PacketDir, "DEMO", qwkgen::ArchiveMethod::kZip));
   }
 
-  static std::string Built() { return std::string(QP_BINARY_DIR) + "/qprdr"; }
-  std::string ProgDir() const { return root_.dir() + "prog/"; }
-
-  TmuxSession& Start(int columns, int rows) {
-    session_.emplace(ShellQuote(Built()), root_.dir() + "start",
-                     std::map<std::string, std::string>{{"QPRDR", ProgDir()}, {"LANG", "C.UTF-8"}, {"TZ", "UTC"}},
-                     columns, rows);
-    return *session_;
-  }
-  std::string Screen() const { return session_ ? session_->Capture() : std::string(); }
+  TmuxSession& Start(int columns, int rows) { return StartReader("", {{"TZ", "UTC"}}, columns, rows); }
 
   // Resizes and waits until the row at the terminal's bottom holds `status`
   // (the status line moved there) and the screen has no row wider than the
@@ -88,9 +81,6 @@ class TerminalSizeEndToEndTest : public testing::Test {
     }
     return widest;
   }
-
-  TempDir root_;
-  std::optional<TmuxSession> session_;
 };
 
 TEST_F(TerminalSizeEndToEndTest, At80x24EveryScreenWorksAndResizesRedrawAtOnce) {
@@ -185,6 +175,9 @@ TEST_F(TerminalSizeEndToEndTest, TooSmallATerminalShowsANoticeAndStillLeaves) {
   TmuxSession& session = Start(60, 20);
   ASSERT_TRUE(session.WaitForText("Quillpost needs a terminal")) << Screen();
   session.SendKeys({"Enter"});
+  // The reader must have read the Enter while still too small: a resize
+  // arriving with it would let it through at the new size.
+  ASSERT_TRUE(session.WaitUntilStill(std::chrono::milliseconds(500))) << Screen();
   session.Resize(80, 24);
   ASSERT_TRUE(session.WaitForText(kStartScreen)) << Screen();
   EXPECT_EQ(Screen().find("Mail Packets"), std::string::npos) << Screen();

@@ -16,6 +16,7 @@
 #include "platform/system.h"
 #include "qwkgen/packet_writer.h"
 #include "setup/default_config.h"
+#include "testing/built_program_run.h"
 #include "testing/test_support.h"
 #include "testing/tmux_session.h"
 #include "testing/whole_run.h"
@@ -24,11 +25,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class TextTraitsEndToEndTest : public testing::Test {
+class TextTraitsEndToEndTest : public BuiltProgramRunTest {
  protected:
   void SetUp() override {
-    if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
-    ASSERT_TRUE(fs::exists(Built())) << Built() << " is missing: build the whole project";
+    BuiltProgramRunTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
     System system;
     const ConfigRecord config = PrepareRunFolders(root_, system);
     WriteFile(ProgDir() + kConfigFileName, SerializeConfig(config));
@@ -36,15 +37,10 @@ class TextTraitsEndToEndTest : public testing::Test {
                                     qwkgen::ArchiveMethod::kZip));
   }
 
-  static std::string Built() { return std::string(QP_BINARY_DIR) + "/qprdr"; }
-  std::string ProgDir() const { return root_.dir() + "prog/"; }
-
   // Starts the reader under the locale and opens the packet's first
   // message, the one to the user.
   TmuxSession& OpenFirstMessage(const std::string& locale) {
-    session_.emplace(ShellQuote(Built()), root_.dir() + "start",
-                     std::map<std::string, std::string>{{"QPRDR", ProgDir()}, {"LANG", locale}, {"LC_ALL", locale}},
-                     80, 25);
+    StartReader("", {{"LANG", locale}, {"LC_ALL", locale}});
     EXPECT_TRUE(session_->WaitForText("to Continue")) << Screen();
     session_->SendKeys({"F10"});
     EXPECT_TRUE(session_->WaitForText("Mail Packets")) << Screen();
@@ -72,7 +68,6 @@ class TextTraitsEndToEndTest : public testing::Test {
     EXPECT_TRUE(session_->WaitUntilStill()) << Screen();
   }
 
-  std::string Screen() const { return session_ ? session_->Capture() : std::string(); }
   // Screen row n (from 1), trailing blanks removed.
   std::string Row(int n) const {
     std::istringstream lines(Screen());
@@ -82,10 +77,6 @@ class TextTraitsEndToEndTest : public testing::Test {
     }
     return {};
   }
-  bool Shows(const std::string& text) const { return Screen().find(text) != std::string::npos; }
-
-  TempDir root_;
-  std::optional<TmuxSession> session_;
   std::string count_screen_;
 };
 

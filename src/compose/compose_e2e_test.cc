@@ -18,6 +18,7 @@
 #include "platform/system.h"
 #include "qwkgen/packet_writer.h"
 #include "setup/default_config.h"
+#include "testing/built_program_run.h"
 #include "testing/test_support.h"
 #include "testing/tmux_session.h"
 #include "testing/whole_run.h"
@@ -28,27 +29,13 @@ namespace {
 
 bool ViAvailable() { return access("/usr/bin/vi", X_OK) == 0; }
 
-class ComposeEndToEndTest : public testing::Test {
+class ComposeEndToEndTest : public BuiltProgramRunTest {
  protected:
   void SetUp() override {
-    if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
     if (!ViAvailable()) GTEST_SKIP() << "vi is not installed";
-    ASSERT_TRUE(fs::exists(Built())) << Built() << " is missing: build the whole project";
-    fs::create_directories(root_.path() / "prog");
-    fs::create_directories(root_.path() / "start");
+    BuiltProgramRunTest::SetUp();
   }
-  static std::string Built() { return std::string(QP_BINARY_DIR) + "/qprdr"; }
-  std::string ProgDir() const { return root_.dir() + "prog/"; }
   std::string Work(const std::string& name) const { return root_.dir() + "start/WORK/" + name; }
-  std::string Screen() const { return session_ ? session_->Capture() : std::string(); }
-  // Keys by tmux's names, then a wait for the text they should bring up.
-  bool Press(std::initializer_list<std::string_view> keys, std::string_view then) {
-    return session_->PressThenWait(keys, then);
-  }
-  bool Type(std::string_view text, std::string_view then) { return session_->TypeThenWait(text, then); }
-
-  TempDir root_;
-  std::optional<TmuxSession> session_;
 };
 
 TEST_F(ComposeEndToEndTest, ReplyTypedInViLandsInTheReplyFile) {
@@ -68,9 +55,7 @@ TEST_F(ComposeEndToEndTest, ReplyTypedInViLandsInTheReplyFile) {
   contents.conferences = {{0, "Main Board", {message}}};
   ASSERT_TRUE(qwkgen::WritePacket(contents, config.PacketDir, "DEMO", qwkgen::ArchiveMethod::kZip));
 
-  session_.emplace(ShellQuote(Built()) + " -e", root_.dir() + "start",
-                   std::map<std::string, std::string>{{"QPRDR", ProgDir()}, {"LANG", "C.UTF-8"}, {"TZ", "UTC"}});
-  TmuxSession& session = *session_;
+  TmuxSession& session = StartReader("-e", {{"TZ", "UTC"}});
   ASSERT_TRUE(session.WaitForText("Press Enter or F10 to Continue")) << Screen();
   ASSERT_TRUE(Press({"F10"}, "Mail Packets")) << Screen();
   ASSERT_TRUE(Press({"Enter"}, "Press <ANY> key")) << Screen();

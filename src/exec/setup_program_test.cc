@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/config.h"
+#include "testing/built_program_run.h"
 #include "testing/test_support.h"
 
 namespace {
@@ -90,7 +91,7 @@ TEST_F(SetupProgramTest, SetupProgramThatFailsLeavesTheWrittenSettings) {
 }
 
 TEST_F(SetupProgramTest, RealQpconfigWritesDefaultsAtStartUp) {
-  const std::string built = std::string(QP_BINARY_DIR) + "/qpconfig";
+  const std::string built = BuiltProgram("qpconfig");
   if (!fs::exists(built)) GTEST_SKIP() << "qpconfig is not built";
   fs::current_path(root_.path());
   // Found beside the running program when the program directory has none.

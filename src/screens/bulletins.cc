@@ -1,6 +1,7 @@
 #include "screens/bulletins.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,11 +12,12 @@
 #include "platform/dos_files.h"
 #include "platform/text_file.h"
 #include "screens/main_menu.h"
-#include "ui/ansi.h"
+#include "ui/ansi_page.h"
 #include "ui/boxes.h"
 #include "ui/keyboard.h"
 #include "ui/keys.h"
 #include "ui/pick_list.h"
+#include "ui/screen_layers.h"
 #include "ui/text_viewer.h"
 
 namespace {
@@ -34,15 +36,54 @@ constexpr char kMorePrompt[] = "-more (y/n)-";
 constexpr char kListStatus[] = "Use cursor keys to move highlight bar";
 
 const std::vector<std::string>& BulletinHelp() {
-  static const std::vector<std::string> help = {" Bulletins Help ", " \r\n", " Home - Go to the first line    \r\n",
-                                                " End  - Go to the last line\r\n", " <Esc> to exit this help screen"};
+  static const std::vector<std::string> help = {" Bulletins Help ",
+                                                " \r\n",
+                                                " Home - Go to the first line    \r\n",
+                                                " End  - Go to the last line\r\n",
+                                                " Up, Down     - Scroll a line\r\n",
+                                                " PgUp, PgDn   - Scroll a page\r\n",
+                                                " Enter, Space, N, P, Q - Back to the list\r\n",
+                                                " \r\n",
+                                                " <Esc> to exit this help screen"};
   return help;
 }
 
 const std::vector<std::string>& NewFilesHelp() {
-  static const std::vector<std::string> help = {" New Files Help ", " \r\n", " Home - Go to the first line   \r\n",
-                                                " End  - Go to the last line\r\n", " \r\n",
+  static const std::vector<std::string> help = {" New Files Help ",
+                                                " \r\n",
+                                                " Home - Go to the first line   \r\n",
+                                                " End  - Go to the last line\r\n",
+                                                " Up, Down     - Scroll a line\r\n",
+                                                " PgUp, PgDn   - Scroll a page\r\n",
+                                                " Esc          - Back\r\n",
+                                                " \r\n",
                                                 " <Esc> to exit this help screen"};
+  return help;
+}
+
+const std::vector<std::string>& BulletinListHelp() {
+  static const std::vector<std::string> help = HelpWithGlobalKeys({
+      " Bulletins Help ",
+      " \r\n",
+      " Use the cursor keys to move the highlight bar.\r\n",
+      " \r\n",
+      " <Enter> - Read the highlighted bulletin\r\n",
+      " <Space> - Read the highlighted bulletin\r\n",
+      " <Home>  - The first bulletin\r\n",
+      " <End>   - The last bulletin\r\n",
+      " <Left> <Right> - The column before or after\r\n",
+      "  <Esc>  - Leave the bulletins\r\n",
+  });
+  return help;
+}
+
+const std::vector<std::string>& NewsHelp() {
+  static const std::vector<std::string> help = HelpWithGlobalKeys({
+      " News Help ",
+      " \r\n",
+      "    N    - Stop reading the news\r\n",
+      " Any other key or a click - Next page\r\n",
+  });
   return help;
 }
 
@@ -75,60 +116,82 @@ int ViewBoardText(Program& program, std::string_view exit_keys, const std::vecto
 
 class BulletinList {
  public:
-  BulletinList(Program& program, std::vector<std::string> names) : program_(program), names_(std::move(names)) {
-    const int listed = std::min<int>(static_cast<int>(names_.size()), kMaxBulletins);
-    for (int i = 0; i < listed; ++i) {
-      columns_.push_back((i / kNamesPerColumn) * kColumnStep + 1);
-      rows_.push_back(i % kNamesPerColumn + kFirstNameRow);
-    }
-  }
+  BulletinList(Program& program, std::vector<std::string> names)
+      : program_(program),
+        names_(std::move(names)),
+        listed_(std::min<int>(static_cast<int>(names_.size()), kMaxBulletins)),
+        columns_(listed_),
+        rows_(listed_) {}
 
+  // The list is drawn anew each time it comes back, at the screen's size
+  // of the moment: a bulletin read at another size leaves nothing behind.
   void Run() {
-    DrawListScreen();
     int current = 0;
     for (;;) {
-      program_.console.RestoreRect(program_.console.Screen(), list_screen_);
-      const int choice = PickFromList(program_, columns_, rows_, kBulletinNameWidth, Listed(), current, "",
-                                      kNamesPerColumn);
+      DrawListScreen();
+      const int choice = PickBulletin(current);
       const int total = choice < 0 ? -1 : ReadBoardTextLines(program_, names_[choice]);
       if (total < 0) break;
       ViewBoardText(program_, kBulletinExitKeys, BulletinHelp(), total);
-      current = (choice + 1) % Listed();
+      current = (choice + 1) % listed_;
     }
-    program_.console.RestoreRect(program_.console.Screen(), list_screen_);
+    DrawListScreen();
   }
 
  private:
-  int Listed() const { return static_cast<int>(columns_.size()); }
+  int NamesPerColumn() const {
+    return std::clamp(program_.screen_info.height - kFirstNameRow, 1, kNamesPerColumn);
+  }
+
+  void LayOut() {
+    const int per_column = NamesPerColumn();
+    for (int i = 0; i < listed_; ++i) {
+      columns_[i] = (i / per_column) * kColumnStep + 1;
+      rows_[i] = i % per_column + kFirstNameRow;
+    }
+  }
+
+  int PickBulletin(int current) {
+    const ScreenLayer layer(program_, Covers::kWholeScreen, [this] { DrawListScreen(); });
+    return PickFromList(program_, columns_, rows_, kBulletinNameWidth, listed_, current, "", NamesPerColumn(),
+                        &BulletinListHelp());
+  }
 
   void DrawListScreen() {
     Console& console = program_.console;
+    LayOut();
     ShowBackground(program_);
     ShowListArea(program_, kTitleColumn, "Bulletins");
     std::string status = kListStatus;
-    if (static_cast<int>(names_.size()) > Listed()) {
-      status += " (" + std::to_string(Listed()) + " of " + std::to_string(names_.size()) + " listed)";
+    if (static_cast<int>(names_.size()) > listed_) {
+      status += " (" + std::to_string(listed_) + " of " + std::to_string(names_.size()) + " listed)";
     }
     ShowStatus(program_, status);
     console.SetAttribute(kWhiteOnBlue);
-    for (int i = 0; i < Listed(); ++i) {
+    for (int i = 0; i < listed_; ++i) {
       console.WriteAt(columns_[i], rows_[i], std::string_view(names_[i]).substr(0, kBulletinNameWidth));
     }
-    list_screen_ = console.SaveRect(console.Screen()).value_or(std::vector<Cell>{});
   }
 
   Program& program_;
   std::vector<std::string> names_;
+  int listed_;
   std::vector<int> columns_;
   std::vector<int> rows_;
-  std::vector<Cell> list_screen_;
 };
 
 // Writes the news pause at the cursor and waits; false when the answer
 // is N.
-bool AskForMore(Screen& screen) {
-  screen.console.Put(kMorePrompt);
-  return key::ToUpper(ReadKey(screen)) != 'N';
+bool AskForMore(Screen& screen, AnsiPage& page) {
+  page.Put(kMorePrompt);
+  const std::uint8_t colour = screen.console.Attribute();
+  const int key = WaitForAnyKey(screen, &NewsHelp());
+  // A help box closed over a list's window (news from the conference
+  // list) leaves that window current: the news goes on over the whole
+  // screen in its own colour.
+  WholeScreenWindow(screen);
+  screen.console.SetAttribute(colour);
+  return key::ToUpper(key) != 'N';
 }
 
 // How often the line holds an escape character followed, two characters
@@ -188,7 +251,9 @@ void ShowNews(Program& program) {
   Console& console = program.console;
   WholeScreenWindow(program);
   console.SetAttribute(program.screen_info.start_attribute);
-  console.Clear();
+  AnsiPage page(program);
+  page.Clear();
+  const ScreenLayer layer(program, Covers::kWholeScreen, [&page] { page.DrawAgain(); });
 
   bool more = true;
   std::string line;
@@ -197,16 +262,16 @@ void ShowNews(Program& program) {
       if (!reader->ReadLine(line, kNewsReadChars)) continue;
       ExpandMacros(program, line, kNewsMacroLimit);
       for (std::size_t n = ClearScreenSequences(line); n > 0; --n) {
-        if (!AskForMore(program)) {
+        if (!AskForMore(program, page)) {
           console.Clear();
           return;
         }
-        console.Clear();
+        page.Clear();
       }
-      RenderAnsi(program, line, true);
+      page.Render(line);
     }
-    more = AskForMore(program);
-    console.Clear();
+    more = AskForMore(program, page);
+    page.Clear();
   }
   console.Clear();
 }

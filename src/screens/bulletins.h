@@ -3,7 +3,9 @@
 // each one in the text viewer), the list of new files ("NEWFILES.DAT", in
 // the text viewer) and the news file the control file names (paged through
 // the ANSI renderer). Every line goes through the user information macros.
-// The main menu and the conference list open these screens.
+// The main menu and the conference list open these screens. Each one draws
+// itself again at a new size of the terminal (the list with its bar, a
+// text at its place, the news page shown) and F1 shows its keys.
 #pragma once
 
 #include <string>

@@ -14,6 +14,7 @@
 #include "testing/screen_asserts.h"
 #include "testing/test_support.h"
 #include "ui/keys.h"
+#include "ui/window.h"
 
 namespace {
 
@@ -64,6 +65,26 @@ TEST_F(BoardTextTest, BulletinListViewsExpandedTextAndMovesTheBarOn) {
   }
   // Back on the list the bar stands on the second name.
   EXPECT_EQ(AttributesAt(terminal.screens_at_keys[2], 1, 13, 1)[0], 0x70);
+}
+
+// The news read from the conference list stands over the list's window;
+// the help box closed leaves the news the whole screen for its next page.
+TEST_F(BoardTextTest, NewsOverAListsWindowGoesOnOverTheWholeScreenAfterTheHelp) {
+  Write("NEWS", "\x1B[2J\x1B[1;32mBoard news\r\n\x1B[0m\r\n* Second line\r\n");
+  program.NewsFile = "NEWS";
+  program.config.SoundOn = 0;
+  ASSERT_EQ(OpenWindow(program, 3, 1, 78, 22, 1, " Conferences ", kWindowText), 0);
+  terminal.Key(key::kF1).Key(key::kEsc).Type("xx");
+  ShowNews(program);
+  EXPECT_EQ(terminal.PendingKeys(), 0u);
+  ASSERT_EQ(terminal.screens_at_keys.size(), 4u);
+  EXPECT_NE(terminal.texts_at_keys[1].find("News Help"), std::string::npos);
+  const Console& page = terminal.screens_at_keys[3];
+  EXPECT_EQ(TextAt(page, 1, 1, 11), "Board news ");
+  EXPECT_EQ(TextAt(page, 1, 3, 13), "* Second line");
+  EXPECT_EQ(TextAt(page, 1, 4, 12), "-more (y/n)-");
+  EXPECT_EQ(page.RowText(2), std::string(80, ' '));
+  EXPECT_EQ(CloseWindow(program), 0);
 }
 
 TEST_F(BoardTextTest, NoBulletinsNoNewFilesNoNews) {

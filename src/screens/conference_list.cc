@@ -362,7 +362,10 @@ void ConferenceList::InformationScreen(int letter) {
       ShowUserStatistics(program_);
       break;
   }
-  if (saved) console.RestoreRect(console.Screen(), *saved);
+  // After a change of size the saved picture no longer fits: the list
+  // draws itself again at the new size.
+  const bool restored = saved && console.RestoreRect(console.Screen(), *saved);
+  if (!restored && DrawLayersAgain(program_)) return;
   console.SetAttribute(program_.Colour(kWindowText));
   console.SetWindow(inside.left, inside.top, inside.right, inside.bottom);
 }

@@ -215,6 +215,20 @@ TEST_F(ConferenceListTest, OtherCommandsWaitForTheirScreens) {
   EXPECT_EQ(Run(4, {'r', key::kEsc, 'b', 'f', 'n', 'u', key::kEnter}), 4);
 }
 
+// An information screen seen at another size cannot put back the picture
+// saved before it: the list draws itself again at the new size.
+TEST_F(ConferenceListTest, AfterAnInformationScreenAtAnotherSizeTheListIsDrawnAgain) {
+  Packet(30, {4});
+  rig.terminal.Key('u').Resize(120, 40).Key('x');
+  EXPECT_EQ(Run(4, {key::kEnter}), 4);
+  const std::string text = rig.terminal.ScreenText();
+  EXPECT_EQ(Screen().Width(), 120);
+  EXPECT_EQ(text.find("Statistics for"), std::string::npos) << text;
+  EXPECT_NE(text.find("\x11 Conferences \x10"), std::string::npos) << text;
+  EXPECT_NE(text.find("Conf 30"), std::string::npos) << text;
+  EXPECT_EQ(program.windows.Count(), 0);
+}
+
 // S opens the " Save Message " window: its Esc closes that window, not the
 // list.
 TEST_F(ConferenceListTest, SOffersToSaveTheMarkedMessages) {

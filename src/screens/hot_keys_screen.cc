@@ -4,10 +4,13 @@
 #include <array>
 #include <cstdio>
 #include <string_view>
+#include <vector>
 
 #include "packet/program.h"
+#include "ui/boxes.h"
 #include "ui/keyboard.h"
 #include "ui/keys.h"
+#include "ui/screen_layers.h"
 #include "ui/window.h"
 
 namespace {
@@ -16,6 +19,13 @@ constexpr int kEntriesPerPage = 10;
 constexpr int kCommandColumn = 6;
 constexpr int kFirstEntryRow = 3;
 constexpr int kKeyLineRow = 14;
+// The window's place on the screen of 80 x 25 the page was drawn for.
+constexpr int kWindowLeft = 3;
+constexpr int kWindowTop = 5;
+constexpr int kWindowWidth = 77;
+constexpr int kWindowHeight = 17;
+constexpr int kClassicColumns = 80;
+constexpr int kClassicRows = 25;
 
 struct Page {
   const char* label;
@@ -74,6 +84,21 @@ void DrawPage(Program& program, int page_number) {
   console.WriteAt(2, kKeyLineRow + 1, "<PgDn> - Next Page");
 }
 
+const std::vector<std::string>& HotKeysHelp() {
+  static const std::vector<std::string> help = {
+      " Hot Keys Help ",
+      " \r\n",
+      " <PgUp> - Previous Page\r\n",
+      " <PgDn> - Next Page\r\n",
+      " <Esc>  - Exit\r\n",
+      " \r\n",
+      " A hot key runs its command line.\r\n",
+      " \r\n",
+      "          <Esc> to exit this help screen",
+  };
+  return help;
+}
+
 // Reads keys until one that the screen acts on: the next page to show, or
 // -1 for Esc.
 int NextPage(Screen& screen, int page) {
@@ -85,10 +110,21 @@ int NextPage(Screen& screen, int page) {
         return (page + kHotKeyPages - 1) % kHotKeyPages;
       case key::kPgDn:
         return (page + 1) % kHotKeyPages;
+      case key::kF1:
+        ShowHelpBox(screen, HotKeysHelp());
+        break;
       default:
         break;
     }
   }
+}
+
+// The window keeps its size and stands in the middle of a larger screen.
+bool OpenHotKeysWindow(Program& program) {
+  const int left = kWindowLeft + std::max((program.screen_info.width - kClassicColumns) / 2, 0);
+  const int top = kWindowTop + std::max((program.screen_info.height - kClassicRows) / 2, 0);
+  return OpenWindow(program, left, top, left + kWindowWidth - 1, top + kWindowHeight - 1, 0, " HOT KEYS ",
+                    kWindowText) >= 0;
 }
 
 }  // namespace
@@ -101,10 +137,16 @@ std::string HotKeyName(int entry) {
 
 void ShowHotKeys(Program& program) {
   const ConsolePlace place = program.console.Place();
-
-  const bool opened = OpenWindow(program, 3, 5, 79, 21, 0, " HOT KEYS ", kWindowText) >= 0;
-  if (opened) {
-    for (int page = 0; page >= 0; page = NextPage(program, page)) DrawPage(program, page);
+  if (OpenHotKeysWindow(program)) {
+    int page = 0;
+    DrawPage(program, page);
+    const ScreenLayer layer(
+        program, Covers::kPart,
+        [&program, &page] {
+          if (OpenHotKeysWindow(program)) DrawPage(program, page);
+        },
+        1);
+    while ((page = NextPage(program, page)) >= 0) DrawPage(program, page);
     CloseWindow(program);
   }
   program.console.ReturnTo(place);

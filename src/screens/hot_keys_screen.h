@@ -10,7 +10,8 @@ class Program;
 
 inline constexpr int kHotKeyPages = 7;
 
-// Shows the window until Esc, then gives back the window, cursor and
+// Shows the window until Esc (F1 shows its keys; at a new size the window
+// stands again in the middle with the same page), then gives back the window, cursor and
 // colour that were current before, so the caller's screen goes on as if
 // nothing had happened.
 void ShowHotKeys(Program& program);

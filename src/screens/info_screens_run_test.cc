@@ -153,4 +153,34 @@ TEST_F(InfoScreensRunTest, EveryScreenFromTheConferenceListAndTheMainMenu) {
   EXPECT_NE(TextAtWait(menu_after_f3).find("Use cursor keys, or B, E, F, M, N, S, or U"), std::string::npos);
 }
 
+// A packet without bulletins: the WARNING that says so stands over the
+// main menu, and at a new size the menu is drawn again under the box.
+TEST_F(InfoScreensRunTest, TheMainMenuIsDrawnAgainUnderAWarningAtANewSize) {
+  qwkgen::PacketSpec contents = InformationPacket();
+  contents.bulletins.clear();
+  ASSERT_TRUE(run.WriteMailPacket(contents));
+  Key(key::kF10);
+  Key(key::kEnter);  // packet list
+  Key(' ');          // message count screen
+  Key(key::kEsc);    // the reader: to the conference list
+  Key(key::kEsc);    // to the main menu
+  Keys("B");
+  run.terminal.Resize(120, 40);
+  ++queued_;
+  const int warning = Key('x');
+  Key('E');
+  Key(key::kEsc);  // packet list: end the run
+
+  EXPECT_EQ(run.Run(), 0);
+  EXPECT_EQ(run.terminal.PendingKeys(), 0u);
+  const Console& screen = ScreenAt(warning);
+  ASSERT_EQ(screen.Width(), 120);
+  ASSERT_EQ(screen.Height(), 40);
+  const std::string text = TextAtWait(warning);
+  EXPECT_NE(text.find("There are no bulletins."), std::string::npos) << text;
+  EXPECT_NE(text.find("Exit & save replies"), std::string::npos) << text;
+  EXPECT_NE(screen.RowText(40).find("Use cursor keys, or B, E, F, M, N, S, or U"), std::string::npos) << text;
+  EXPECT_EQ(screen.RowText(25).find("Use cursor keys"), std::string::npos) << text;
+}
+
 }  // namespace

@@ -116,6 +116,12 @@ void DrawMainMenu(Program& program, std::vector<int>& columns, std::vector<int>&
 
 }  // namespace
 
+void DrawMainMenuScreen(Program& program) {
+  std::vector<int> columns(kMenuItems.size(), kItemColumn);
+  std::vector<int> rows(kMenuItems.size());
+  DrawMainMenu(program, columns, rows);
+}
+
 int ShowMainMenu(Program& program, int start) {
   const int item_count = static_cast<int>(kMenuItems.size());
   std::vector<int> columns(item_count, kItemColumn);

@@ -14,5 +14,8 @@ void ShowBackground(Program& program);
 // list area below it, rows 12 to the last row but one, cleared white on
 // blue; and rows 1 to the last row but one made the current window.
 void ShowListArea(Screen& screen, int title_column, const std::string& title);
+// The menu's picture without the bar, as it stands under the screens the
+// menu opens.
+void DrawMainMenuScreen(Program& program);
 // The chosen item 0..6, or -1 for Esc.
 int ShowMainMenu(Program& program, int start);

@@ -11,7 +11,8 @@
 #include "packet/program.h"
 #include "platform/dos_files.h"
 #include "ui/ansi.h"
-#include "ui/keyboard.h"
+#include "ui/boxes.h"
+#include "ui/screen_layers.h"
 #include "ui/value_rows.h"
 #include "ui/window.h"
 
@@ -120,11 +121,30 @@ Status EndForUnopenableFile(Program& program, const Status& status, bool close_w
       .EndsAtOnce(ExitCode::kUnopenableFile, "Error openning the file " + status.what() + ".\n");
 }
 
+// What the window shows after the labels: the last conference passed, the
+// running total, and the personal messages converted so far (none leaves
+// their place empty).
+struct CountFigures {
+  int conference = -1;
+  int total = 0;
+  int personal = 0;
+};
+
+void WriteFigures(Program& program, const CountLayout& layout, const CountFigures& figures) {
+  Console& console = program.console;
+  if (figures.conference >= 0) {
+    WriteNumberAt(console, 22, 8, figures.conference);
+    WriteName(console, layout, DisplayName(program, figures.conference));
+    WriteCountAt(console, kNameColumn, 12, program.ConferenceTable[figures.conference].message_count,
+                 layout.count_width);
+    WriteCountAt(console, layout.TotalColumn(), 12, figures.total, layout.total_width);
+  }
+  if (figures.personal > 0) WriteNumberAt(console, 22, 14, figures.personal);
+}
+
 // Shows each conference's figures as its index is converted.
 Status RunThroughConferences(Program& program, IndexConversion& conversion, const std::vector<int>& rows,
-                           const CountLayout& layout, bool window_opened) {
-  Console& console = program.console;
-  int total = 0;
+                           const CountLayout& layout, bool window_opened, CountFigures& figures) {
   for (const int n : rows) {
     const ConferenceRecord& record = program.ConferenceTable[n];
     // Converting first drops the records that name no message, so the
@@ -133,11 +153,9 @@ Status RunThroughConferences(Program& program, IndexConversion& conversion, cons
       const Status converted = conversion.ConvertConference(n);
       if (!converted.ok()) return EndForUnopenableFile(program, converted, window_opened);
     }
-    total += record.message_count;
-    WriteNumberAt(console, 22, 8, n);
-    WriteName(console, layout, DisplayName(program, n));
-    WriteCountAt(console, kNameColumn, 12, record.message_count, layout.count_width);
-    WriteCountAt(console, layout.TotalColumn(), 12, total, layout.total_width);
+    figures.conference = n;
+    figures.total += record.message_count;
+    WriteFigures(program, layout, figures);
   }
   return Status::Ok();
 }
@@ -163,6 +181,34 @@ void MarkExtras(Program& program) {
   if (IsPlainFileName(program.NewsFile) && FileExists(program.NewsFile)) console.WriteAt(22, 6, kCheckMark);
 }
 
+// The window with its labels and the door's name; false when it could not
+// be opened (the figures are written all the same).
+bool OpenCountWindow(Program& program, const CountLayout& layout, const std::string& door) {
+  const bool opened =
+      OpenWindow(program, CountLayout::kLeft, 4, layout.right, 21, 1, " Message Count ", kWindowText) >= 0;
+  WriteLabels(program, layout);
+  program.console.SetAttribute(program.Colour(kWindowTitle));
+  program.console.WriteAt(kDoorColumn, 2,
+                          door.substr(0, static_cast<std::size_t>(std::max(layout.Inner() - kDoorColumn, 0))));
+  return opened;
+}
+
+void WriteEnd(Program& program) {
+  MarkExtras(program);
+  program.console.WriteAt(2, 16, "        Press <ANY> key ");
+}
+
+const std::vector<std::string>& MessageCountHelp() {
+  static const std::vector<std::string> help = HelpWithGlobalKeys({
+      " Message Count Help ",
+      " \r\n",
+      " The packet's conferences and their messages.\r\n",
+      " \r\n",
+      " Any other key or a click - Go on to the menu\r\n",
+  });
+  return help;
+}
+
 }  // namespace
 
 Status ShowMessageCounts(Program& program) {
@@ -175,20 +221,31 @@ Status ShowMessageCounts(Program& program) {
   const std::vector<int> rows = ConferenceRows(program);
   const std::string door = DoorText(program);
   const CountLayout layout = LayOutCounts(program, rows, door);
-  const bool opened =
-      OpenWindow(program, CountLayout::kLeft, 4, layout.right, 21, 1, " Message Count ", kWindowText) >= 0;
-  WriteLabels(program, layout);
-  Console& console = program.console;
-  console.SetAttribute(program.Colour(kWindowTitle));
-  console.WriteAt(kDoorColumn, 2, door.substr(0, static_cast<std::size_t>(std::max(layout.Inner() - kDoorColumn, 0))));
+  const bool opened = OpenCountWindow(program, layout, door);
 
-  const Status converted = RunThroughConferences(program, conversion, rows, layout, opened);
+  CountFigures figures;
+  const Status converted = RunThroughConferences(program, conversion, rows, layout, opened, figures);
   if (!converted.ok()) return converted;
-  conversion.ConvertPersonal([&console](int number) { WriteNumberAt(console, 22, 14, number); });
-  MarkExtras(program);
-
-  console.WriteAt(2, 16, "        Press <ANY> key ");
-  ReadKey(program);
+  conversion.ConvertPersonal([&program, &layout, &figures](int number) {
+    figures.personal = number;
+    WriteFigures(program, layout, figures);
+  });
+  WriteEnd(program);
+  {
+    // What stood under the window is gone at a new size: the screen is
+    // cleared and the window drawn again with the figures it ended with.
+    const ScreenLayer layer(
+        program, Covers::kWholeScreen,
+        [&] {
+          program.console.SetAttribute(program.screen_info.start_attribute);
+          program.console.Clear();
+          OpenCountWindow(program, layout, door);
+          WriteFigures(program, layout, figures);
+          WriteEnd(program);
+        },
+        opened ? 1 : 0);
+    WaitForAnyKey(program, &MessageCountHelp());
+  }
 
   if (opened) CloseWindow(program);
   AnsiColourSequence(program, program.screen_info.start_attribute);

@@ -1,11 +1,13 @@
 #include "screens/user_stats.h"
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "packet/macros.h"
 #include "packet/program.h"
 #include "ui/boxes.h"
-#include "ui/keyboard.h"
+#include "ui/screen_layers.h"
 
 namespace {
 
@@ -48,21 +50,44 @@ const std::array<std::string, kUserStatsLines>& UserStatsTemplate() {
   return lines;
 }
 
-void ShowUserStatistics(Program& program) {
+namespace {
+
+const std::vector<std::string>& UserStatsHelp() {
+  static const std::vector<std::string> help = HelpWithGlobalKeys({
+      " User Statistics Help ",
+      " \r\n",
+      " Any other key or a click - Back\r\n",
+  });
+  return help;
+}
+
+// The page over the whole screen above the status line: on a screen taller
+// than the page the rows below it are cleared too, so nothing of the screen
+// before stays.
+void DrawUserStatistics(Program& program) {
   Console& console = program.console;
-  console.SetWindow(1, 1, program.screen_info.width, kPageRows);
+  const int page_rows = std::min(kPageRows, program.screen_info.height - 1);
+  console.SetWindow(1, 1, program.screen_info.width, program.screen_info.height - 1);
   console.SetAttribute(program.Colour(kMessageText));
   console.Clear();
+  console.SetWindow(1, 1, program.screen_info.width, page_rows);
   // Each line is written cell by cell, so a value from the packet never
   // moves the cursor or acts as a control code. A line that fills its row
   // is followed by an empty one, as a line end after a full row gives.
   int row = 1;
   for (std::string text : UserStatsTemplate()) {
     ExpandMacros(program, text, kLineLimit);
-    if (row > kPageRows) break;
+    if (row > page_rows) break;
     console.WriteAt(1, row, text);
     row += text.size() >= kLineLimit ? 2 : 1;
   }
   ShowStatus(program, " Press any key to continue");
-  ReadKey(program);
+}
+
+}  // namespace
+
+void ShowUserStatistics(Program& program) {
+  DrawUserStatistics(program);
+  const ScreenLayer layer(program, Covers::kWholeScreen, [&program] { DrawUserStatistics(program); });
+  WaitForAnyKey(program, &UserStatsHelp());
 }

@@ -14,5 +14,6 @@ inline constexpr int kUserStatsLines = 19;
 // The template as it stands before the macros are replaced.
 const std::array<std::string, kUserStatsLines>& UserStatsTemplate();
 
-// Shows the page and waits for one key.
+// Shows the page and waits for one key or a click; F1 shows the keys, and
+// a change of the terminal's size draws the page again.
 void ShowUserStatistics(Program& program);

@@ -89,10 +89,10 @@ void ShowWarning(Screen& screen, int rows, int width, std::string_view text) {
   });
   if (!box.Open()) {
     ShowStatus(screen, kNoMemory);
-    ReadKey(screen);
+    WaitForAnyKey(screen);
     return;
   }
-  ReadKey(screen);
+  WaitForAnyKey(screen);
   CloseWindow(screen);
 }
 
@@ -169,9 +169,19 @@ int ShowHelpBox(Screen& screen, const std::vector<std::string>& lines) {
     Pause(screen, kHelpFailurePause);
     return 0;
   }
-  int key = ReadKey(screen);
+  // A click closes the box as Esc does: it names no key to go on with.
+  const int key = WaitForAnyKey(screen);
   CloseWindow(screen);
-  return key == key::kEsc ? 0 : key;
+  return key == key::kEsc || key == key::kClick ? 0 : key;
+}
+
+int WaitForAnyKey(Screen& screen, const std::vector<std::string>* help) {
+  for (;;) {
+    MouseClick click;
+    const int key = ReadKeyOrClick(screen, click);
+    if (key != key::kF1 || help == nullptr) return key;
+    ShowHelpBox(screen, *help);
+  }
 }
 
 std::vector<std::string> HelpWithGlobalKeys(std::vector<std::string> lines) {

@@ -47,6 +47,10 @@ const char* QuestionText(Question question);
 // lines[0] is the title, the rest the lines; returns the closing key, or 0
 // for Esc or when the window could not be opened.
 int ShowHelpBox(Screen& screen, const std::vector<std::string>& lines);
+// The wait of a "press any key" screen: any key or a click of the mouse
+// continues it, and the key is returned (key::kClick for a click). With
+// `help`, F1 shows that help box first and the wait goes on.
+int WaitForAnyKey(Screen& screen, const std::vector<std::string>* help = nullptr);
 // A help box's lines for a screen: its title and own lines, then the
 // global keys F2, F3 and F4, an empty line and the line that closes every
 // help box.

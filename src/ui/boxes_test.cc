@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
+#include "testing/recording_terminal.h"
 #include "testing/screen_asserts.h"
 #include "testing/test_support.h"
 #include "ui/keys.h"
@@ -202,6 +204,51 @@ TEST_F(BoxesTest, HelpBoxReturnsTheClosingKey) {
     EXPECT_EQ(ShowHelpBox(program(), help), returned);
     EXPECT_EQ(program().windows.Count(), 0);
   }
+}
+
+// The key that ends a wait, and how many help boxes opened on the way.
+TEST_F(BoxesTest, AnyKeyOrAClickContinuesAndF1ShowsTheHelpFirst) {
+  const std::vector<std::string> help = {" Keys Help ", " Any key - Go on\r\n"};
+  struct Case {
+    bool with_help;
+    std::vector<int> keys;  // 0 stands for a click
+    int returned;
+    int help_boxes;
+  };
+  const Case cases[] = {
+      {true, {'x'}, 'x', 0},
+      {true, {0}, key::kClick, 0},
+      {true, {key::kF1, 'q', key::kEnter}, key::kEnter, 1},
+      {true, {key::kF1, key::kEsc, key::kF1, 0, 0}, key::kClick, 2},
+      {false, {key::kF1}, key::kF1, 0},
+      {false, {0}, key::kClick, 0},
+  };
+  for (const Case& test : cases) {
+    System system;
+    RecordingTerminal terminal;
+    Program local(system, terminal);
+    for (int k : test.keys) {
+      if (k == 0) {
+        terminal.Click(40, 12);
+      } else {
+        terminal.Key(k);
+      }
+    }
+    EXPECT_EQ(WaitForAnyKey(local, test.with_help ? &help : nullptr), test.returned);
+    EXPECT_EQ(terminal.PendingKeys(), 0u);
+    const auto boxes = std::count_if(terminal.texts_at_keys.begin(), terminal.texts_at_keys.end(),
+                                     [](const std::string& text) { return text.find("Keys Help") != std::string::npos; });
+    EXPECT_EQ(boxes, test.help_boxes);
+    EXPECT_EQ(local.windows.Count(), 0);
+  }
+}
+
+TEST_F(BoxesTest, AClickClosesTheWarningAndTheHelpBox) {
+  rig.terminal.Click(1, 1).Click(80, 25);
+  ShowWarning(program(), 2, 25, "\r\n There are no bulletins. ");
+  EXPECT_EQ(ShowHelpBox(program(), {" Help ", "Line"}), 0);
+  EXPECT_EQ(rig.terminal.PendingKeys(), 0u);
+  EXPECT_EQ(program().windows.Count(), 0);
 }
 
 TEST_F(BoxesTest, HelpBoxWithoutRoomSaysSoForASecond) {

@@ -118,7 +118,7 @@ TEST_F(KeyboardTest, EmptyHotKeyDoesNothing) {
 }
 
 TEST_F(KeyboardTest, HotKeysScreenKeyOpensTheWindowAndIsNeverReturned) {
-  rig.terminal.Scan(key::kScanF3).Key(key::kF1).Key(key::kEsc).Key(key::kF1);
+  rig.terminal.Scan(key::kScanF3).Type("x").Key(key::kEsc).Key(key::kF1);
   EXPECT_EQ(Read(), key::kF1);
   EXPECT_EQ(rig.terminal.PendingKeys(), 0u);
   EXPECT_EQ(rig.program.windows.Count(), 0);

@@ -71,6 +71,12 @@ ScreenLayer::~ScreenLayer() {
   std::erase_if(layers, [this](const RedrawLayer& layer) { return layer.id == id_; });
 }
 
+bool DrawLayersAgain(Screen& screen) {
+  if (!LayersCoverWindows(screen.windows)) return false;
+  RedrawLayers(screen);
+  return true;
+}
+
 bool FollowTerminalSize(Screen& screen) {
   const Rect fitted = ScreenFor(screen.terminal.Columns(), screen.terminal.Rows());
   Console& console = screen.console;
@@ -80,10 +86,6 @@ bool FollowTerminalSize(Screen& screen) {
   screen.screen_info.width = fitted.Width();
   screen.screen_info.height = fitted.Height();
   screen.PacketListRows = fitted.Height() - kRowsAboveLists;
-  if (LayersCoverWindows(screen.windows)) {
-    RedrawLayers(screen);
-  } else {
-    console.ReturnTo(place);
-  }
+  if (!DrawLayersAgain(screen)) console.ReturnTo(place);
   return true;
 }

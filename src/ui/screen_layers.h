@@ -51,6 +51,12 @@ class ScreenLayer {
   int id_;
 };
 
+// Draws every layer again at the console's size, as after a change of
+// size: for a screen that drew over the layers below it and cannot put back
+// the picture it saved, because the size changed meanwhile. Returns false,
+// drawing nothing, when the layers cannot draw the whole screen.
+bool DrawLayersAgain(Screen& screen);
+
 // Takes the terminal's new size: resizes the console and ScreenInfo and
 // draws every layer again. Returns false when nothing changed.
 bool FollowTerminalSize(Screen& screen);

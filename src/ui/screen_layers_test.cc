@@ -126,6 +126,29 @@ TEST_F(ScreenLayersTest, WindowsOfAScreenWithoutLayerKeepTheirPicture) {
   EXPECT_EQ(CloseWindow(program()), 0);
 }
 
+// A list with its window below a view of the whole screen (a bulletin read
+// from the conference list): at a new size the list draws itself first and
+// leaves its own window current, and the view still takes the whole screen.
+TEST_F(ScreenLayersTest, AViewOfTheWholeScreenTakesItAgainOverAWindowBelow) {
+  auto open_list = [&] {
+    DrawRows();
+    OpenWindow(program(), 10, 5, 40, 10, 0, " Below ", 0x1E, 0x1E, 0x1E);
+  };
+  open_list();
+  const ScreenLayer below(program(), Covers::kWholeScreen, open_list, 1);
+  std::vector<std::string> lines;
+  for (int i = 1; i <= 100; ++i) lines.push_back("line " + std::to_string(i));
+  program().console.SetWholeScreenWindow();
+  program().console.SetAttribute(0x0A);
+  rig.terminal.Resize(120, 40).Key(key::kEsc);
+  EXPECT_EQ(ViewText(program(), lines, "", {}, 0, 24), -1);
+  EXPECT_EQ(TextAt(shown(), 1, 1, 7), "line 1 ");
+  EXPECT_EQ(TextAt(shown(), 1, 39, 8), "line 39 ");
+  EXPECT_TRUE(AllAttributes(shown(), 1, 1, 120, 0x0A));
+  EXPECT_EQ(rig.terminal.ScreenText().find(" Below "), std::string::npos) << rig.terminal.ScreenText();
+  EXPECT_NE(shown().RowText(40).find("More"), std::string::npos);
+}
+
 // Rows that wrap at the window's width, as a message's text does.
 class WrappedRows : public TextRows {
  public:

@@ -1,6 +1,7 @@
 #include "ui/text_viewer.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "ui/screen.h"
 #include "ui/ansi.h"
@@ -69,6 +70,8 @@ class Viewer {
   }
 
   int Run(std::string_view exit_keys, const std::vector<std::string>& help, std::string_view note) {
+    whole_screen_ = Covered() == Covers::kWholeScreen;
+    colour_ = screen_.console.Attribute();
     const ScreenLayer layer(screen_, Covered(), [this] { FollowNewSize(); });
     bool redraw = true;
     for (;;) {
@@ -154,6 +157,12 @@ class Viewer {
   }
 
   void FollowNewSize() {
+    // A view of its own takes the whole screen again, whatever window and
+    // colour the screens below it left when they drew themselves anew.
+    if (whole_screen_) {
+      screen_.console.SetWholeScreenWindow();
+      screen_.console.SetAttribute(colour_);
+    }
     const int old_total = total_;
     region_ = TextRegion(screen_.console);
     height_ = std::max(region_.Height(), 1);
@@ -184,6 +193,8 @@ class Viewer {
   int total_;
   int height_;
   Rect region_;
+  bool whole_screen_ = false;
+  std::uint8_t colour_ = 7;
 };
 
 }  // namespace
