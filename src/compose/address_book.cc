@@ -8,6 +8,7 @@
 #include "ui/boxes.h"
 #include "ui/field_editor.h"
 #include "ui/keys.h"
+#include "ui/screen_layers.h"
 #include "ui/sound.h"
 #include "ui/window.h"
 
@@ -16,6 +17,8 @@ namespace {
 constexpr int kNameWidth = 25;
 constexpr int kCommentWidth = 40;
 constexpr int kFieldCount = 10;
+constexpr int kBookTop = 6;
+constexpr int kBookHeight = 19;  // the frame's rows; the shadow takes the next
 
 // Offset and width (terminator included) of each text field, in the order
 // the cursor walks them.
@@ -98,9 +101,7 @@ class Window {
   Window(Program& program, std::string& name) : program_(program), caller_name_(name), book_(Path(program)) {}
 
   void Run() {
-    if (OpenWindow(program_, 3, 6, 46, 24, 1, " ADDRESS BOOK ", kAddressBookText) < 0) {
-      return;
-    }
+    if (!OpenBookWindow()) return;
     if (!book_.Open()) {
       ShowWarning(program_, 2, 39, "\n\r Unable to open the Address Book file. ");
       CloseWindow(program_);
@@ -122,7 +123,16 @@ class Window {
     }
     DrawLabels();
     DrawCard();
-    Loop();
+    {
+      // At a new size the book stands again where it stood, on the card in
+      // view; the field being edited puts back what was typed into it.
+      const ScreenLayer layer(program_, Covers::kPart, [this] {
+        if (!OpenBookWindow()) return;
+        DrawLabels();
+        DrawCard();
+      }, 1);
+      Loop();
+    }
     CloseWindow(program_);
   }
 
@@ -132,6 +142,12 @@ class Window {
     return file.empty() ? file : ResolveFileName(file);
   }
   std::uint8_t Colour(ColourSlot slot) const { return program_.Colour(slot); }
+  // Rows 6 to 24 and the shadow below; on a 24-row screen the book stands
+  // a row higher so the shadow still fits.
+  bool OpenBookWindow() {
+    const int top = std::min(kBookTop, program_.console.Height() - kBookHeight);
+    return OpenWindow(program_, 3, top, 46, top + kBookHeight - 1, 1, " ADDRESS BOOK ", kAddressBookText) >= 0;
+  }
 
   void DrawLabels() {
     Console& console = program_.console;
@@ -203,6 +219,9 @@ class Window {
         case key::kF8:
           Search();
           break;
+        case key::kF1:
+          ShowHelpBox(program_, AddressBookHelp());
+          break;
         case key::kF9:
           caller_name_ = card_.name;
           Clear();
@@ -231,11 +250,18 @@ class Window {
   }
 
   void Search() {
-    bool opened = OpenWindow(program_, 20, 10, 54, 14, 0, " SEARCH ", kAddressBookText) >= 0;
-    program_.console.WriteAt(2, 2, "Name:");
+    const auto draw = [this] {
+      if (OpenWindow(program_, 20, 10, 54, 14, 0, " SEARCH ", kAddressBookText) < 0) return false;
+      program_.console.WriteAt(2, 2, "Name:");
+      return true;
+    };
+    const bool opened = draw();
     std::string wanted;
-    int key =
-        EditField(program_, 8, 2, wanted, kNameWidth, Colour(kAddressBookText), true, program_.config.SoundOn != 0);
+    int key = 0;
+    {
+      const ScreenLayer layer(program_, Covers::kPart, draw, opened ? 1 : 0);
+      key = EditField(program_, 8, 2, wanted, kNameWidth, Colour(kAddressBookText), true, program_.config.SoundOn != 0);
+    }
     if (key != key::kEsc) {
       int found = FindAddress(book_.cards(), 0, wanted);
       if (found >= 0) {
@@ -259,6 +285,25 @@ class Window {
 };
 
 }  // namespace
+
+const std::vector<std::string>& AddressBookHelp() {
+  static const std::vector<std::string> help = HelpWithGlobalKeys({
+      " Address Book Help ",
+      " \r\n",
+      "  <F5>   - Add this name as a new card\r\n",
+      "  <F6>   - Delete the card in view\r\n",
+      "  <F7>   - Update the card in view\r\n",
+      "  <F8>   - Search for a name\r\n",
+      "  <F9>   - Select the name and leave\r\n",
+      " <PgUp>  - Next card\r\n",
+      " <PgDn>  - Previous card\r\n",
+      " <Tab>   - Next field (Enter, Down too)\r\n",
+      " <S-Tab> - Previous field (Up too)\r\n",
+      "  <Esc>  - Leave the address book\r\n",
+      "  <F1>   - This help\r\n",
+  });
+  return help;
+}
 
 std::string SerializeAddressCard(const AddressCard& card) {
   std::string record(kAddressRecordSize, '\0');

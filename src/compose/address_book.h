@@ -40,3 +40,5 @@ int FindAddress(const std::vector<AddressCard>& cards, int start, const std::str
 // The window; `name` holds the name to look up and receives the Name of
 // the card shown when the user leaves with F9.
 void AddressBook(Program& program, std::string& name);
+// The help box F1 opens over the address book.
+const std::vector<std::string>& AddressBookHelp();

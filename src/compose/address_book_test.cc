@@ -7,6 +7,8 @@
 
 #include "packet/program.h"
 #include "testing/file_faults.h"
+#include "testing/marked_background.h"
+#include "testing/screen_asserts.h"
 #include "testing/recording_terminal.h"
 #include "testing/test_support.h"
 #include "ui/keys.h"
@@ -143,6 +145,73 @@ TEST_F(AddressBookTest, AFileThatCannotBeOpenedIsToldAndTheNameKept) {
   rig.terminal.Key(key::kEnter);
   EXPECT_EQ(Open("ANN"), "ANN");
   EXPECT_EQ(rig.terminal.PendingKeys(), 0u);
+}
+
+// The book at a new size while a name is typed: it stands again with the
+// name as typed (on 24 rows a row higher, so its shadow fits), the field
+// still taking keys, and F9 hands the whole name back. F1 shows its keys.
+TEST_F(AddressBookTest, TheBookStandsAgainAtANewSizeWithTheTypedName) {
+  struct Size {
+    int columns, rows;
+    int top;  // the frame's top row
+  };
+  for (const Size size : {Size{120, 40, 6}, Size{200, 60, 6}, Size{80, 24, 5}}) {
+    SCOPED_TRACE(std::to_string(size.columns) + "x" + std::to_string(size.rows));
+    {
+      TestRig local;
+      local.program.config.AddressBookFile = rig.program.config.AddressBookFile;
+      const MarkedBackground message(local.program);
+      local.terminal.Type("ANN").Resize(size.columns, size.rows);
+      std::string name;
+      EXPECT_THROW(AddressBook(local.program, name), ScriptExhausted);
+      const Console& shown = local.terminal.Screen();
+      EXPECT_NE(TextAt(shown, 3, size.top, 44).find(" ADDRESS BOOK "), std::string::npos);
+      // The inside starts at column 4; Name's field at its column 16.
+      EXPECT_EQ(TextAt(shown, 14, size.top + 2, 8), "Name ANN");
+      EXPECT_EQ(TextAt(shown, 5, size.top + 17, 40), "<Esc> - exit          <F9> - Select name");
+      EXPECT_EQ(TextAt(shown, 3, size.top + 18, 1), "\xC8") << "the frame's bottom";
+      EXPECT_TRUE(ShowsBackgroundRow(shown, 2));
+      EXPECT_TRUE(ShowsBackgroundRow(shown, size.rows - 1) || size.rows < 25);
+    }
+    {
+      TestRig local;
+      local.program.config.AddressBookFile = rig.program.config.AddressBookFile;
+      const MarkedBackground message(local.program);
+      local.terminal.Type("ANN").Resize(size.columns, size.rows).Key(key::kF1);
+      std::string name;
+      EXPECT_THROW(AddressBook(local.program, name), ScriptExhausted);
+      EXPECT_NE(local.terminal.ScreenText().find(AddressBookHelp()[0]), std::string::npos);
+    }
+    TestRig local;
+    local.program.config.AddressBookFile = rig.program.config.AddressBookFile;
+    local.terminal.Type("ANN").Resize(size.columns, size.rows).Type(" LEE").Key(key::kF9);
+    std::string name;
+    AddressBook(local.program, name);
+    EXPECT_EQ(name, "ANN LEE");
+  }
+}
+
+// The search box at a new size keeps the name typed into it, over the
+// book drawn again.
+TEST_F(AddressBookTest, TheSearchBoxKeepsItsTextAtANewSize) {
+  WriteBook({Card("ANN"), Card("BOB", "555-2")});
+  {
+    const MarkedBackground message(rig.program);
+    rig.terminal.Key(key::kF8).Type("BO").Resize(120, 40);
+    std::string name;
+    EXPECT_THROW(AddressBook(rig.program, name), ScriptExhausted);
+    const Console& shown = rig.terminal.Screen();
+    // The box's inside starts at column 21, row 11.
+    EXPECT_EQ(TextAt(shown, 22, 12, 9), "Name: BO ");
+    EXPECT_NE(TextAt(shown, 3, 6, 44).find(" ADDRESS BOOK "), std::string::npos);
+    EXPECT_EQ(TextAt(shown, 5, 23, 40), "<Esc> - exit          <F9> - Select name");
+  }
+  TestRig local;
+  local.program.config.AddressBookFile = rig.program.config.AddressBookFile;
+  local.terminal.Key(key::kF8).Type("BO").Resize(120, 40).Type("B").Key(key::kEnter).Key(key::kF9);
+  std::string name;
+  AddressBook(local.program, name);
+  EXPECT_EQ(name, "BOB");
 }
 
 }  // namespace

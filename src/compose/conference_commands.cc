@@ -14,6 +14,7 @@
 #include "ui/field_editor.h"
 #include "ui/keyboard.h"
 #include "ui/keys.h"
+#include "ui/screen_layers.h"
 #include "ui/window.h"
 
 namespace {
@@ -63,16 +64,28 @@ struct NumberWindow {
 bool AskNumber(Program& program, const NumberWindow& window, std::int32_t& value, int width = kNumberLength) {
   // A wider field widens the window by as much.
   const int right = window.right + std::max(width - kNumberLength, 0);
-  OpenWindow(program, window.left, window.top, right, window.bottom, 0, window.title, kQuestionText);
-  program.console.SetAttribute(program.Colour(kQuestionText));
-  program.console.WriteAt(2, 2, window.label);
-  program.console.WriteAt(2, 4, "F1 - Help");
+  // The number as it stands shows under a help box opened over the window.
+  const auto draw = [&program, &window, &value, right] {
+    const bool opened =
+        OpenWindow(program, window.left, window.top, right, window.bottom, 0, window.title, kQuestionText) >= 0;
+    program.console.SetAttribute(program.Colour(kQuestionText));
+    program.console.WriteAt(2, 2, window.label);
+    program.console.WriteAt(window.number_column, 2, std::to_string(value));
+    program.console.WriteAt(2, 4, "F1 - Help");
+    return opened;
+  };
+  const bool opened = draw();
   int key = 0;
-  for (;;) {
-    key = EditField(program, window.number_column, 2, value, width, program.Colour(kQuestionText),
-                    kFieldNumber32, program.config.SoundOn != 0);
-    if (key == key::kEnter || key == key::kEsc) break;
-    if (key == key::kF1) ShowHelpBox(program, window.help);
+  {
+    // At a new size the window stands again; the number typed so far goes
+    // back into its field.
+    const ScreenLayer layer(program, Covers::kPart, draw, opened ? 1 : 0);
+    for (;;) {
+      key = EditField(program, window.number_column, 2, value, width, program.Colour(kQuestionText),
+                      kFieldNumber32, program.config.SoundOn != 0);
+      if (key == key::kEnter || key == key::kEsc) break;
+      if (key == key::kF1) ShowHelpBox(program, window.help);
+    }
   }
   CloseWindow(program);
   return key == key::kEnter;

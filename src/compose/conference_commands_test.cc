@@ -20,7 +20,10 @@
 #include "packet/program.h"
 #include "qwkgen/packet_writer.h"
 #include "setup/default_config.h"
+#include "packet/conference_table.h"
+#include "testing/marked_background.h"
 #include "testing/recording_terminal.h"
+#include "testing/screen_asserts.h"
 #include "testing/test_support.h"
 #include "testing/whole_run.h"
 #include "ui/keys.h"
@@ -248,6 +251,30 @@ TEST_F(ConferenceCommandRunTest, ReplyInConference4001CarriesTheNumberInBothFiel
   EXPECT_EQ(header.substr(116, 6), "2     ");
   EXPECT_EQ(header.substr(122, 3), "\xE1\xA1\x0F");
   EXPECT_EQ(file.substr(256, 11), "My answer.\xE3");
+}
+
+// The Reset Pointer window at a new size keeps the number typed into it;
+// F1 over it shows its help at the new size too.
+TEST(ResetWindowTest, StandsAgainAtANewSizeWithTheTypedNumber) {
+  for (const bool with_help : {false, true}) {
+    TestRig rig;
+    Program& program = rig.program;
+    program.ConferenceLimit = 6;
+    AllocateConferenceTable(program);
+    program.ConferenceTable[3].name = "Three";
+    const MarkedBackground list(program);
+    for (int i = 0; i < 9; ++i) rig.terminal.Key(key::kDel);
+    rig.terminal.Type("42");
+    if (with_help) rig.terminal.Key(key::kF1);
+    rig.terminal.Resize(120, 40);
+    EXPECT_THROW(ResetConference(program, 3, "DEMO"), ScriptExhausted);
+    const Console& shown = rig.terminal.Screen();
+    // The window's inside starts at column 30, row 8.
+    EXPECT_EQ(TextAt(shown, 31, 9, 12), "Reset to: 42");
+    EXPECT_NE(TextAt(shown, 29, 7, 23).find(" Reset Pointer "), std::string::npos);
+    EXPECT_TRUE(ShowsBackgroundRow(shown, 39));
+    EXPECT_EQ(rig.terminal.ScreenText().find("Reset Conference Help") != std::string::npos, with_help);
+  }
 }
 
 }  // namespace

@@ -26,7 +26,7 @@ constexpr int kNameWidth = 25;
 // A long subject's field runs to the last column but one of the window.
 constexpr int kLongSubjectWidth = 39;
 constexpr int kTaglineRow = 13;
-constexpr int kPickPage = 22;
+constexpr int kCopiesBottom = 24;
 constexpr std::uint8_t kHighlight = 0x70;
 
 enum Field { kFromField = 0, kToField, kSubjectField, kConferenceField, kPrivateField, kCopiesField };
@@ -292,22 +292,23 @@ class Form {
   int CarbonCopies() {
     copies_.fill("");
     copies_[0] = to_.substr(0, kNameWidth);
-    if (OpenWindow(program_, 48, 1, 80, 24, 0, " Carbon Copies ", kWindowText) < 0) {
-      return 0;
-    }
-    for (int i = 0; i < kCarbonCopyCount; ++i) Write(2, i + 1, Format("%2d) %-25s", i + 1, copies_[i].c_str()));
-    Write(1, 21, "                  <F5>-Address");
-    Write(1, 22, " <Esc>-Cancel     <F9>-Accept");
+    if (!OpenCopiesWindow()) return 0;
     int entry = 0;
     int key = 0;
-    while (key != key::kEsc && key != key::kF9) {
-      key = EditField(program_, 6, entry + 1, copies_[entry], kNameWidth, Colour(kWindowText), true, Sound());
-      if (key == key::kTab || key == key::kEnter || key == key::kDown) entry = (entry + 1) % kCarbonCopyCount;
-      if (key == key::kShiftTab || key == key::kUp) entry = (entry + kCarbonCopyCount - 1) % kCarbonCopyCount;
-      if (key == key::kF5) {
-        copies_[entry] = TrimmedRight(copies_[entry]);
-        AddressBook(program_, copies_[entry]);
-        Write(6, entry + 1, Format("%-25s", copies_[entry].c_str()));
+    {
+      // At a new size the list stands again with the names as they are;
+      // the entry being edited puts back what was typed into it.
+      const ScreenLayer layer(program_, Covers::kPart, [this] { OpenCopiesWindow(); }, 1);
+      while (key != key::kEsc && key != key::kF9) {
+        key = EditField(program_, 6, entry + 1, copies_[entry], kNameWidth, Colour(kWindowText), true, Sound());
+        if (key == key::kTab || key == key::kEnter || key == key::kDown) entry = (entry + 1) % kCarbonCopyCount;
+        if (key == key::kShiftTab || key == key::kUp) entry = (entry + kCarbonCopyCount - 1) % kCarbonCopyCount;
+        if (key == key::kF1) ShowHelpBox(program_, CarbonCopiesHelp());
+        if (key == key::kF5) {
+          copies_[entry] = TrimmedRight(copies_[entry]);
+          AddressBook(program_, copies_[entry]);
+          Write(6, entry + 1, Format("%-25s", copies_[entry].c_str()));
+        }
       }
     }
     CloseWindow(program_);
@@ -316,6 +317,18 @@ class Form {
     int count = 0;
     while (count < kCarbonCopyCount && !copies_[count].empty()) ++count;
     return count;
+  }
+
+  // The list of copies down the right side of the screen, its keys on the
+  // last two rows; on a 24-row screen the window is a row shorter and
+  // keeps only the second (F1 names them all).
+  bool OpenCopiesWindow() {
+    const int bottom = std::min(kCopiesBottom, program_.console.Height() - 1);
+    if (OpenWindow(program_, 48, 1, 80, bottom, 0, " Carbon Copies ", kWindowText) < 0) return false;
+    for (int i = 0; i < kCarbonCopyCount; ++i) Write(2, i + 1, Format("%2d) %-25s", i + 1, copies_[i].c_str()));
+    if (bottom == kCopiesBottom) Write(1, 21, "                  <F5>-Address");
+    Write(1, bottom - 2, " <Esc>-Cancel     <F9>-Accept");
+    return true;
   }
 
   void Complete() {
@@ -347,66 +360,91 @@ class Form {
   int lowest_ = kToField;
 };
 
-// The conference picker's pages of 22 names.
+// The conference picker: a page of names as tall as the screen allows (22
+// on 25 rows), from the screen's top to its last row but one.
 class Picker {
  public:
   Picker(Program& program, int number) : program_(program), number_(number) {}
 
   int Run() {
-    int bottom = program_.screen_info.height - 1;
     rows_ = ConferenceRows(program_);
-    width_ = PickerWidth(program_, rows_);
-    if (OpenWindow(program_, 3, 1, 3 + width_ + 1, bottom, 0, " Conf ", kWindowText) < 0) {
-      return number_;
-    }
+    if (!OpenPickerWindow()) return number_;
     normal_ = program_.console.GetCellColour(5, 2);
     const int count = static_cast<int>(rows_.size());
     if (count == 0) {
       CloseWindow(program_);
       return number_;
     }
-    int last_page = (count - 1) / kPickPage;
     // The list starts on the number shown, or on the first conference after
     // it when the packet does not carry that number.
     const int start = std::min(static_cast<int>(std::lower_bound(rows_.begin(), rows_.end(), number_) - rows_.begin()),
                                count - 1);
-    int page = start / kPickPage;
-    int row = start % kPickPage;
+    page_ = start / page_rows_;
+    row_ = start % page_rows_;
+    shown_ = ShowPage(page_);
     int result = -2;
-    int shown = ShowPage(page);
-    while (result == -2) {
-      Highlight(row, kHighlight);
-      int key = ReadKey(program_);
-      Highlight(row, normal_);
-      switch (key) {
-        case key::kEnter: result = rows_[static_cast<std::size_t>(page * kPickPage + row)]; break;
-        case key::kEsc: result = number_; break;
-        case key::kHome: row = 0; break;
-        case key::kEnd: row = kPickPage - 1; break;
-        case key::kUp: --row; break;
-        case key::kDown: ++row; break;
-        case key::kPgUp:
-          if (page > 0) shown = ShowPage(--page);
-          break;
-        case key::kPgDn:
-          if (page < last_page) shown = ShowPage(++page);
-          break;
-        default: break;
+    {
+      const ScreenLayer layer(program_, Covers::kPart, [this] { OpenAgain(); }, 1);
+      while (result == -2) {
+        Highlight(row_, kHighlight);
+        int key = ReadKey(program_);
+        Highlight(row_, normal_);
+        result = Act(key);
+        if (row_ >= shown_) row_ = 0;
+        if (row_ < 0) row_ = std::max(shown_ - 1, 0);
       }
-      if (row >= shown) row = 0;
-      if (row < 0) row = std::max(shown - 1, 0);
     }
     CloseWindow(program_);
     return result;
   }
 
  private:
+  // The conference picked, the number it started on for Esc, or -2 to go on.
+  int Act(int key) {
+    const int last_page = (static_cast<int>(rows_.size()) - 1) / page_rows_;
+    switch (key) {
+      case key::kEnter: return rows_[static_cast<std::size_t>(page_ * page_rows_ + row_)];
+      case key::kEsc: return number_;
+      case key::kHome: row_ = 0; break;
+      case key::kEnd: row_ = page_rows_ - 1; break;
+      case key::kUp: --row_; break;
+      case key::kDown: ++row_; break;
+      case key::kPgUp:
+        if (page_ > 0) shown_ = ShowPage(--page_);
+        break;
+      case key::kPgDn:
+        if (page_ < last_page) shown_ = ShowPage(++page_);
+        break;
+      case key::kF1: ShowHelpBox(program_, ConferencePickerHelp()); break;
+      default: break;
+    }
+    return -2;
+  }
+
+  bool OpenPickerWindow() {
+    width_ = PickerWidth(program_, rows_);
+    const int bottom = program_.console.Height() - 1;
+    page_rows_ = std::max(bottom - 2, 1);
+    return OpenWindow(program_, 3, 1, 3 + width_ + 1, bottom, 0, " Conf ", kWindowText) >= 0;
+  }
+
+  // At a new size the page is as tall as the new screen allows and holds
+  // the conference under the bar, the bar still on it.
+  void OpenAgain() {
+    const int at = page_ * page_rows_ + row_;
+    if (!OpenPickerWindow()) return;
+    page_ = at / page_rows_;
+    row_ = at % page_rows_;
+    shown_ = ShowPage(page_);
+    Highlight(row_, kHighlight);
+  }
+
   int ShowPage(int page) {
     Console& console = program_.console;
     console.Clear();
     const int count = static_cast<int>(rows_.size());
     int shown = 0;
-    for (int at = page * kPickPage; at < page * kPickPage + kPickPage && at < count; ++at) {
+    for (int at = page * page_rows_; at < page * page_rows_ + page_rows_ && at < count; ++at) {
       console.WriteAt(1, shown + 1, ConferenceName(program_, rows_[static_cast<std::size_t>(at)]).substr(0, static_cast<std::size_t>(width_)));
       ++shown;
     }
@@ -421,10 +459,42 @@ class Picker {
   int number_;
   std::vector<int> rows_;  // the conferences listed, as the conference list walks them
   int width_ = 11;  // the names' cells: 11, or the longest name's
+  int page_rows_ = 22;
+  int page_ = 0;
+  int row_ = 0;    // the bar's row on the page, from 0
+  int shown_ = 0;  // the names on the page
   std::uint8_t normal_ = 0;
 };
 
 }  // namespace
+
+const std::vector<std::string>& CarbonCopiesHelp() {
+  static const std::vector<std::string> help = HelpWithGlobalKeys({
+      " Carbon Copies Help ",
+      " \r\n",
+      " <Tab>   - Next name (Enter, Down too)\r\n",
+      " <S-Tab> - Previous name (Up too)\r\n",
+      "  <F5>   - Take the name from the Address Book\r\n",
+      "  <F9>   - Accept the list and write the message\r\n",
+      "  <Esc>  - Cancel the message\r\n",
+      "  <F1>   - This help\r\n",
+  });
+  return help;
+}
+
+const std::vector<std::string>& ConferencePickerHelp() {
+  static const std::vector<std::string> help = HelpWithGlobalKeys({
+      " Conference Help ",
+      " \r\n",
+      " <Up> <Down>   - Move the bar\r\n",
+      " <PgUp> <PgDn> - Previous and next page\r\n",
+      " <Home> <End>  - First and last row of the page\r\n",
+      "   <Enter>     - Take the conference under the bar\r\n",
+      "    <Esc>      - Keep the conference as it was\r\n",
+      "    <F1>       - This help\r\n",
+  });
+  return help;
+}
 
 int HeaderForm(Program& program, MessageHeader& header, CarbonCopyList& copies, ExtendedHeader* long_values) {
   Form form(program, header, copies, long_values);

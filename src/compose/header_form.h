@@ -7,6 +7,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 #include "packet/extended_headers.h"
 #include "packet/message_text.h"
@@ -33,3 +34,7 @@ int HeaderForm(Program& program, MessageHeader& header, CarbonCopyList& copies,
 // The conference list window: returns the conference chosen, or `number`
 // when the user leaves with Esc.
 int PickConference(Program& program, int number);
+// The help boxes F1 opens over the " Carbon Copies " window and the
+// conference picker.
+const std::vector<std::string>& CarbonCopiesHelp();
+const std::vector<std::string>& ConferencePickerHelp();

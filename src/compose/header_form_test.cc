@@ -4,11 +4,14 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "packet/conference_table.h"
 #include "packet/program.h"
 #include "packet/qwk_header.h"
 #include "packet/reply_file.h"
+#include "testing/marked_background.h"
 #include "testing/screen_asserts.h"
 #include "testing/test_support.h"
 #include "ui/keys.h"
@@ -21,17 +24,21 @@ std::string Padded(std::string text, std::size_t width = 25) {
   return text;
 }
 
+// A packet with conferences 0 to 27 (7 empty) open for the user.
+void OpenBoard(Program& program) {
+  program.config.SoundOn = 1;
+  program.config.UserName = "TEST USER";
+  program.BbsId = "DEMO";        // a packet is open
+  program.ConferenceLimit = 30;  // conferences 0..27
+  AllocateConferenceTable(program);
+  for (int i = 0; i < 28; ++i) program.ConferenceTable[i].name = "Conf " + std::to_string(i);
+  program.ConferenceTable[7].name = "-empty-";
+}
+
 class HeaderFormTest : public testing::Test {
  protected:
   HeaderFormTest() {
-    Program& program = rig.program;
-    program.config.SoundOn = 1;
-    program.config.UserName = "TEST USER";
-    program.BbsId = "DEMO";        // a packet is open
-    program.ConferenceLimit = 30;  // conferences 0..27
-    AllocateConferenceTable(program);
-    for (int i = 0; i < 28; ++i) program.ConferenceTable[i].name = "Conf " + std::to_string(i);
-    program.ConferenceTable[7].name = "-empty-";
+    OpenBoard(rig.program);
     header.fill(' ');
     SetHeaderField(header, qwk::kTo, qwk::kNameWidth, "ANN");
     SetHeaderField(header, qwk::kFrom, qwk::kNameWidth, "TEST USER");
@@ -242,6 +249,102 @@ TEST_F(HeaderFormTest, ConferenceNamesBeyondTwoRowsEndWithDots) {
   EXPECT_EQ(TextAt(form, 29, 12, 36), std::string(35, 'N') + "\xBA");
   EXPECT_EQ(TextAt(form, 29, 13, 36), std::string(32, 'N') + "...\xBA");
   EXPECT_EQ(TextAt(form, 18, 14, 10), "Private: N");
+}
+
+struct Size {
+  int columns, rows;
+};
+constexpr Size kNewSizes[] = {{120, 40}, {200, 60}, {80, 24}};
+
+std::string SizeName(Size size) { return std::to_string(size.columns) + "x" + std::to_string(size.rows); }
+
+// One run of keys on a board of its own, over a marked message.
+struct BoardRun {
+  BoardRun() { OpenBoard(rig.program); }
+  TestRig rig;
+  MarkedBackground message{rig.program};
+  CarbonCopyList listed{};
+};
+
+// The carbon-copy list at a new size, in the middle of typing a name: the
+// window stands again with the names, the one being typed whole and still
+// taking keys; on 24 rows the window is a row shorter and keeps its Esc
+// and F9 line. F1 shows the list's keys.
+TEST_F(HeaderFormTest, CarbonCopiesStandAgainAtANewSizeWithTheTypedNames) {
+  const auto open_copies = [](ScriptedTerminal& terminal) {
+    terminal.Key(key::kTab).Key(key::kTab).Key(key::kTab).Key(key::kTab).Type("Y").Key(key::kF9);
+    terminal.Key(key::kDown).Type("BOB");
+  };
+  for (const Size size : kNewSizes) {
+    SCOPED_TRACE(SizeName(size));
+    const bool short_screen = size.rows < 25;
+    {
+      BoardRun run;
+      open_copies(run.rig.terminal);
+      run.rig.terminal.Resize(size.columns, size.rows);
+      EXPECT_THROW(HeaderForm(run.rig.program, header, run.listed), ScriptExhausted);
+      // The window's inside starts at column 49, row 2; the names at its
+      // column 6.
+      const Console& shown = run.rig.terminal.Screen();
+      EXPECT_EQ(TextAt(shown, 50, 2, 29), " 1) " + Padded("ANN"));
+      EXPECT_EQ(TextAt(shown, 50, 3, 29), " 2) " + Padded("BOB"));
+      const int keys_row = short_screen ? 22 : 23;
+      EXPECT_EQ(TextAt(shown, 49, keys_row, 29), " <Esc>-Cancel     <F9>-Accept");
+      EXPECT_EQ(TextAt(shown, 49, 22, 30) == "                  <F5>-Address", !short_screen);
+      EXPECT_EQ(TextAt(shown, 48, short_screen ? 23 : 24, 1), "\xC0") << "the frame's bottom";
+      EXPECT_EQ(ShowsBackgroundRow(shown, size.rows - 1), size.columns > 80) << "the list covers the last column at 80";
+    }
+    {
+      BoardRun run;
+      open_copies(run.rig.terminal);
+      run.rig.terminal.Resize(size.columns, size.rows).Type("BY").Key(key::kF1);
+      EXPECT_THROW(HeaderForm(run.rig.program, header, run.listed), ScriptExhausted);
+      EXPECT_NE(run.rig.terminal.ScreenText().find(CarbonCopiesHelp()[0]), std::string::npos);
+    }
+    BoardRun run;
+    open_copies(run.rig.terminal);
+    run.rig.terminal.Resize(size.columns, size.rows).Type("BY").Key(key::kF9);
+    MessageHeader written = header;
+    EXPECT_EQ(HeaderForm(run.rig.program, written, run.listed), 2);
+    EXPECT_EQ(run.listed[1], "BOBBY");
+  }
+}
+
+// The conference picker at a new size: the page is as tall as the screen
+// allows (every conference on one page from 40 rows, 21 a page on 24) and
+// the bar stays on the conference it was on, still moving from there.
+TEST_F(HeaderFormTest, PickConferenceFollowsANewSizeAndKeepsItsBar) {
+  for (const Size size : kNewSizes) {
+    SCOPED_TRACE(SizeName(size));
+    {
+      BoardRun run;
+      run.rig.terminal.Resize(size.columns, size.rows);
+      EXPECT_THROW(PickConference(run.rig.program, 25), ScriptExhausted);
+      const Console& shown = run.rig.terminal.Screen();
+      EXPECT_EQ(TextAt(shown, 3, size.rows - 1, 1), "\xC0") << "the frame's bottom on the last row but one";
+      int bar_row = 0;
+      for (int row = 2; row < size.rows - 1; ++row) {
+        if (TextAt(shown, 4, row, 11) == "Conf 25    ") bar_row = row;
+      }
+      ASSERT_NE(bar_row, 0) << run.rig.terminal.ScreenText();
+      EXPECT_TRUE(AllAttributes(shown, 4, bar_row, 11, 0x70));
+      EXPECT_FALSE(AllAttributes(shown, 4, bar_row - 1, 11, 0x70));
+      // From 40 rows one page holds them all, beginning with the first.
+      EXPECT_EQ(TextAt(shown, 4, 2, 11) == "Conf 0     ", size.rows >= 40);
+      EXPECT_EQ(TextAt(shown, size.columns, size.rows / 2, 1), "|") << "the message beside the list, drawn anew";
+    }
+    for (const auto& [moves, chosen] : {std::pair{std::vector<int>{}, 25}, std::pair{std::vector<int>{key::kUp}, 24}}) {
+      BoardRun run;
+      run.rig.terminal.Resize(size.columns, size.rows);
+      for (int key : moves) run.rig.terminal.Key(key);
+      run.rig.terminal.Key(key::kEnter);
+      EXPECT_EQ(PickConference(run.rig.program, 25), chosen);
+    }
+    BoardRun run;
+    run.rig.terminal.Key(key::kF1).Resize(size.columns, size.rows);
+    EXPECT_THROW(PickConference(run.rig.program, 25), ScriptExhausted);
+    EXPECT_NE(run.rig.terminal.ScreenText().find(ConferencePickerHelp()[0]), std::string::npos);
+  }
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "ui/boxes.h"
 #include "ui/field_editor.h"
 #include "ui/keys.h"
+#include "ui/screen_layers.h"
 #include "ui/window.h"
 
 namespace {
@@ -192,19 +193,48 @@ std::string FillConferenceMacro(const Program& program, std::string name) {
   return name;
 }
 
+const std::vector<std::string>& SaveNameHelp(const SaveNameDialog& dialog) {
+  static const std::vector<std::string> with_f9 = HelpWithGlobalKeys({
+      " Save Help ",
+      " \r\n",
+      "  <Enter> - Save under this name\r\n",
+      "  <F9>    - The same\r\n",
+      "  <Esc>   - Cancel\r\n",
+      "  <F1>    - This help\r\n",
+  });
+  static const std::vector<std::string> without_f9 = HelpWithGlobalKeys({
+      " Save Help ",
+      " \r\n",
+      "  <Enter> - Save under this name\r\n",
+      "  <Esc>   - Cancel\r\n",
+      "  <F1>    - This help\r\n",
+  });
+  return dialog.accept_f9 ? with_f9 : without_f9;
+}
+
 bool AskSaveFileName(Program& program, const SaveNameDialog& dialog, std::string& name) {
   name = FillConferenceMacro(program, program.config.SaveDir);
-  bool opened = OpenWindow(program, 3, 8, 79, 13, 0, " Save Message ", kWindowText) >= 0;
-  Console& console = program.console;
-  console.WriteAt(2, 2, "Filename: " + name);
-  console.SetAttribute(program.Colour(kWindowTitle));
-  console.WriteAt(2, 4, dialog.footer);
+  const auto draw = [&program, &dialog, &name] {
+    const bool opened = OpenWindow(program, 3, 8, 79, 13, 0, " Save Message ", kWindowText) >= 0;
+    Console& console = program.console;
+    console.WriteAt(2, 2, "Filename: " + name);
+    console.SetAttribute(program.Colour(kWindowTitle));
+    console.WriteAt(2, 4, dialog.footer);
+    return opened;
+  };
+  const bool opened = draw();
 
   int key = 0;
-  do {
-    key = EditField(program, 12, 2, name, kSaveNameLength, program.Colour(kWindowText), dialog.upcase,
-                    program.config.SoundOn != 0);
-  } while (key != key::kEnter && key != key::kEsc && !(dialog.accept_f9 && key == key::kF9));
+  {
+    // At a new size the window stands again; the field puts back the name
+    // as typed so far.
+    const ScreenLayer layer(program, Covers::kPart, draw, opened ? 1 : 0);
+    do {
+      key = EditField(program, 12, 2, name, kSaveNameLength, program.Colour(kWindowText), dialog.upcase,
+                      program.config.SoundOn != 0);
+      if (key == key::kF1) ShowHelpBox(program, SaveNameHelp(dialog));
+    } while (key != key::kEnter && key != key::kEsc && !(dialog.accept_f9 && key == key::kF9));
+  }
   if (opened) CloseWindow(program);
   if (key == key::kEsc) return false;
 

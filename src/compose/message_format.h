@@ -10,6 +10,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "packet/message_text.h"
 
@@ -74,6 +75,8 @@ struct SaveNameDialog {
   bool upcase;  // typed letters turned to upper case
 };
 bool AskSaveFileName(Program& program, const SaveNameDialog& dialog, std::string& name);
+// The help box F1 opens over the dialog: its keys.
+const std::vector<std::string>& SaveNameHelp(const SaveNameDialog& dialog);
 
 // The S command: the " Save Message " window with the name from SaveDir,
 // edited as typed (case kept); Enter or F9 saves, Esc cancels. A file that

@@ -7,7 +7,9 @@
 
 #include "platform/fault_injection.h"
 
+#include "testing/marked_background.h"
 #include "testing/reading_fixture.h"
+#include "testing/screen_asserts.h"
 #include "testing/test_support.h"
 #include "ui/keys.h"
 
@@ -228,6 +230,26 @@ class SaveDialogTest : public MessageFormatTest {
  protected:
   std::string Saved(const std::string& name) { return ReadFile(dir / name); }
 };
+
+// A new size while the name is typed: the dialog stands again with the
+// name as typed so far, and the message is saved under the whole name;
+// F1 over it shows its keys at the new size.
+TEST_F(SaveDialogTest, TheNameTypedSoFarIsKeptAtANewSize) {
+  program.config.SaveDir = dir.dir();
+  rig.terminal.Key(key::kEnd).Type("KE").Resize(120, 40).Type("PT").Key(key::kEnter);
+  SaveMessageDialog(program, Header());
+  EXPECT_TRUE(std::filesystem::exists(dir / "KEPT"));
+
+  const MarkedBackground message(program);
+  rig.terminal.Key(key::kEnd).Type("X").Key(key::kF1).Resize(200, 60);
+  EXPECT_THROW(SaveMessageDialog(program, Header()), ScriptExhausted);
+  const Console& shown = rig.terminal.Screen();
+  // The dialog's inside starts at column 4, row 9.
+  EXPECT_EQ(TextAt(shown, 5, 10, 10), "Filename: ");
+  EXPECT_NE(shown.RowText(10).find(dir.dir() + "X"), std::string::npos) << shown.RowText(10);
+  EXPECT_NE(rig.terminal.ScreenText().find(" Save Help "), std::string::npos);
+  EXPECT_TRUE(ShowsBackgroundRow(shown, 59));
+}
 
 TEST_F(SaveDialogTest, ConferenceMacroIsMainOrTheConferenceName) {
   program.config.SaveDir = dir.dir() + "@CONF@.TXT";

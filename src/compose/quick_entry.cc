@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "compose/message_entry.h"
 #include "core/config.h"
@@ -19,6 +20,7 @@
 #include "ui/field_editor.h"
 #include "ui/keyboard.h"
 #include "ui/keys.h"
+#include "ui/screen_layers.h"
 #include "ui/window.h"
 
 namespace {
@@ -26,27 +28,50 @@ namespace {
 constexpr std::uint8_t kChoiceAttribute = 0x70;
 constexpr int kPacketNameWidth = 8;
 constexpr int kUserNameWidth = 25;
+constexpr int kArchiveChoiceColumn = 24;
+
+const std::vector<std::string>& QuickEntryHelp() {
+  static const std::vector<std::string> help = HelpWithGlobalKeys({
+      " Quick Entry Help ",
+      " \r\n",
+      " <Tab>  - The other field (Enter, Up, Down too)\r\n",
+      "  <F9>  - Accept: write replies to this packet\r\n",
+      "  <Esc> - Cancel\r\n",
+      "  <F1>  - This help\r\n",
+  });
+  return help;
+}
 
 // The form: packet name and user name. False when the user cancelled.
 bool AskNames(Program& program, std::string& packet_name) {
-  OpenWindow(program, 20, 13, 61, 20, 1, " QUICK ENTRY ", kQuestionText);
   Console& console = program.console;
-  console.SetAttribute(program.Colour(kQuestionText));
-  console.WriteAt(2, 2, "Packet Name: " + packet_name);
-  console.WriteAt(2, 4, "  Your Name: " + program.UserName());
-  console.SetAttribute(program.Colour(kQuestionTitle));
-  console.WriteAt(2, 6, "<Esc> - Cancel           <F9> - Accept");
+  const auto draw = [&program, &console, &packet_name] {
+    const bool opened = OpenWindow(program, 20, 13, 61, 20, 1, " QUICK ENTRY ", kQuestionText) >= 0;
+    console.SetAttribute(program.Colour(kQuestionText));
+    console.WriteAt(2, 2, "Packet Name: " + packet_name);
+    console.WriteAt(2, 4, "  Your Name: " + program.UserName());
+    console.SetAttribute(program.Colour(kQuestionTitle));
+    console.WriteAt(2, 6, "<Esc> - Cancel           <F9> - Accept");
+    return opened;
+  };
+  const bool opened = draw();
   const bool beep = program.config.SoundOn != 0;
   const std::uint8_t colour = program.Colour(kQuestionText);
   int field = 0;
   int key = 0;
-  for (;;) {
-    console.SetAttribute(colour);
-    key = field == 0 ? EditField(program, 15, 2, packet_name, kPacketNameWidth, colour, true, beep)
-                     : EditField(program, 15, 4, program.UserName(), kUserNameWidth, colour, true, beep);
-    if (key == key::kEsc || key == key::kF9) break;
-    if (key == key::kTab || key == key::kEnter || key == key::kDown || key == key::kShiftTab || key == key::kUp) {
-      field = 1 - field;  // two fields: forward and back both reach the other
+  {
+    // At a new size the form stands again; the field being edited puts
+    // back what was typed into it.
+    const ScreenLayer layer(program, Covers::kPart, draw, opened ? 1 : 0);
+    for (;;) {
+      console.SetAttribute(colour);
+      key = field == 0 ? EditField(program, 15, 2, packet_name, kPacketNameWidth, colour, true, beep)
+                       : EditField(program, 15, 4, program.UserName(), kUserNameWidth, colour, true, beep);
+      if (key == key::kEsc || key == key::kF9) break;
+      if (key == key::kTab || key == key::kEnter || key == key::kDown || key == key::kShiftTab || key == key::kUp) {
+        field = 1 - field;  // two fields: forward and back both reach the other
+      }
+      if (key == key::kF1) ShowHelpBox(program, QuickEntryHelp());
     }
   }
   CloseWindow(program);
@@ -108,16 +133,28 @@ Status FindArchiveMethod(Program& program, const std::string& name, bool& found)
 }
 
 void AskArchiveMethod(Program& program) {
-  OpenWindow(program, 20, 13, 61, 20, 0, " Archive Format ", kArchiveBoxText);
   Console& console = program.console;
-  console.SetAttribute(program.Colour(kArchiveBoxText));
-  console.WriteAt(2, 2, "      Use ARC or ZIP? ARC");
-  console.WriteAt(3, 4, "Use the <SPACE BAR> to toggle options");
-  console.WriteAt(3, 5, "    Press <Esc> or <F9> to accept    ");
-  for (;;) {
-    int key = ToggleField(program, 24, 2, program.ArchiveType, kArchiveArc, kArchiveZip, "ARC", "ZIP",
-                          program.Colour(kArchiveBoxText));
-    if (key == key::kEsc || key == key::kF9) break;
+  const auto draw = [&program, &console] {
+    const bool opened = OpenWindow(program, 20, 13, 61, 20, 0, " Archive Format ", kArchiveBoxText) >= 0;
+    console.SetAttribute(program.Colour(kArchiveBoxText));
+    console.WriteAt(2, 2, "      Use ARC or ZIP? ARC");
+    console.WriteAt(3, 4, "Use the <SPACE BAR> to toggle options");
+    console.WriteAt(3, 5, "    Press <Esc> or <F9> to accept    ");
+    return opened;
+  };
+  const bool opened = draw();
+  {
+    // At a new size the window stands again with the format chosen so far.
+    const ScreenLayer layer(program, Covers::kPart, [&program, &console, &draw] {
+      draw();
+      console.SetAttribute(kChoiceAttribute);
+      console.WriteAt(kArchiveChoiceColumn, 2, program.ArchiveType == kArchiveArc ? "ARC" : "ZIP");
+    }, opened ? 1 : 0);
+    for (;;) {
+      int key = ToggleField(program, kArchiveChoiceColumn, 2, program.ArchiveType, kArchiveArc, kArchiveZip, "ARC",
+                            "ZIP", program.Colour(kArchiveBoxText));
+      if (key == key::kEsc || key == key::kF9) break;
+    }
   }
   CloseWindow(program);
   if (program.ArchiveType != kArchiveArc) program.ArchiveType = kArchiveZip;

@@ -18,7 +18,9 @@
 #include "packet/program.h"
 #include "qwkgen/packet_writer.h"
 #include "setup/default_config.h"
+#include "testing/marked_background.h"
 #include "testing/recording_terminal.h"
+#include "testing/screen_asserts.h"
 #include "testing/test_support.h"
 #include "testing/whole_run.h"
 #include "ui/keys.h"
@@ -46,6 +48,56 @@ TEST(ToggleFieldTest, SpaceSwitchesAndTheEndingKeyIsReturned) {
   EXPECT_EQ(ToggleField(program, 5, 2, variable, 1, 2, "ARC", "ZIP", 0x07), key::kEsc);
   EXPECT_EQ(variable, 2);
   EXPECT_EQ(program.console.RowText(2).substr(4, 3), "ZIP");
+}
+
+// The QUICK ENTRY form at a new size while the packet's name is typed: it
+// stands again with the name as typed so far; F1 over it shows its keys.
+TEST(QuickEntryFormTest, KeepsTheTypedNameAtANewSize) {
+  for (const bool with_help : {false, true}) {
+    TestRig rig;
+    rig.program.config.UserName = "TEST USER";
+    const MarkedBackground start(rig.program);
+    rig.terminal.Type("newb");
+    if (with_help) rig.terminal.Key(key::kF1);
+    rig.terminal.Resize(120, 40);
+    std::string built;
+    EXPECT_THROW(RunQuickEntry(rig.program, built), ScriptExhausted);
+    const Console& shown = rig.terminal.Screen();
+    // The form's inside starts at column 21, row 14; the help box stands
+    // over it.
+    if (!with_help) {
+      EXPECT_EQ(TextAt(shown, 22, 15, 21), "Packet Name: NEWB    ");
+      EXPECT_EQ(TextAt(shown, 22, 17, 22), "  Your Name: TEST USER");
+    }
+    EXPECT_TRUE(ShowsBackgroundRow(shown, 39));
+    EXPECT_EQ(rig.terminal.ScreenText().find(" Quick Entry Help ") != std::string::npos, with_help);
+  }
+}
+
+// The Archive Format question at a new size keeps the format chosen so
+// far, highlighted.
+TEST(QuickEntryFormTest, TheArchiveQuestionKeepsItsChoiceAtANewSize) {
+  for (const bool toggled : {false, true}) {
+    TempDir dir;
+    CurrentDirGuard keep_directory;
+    fs::current_path(dir.path());
+    TestRig rig;
+    rig.program.config.ReplyDir = dir.dir();
+    rig.program.config.PacketDir = dir.dir();
+    const MarkedBackground start(rig.program);
+    rig.terminal.Type("NEWBBS").Key(key::kF9);
+    if (toggled) rig.terminal.Type(" ");
+    rig.terminal.Resize(120, 40);
+    std::string built;
+    EXPECT_THROW(RunQuickEntry(rig.program, built), ScriptExhausted);
+    const Console& shown = rig.terminal.Screen();
+    // The window's inside starts at column 21, row 14.
+    const std::string chosen = toggled ? "ARC" : "ZIP";  // ZIP until Space
+    EXPECT_EQ(TextAt(shown, 22, 15, 25), "      Use ARC or ZIP? " + chosen);
+    EXPECT_TRUE(AllAttributes(shown, 44, 15, 3, 0x70));
+    EXPECT_EQ(TextAt(shown, 23, 17, 37), "Use the <SPACE BAR> to toggle options");
+    EXPECT_TRUE(ShowsBackgroundRow(shown, 39));
+  }
 }
 
 class QuickEntryRunTest : public testing::Test, public WholeRun {

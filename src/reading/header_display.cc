@@ -255,7 +255,9 @@ void ShowHeader(Screen& screen, const HeaderView& view) {
   const std::array<LeftField, 3> fields = LeftFields(view);
   const HeaderRows rows = LayOutRows(fields, ConferenceText(view));
   WriteLeftColumn(screen, view.header, fields, rows);
-  WriteField(screen, 1, rows.separator_row, label, std::string(80, screen.settings.SeparatorChar2));
+  // The separator runs the whole width, as the text below it does.
+  WriteField(screen, 1, rows.separator_row, label,
+             std::string(static_cast<std::size_t>(console.Window().Width()), screen.settings.SeparatorChar2));
   WriteMiddleColumns(screen, view, rows);
   WritePositionAndCount(screen, view.position, view.count);
 }

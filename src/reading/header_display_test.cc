@@ -70,6 +70,17 @@ TEST_F(HeaderDisplayTest, QMailLayoutAndColours) {
   }
 }
 
+// On a screen wider than 80 columns the separator runs to the last column,
+// as the text below it does.
+TEST_F(HeaderDisplayTest, TheSeparatorRunsTheWholeWidth) {
+  for (const int width : {80, 120, 200}) {
+    program.console.Resize(width, 25);
+    program.console.SetWindow(1, 1, width, 6);
+    Show(Header());
+    EXPECT_EQ(program.console.RowText(5), std::string(static_cast<std::size_t>(width), '-')) << width;
+  }
+}
+
 TEST_F(HeaderDisplayTest, TomCatPacketShowsFromFirst) {
   program.DoorType = kDoorTomCat;
   Show(Header());

@@ -214,12 +214,15 @@ const std::vector<std::string>& MessageListHelp() {
   return help;
 }
 
-// The bar over `count` rows; `current` is the highlighted row and follows
-// the list when the screen changes its size while the bar waits.
-int PickRowFollowing(Screen& screen, int column, int row, int width, const int& count, int& current,
+}  // namespace
+
+int PickRowFollowing(Screen& screen, int column, int row, const int& width, const int& count, int& current,
                      const std::vector<std::uint8_t>& row_colours) {
   const std::uint8_t normal = screen.console.GetCellColour(column, row);
   current = std::clamp(current, 0, std::max(count - 1, 0));
+  // The list's own layer draws its rows at a new size; the bar goes back
+  // over the row it stands on.
+  const ScreenLayer bar(screen, Covers::kPart, [&] { PaintRow(screen, column, row + current, width, kBarColour); });
   for (;;) {
     PaintRow(screen, column, row + current, width, kBarColour);
     int painted = current;
@@ -279,6 +282,8 @@ int PickRowFollowing(Screen& screen, int column, int row, int width, const int& 
   }
 }
 
+namespace {
+
 // The list as it stands: its columns, the page shown, its rows with their
 // colours and the highlighted one.
 struct ListPlace {
@@ -332,10 +337,8 @@ void ShowMessageList(Program& program, ReaderState& state) {
   OpenList(program, state, place);
   // At a new size the list opens again, as wide and tall as the screen
   // allows, on the page that holds the highlighted message.
-  const ScreenLayer layer(program, Covers::kPart, [&program, &state, &place] {
-    OpenList(program, state, place);
-    PaintRow(program, kListLeft + 1, kListTop + 1 + place.row, place.columns.row_width, kBarColour);
-  }, place.opened ? 1 : 0);
+  const ScreenLayer layer(program, Covers::kPart, [&program, &state, &place] { OpenList(program, state, place); },
+                          place.opened ? 1 : 0);
   for (;;) {
     int picked = PickRowFollowing(program, kListLeft + 1, kListTop + 1, place.columns.row_width, place.rows, place.row,
                                   place.colours);

@@ -23,6 +23,12 @@ void ShowMessageList(Program& program, ReaderState& state);
 // own from `row_colours` when that holds one for it (rows that stand out).
 int PickRow(Screen& screen, int column, int row, int width, int count, int start,
             const std::vector<std::uint8_t>& row_colours = {});
+// The same for a list that draws itself again at a new size: `width` and
+// `count` are read at every key and `current` is the highlighted row,
+// which the list's redraw may move (to keep the same item under the bar on
+// a page of another length); the bar follows.
+int PickRowFollowing(Screen& screen, int column, int row, const int& width, const int& count, int& current,
+                     const std::vector<std::uint8_t>& row_colours = {});
 
 inline constexpr int kPickEsc = -1;
 inline constexpr int kPickPageDown = -2;

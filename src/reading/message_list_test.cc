@@ -6,6 +6,7 @@
 
 #include "packet/indexes.h"
 #include "reading/reader_state.h"
+#include "testing/marked_background.h"
 #include "testing/screen_asserts.h"
 #include "testing/test_support.h"
 #include "ui/keys.h"
@@ -65,6 +66,24 @@ TEST_F(MessageListTest, RowLayoutAndTitle) {
   EXPECT_EQ(Screen().GetCellColour(4, 3), 0x70);
   EXPECT_EQ(Screen().GetCellColour(79, 3), 0x70);
   EXPECT_EQ(state.position, 1);
+}
+
+// At a new size the list takes the new width and the bar covers the whole
+// new row; a bar that moves on leaves nothing of itself behind.
+TEST_F(MessageListTest, TheBarCoversTheWholeRowAtANewSize) {
+  Conference(3);
+  const MarkedBackground message(rig.program);
+  rig.terminal.Resize(120, 40).Key(key::kDown);
+  EXPECT_THROW(ShowMessageList(rig.program, state), ScriptExhausted);
+  const std::string top = Screen().RowText(1);
+  const std::size_t corner = top.rfind('\xBF');
+  ASSERT_NE(corner, std::string::npos);
+  const int row_width = static_cast<int>(corner) + 1 - 4;  // from column 4 to the frame
+  EXPECT_GT(row_width, 76);
+  EXPECT_TRUE(AllAttributes(Screen(), 4, 3, row_width, 0x70));
+  for (int column = 4; column < 4 + row_width; ++column) {
+    EXPECT_NE(Screen().GetCellColour(column, 2), 0x70) << "column " << column;
+  }
 }
 
 // The three flag columns of a row: read, marked and replied, each from its

@@ -17,6 +17,7 @@
 #include "ui/field_editor.h"
 #include "ui/keyboard.h"
 #include "ui/keys.h"
+#include "ui/screen_layers.h"
 #include "ui/sound.h"
 #include "ui/text_viewer.h"
 #include "ui/window.h"
@@ -165,22 +166,34 @@ const std::vector<std::string>& SearchHelp() {
 }
 
 bool AskSearchRequest(Program& program, SearchRequest& request) {
-  const bool opened =
-      OpenWindow(program, kDialogLeft, kDialogTop, kDialogRight, kDialogBottom, 0, " Search ", kWindowText) >= 0;
-  WriteText(program, 2, 2, kWindowText, "Find:");
-  WriteText(program, 2, 6, kWindowTitle, "<Enter> - Search     <Esc> - Cancel     <F1> - Help");
   // The field holds code page 437, as typed; the search takes UTF-8.
   int replaced = 0;
   std::string text = Utf8ToCp437(request.text, replaced);
-  int key = 0;
-  for (;;) {
+  // The text as it stands shows under a help box opened over the dialog.
+  const auto draw = [&program, &request, &text] {
+    const bool opened =
+        OpenWindow(program, kDialogLeft, kDialogTop, kDialogRight, kDialogBottom, 0, " Search ", kWindowText) >= 0;
+    WriteText(program, 2, 2, kWindowText, "Find:");
+    WriteText(program, kFindColumn, 2, kWindowText, text.substr(0, kFindWidth));
+    WriteText(program, 2, 6, kWindowTitle, "<Enter> - Search     <Esc> - Cancel     <F1> - Help");
     DrawChoices(program, request);
-    key = EditBoundedField(program, kFindColumn, 2, text, kFindWidth, static_cast<int>(kMaxSearchCharacters),
-                           program.Colour(kWindowText), false, program.config.SoundOn != 0);
-    if (key == key::kEnter || key == key::kEsc) break;
-    if (key == key::kF5) request.place = static_cast<SearchPlace>((static_cast<int>(request.place) + 1) % 4);
-    if (key == key::kF6) request.fields = kFieldChoices[(FieldChoice(request.fields) + 1) % 4];
-    if (key == key::kF1) ShowHelpBox(program, SearchHelp());
+    return opened;
+  };
+  const bool opened = draw();
+  int key = 0;
+  {
+    // At a new size the dialog stands again with its choices; the field
+    // puts back what was typed into it.
+    const ScreenLayer layer(program, Covers::kPart, draw, opened ? 1 : 0);
+    for (;;) {
+      DrawChoices(program, request);
+      key = EditBoundedField(program, kFindColumn, 2, text, kFindWidth, static_cast<int>(kMaxSearchCharacters),
+                             program.Colour(kWindowText), false, program.config.SoundOn != 0);
+      if (key == key::kEnter || key == key::kEsc) break;
+      if (key == key::kF5) request.place = static_cast<SearchPlace>((static_cast<int>(request.place) + 1) % 4);
+      if (key == key::kF6) request.fields = kFieldChoices[(FieldChoice(request.fields) + 1) % 4];
+      if (key == key::kF1) ShowHelpBox(program, SearchHelp());
+    }
   }
   if (opened) CloseWindow(program);
   request.text = Cp437ToUtf8(text);
@@ -211,43 +224,79 @@ SearchResult RunSearchWithProgress(Program& program, const std::string& bbs_id, 
   return result;
 }
 
+namespace {
+
+constexpr int kHitWidth = 76;
+
+// The list of messages found as it stands: a page as tall as the screen
+// allows, and the bar's row on it.
+struct HitPage {
+  int size = 1;
+  int page = 0;
+  int row = 0;
+  int rows = 0;  // the hits on the page
+  bool opened = false;
+  int At() const { return page * size + row; }
+};
+
+int DrawHitPage(Program& program, const std::vector<SearchHit>& hits, HitPage& shown) {
+  Console& console = program.console;
+  console.SetAttribute(program.Colour(kWindowText));
+  console.Clear();
+  const int first = shown.page * shown.size;
+  shown.rows = std::min(static_cast<int>(hits.size()) - first, shown.size);
+  for (int r = 0; r < shown.rows; ++r) console.WriteAt(1, r + 1, HitRow(program, hits[first + r], kHitWidth));
+  WriteText(program, 1, shown.size + 1, kWindowTitle, " <Enter> - Read     <Esc> - Back     <PgUp>/<PgDn> - Pages");
+  return shown.rows;
+}
+
+// Opens the list at the screen's size on the page that holds hit `at`,
+// the bar on it.
+void OpenHitList(Program& program, const std::vector<SearchHit>& hits, const std::string& title, int at,
+                 HitPage& shown) {
+  shown.size = std::min(static_cast<int>(hits.size()), std::max(program.console.Height() - 5, 1));
+  shown.page = at / shown.size;
+  shown.row = at - shown.page * shown.size;
+  shown.opened = OpenWindow(program, 3, 1, 80, 1 + shown.size + 2, 0, title, kWindowText) >= 0;
+  DrawHitPage(program, hits, shown);
+}
+
+}  // namespace
+
 void ShowSearchResults(Program& program, const std::string& bbs_id, const SearchRequest& request,
                        const std::vector<SearchHit>& hits) {
   if (hits.empty()) return;
   const std::vector<SearchPattern> patterns = {SearchPattern(request.text)};
   Console& console = program.console;
-  const int page_size = std::min(static_cast<int>(hits.size()), std::max(console.Height() - 5, 1));
-  const int bottom = 1 + page_size + 2;
-  const int width = 76;
   const std::string title = " Found: " + std::to_string(hits.size()) + " ";
   int at = 0;
   for (;;) {
-    const bool opened =
-        OpenWindow(program, 3, 1, 80, bottom, 0, title, kWindowText) >= 0;
-    int page = at / page_size;
+    HitPage shown;
+    OpenHitList(program, hits, title, at, shown);
     int picked = kPickEsc;
-    for (;;) {
-      console.SetAttribute(program.Colour(kWindowText));
-      console.Clear();
-      const int first = page * page_size;
-      const int rows = std::min(static_cast<int>(hits.size()) - first, page_size);
-      for (int r = 0; r < rows; ++r) console.WriteAt(1, r + 1, HitRow(program, hits[first + r], width));
-      WriteText(program, 1, page_size + 1, kWindowTitle, " <Enter> - Read     <Esc> - Back     <PgUp>/<PgDn> - Pages");
-      picked = PickRow(program, 4, 2, width, rows, at - first);
-      if (picked == kPickPageUp || picked == kPickPageDown) {
-        const int next = page + (picked == kPickPageDown ? 1 : -1);
-        if (next < 0 || next * page_size >= static_cast<int>(hits.size())) {
-          RefuseAtEnd(program, next < 0 ? "First Page" : "Last Page");
-        } else {
-          page = next, at = page * page_size;
+    {
+      // At a new size the list opens again, as tall as the screen allows,
+      // on the page that holds the hit under the bar.
+      const ScreenLayer layer(program, Covers::kPart, [&] { OpenHitList(program, hits, title, shown.At(), shown); },
+                              shown.opened ? 1 : 0);
+      for (;;) {
+        picked = PickRowFollowing(program, 4, 2, kHitWidth, shown.rows, shown.row);
+        if (picked == kPickPageUp || picked == kPickPageDown) {
+          const int next = shown.page + (picked == kPickPageDown ? 1 : -1);
+          if (next < 0 || next * shown.size >= static_cast<int>(hits.size())) {
+            RefuseAtEnd(program, next < 0 ? "First Page" : "Last Page");
+          } else {
+            shown.page = next, shown.row = 0;
+            DrawHitPage(program, hits, shown);
+          }
+          continue;
         }
-        continue;
+        break;
       }
-      break;
     }
-    if (opened) CloseWindow(program);
+    if (shown.opened) CloseWindow(program);
     if (picked < 0) return;
-    at = ReadHits(program, bbs_id, hits, page * page_size + picked, patterns);
+    at = ReadHits(program, bbs_id, hits, shown.page * shown.size + picked, patterns);
     console.SetWindow(1, 1, console.Width(), console.Height() - 1);
     console.SetAttribute(program.Colour(kWindowText));
     console.Clear();

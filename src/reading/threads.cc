@@ -11,6 +11,7 @@
 #include "ui/boxes.h"
 #include "ui/keyboard.h"
 #include "ui/keys.h"
+#include "ui/screen_layers.h"
 #include "ui/sound.h"
 #include "ui/window.h"
 
@@ -36,17 +37,40 @@ void RefuseThreadJump(Screen& screen, std::string_view note) {
 
 }  // namespace
 
+const std::vector<std::string>& ThreadMenuHelp() {
+  static const std::vector<std::string> help = HelpWithGlobalKeys({
+      " Threads Help ",
+      " \r\n",
+      "  <F5>   - Sort by Subject\r\n",
+      "  <F6>   - Sort by Addressee (TO)\r\n",
+      "  <F7>   - Sort by Sender (FROM)\r\n",
+      "  <F8>   - Sort by Message Number\r\n",
+      "  <F9>   - Sort by Reply Tree\r\n",
+      "  <Esc>  - Cancel\r\n",
+      "  <F1>   - This help\r\n",
+  });
+  return help;
+}
+
 void ThreadMenu(Program& program, ReaderState& state) {
-  bool opened = OpenStandardWindow(program, 4, 11, 34, 19, " THREADS ");
-  WriteText(program, 2, 2, kWindowText, "<F5> Sort by Subject");
-  WriteText(program, 2, 3, kWindowText, "<F6> Sort by Addressee (TO)");
-  WriteText(program, 2, 4, kWindowText, "<F7> Sort by Sender (FROM)");
-  WriteText(program, 2, 5, kWindowText, "<F8> Sort by Message Number");
-  WriteText(program, 2, 6, kWindowText, "<F9> Sort by Reply Tree");
-  WriteText(program, 2, 7, kWindowTitle, "       <Esc> - Cancel");
+  const auto draw = [&program] {
+    if (!OpenStandardWindow(program, 4, 11, 34, 19, " THREADS ")) return false;
+    WriteText(program, 2, 2, kWindowText, "<F5> Sort by Subject");
+    WriteText(program, 2, 3, kWindowText, "<F6> Sort by Addressee (TO)");
+    WriteText(program, 2, 4, kWindowText, "<F7> Sort by Sender (FROM)");
+    WriteText(program, 2, 5, kWindowText, "<F8> Sort by Message Number");
+    WriteText(program, 2, 6, kWindowText, "<F9> Sort by Reply Tree");
+    WriteText(program, 2, 7, kWindowTitle, "       <Esc> - Cancel");
+    return true;
+  };
+  const bool opened = draw();
+  // At a new size the window stands again where it stood, over the
+  // message drawn anew.
+  const ScreenLayer layer(program, Covers::kPart, draw, opened ? 1 : 0);
   for (;;) {
     int key = ReadKey(program);
     if (key == key::kEsc) break;
+    if (key == key::kF1) ShowHelpBox(program, ThreadMenuHelp());
     if (key >= key::kF5 && key <= key::kF9) {
       int order = key - key::kF5;
       SortThreads(state.threads.records, order);
@@ -82,26 +106,48 @@ void NextThread(Screen& screen, ReaderState& state) { JumpThread(screen, state, 
 
 void PreviousThread(Screen& screen, ReaderState& state) { JumpThread(screen, state, -1, " First Thread"); }
 
+const std::vector<std::string>& BulkMarkHelp() {
+  static const std::vector<std::string> help = HelpWithGlobalKeys({
+      " Bulk Marking Help ",
+      " \r\n",
+      "  <F5>   - Mark all messages to this addressee\r\n",
+      "  <F6>   - Mark all messages from this sender\r\n",
+      "  <F7>   - Mark all messages with this subject\r\n",
+      "  <F8>   - Mark all messages in this conference\r\n",
+      "  <Esc>  - Cancel\r\n",
+      "  <F1>   - This help\r\n",
+  });
+  return help;
+}
+
 void BulkMark(Program& program, ReaderState& state) {
   const ThreadTables& tables = state.threads;
   const ThreadRecord current = tables.records[state.position];
-  bool opened = OpenStandardWindow(program, 6, 13, 53, 21, " BULK MARKING ");
-  WriteText(program, 2, 2, kWindowTitle, "<F5>");
-  WriteText(program, 2, 3, kWindowTitle, "<F6>");
-  WriteText(program, 2, 4, kWindowTitle, "<F7>");
-  WriteText(program, 2, 5, kWindowTitle, "<F8>");
-  WriteText(program, 2, 7, kWindowTitle, "<Esc> - Cancel");
-  WriteText(program, 7, 2, kWindowText, "All   TO " + LeftAligned(tables.to_names[current.to_group], kThreadNameWidth));
-  WriteText(program, 7, 3, kWindowText,
-            "All FROM " + LeftAligned(tables.from_names[current.from_group], kThreadNameWidth));
-  WriteText(program, 7, 4, kWindowText,
-            "All SUBJ " + LeftAligned(tables.subjects[current.subject_group], kThreadNameWidth));
-  WriteText(program, 7, 5, kWindowText, "To Mark all messages in this conference");
-
+  const auto draw = [&program, &tables, &current] {
+    if (!OpenStandardWindow(program, 6, 13, 53, 21, " BULK MARKING ")) return false;
+    WriteText(program, 2, 2, kWindowTitle, "<F5>");
+    WriteText(program, 2, 3, kWindowTitle, "<F6>");
+    WriteText(program, 2, 4, kWindowTitle, "<F7>");
+    WriteText(program, 2, 5, kWindowTitle, "<F8>");
+    WriteText(program, 2, 7, kWindowTitle, "<Esc> - Cancel");
+    WriteText(program, 7, 2, kWindowText, "All   TO " + LeftAligned(tables.to_names[current.to_group], kThreadNameWidth));
+    WriteText(program, 7, 3, kWindowText,
+              "All FROM " + LeftAligned(tables.from_names[current.from_group], kThreadNameWidth));
+    WriteText(program, 7, 4, kWindowText,
+              "All SUBJ " + LeftAligned(tables.subjects[current.subject_group], kThreadNameWidth));
+    WriteText(program, 7, 5, kWindowText, "To Mark all messages in this conference");
+    return true;
+  };
+  const bool opened = draw();
   int key = 0;
-  do {
-    key = ReadKey(program);
-  } while (key != key::kEsc && !(key >= key::kF5 && key <= key::kF8));
+  {
+    const ScreenLayer layer(program, Covers::kPart, draw, opened ? 1 : 0);
+    for (;;) {
+      key = ReadKey(program);
+      if (key == key::kEsc || (key >= key::kF5 && key <= key::kF8)) break;
+      if (key == key::kF1) ShowHelpBox(program, BulkMarkHelp());
+    }
+  }
   if (key != key::kEsc) {
     for (const ThreadRecord& record : tables.records) {
       bool same = key == key::kF8 || (key == key::kF5 && record.to_group == current.to_group) ||

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "packet/thread_file.h"
 
@@ -16,3 +17,6 @@ void ThreadMenu(Program& program, ReaderState& state);
 void NextThread(Screen& screen, ReaderState& state);
 void PreviousThread(Screen& screen, ReaderState& state);
 void BulkMark(Program& program, ReaderState& state);
+// The help boxes F1 opens over the THREADS and BULK MARKING windows.
+const std::vector<std::string>& ThreadMenuHelp();
+const std::vector<std::string>& BulkMarkHelp();

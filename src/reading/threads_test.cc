@@ -8,7 +8,9 @@
 #include "packet/indexes.h"
 #include "packet/thread_builder.h"
 #include "reading/reader_state.h"
+#include "testing/marked_background.h"
 #include "testing/reading_fixture.h"
+#include "testing/screen_asserts.h"
 #include "ui/keys.h"
 
 namespace {
@@ -213,6 +215,13 @@ class ThreadCommandTest : public testing::Test {
     state.flags.assign(5, 0);
   }
   std::string Status() const { return rig.program.console.RowText(25).substr(0, 14); }
+  // A reading of the fixture's messages on message 2 (To JOHN DOE).
+  void PositionOnJohnDoe(ReaderState& reading) const {
+    reading.threads = state.threads;
+    reading.count = state.count;
+    reading.flags = state.flags;
+    reading.position = 1;
+  }
 
   TestRig rig;
   ReaderState state;
@@ -312,6 +321,66 @@ TEST_F(ThreadCommandTest, BulkMarkingWindowNamesTheGroups) {
   EXPECT_EQ(screen.RowText(17).substr(12, 10), "All SUBJ X");
   EXPECT_EQ(screen.RowText(18).substr(12, 39), "To Mark all messages in this conference");
   EXPECT_EQ(screen.RowText(20).substr(7, 14), "<Esc> - Cancel");
+}
+
+// The THREADS and BULK MARKING windows over the message: at a new size
+// each stands again where it stood, with its text, over the message drawn
+// anew; F1 opens the window's keys, drawn at the new size too, and after
+// the help closes nothing of it is left.
+TEST_F(ThreadCommandTest, WindowsStandAgainAtANewSizeAndF1ShowsTheirKeys) {
+  struct Window {
+    const char* name;
+    void (*open)(Program&, ReaderState&);
+    int column, row;  // where a line of the window's text starts on the screen
+    std::string text;
+    const std::vector<std::string>& help;
+  };
+  const Window windows[] = {
+      {"threads", ThreadMenu, 6, 13, "<F5> Sort by Subject", ThreadMenuHelp()},
+      {"bulk marking", BulkMark, 13, 15, "All   TO JOHN DOE", BulkMarkHelp()},
+  };
+  struct Size {
+    int columns, rows;
+  };
+  for (const Window& window : windows) {
+    for (const Size size : {Size{120, 40}, Size{200, 60}, Size{80, 24}}) {
+      SCOPED_TRACE(std::string(window.name) + " at " + std::to_string(size.columns) + "x" + std::to_string(size.rows));
+      const std::string help_title = window.help[0];
+      const std::string help_line = window.help[2].substr(0, window.help[2].find('\r'));
+      for (const bool with_help : {false, true}) {
+        TestRig local;
+        ReaderState reading;
+        PositionOnJohnDoe(reading);
+        const MarkedBackground message(local.program);
+        if (with_help) local.terminal.Key(key::kF1);
+        local.terminal.Resize(size.columns, size.rows);
+        EXPECT_THROW(window.open(local.program, reading), ScriptExhausted);
+        const Console& shown = local.terminal.Screen();
+        EXPECT_EQ(shown.Width(), size.columns);
+        EXPECT_EQ(shown.Height(), size.rows);
+        // The help may stand over the window's text on a small screen.
+        if (!with_help) {
+          EXPECT_EQ(TextAt(shown, window.column, window.row, static_cast<int>(window.text.size())), window.text);
+        }
+        EXPECT_TRUE(ShowsBackgroundRow(shown, size.rows - 1)) << local.terminal.ScreenText();
+        const std::string text = local.terminal.ScreenText();
+        EXPECT_EQ(text.find(help_title) != std::string::npos, with_help) << text;
+        EXPECT_EQ(text.find(help_line) != std::string::npos, with_help) << text;
+      }
+      // The help closed at the new size: the window and the message show.
+      TestRig local;
+      ReaderState reading;
+      PositionOnJohnDoe(reading);
+      const MarkedBackground message(local.program);
+      local.terminal.Key(key::kF1).Resize(size.columns, size.rows).Key(key::kEsc);
+      EXPECT_THROW(window.open(local.program, reading), ScriptExhausted);
+      const Console& shown = local.terminal.Screen();
+      EXPECT_EQ(TextAt(shown, window.column, window.row, static_cast<int>(window.text.size())), window.text);
+      EXPECT_EQ(local.terminal.ScreenText().find(help_title), std::string::npos);
+      EXPECT_TRUE(ShowsBackgroundRow(shown, 6)) << "where the help stood";
+      EXPECT_EQ(local.program.windows.Count(), 1);
+    }
+  }
 }
 
 }  // namespace

@@ -59,6 +59,105 @@ std::string Hex(int value) {
   return text;
 }
 
+// A page of rows under a bar, as RunList shows it: everything a new size
+// draws again.
+struct ListPage {
+  std::string title;
+  std::string hint;
+  const std::vector<std::string>& help;
+  std::function<int()> count;
+  std::function<std::string(int)> row_text;
+  int current = 0;
+};
+
+// The help boxes of the pages: the page's title, the keys that move the
+// bar, the page's own keys and the line that closes every help box.
+std::vector<std::string> ListHelp(const char* title, std::vector<std::string> own_keys) {
+  std::vector<std::string> lines = {title, " \r\n",
+                                    " <Up> <Down>   - Move the bar\r\n",
+                                    " <PgUp> <PgDn> - A page up or down\r\n",
+                                    " <Home> <End>  - First and last row\r\n"};
+  lines.insert(lines.end(), own_keys.begin(), own_keys.end());
+  lines.insert(lines.end(), {" <F1>          - This help\r\n", " \r\n", "          <Esc> to exit this help screen"});
+  return lines;
+}
+
+const std::vector<std::string>& SettingsHelp() {
+  static const std::vector<std::string> help =
+      ListHelp(" Settings Help ", {" <Enter>       - Change the value under the bar\r\n",
+                                   " <Esc>         - Back to the menu\r\n"});
+  return help;
+}
+
+const std::vector<std::string>& HotKeysHelp() {
+  static const std::vector<std::string> help =
+      ListHelp(" Hot Keys Help ", {" <Enter>       - Change the command line under the bar\r\n",
+                                   " <Del>         - Empty it\r\n",
+                                   " <Esc>         - Back to the menu\r\n"});
+  return help;
+}
+
+const std::vector<std::string>& TaglinesHelp() {
+  static const std::vector<std::string> help =
+      ListHelp(" Taglines Help ", {" <Enter>       - Change the tagline under the bar\r\n",
+                                   " <Ins>         - Add a tagline after it\r\n",
+                                   " <Del>         - Delete it\r\n",
+                                   " <Esc>         - Back to the menu\r\n"});
+  return help;
+}
+
+const std::vector<std::string>& MenuHelp() {
+  static const std::vector<std::string> help = {
+      " Setup Help ",
+      " \r\n",
+      " <Up> <Down>  - Move the bar\r\n",
+      " <Enter>      - Open the page under the bar\r\n",
+      " F P O C H T  - Open a page by its letter\r\n",
+      " S            - Save and leave\r\n",
+      " Q <Esc>      - Leave; asks first when something changed\r\n",
+      " <F1>         - This help\r\n",
+      " \r\n",
+      "          <Esc> to exit this help screen",
+  };
+  return help;
+}
+
+const std::vector<std::string>& ColoursHelp() {
+  static const std::vector<std::string> help = {
+      " Colours Help ",
+      " \r\n",
+      " <Up> <Down>    - The slot above or below\r\n",
+      " <Left> <Right> - The slot in the other column\r\n",
+      " + -            - Next or previous text colour\r\n",
+      " <PgUp> <PgDn>  - Previous or next background\r\n",
+      " B              - Blink on or off\r\n",
+      " D              - The slot's default colour\r\n",
+      " <Enter>        - Type the colour as two hex digits\r\n",
+      " <Esc>          - Back to the menu\r\n",
+      " <F1>           - This help\r\n",
+      " \r\n",
+      "          <Esc> to exit this help screen",
+  };
+  return help;
+}
+
+const std::vector<std::string>& LineEditHelp() {
+  static const std::vector<std::string> help = {
+      " Editing Help ",
+      " \r\n",
+      " <Enter>            - Take the value\r\n",
+      " <Esc>              - Cancel: the value stays as it was\r\n",
+      " <Left> <Right>     - Move the cursor\r\n",
+      " <Home> <End>       - Start and end of the value\r\n",
+      " <Ins>              - Insert or overwrite\r\n",
+      " <Del> <Backspace>  - Delete a character\r\n",
+      " <F1>               - This help\r\n",
+      " \r\n",
+      "          <Esc> to exit this help screen",
+  };
+  return help;
+}
+
 class SetupEditor {
  public:
   SetupEditor(Program& program, std::string path, const ConfigFile& found)
@@ -81,9 +180,12 @@ class SetupEditor {
   // The line editor on the bottom rows: the value when Enter ended it.
   std::optional<std::string> EditLine(const std::string& prompt, const std::string& value);
   // A scrolling list with a bar from row 3 down to the blank row above the
-  // prompt (rows 3-21 on 25 rows): returns the first key that
-  // is not a movement, with `current` on the chosen row.
-  int RunList(int& current, int count, const std::function<std::string(int)>& row_text);
+  // prompt (rows 3-21 on 25 rows), under the page's title and over its
+  // hint: returns the first key that is not a movement or F1, with
+  // page.current on the chosen row.
+  int RunList(ListPage& page);
+  void ShowListPage(ListPage& page);
+  void DrawListRows(ListPage& page);
 
   // --- Pages. ---
   int MainMenu(int start);
@@ -160,48 +262,85 @@ void SetupEditor::Warn(const std::string& message) {
 bool SetupEditor::Confirm(const std::string& question) {
   const int width = std::min(static_cast<int>(question.size()) + 2, kEditWidth);
   const int left = (kScreenWidth - width) / 2;
-  const bool opened = OpenWindow(program_, left, 10, left + width + 1, 14, 1, " QUESTION ", kQuestionText) >= 0;
-  if (opened) console_.WriteAt(2, 2, question.substr(0, width - 2));
+  const auto draw = [&] {
+    if (OpenWindow(program_, left, 10, left + width + 1, 14, 1, " QUESTION ", kQuestionText) < 0) return false;
+    console_.WriteAt(2, 2, question.substr(0, width - 2));
+    return true;
+  };
+  const bool opened = draw();
   int answer = 0;
-  while (answer == 0) {
-    const int key = key::ToUpper(ReadKey(program_));
-    if (key == 'Y') answer = 1;
-    if (key == 'N' || key == key::kEsc) answer = -1;
+  {
+    const ScreenLayer layer(program_, Covers::kPart, draw, opened ? 1 : 0);
+    while (answer == 0) {
+      const int key = key::ToUpper(ReadKey(program_));
+      if (key == 'Y') answer = 1;
+      if (key == 'N' || key == key::kEsc) answer = -1;
+    }
   }
   if (opened) CloseWindow(program_);
   return answer == 1;
 }
 
 std::optional<std::string> SetupEditor::EditLine(const std::string& prompt, const std::string& value) {
-  console_.SetWholeScreenWindow();
-  console_.SetAttribute(Colour(kWindowText));
-  console_.WriteAt(1, PromptRow(), Padded(" " + prompt, kScreenWidth));
-  console_.WriteAt(1, EditRow(), std::string(kScreenWidth, ' '));
+  // The prompt and the field stand on the screen's last rows but one; at
+  // a new size they move down with them, the typed text kept.
   std::string text = value;
-  const int key = EditField(program_, 3, EditRow(), text, kEditWidth, Colour(kWindowText), false, false);
-  console_.WriteAt(1, PromptRow(), std::string(kScreenWidth, ' '));
+  const auto draw = [this, &prompt, &text] {
+    const int width = console_.Width();
+    console_.SetWholeScreenWindow();
+    console_.SetAttribute(Colour(kWindowText));
+    console_.WriteAt(1, PromptRow(), Padded(" " + prompt, static_cast<std::size_t>(width)));
+    console_.WriteAt(1, EditRow(), std::string(static_cast<std::size_t>(width), ' '));
+    console_.SetWindow(1, PromptRow(), width, EditRow());
+    console_.WriteAt(3, 2, text.substr(0, kEditWidth));  // under a help box too
+  };
+  draw();
+  int key = key::kF1;
+  {
+    const ScreenLayer layer(program_, Covers::kPart, draw);
+    while (key == key::kF1) {
+      key = EditField(program_, 3, 2, text, kEditWidth, Colour(kWindowText), false, false);
+      if (key == key::kF1) ShowHelpBox(program_, LineEditHelp());
+    }
+  }
+  console_.SetWholeScreenWindow();
+  console_.WriteAt(1, PromptRow(), std::string(static_cast<std::size_t>(console_.Width()), ' '));
   if (key != key::kEnter) return std::nullopt;
   return text;
 }
 
-int SetupEditor::RunList(int& current, int count, const std::function<std::string(int)>& row_text) {
+void SetupEditor::DrawListRows(ListPage& page) {
+  const int count = page.count();
+  int& current = page.current;
+  current = std::clamp(current, 0, std::max(count - 1, 0));
+  if (current < list_top_) list_top_ = current;
+  if (current >= list_top_ + ListRows()) list_top_ = current - ListRows() + 1;
+  console_.SetWholeScreenWindow();
+  console_.SetAttribute(Colour(kWindowText));
+  for (int row = 0; row < ListRows(); ++row) {
+    const int index = list_top_ + row;
+    const std::string text = index < count ? page.row_text(index) : "";
+    console_.WriteAt(1, kFirstListRow + row, Padded(" " + text, kScreenWidth).substr(0, kScreenWidth));
+  }
+  if (count > 0) {
+    for (int column = 2; column < kScreenWidth; ++column) {
+      console_.SetCellColour(column, kFirstListRow + current - list_top_, kBarColour);
+    }
+  }
+  ShowStatus(program_, Changed() ? "Changed, not saved yet" : "No changes");
+}
+
+void SetupEditor::ShowListPage(ListPage& page) {
+  DrawPage(page.title, page.hint);
+  DrawListRows(page);
+}
+
+int SetupEditor::RunList(ListPage& page) {
+  DrawPage(page.title, page.hint);
+  int& current = page.current;
   for (;;) {
-    current = std::clamp(current, 0, std::max(count - 1, 0));
-    if (current < list_top_) list_top_ = current;
-    if (current >= list_top_ + ListRows()) list_top_ = current - ListRows() + 1;
-    console_.SetWholeScreenWindow();
-    console_.SetAttribute(Colour(kWindowText));
-    for (int row = 0; row < ListRows(); ++row) {
-      const int index = list_top_ + row;
-      const std::string text = index < count ? row_text(index) : "";
-      console_.WriteAt(1, kFirstListRow + row, Padded(" " + text, kScreenWidth).substr(0, kScreenWidth));
-    }
-    if (count > 0) {
-      for (int column = 2; column < kScreenWidth; ++column) {
-        console_.SetCellColour(column, kFirstListRow + current - list_top_, kBarColour);
-      }
-    }
-    ShowStatus(program_, Changed() ? "Changed, not saved yet" : "No changes");
+    DrawListRows(page);
+    const int count = page.count();
     const int key = ReadKey(program_);
     switch (key) {
       case key::kUp:
@@ -222,6 +361,9 @@ int SetupEditor::RunList(int& current, int count, const std::function<std::strin
       case key::kEnd:
         current = count - 1;
         break;
+      case key::kF1:
+        ShowHelpBox(program_, page.help);
+        break;
       default:
         return key;
     }
@@ -238,22 +380,28 @@ constexpr std::array<const char*, 8> kMenuItems = {" Files and names      ", " P
 constexpr char kMenuLetters[] = "FPOCHTSQ";
 
 int SetupEditor::MainMenu(int start) {
-  DrawPage("QP-RDR.CFG", "F, P, O, C, H or T opens a page; S saves and leaves; Q or Esc leaves");
   const int left = 28;
   const int top = 7;
   const int count = static_cast<int>(kMenuItems.size());
-  const bool opened = OpenWindow(program_, left, top, left + 24, top + count + 1, 1, " Setup ", kWindowText) >= 0;
   // The items go in by screen position, as the pick list paints them.
-  console_.SetWholeScreenWindow();
-  console_.SetAttribute(Colour(kWindowText));
   std::vector<int> columns(count, left + 1);
   std::vector<int> rows(count);
-  for (int i = 0; i < count; ++i) {
-    rows[i] = top + 1 + i;
-    console_.WriteAt(columns[i], rows[i], kMenuItems[i]);
+  for (int i = 0; i < count; ++i) rows[i] = top + 1 + i;
+  const auto draw = [&] {
+    DrawPage("QP-RDR.CFG", "F, P, O, C, H or T opens a page; S saves and leaves; Q or Esc leaves");
+    const bool opened = OpenWindow(program_, left, top, left + 24, top + count + 1, 1, " Setup ", kWindowText) >= 0;
+    console_.SetWholeScreenWindow();
+    console_.SetAttribute(Colour(kWindowText));
+    for (int i = 0; i < count; ++i) console_.WriteAt(columns[i], rows[i], kMenuItems[i]);
+    ShowStatus(program_, Changed() ? "Changed, not saved yet" : "No changes");
+    return opened;
+  };
+  const bool opened = draw();
+  int choice = -1;
+  {
+    const ScreenLayer layer(program_, Covers::kWholeScreen, draw, opened ? 1 : 0);
+    choice = PickFromList(program_, columns, rows, 22, count, start, kMenuLetters, count, &MenuHelp());
   }
-  ShowStatus(program_, Changed() ? "Changed, not saved yet" : "No changes");
-  const int choice = PickFromList(program_, columns, rows, 22, count, start, kMenuLetters, count);
   if (opened) CloseWindow(program_);
   return choice;
 }
@@ -261,6 +409,7 @@ int SetupEditor::MainMenu(int start) {
 int SetupEditor::Run() {
   DrawPage("QP-RDR.CFG", "");
   if (found_.state != ConfigFileState::kGood && found_.state != ConfigFileState::kMissing) {
+    const ScreenLayer layer(program_, Covers::kWholeScreen, [this] { DrawPage("QP-RDR.CFG", ""); });
     Warn(std::string(kConfigFileName) + " " + (found_.problem.empty() ? "cannot be read" : found_.problem) +
          ".\nIt is replaced only if you save and agree.");
   }
@@ -342,14 +491,15 @@ void SetupEditor::SettingsPage(SettingGroup group, const std::string& title) {
   for (const Setting& setting : Settings()) {
     if (setting.group == group) shown.push_back(&setting);
   }
-  int current = 0;
+  ListPage page{title, "Enter changes the value under the bar; Esc goes back to the menu", SettingsHelp(),
+                [&] { return static_cast<int>(shown.size()); },
+                [&](int i) { return SettingRow(*shown[i], edited_); }};
   list_top_ = 0;
+  const ScreenLayer layer(program_, Covers::kWholeScreen, [this, &page] { ShowListPage(page); });
   for (;;) {
-    DrawPage(title, "Enter changes the value under the bar; Esc goes back to the menu");
-    const int key = RunList(current, static_cast<int>(shown.size()),
-                            [&](int i) { return SettingRow(*shown[i], edited_); });
+    const int key = RunList(page);
     if (key == key::kEsc) return;
-    if (key == key::kEnter) EditSetting(*shown[current]);
+    if (key == key::kEnter) EditSetting(*shown[page.current]);
   }
 }
 
@@ -492,6 +642,9 @@ bool SetupEditor::ColourKey(int key, int& current) {
     case 'D':
       colour = DefaultColourTable()[current];
       break;
+    case key::kF1:
+      ShowHelpBox(program_, ColoursHelp());
+      break;
     case key::kEnter: {
       std::optional<std::string> typed = EditLine(
           std::string(kSlotNames[current]) + ": two hex digits, background then text colour (1F is white on blue)",
@@ -514,6 +667,7 @@ bool SetupEditor::ColourKey(int key, int& current) {
 
 void SetupEditor::ColoursPage() {
   int current = 0;
+  const ScreenLayer layer(program_, Covers::kWholeScreen, [this, &current] { DrawColours(current); });
   do {
     DrawColours(current);
   } while (ColourKey(ReadKey(program_), current));
@@ -534,13 +688,15 @@ std::string CheckLine(const std::string& line, int limit, const char* what) {
 }
 
 void SetupEditor::HotKeysPage() {
-  int current = 0;
+  ListPage page{"Hot keys", "Enter changes the command line under the bar; Del empties it; Esc goes back",
+                HotKeysHelp(), [] { return kHotKeyCount; }, [&](int entry) {
+                  return Padded(HotKeyName(entry), kHotKeyNameWidth) + edited_.HotKeyTable[entry];
+                }};
+  const int& current = page.current;
   list_top_ = 0;
+  const ScreenLayer layer(program_, Covers::kWholeScreen, [this, &page] { ShowListPage(page); });
   for (;;) {
-    DrawPage("Hot keys", "Enter changes the command line under the bar; Del empties it; Esc goes back");
-    const int key = RunList(current, kHotKeyCount, [&](int entry) {
-      return Padded(HotKeyName(entry), kHotKeyNameWidth) + edited_.HotKeyTable[entry];
-    });
+    const int key = RunList(page);
     if (key == key::kEsc) return;
     if (key == key::kDel) edited_.HotKeyTable[current].clear();
     if (key != key::kEnter) continue;
@@ -586,16 +742,18 @@ bool SetupEditor::EditTagline(int index, bool adding) {
 }
 
 void SetupEditor::TaglinesPage() {
-  int current = 0;
+  ListPage page{"Taglines", "Enter changes the tagline; Ins adds one after it; Del deletes it; Esc goes back",
+                TaglinesHelp(), [this] { return edited_.TaglineCount; }, [&](int i) {
+                  char number[8];
+                  std::snprintf(number, sizeof number, "%2d  ", (i + 1) % 100);
+                  return number + edited_.TaglineTable[i];
+                }};
+  int& current = page.current;
   list_top_ = 0;
   edited_.TaglineTable.resize(edited_.TaglineCount);
+  const ScreenLayer layer(program_, Covers::kWholeScreen, [this, &page] { ShowListPage(page); });
   for (;;) {
-    DrawPage("Taglines", "Enter changes the tagline; Ins adds one after it; Del deletes it; Esc goes back");
-    const int key = RunList(current, edited_.TaglineCount, [&](int i) {
-      char number[8];
-      std::snprintf(number, sizeof number, "%2d  ", (i + 1) % 100);
-      return number + edited_.TaglineTable[i];
-    });
+    const int key = RunList(page);
     switch (key) {
       case key::kEsc:
         return;

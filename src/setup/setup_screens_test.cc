@@ -107,6 +107,76 @@ TEST_F(SetupScreensTest, At24RowsTheEditRowStandsAboveTheStatusLine) {
   EXPECT_EQ(saved.record.TaglineTable[2], "Quillpost tagline");
 }
 
+// Every page at a new size: drawn again whole (its title on top, its hint
+// above the status line on the new last rows, a list as tall as the
+// screen allows), and F1 shows the page's keys.
+TEST_F(SetupScreensTest, EveryPageIsDrawnAgainAtANewSizeAndF1ShowsItsKeys) {
+  Store(SerializeConfig(stored));
+  struct Page {
+    const char* keys;
+    const char* title;
+    const char* hint;  // a piece of the hint
+    const char* help_title;
+    bool fills_height;  // more rows than any screen holds
+  };
+  const Page pages[] = {
+      {"", "Setup: QP-RDR.CFG", "S saves and leaves", " Setup Help ", false},
+      {"F", "Setup: Files and names", "Enter changes the value", " Settings Help ", false},
+      {"C", "Setup: Colours", "B blink", " Colours Help ", false},
+      {"H", "Setup: Hot keys", "Del empties it", " Hot Keys Help ", true},
+      {"T", "Setup: Taglines", "Ins adds one", " Taglines Help ", false},
+  };
+  struct Size {
+    int columns, rows;
+  };
+  for (const Page& page : pages) {
+    for (const Size size : {Size{120, 40}, Size{200, 60}, Size{80, 24}}) {
+      SCOPED_TRACE(std::string(page.title) + " at " + std::to_string(size.columns) + "x" + std::to_string(size.rows));
+      for (const bool with_help : {false, true}) {
+        RecordingTerminal resized;
+        Program resized_program(system, resized);
+        resized.Type(page.keys);
+        if (with_help) resized.Key(key::kF1);
+        resized.Resize(size.columns, size.rows);
+        EXPECT_THROW(RunSetupScreens(resized_program, Path(), LoadConfigFile(Path())), ScriptExhausted);
+        const Console& shown = resized.Screen();
+        ASSERT_EQ(shown.Height(), size.rows);
+        EXPECT_NE(shown.RowText(1).find(page.title), std::string::npos) << shown.RowText(1);
+        EXPECT_NE(shown.RowText(size.rows - 1).find(page.hint), std::string::npos) << shown.RowText(size.rows - 1);
+        EXPECT_NE(shown.RowText(size.rows).find("No changes"), std::string::npos);
+        if (size.rows > 25) {
+          EXPECT_EQ(shown.RowText(24).find(page.hint), std::string::npos) << "left from 25 rows";
+        }
+        if (page.fills_height) {
+          EXPECT_NE(TextAt(shown, 2, size.rows - 4, 10), std::string(10, ' ')) << "the list's last row";
+        }
+        EXPECT_EQ(resized.ScreenText().find(page.help_title) != std::string::npos, with_help);
+      }
+    }
+  }
+}
+
+// A resize while a line is typed: the prompt and the line move down to
+// the new last rows with the text typed so far, and typing goes on.
+TEST_F(SetupScreensTest, ALineBeingTypedFollowsANewSize) {
+  Store(SerializeConfig(stored));
+  terminal.Type("T").Key(key::kDown).Key(key::kIns).Type("Quill").Resize(120, 40).Type("post");
+  terminal.Key(key::kF1).Key(key::kEsc).Key(key::kEnter).Key(key::kEsc).Type("S");
+  EXPECT_EQ(RunScreens(), 0);
+  EXPECT_EQ(terminal.PendingKeys(), 0u);
+  EXPECT_EQ(LoadConfigFile(Path()).record.TaglineTable[2], "Quillpost");
+  // The screen as F1 was read: the line on row 39, its prompt above it.
+  bool seen = false;
+  for (const Console& screen : terminal.screens_at_keys) {
+    if (screen.Height() != 40 || screen.RowText(39).find("Quillpost") == std::string::npos) continue;
+    seen = true;
+    EXPECT_NE(screen.RowText(38).find("Tagline 3: at most 45 characters"), std::string::npos);
+    EXPECT_EQ(screen.RowText(24).find("Quill"), std::string::npos);
+  }
+  EXPECT_TRUE(seen);
+  EXPECT_TRUE(terminal.SawText(" Editing Help "));
+}
+
 TEST_F(SetupScreensTest, TheColourPreviewFollowsEveryChange) {
   Store(SerializeConfig(stored));
   terminal.Type("C");
