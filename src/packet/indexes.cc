@@ -75,14 +75,14 @@ int RealConferenceEnd(const Program& program) {
 // "BLT-%d.*" for a conference below the packet's limit sets its flag; the
 // number is read from the file name, so a packet numbering in the
 // thousands is not walked number by number.
-void SetBulletinFlags(Program& program, const std::vector<DosFileEntry>& files) {
+void SetBulletinFlags(Program& program, const std::vector<std::string>& files) {
   const int end = std::min(RealConferenceEnd(program), static_cast<int>(program.ConferenceTable.size()));
-  for (const DosFileEntry& file : files) {
-    if (!DosNameMatches("BLT-*.*", file.name)) continue;
-    const std::string digits = BaseName(file.name).substr(4);
+  for (const std::string& file : files) {
+    if (!DosNameMatches("BLT-*.*", file)) continue;
+    const std::string digits = BaseName(file).substr(4);
     if (!AllDigits(digits) || digits.size() > 5) continue;
     const int n = std::stoi(digits);
-    if (n < end && DosNameMatches("BLT-" + std::to_string(n) + ".*", file.name)) {
+    if (n < end && DosNameMatches("BLT-" + std::to_string(n) + ".*", file)) {
       program.ConferenceTable[n].bulletin_flag = 1;
     }
   }
@@ -112,17 +112,17 @@ std::string_view AsBytes(const std::vector<std::uint8_t>& records) {
 // the name every other part of the program opens ("001.NDX"); a file
 // already under that name (converted by an earlier opening) wins over the
 // door's copy of the same index.
-std::map<int, std::string> TakeIndexFiles(const Program& program, const std::vector<DosFileEntry>& files, int& found) {
+std::map<int, std::string> TakeIndexFiles(const Program& program, const std::vector<std::string>& files, int& found) {
   std::map<int, std::string> names;
-  for (const DosFileEntry& file : files) {
-    if (!DosNameMatches("*.NDX", file.name)) continue;
+  for (const std::string& file : files) {
+    if (!DosNameMatches("*.NDX", file)) continue;
     ++found;
-    const int slot = SlotOfIndexName(program, file.name);
+    const int slot = SlotOfIndexName(program, file);
     if (!ValidSlot(program, slot)) continue;
     const std::string wanted = IndexFileName(program, slot);
     auto known = names.find(slot);
     if (known != names.end() && known->second == wanted) continue;
-    names[slot] = file.name;
+    names[slot] = file;
   }
   for (auto& [slot, name] : names) {
     const std::string wanted = IndexFileName(program, slot);
@@ -243,7 +243,7 @@ int ScanIndexes(Program& program) {
   program.ConferenceTable.ClearMessageCounts();
 
   // One look at the directory serves every test below.
-  std::vector<DosFileEntry> files = FindFiles("*.*");
+  std::vector<std::string> files = FindFileNames("*.*");
   int found = 0;
   std::map<int, std::string> names = TakeIndexFiles(program, files, found);
   const std::string messages = ResolveFileName("MESSAGES.DAT");
@@ -254,7 +254,7 @@ int ScanIndexes(Program& program) {
   std::set<int> built_now;
   if (message_size > 0 && NeedsMessageScan(program, names)) {
     BuildIndexesFromMessageFile(program, messages, names, built_now);
-    files = FindFiles("*.*");
+    files = FindFileNames("*.*");
   }
 
   for (const auto& [slot, name] : names) {
@@ -267,7 +267,7 @@ int ScanIndexes(Program& program) {
   // opened before only index by index: flag files that came in the archive
   // say nothing about whether its indexes were converted.
   const bool any_flag_file =
-      std::any_of(files.begin(), files.end(), [](const DosFileEntry& f) { return DosNameMatches("*.RD", f.name); });
+      std::any_of(files.begin(), files.end(), [](const std::string& f) { return DosNameMatches("*.RD", f); });
   bool needs_conversion = !built_now.empty();
   for (const auto& [slot, name] : names) {
     if (needs_conversion) break;  // one index is enough: the screen converts them all
@@ -319,7 +319,7 @@ Status IndexConversion::Prepare() {
   message_file_size_ = static_cast<std::uint64_t>(std::max<std::streamoff>(file.tellg(), 0));
 
   directory_.clear();
-  for (const DosFileEntry& entry : FindFiles("*.*")) directory_.emplace(UpperCase(entry.name), entry.name);
+  for (const std::string& name : FindFileNames("*.*")) directory_.emplace(UpperCase(name), name);
 
   personal_.clear();
   const int slot = program_.PersonalConference;
@@ -437,7 +437,7 @@ int IndexConversion::PersonalCount() const { return static_cast<int>(personal_.s
 
 void WriteMissingFlagFiles(const Program& program) {
   std::set<std::string> existing;
-  for (const DosFileEntry& file : FindFiles("*.RD")) existing.insert(UpperCase(file.name));
+  for (const std::string& name : FindFileNames("*.RD")) existing.insert(UpperCase(name));
   const int slots = static_cast<int>(program.ConferenceTable.size());
   for (int slot = 0; slot < slots; ++slot) {
     const int count = program.ConferenceTable[slot].message_count;
