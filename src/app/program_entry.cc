@@ -178,7 +178,7 @@ bool ProgramDirIsWorkDir(const Program& program) {
 // packet are unpacked came from them.
 void NotePacketFiles(Program& program) {
   program.PacketFileNames.clear();
-  for (const DosFileEntry& entry : FindFiles("*.*")) program.PacketFileNames.insert(AsciiUpperCase(entry.name));
+  for (const std::string& name : FindFileNames("*.*")) program.PacketFileNames.insert(AsciiUpperCase(name));
 }
 
 // The user's files are copied in after the packet is unpacked, so that a

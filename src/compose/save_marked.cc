@@ -41,7 +41,10 @@ class MarkedSaver {
     failed_name_ = FlagFileName(program_, slot);
     const std::string flag_path = ResolveFileName(failed_name_);
     std::string flags;
-    if (!ReadWholeFile(flag_path, flags).ok()) return SlotOutcome::kCannotOpen;
+    const IoResult read = ReadWholeFile(flag_path, flags);
+    // A conference without a flag file has nothing marked.
+    if (read.error_number() == ENOENT) return SlotOutcome::kDone;
+    if (!read.ok()) return SlotOutcome::kCannotOpen;
 
     const std::size_t count = std::min({static_cast<std::size_t>(std::max<int>(ConferenceRecordOf(program_, slot).message_count, 0)),
                                         index.size() / kIndexRecordSize, flags.size()});

@@ -49,7 +49,10 @@ class SaveMarkedTest : public testing::Test {
   }
 
   Program& program() { return work.program(); }
-  std::string Flags(int slot) { return ReadFile(work.Path(FlagFileName(program(), slot))); }
+  std::string Flags(int slot) {
+    return ReadFlagFile(work.Path(FlagFileName(program(), slot)),
+                        static_cast<std::size_t>(program().ConferenceTable[slot].message_count));
+  }
   void Mark(int slot, std::size_t index) {
     std::string flags = Flags(slot);
     flags[index] = static_cast<char>(flags[index] | kFlagMarked | kFlagRead);

@@ -15,8 +15,17 @@ std::vector<MessageLinks> ReadConferenceLinks(const PacketSession& session, int 
   const std::string_view bytes = file.bytes();
   PacketLongValues noted;
   const PacketLongValues& long_values = SlotLongValues(session, slot, bbs_id, noted);
+  // A conference's messages mostly ascend through the file: what lies well
+  // behind the walk is let go, so that a conference spread over a large
+  // message file (Personal) never holds the whole file in memory.
+  constexpr std::size_t kKeptBehind = 1024 * 1024;
+  std::size_t let_go = 0;
   for (std::size_t i = 0; i < offsets.size(); ++i) {
     const std::size_t offset = offsets[i];
+    if (offset > let_go + 2 * kKeptBehind) {
+      let_go = offset - kKeptBehind;
+      file.LetGoBefore(let_go);
+    }
     if (offset > bytes.size() || bytes.size() - offset < static_cast<std::size_t>(kBlockSize)) continue;
     const auto* header = reinterpret_cast<const std::uint8_t*>(bytes.data() + offset);
     const std::size_t text_size =

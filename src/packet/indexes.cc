@@ -9,6 +9,7 @@
 #include <limits>
 #include <map>
 #include <optional>
+#include <set>
 #include <string_view>
 
 #include "packet/conference_table.h"
@@ -74,14 +75,14 @@ int RealConferenceEnd(const Program& program) {
 // "BLT-%d.*" for a conference below the packet's limit sets its flag; the
 // number is read from the file name, so a packet numbering in the
 // thousands is not walked number by number.
-void SetBulletinFlags(Program& program, const std::vector<DosFileEntry>& files) {
+void SetBulletinFlags(Program& program, const std::vector<std::string>& files) {
   const int end = std::min(RealConferenceEnd(program), static_cast<int>(program.ConferenceTable.size()));
-  for (const DosFileEntry& file : files) {
-    if (!DosNameMatches("BLT-*.*", file.name)) continue;
-    const std::string digits = BaseName(file.name).substr(4);
+  for (const std::string& file : files) {
+    if (!DosNameMatches("BLT-*.*", file)) continue;
+    const std::string digits = BaseName(file).substr(4);
     if (!AllDigits(digits) || digits.size() > 5) continue;
     const int n = std::stoi(digits);
-    if (n < end && DosNameMatches("BLT-" + std::to_string(n) + ".*", file.name)) {
+    if (n < end && DosNameMatches("BLT-" + std::to_string(n) + ".*", file)) {
       program.ConferenceTable[n].bulletin_flag = 1;
     }
   }
@@ -106,31 +107,22 @@ std::string_view AsBytes(const std::vector<std::uint8_t>& records) {
   return std::string_view(reinterpret_cast<const char*>(records.data()), records.size());
 }
 
-// The names of a directory listing, upper-cased, for tests of existence.
-using NameSet = std::map<std::string, std::string>;  // upper-cased name -> name on disk
-
-NameSet NamesOf(const std::vector<DosFileEntry>& files) {
-  NameSet names;
-  for (const DosFileEntry& file : files) names.emplace(UpperCase(file.name), file.name);
-  return names;
-}
-
 // The index file of each slot. A conference's index is taken whatever its
 // zero padding and case ("1.NDX", "001.ndx", "0001.ndx") and renamed to
 // the name every other part of the program opens ("001.NDX"); a file
 // already under that name (converted by an earlier opening) wins over the
 // door's copy of the same index.
-std::map<int, std::string> TakeIndexFiles(const Program& program, const std::vector<DosFileEntry>& files, int& found) {
+std::map<int, std::string> TakeIndexFiles(const Program& program, const std::vector<std::string>& files, int& found) {
   std::map<int, std::string> names;
-  for (const DosFileEntry& file : files) {
-    if (!DosNameMatches("*.NDX", file.name)) continue;
+  for (const std::string& file : files) {
+    if (!DosNameMatches("*.NDX", file)) continue;
     ++found;
-    const int slot = SlotOfIndexName(program, file.name);
+    const int slot = SlotOfIndexName(program, file);
     if (!ValidSlot(program, slot)) continue;
     const std::string wanted = IndexFileName(program, slot);
     auto known = names.find(slot);
     if (known != names.end() && known->second == wanted) continue;
-    names[slot] = file.name;
+    names[slot] = file;
   }
   for (auto& [slot, name] : names) {
     const std::string wanted = IndexFileName(program, slot);
@@ -165,7 +157,8 @@ bool NeedsMessageScan(const Program& program, const std::map<int, std::string>& 
 // Builds, from a walk through MESSAGES.DAT, the index of every listed
 // conference that has none and PERSONAL.NDX when the board sent none. The
 // board's own indexes stand where they exist, whatever the walk finds.
-void BuildIndexesFromMessageFile(Program& program, const std::string& messages, std::map<int, std::string>& names) {
+void BuildIndexesFromMessageFile(Program& program, const std::string& messages, std::map<int, std::string>& names,
+                                 std::set<int>& built_now) {
   std::ifstream file(messages, std::ios::binary);
   if (!file) return;
   const bool personal_missing = !names.contains(program.PersonalConference);
@@ -186,17 +179,19 @@ void BuildIndexesFromMessageFile(Program& program, const std::string& messages, 
   });
   for (const auto& [slot, index] : built) {
     const std::string name = IndexFileName(program, slot);
-    if (WriteFileAtomically(name, index).ok()) names[slot] = name;
+    if (WriteFileAtomically(name, index).ok()) {
+      names[slot] = name;
+      built_now.insert(slot);
+    }
   }
 }
 
 // True when an index holds door-form records or records that name no
-// message, or has no flag file beside it: the count screen must run.
-bool IndexNeedsConversion(const Program& program, int slot, const std::string& name, std::uint64_t message_size,
-                          const NameSet& existing) {
+// message: the count screen must run. A conference's flag file is made
+// only once something in it changes, so its absence says nothing here.
+bool IndexNeedsConversion(const Program& program, int slot, const std::string& name, std::uint64_t message_size) {
   const int count = program.ConferenceTable[slot].message_count;
   if (count <= 0) return false;
-  if (!existing.contains(UpperCase(FlagFileName(program, slot)))) return true;
   std::vector<std::uint8_t> records;
   if (!ReadIndexRecords(name, count, records)) return true;
   for (std::size_t at = 0; at + kIndexRecordSize <= records.size(); at += kIndexRecordSize) {
@@ -248,15 +243,18 @@ int ScanIndexes(Program& program) {
   program.ConferenceTable.ClearMessageCounts();
 
   // One look at the directory serves every test below.
-  std::vector<DosFileEntry> files = FindFiles("*.*");
+  std::vector<std::string> files = FindFileNames("*.*");
   int found = 0;
   std::map<int, std::string> names = TakeIndexFiles(program, files, found);
   const std::string messages = ResolveFileName("MESSAGES.DAT");
   std::error_code error;
   const std::uint64_t message_size = fs::is_regular_file(messages, error) ? fs::file_size(messages, error) : 0;
+  // Indexes built from the message file are new to this opening: the count
+  // screen shows them.
+  std::set<int> built_now;
   if (message_size > 0 && NeedsMessageScan(program, names)) {
-    BuildIndexesFromMessageFile(program, messages, names);
-    files = FindFiles("*.*");
+    BuildIndexesFromMessageFile(program, messages, names, built_now);
+    files = FindFileNames("*.*");
   }
 
   for (const auto& [slot, name] : names) {
@@ -268,14 +266,13 @@ int ScanIndexes(Program& program) {
   // The count screen converts what the door sent. A packet is taken as
   // opened before only index by index: flag files that came in the archive
   // say nothing about whether its indexes were converted.
-  const NameSet existing = NamesOf(files);
   const bool any_flag_file =
-      std::any_of(files.begin(), files.end(), [](const DosFileEntry& f) { return DosNameMatches("*.RD", f.name); });
-  bool needs_conversion = false;
+      std::any_of(files.begin(), files.end(), [](const std::string& f) { return DosNameMatches("*.RD", f); });
+  bool needs_conversion = !built_now.empty();
   for (const auto& [slot, name] : names) {
     if (needs_conversion) break;  // one index is enough: the screen converts them all
     if (slot == program.RepliesConference) continue;
-    needs_conversion = IndexNeedsConversion(program, slot, name, message_size, existing);
+    needs_conversion = IndexNeedsConversion(program, slot, name, message_size);
   }
   program.config.ShowCounts = (needs_conversion || !any_flag_file) ? 1 : 0;
 
@@ -322,7 +319,7 @@ Status IndexConversion::Prepare() {
   message_file_size_ = static_cast<std::uint64_t>(std::max<std::streamoff>(file.tellg(), 0));
 
   directory_.clear();
-  for (const DosFileEntry& entry : FindFiles("*.*")) directory_.emplace(UpperCase(entry.name), entry.name);
+  for (const std::string& name : FindFileNames("*.*")) directory_.emplace(UpperCase(name), name);
 
   personal_.clear();
   const int slot = program_.PersonalConference;
@@ -373,13 +370,11 @@ bool IndexConversion::ConvertIndex(int slot, const std::string& path, std::vecto
   const std::size_t count = records.size() / kIndexRecordSize;
   program_.ConferenceTable[slot].message_count = static_cast<int>(count);
 
-  const std::string flag_name = FlagFileName(program_, slot);
-  const std::string flag_path = ExistingName(flag_name);
+  // A conference without a flag file has every message unread; its file is
+  // written once something in it changes, or when the packet is left.
+  const std::string flag_path = ExistingName(FlagFileName(program_, slot));
   if (flag_path.empty()) {
-    // Every message unread: made under its name at once, as a flag file cut
-    // short reads the same. One that cannot be written is skipped; the
-    // reader starts the conference the same way.
-    if (!CreateZeroFilledFile(flag_name, count).ok()) WriteFileAtomically(NameToWrite(flag_name), ZeroFlags(count));
+    // Nothing to keep in step.
   } else if (door_form) {
     // The door's index beside flags of an earlier copy: every message unread.
     WriteFileAtomically(flag_path, ZeroFlags(count));
@@ -432,6 +427,22 @@ void IndexConversion::ConvertPersonal(const std::function<void(int)>& progress) 
   }
   const std::string path = ExistingName(IndexFileName(program_, slot));
   ConvertIndex(slot, path, personal_, progress);
+  // Personal's flag file stands for a count screen gone through: a run
+  // killed after it opens the work directory again without it.
+  const std::string flag_name = FlagFileName(program_, slot);
+  if (ExistingName(flag_name).empty()) CreateZeroFilledFile(flag_name, personal_.size() / kIndexRecordSize);
 }
 
 int IndexConversion::PersonalCount() const { return static_cast<int>(personal_.size() / kIndexRecordSize); }
+
+void WriteMissingFlagFiles(const Program& program) {
+  std::set<std::string> existing;
+  for (const std::string& name : FindFileNames("*.RD")) existing.insert(UpperCase(name));
+  const int slots = static_cast<int>(program.ConferenceTable.size());
+  for (int slot = 0; slot < slots; ++slot) {
+    const int count = program.ConferenceTable[slot].message_count;
+    if (count <= 0 || slot == program.RepliesConference) continue;
+    const std::string name = FlagFileName(program, slot);
+    if (!existing.contains(name)) CreateZeroFilledFile(name, static_cast<std::uint64_t>(count));
+  }
+}

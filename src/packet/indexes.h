@@ -13,9 +13,11 @@
 //
 // Whether a packet is opened for the first time is decided index by index
 // from what each index holds: door-form records (an MBF exponent byte of
-// 81h or more, that is a block number of 1 or more) are converted and get
-// a fresh flag file; converted indexes keep their flags. Flag files that
-// came inside the archive cannot switch the conversion off.
+// 81h or more, that is a block number of 1 or more) are converted and
+// clear the flags of an earlier copy; converted indexes keep their flags.
+// Flag files that came inside the archive cannot switch the conversion
+// off. A conference has no flag file (all unread) until something in it
+// changes.
 //
 // Index files are found whatever their zero padding and case; a board that
 // sent no index for a listed conference, or no PERSONAL.NDX, gets them
@@ -72,6 +74,13 @@ std::string ReplyIndexRecords(std::istream& reply_file);
 // Rebuilds REPLY.NDX and REPLY.RD from bbs_id + ".MSG" with that walk.
 void ReplyIndexBuild(Program& program, const std::string& bbs_id);
 
+// Creates, all unread, the flag file of every conference with messages that
+// has none yet (the Replies slot's is its own): a conference's flag file is
+// first written when something in it changes, and the packet keeps one for
+// each conference when the place is saved in it. A file that cannot be
+// created is skipped: a missing flag file reads as all unread.
+void WriteMissingFlagFiles(const Program& program);
+
 // The conversion of the door's indexes, driven conference by conference by
 // the message count screen.
 class IndexConversion {
@@ -80,11 +89,12 @@ class IndexConversion {
   // Opens MESSAGES.DAT and reads the personal records; Missing naming
   // MESSAGES.DAT when it cannot be opened (nothing can be converted then).
   Status Prepare();
-  // Converts conference n's index and creates its flag file (keeps the
-  // flags of an index converted before); Missing naming the index when it
-  // cannot be read or rewritten.
+  // Converts conference n's index (keeps the flags of an index converted
+  // before; a conference without a flag file gets none); Missing naming the
+  // index when it cannot be read or rewritten.
   Status ConvertConference(int conference);
-  // Converts the personal records, writes PERSONAL.NDX and PERSONAL.RD;
+  // Converts the personal records, writes PERSONAL.NDX and, when there is
+  // none, PERSONAL.RD (its presence marks the count screen as gone through);
   // after each record kept calls progress(number kept so far).
   void ConvertPersonal(const std::function<void(int)>& progress);
   // The personal records read by Prepare.

@@ -150,7 +150,8 @@ TEST_F(IndexTest, FirstOpeningIsDecidedByWhatTheIndexesHold) {
       {"door form beside a converted index with flags",
        {{"000.NDX", DoorRecord(2, 0)}, {"001.NDX", Offset(256, 1)}, {"001.RD", std::string(1, '\1')}}, 1},
       {"converted, with its flag file", {{"000.NDX", Offset(128, 0)}, {"000.RD", std::string(1, '\1')}}, 0},
-      {"converted, its flag file lost", {{"000.NDX", Offset(128, 0)}, {"004.RD", std::string(1, '\0')}}, 1},
+      // A conference gets its flag file once something in it changes.
+      {"converted, no flag file of its own yet", {{"000.NDX", Offset(128, 0)}, {"PERSONAL.RD", ""}}, 0},
       {"converted, a record naming the door's block", {{"000.NDX", Offset(0, 0)}, {"000.RD", std::string(1, '\1')}}, 1},
       {"no index at all and no flag file", {}, 1},
   };
@@ -312,7 +313,7 @@ TEST_F(IndexTest, ConversionTurnsBlockNumbersIntoOffsets) {
   conversion.ConvertConference(2);
   // 2.75 is not a whole block number: it is truncated to 2.
   EXPECT_EQ(Read("002.NDX"), Offset(128, 0x42) + Offset(512, 0x42) + Offset(128, 0x42));
-  EXPECT_EQ(Read("002.RD"), std::string(3, '\0'));
+  EXPECT_EQ(ReadFlagFile(work / "002.RD", 3), std::string(3, '\0'));
   EXPECT_EQ(Slot(2).message_count, 3);
 }
 
@@ -346,7 +347,7 @@ TEST_F(IndexTest, RecordsThatNameNoHeaderAreDropped) {
   conversion.Prepare();
   conversion.ConvertConference(1);
   EXPECT_EQ(Read("001.NDX"), Offset(128, 1) + Offset(384, 1));
-  EXPECT_EQ(Read("001.RD"), std::string(2, '\0'));
+  EXPECT_EQ(ReadFlagFile(work / "001.RD", 2), std::string(2, '\0'));
   EXPECT_EQ(Slot(1).message_count, 2);
 }
 
@@ -412,7 +413,7 @@ TEST_F(IndexTest, ConversionInterruptedByASignalIsFinishedByTheNextOpening) {
         open_packet();
         EXPECT_EQ(Slot(1).message_count, kept) << context;
         EXPECT_TRUE(Read("001.NDX") == converted) << context;
-        EXPECT_EQ(Read("001.RD"), std::string(kept, '\0')) << context;
+        EXPECT_EQ(ReadFlagFile(work / "001.RD", kept), std::string(kept, '\0')) << context;
       }
     }
   }
@@ -598,3 +599,19 @@ TEST_F(IndexTest, Index65535IsCountedAndOneOf65536IsLeftAlone) {
 }
 
 }  // namespace
+
+// Leaving with the place saved: every conference with messages has a flag
+// file in the packet, made all unread where it had none; flags kept stay.
+TEST_F(IndexTest, MissingFlagFilesAreMadeAllUnreadAndKeptOnesStay) {
+  Slot(0).message_count = 3;
+  Slot(1).message_count = 2;
+  Slot(2).message_count = 0;
+  Slot(kRepliesSlot).message_count = 2;
+  Write("001.rd", std::string("\x01\x02", 2));
+  WriteMissingFlagFiles(program());
+  EXPECT_EQ(Read("000.RD"), std::string(3, '\0'));
+  EXPECT_EQ(Read("001.rd"), std::string("\x01\x02", 2));
+  EXPECT_FALSE(fs::exists(work / "001.RD"));
+  EXPECT_FALSE(fs::exists(work / "002.RD"));
+  EXPECT_FALSE(fs::exists(work / "REPLY.RD"));
+}

@@ -363,6 +363,7 @@ Status BuildReplyPacket(Program& program, const std::string& packet_name, const 
     DeleteWorkFile(name);
   }
   if (Wanted(program, program.config.SavePlace, Question::kSavePlace)) {
+    WriteMissingFlagFiles(program);
     update.insert(update.end(), {"*.RD", "*.NDX", "BOOKMARK."});
   }
   if (Wanted(program, program.config.RepliesInPacket, Question::kAddReplies)) update.push_back(bbs_id + ".*");

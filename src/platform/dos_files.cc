@@ -70,10 +70,11 @@ PathParts SplitPath(std::string_view path) {
 fs::path DirectoryToSearch(const std::string& directory) { return directory.empty() ? fs::path(".") : fs::path(directory); }
 
 // True for an entry that is a regular file itself (a symbolic link is
-// never taken for the file it points to).
+// never taken for the file it points to). The directory's own note of the
+// entry's type answers when it gives one, without a look at the file.
 bool IsRegularEntry(const fs::directory_entry& entry) {
   std::error_code error;
-  return entry.symlink_status(error).type() == fs::file_type::regular && !error;
+  return !entry.is_symlink(error) && !error && entry.is_regular_file(error) && !error;
 }
 
 std::tm LocalTime(std::time_t when) {
@@ -122,12 +123,11 @@ bool DosNameMatches(std::string_view pattern, std::string_view name) {
 
 namespace {
 
-// Calls `found` with the path and lstat data of every regular file (never a
-// link) whose name matches the pattern, until it returns false. The name is
-// matched before anything is asked of the file system, so a pattern costs
-// one directory read and one lstat per matching name.
+// Calls `found` with the entry and name of every directory entry whose
+// name matches the pattern, until it returns false. The name is matched
+// before anything is asked of the file system.
 template <typename Found>
-void ForEachMatch(std::string_view pattern, Found found) {
+void ForEachMatchingEntry(std::string_view pattern, Found found) {
   PathParts parts = SplitPath(pattern);
   if (parts.name.empty()) return;
   std::error_code error;
@@ -135,14 +135,32 @@ void ForEachMatch(std::string_view pattern, Found found) {
   if (error) return;
   for (const fs::directory_entry& entry : it) {
     std::string name = entry.path().filename().string();
-    if (!DosNameMatches(parts.name, name)) continue;
-    struct stat info;
-    if (lstat(entry.path().c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
-    if (!found(std::move(name), info)) return;
+    if (DosNameMatches(parts.name, name) && !found(entry, std::move(name))) return;
   }
 }
 
+// Calls `found` with the path and lstat data of every regular file (never a
+// link) whose name matches the pattern, until it returns false: one
+// directory read and one lstat per matching name.
+template <typename Found>
+void ForEachMatch(std::string_view pattern, Found found) {
+  ForEachMatchingEntry(pattern, [&found](const fs::directory_entry& entry, std::string name) {
+    struct stat info;
+    if (lstat(entry.path().c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return true;
+    return found(std::move(name), info);
+  });
+}
+
 }  // namespace
+
+std::vector<std::string> FindFileNames(std::string_view pattern) {
+  std::vector<std::string> names;
+  ForEachMatchingEntry(pattern, [&names](const fs::directory_entry& entry, std::string name) {
+    if (IsRegularEntry(entry)) names.push_back(std::move(name));
+    return true;
+  });
+  return names;
+}
 
 std::vector<DosFileEntry> FindFiles(std::string_view pattern) {
   std::vector<DosFileEntry> found;

@@ -31,6 +31,10 @@ struct DosFileEntry {
 
 // Files matching a pattern, in the order the directory yields them.
 std::vector<DosFileEntry> FindFiles(std::string_view pattern);
+// Only the names of those files: the directory's note of each entry's type
+// tells a regular file, so nothing is asked of the files themselves where
+// the file system keeps that note.
+std::vector<std::string> FindFileNames(std::string_view pattern);
 bool FileExists(std::string_view pattern);
 // True when a DOS name pattern (no directory) matches a file name.
 bool DosNameMatches(std::string_view pattern, std::string_view name);

@@ -73,6 +73,12 @@ TEST_F(DosFilesTest, FindFilesMatchesRegularFilesOnlyIgnoringCase) {
   fs::create_symlink(dir_ / "notes.txt", dir_ / "LINK.DAT");
   EXPECT_EQ(Names(FindFiles("*.DAT")), (std::vector<std::string>{"MESSAGES.DAT", "control.dat"}));
   EXPECT_EQ(Names(FindFiles(dir_.dir() + "*.dat")), (std::vector<std::string>{"MESSAGES.DAT", "control.dat"}));
+  for (const std::string& pattern : {std::string("*.DAT"), dir_.dir() + "*.dat"}) {
+    std::vector<std::string> names = FindFileNames(pattern);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"MESSAGES.DAT", "control.dat"})) << pattern;
+  }
+  EXPECT_TRUE(FindFileNames("/nonexistent-dir-for-qp/*.*").empty());
   EXPECT_TRUE(FileExists("CONTROL.DAT"));
   EXPECT_FALSE(FileExists("*.NDX"));
   EXPECT_FALSE(FileExists("/nonexistent-dir-for-qp/*.*"));
@@ -124,6 +130,11 @@ TEST_F(DosFilesTest, ResolveFileNameFindsAnyCaseAndKeepsNameWhenMissing) {
   EXPECT_EQ(ResolveFileName(dir_.dir() + "Control.Dat"), dir_.dir() + "control.dat");
   EXPECT_EQ(ResolveFileName("MESSAGES.DAT"), "MESSAGES.DAT");
   EXPECT_EQ(ResolveFileName("NEWNAME."), "NEWNAME");
+  // A link or a directory under the name in another case is never taken.
+  fs::create_symlink(dir_ / "control.dat", dir_ / "door.id");
+  fs::create_directory(dir_ / "news");
+  EXPECT_EQ(ResolveFileName("DOOR.ID"), "DOOR.ID");
+  EXPECT_EQ(ResolveFileName("NEWS"), "NEWS");
 }
 
 TEST_F(DosFilesTest, ResolveFileNamePrefersExactName) {

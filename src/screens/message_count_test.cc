@@ -161,8 +161,8 @@ TEST_F(MessageCountTest, LongConferenceNamesAreShownWhole) {
 TEST_F(MessageCountTest, ConvertsTheIndexesAndLeavesACleanScreen) {
   Show();
   EXPECT_EQ(ReadFile(work / "005.NDX").substr(0, 5), qwkgen::ConvertedIndexRecord(7 * 128, 5));
-  EXPECT_EQ(ReadFile(work / "005.RD"), std::string(4, '\0'));
-  EXPECT_EQ(ReadFile(work / "000.RD"), std::string(3, '\0'));
+  EXPECT_EQ(ReadFlagFile(work / "005.RD", 4), std::string(4, '\0'));
+  EXPECT_EQ(ReadFlagFile(work / "000.RD", 3), std::string(3, '\0'));
   EXPECT_EQ(rig.program.windows.Count(), 0);
   EXPECT_NE(rig.terminal.raw_output.find(AnsiColourText(rig.program.screen_info.start_attribute)), std::string::npos);
   EXPECT_EQ(rig.program.console.RowText(12).find_first_not_of(' '), std::string::npos);

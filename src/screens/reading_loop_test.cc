@@ -108,8 +108,8 @@ TEST_F(ReadingLoopTest, PersonalFirstThenTheListAndTheBookmark) {
 TEST_F(ReadingLoopTest, FlagsAndBookmarkThatCannotBeWrittenAreToldAndStayAsTheyWere) {
   for (const testing_faults::NamedFault& c : testing_faults::RewriteFaults(0)) {
     Open();
-    const std::string personal_flags = ReadFile(work.Path("PERSONAL.RD"));
-    const std::string flags = ReadFile(work.Path("001.RD"));
+    const std::string personal_flags = ReadFlagFile(work.Path("PERSONAL.RD"), 0);
+    const std::string flags = ReadFlagFile(work.Path("001.RD"), 0);
     const auto files_before = std::distance(std::filesystem::directory_iterator(work.dir().path()),
                                             std::filesystem::directory_iterator());
     {
@@ -124,8 +124,8 @@ TEST_F(ReadingLoopTest, FlagsAndBookmarkThatCannotBeWrittenAreToldAndStayAsTheyW
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(work.dir().path()),
                             std::filesystem::directory_iterator()),
               files_before) << c.name << ": a temporary file stayed";
-    EXPECT_EQ(ReadFile(work.Path("PERSONAL.RD")), personal_flags) << c.name;
-    EXPECT_EQ(ReadFile(work.Path("001.RD")), flags) << c.name;
+    EXPECT_EQ(ReadFlagFile(work.Path("PERSONAL.RD"), 0), personal_flags) << c.name;
+    EXPECT_EQ(ReadFlagFile(work.Path("001.RD"), 0), flags) << c.name;
   }
   Run({'Q', key::kEsc});
   EXPECT_EQ(Bookmark(), std::string("\xC4\x09", 2)) << "written once the fault is gone";

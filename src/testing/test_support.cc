@@ -54,6 +54,10 @@ std::string ReadFile(const std::string& path) {
   return bytes.str();
 }
 
+std::string ReadFlagFile(const std::string& path, std::size_t count) {
+  return std::filesystem::exists(path) ? ReadFile(path) : std::string(count, '\0');
+}
+
 std::string WriteShellScript(const std::string& path, std::string_view body) {
   WriteFile(path, "#!/bin/sh\n" + std::string(body));
   std::filesystem::permissions(path, std::filesystem::perms::owner_all);

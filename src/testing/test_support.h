@@ -88,6 +88,10 @@ int ExitCodeOf(Run run) {
 
 void WriteFile(const std::string& path, std::string_view bytes);
 std::string ReadFile(const std::string& path);
+// The flag bytes of a conference of `count` messages as the program reads
+// them: its flag file's bytes, or `count` zeros (all unread) while it has
+// none, as a conference has until something in it changes.
+std::string ReadFlagFile(const std::string& path, std::size_t count);
 
 // An executable /bin/sh script at `path` that runs the shell lines `body`;
 // returns the path, to be named as the command.
