@@ -61,11 +61,6 @@ std::string EditorCommandPrefix(const Program& program) {
 
 bool EditorUsesUtf8(const System& system) { return LocaleIsUtf8(system); }
 
-bool AppendEditorFile(const System& system, const std::string& path, std::string_view cp437_text) {
-  std::string bytes = EditorUsesUtf8(system) ? Cp437ToUtf8(cp437_text) : std::string(cp437_text);
-  return AppendToFile(ResolveFileName(path), bytes).ok();
-}
-
 bool ReadEditorFile(const System& system, const std::string& path, std::string& cp437_text, int& replaced) {
   std::string bytes;
   if (!ReadWholeFile(ResolveFileName(path), bytes).ok()) return false;

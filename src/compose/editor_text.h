@@ -22,9 +22,6 @@ std::string EditorCommandPrefix(const Program& program);
 // True when the editor runs under a UTF-8 locale.
 bool EditorUsesUtf8(const System& system);
 
-// Appends code page 437 text to a file the editor will open, in the form
-// the editor expects. False when the file cannot be written.
-bool AppendEditorFile(const System& system, const std::string& path, std::string_view cp437_text);
 // The saved text of an editor file in code page 437, with the count of
 // characters replaced. False when the file cannot be opened.
 bool ReadEditorFile(const System& system, const std::string& path, std::string& cp437_text, int& replaced);
