@@ -123,9 +123,17 @@ void KeepStalePacket(const Program& program, const std::string& name, Kept& kept
   fs::remove(path, ignored);
 }
 
-void RemoveMarkers() {
+// After a keeping run: the unpacking marker goes, and so does the marker of
+// every reply file no longer here. A reply file left because it is stored
+// keeps its marker, so that keeping again before the erase (the start of a
+// run, then the opening of a packet) still knows it is stored.
+void RemoveMarkersOfGoneFiles() {
+  std::set<std::string> present;
+  for (const std::string& name : FilesEndingIn(".", ".MSG")) present.insert(Stem(name));
   std::error_code ignored;
-  for (const std::string& name : FilesEndingIn(".", kMarkerExtension)) fs::remove(name, ignored);
+  for (const std::string& name : FilesEndingIn(".", kMarkerExtension)) {
+    if (name == kUnpackingMarker || !present.contains(Stem(name))) fs::remove(name, ignored);
+  }
 }
 
 void Tell(Program& program, const Kept& kept) {
@@ -210,7 +218,7 @@ bool KeepUnsentReplies(Program& program) {
     for (const std::string& name : FilesEndingIn(program.config.ReplyDir, kStalePacketExtension)) {
       KeepStalePacket(program, name, kept);
     }
-    RemoveMarkers();
+    RemoveMarkersOfGoneFiles();
   }
   Tell(program, kept);
   return kept.failed.empty();

@@ -99,15 +99,20 @@ TEST_F(UnsentRepliesTest, AReplyFileWithUnsentRepliesIsKeptUnderAFreeName) {
 }
 
 // The marker says what is already in a packet: a reply file as it was
-// stored is left to the erasing; once a reply is saved it is kept.
+// stored is left to the erasing, however often the replies are looked
+// for before it (the start of a run, then the opening of a packet); once a
+// reply is saved it is kept.
 TEST_F(UnsentRepliesTest, ARepliesFileNotedAsStoredIsNotKeptUntilItChanges) {
   const std::string stored = ReplyFileBytes("DEMO", {Reply("In the packet")});
   WriteFile(Work("DEMO.MSG"), stored);
+  WriteFile(Work("GONE.PKD"), "a marker whose reply file is gone\n");
   NoteAllRepliesStored();
-  EXPECT_TRUE(KeepUnsentReplies(program));
-  EXPECT_EQ(ReadFile(Work("DEMO.MSG")), stored);
-  EXPECT_FALSE(fs::exists(Work("DEMO.PKD"))) << "the marker is used once";
-  EXPECT_FALSE(fs::exists(Kept("DEMO.MSG.UNSENT")));
+  for (int look = 0; look < 2; ++look) {
+    EXPECT_TRUE(KeepUnsentReplies(program));
+    EXPECT_EQ(ReadFile(Work("DEMO.MSG")), stored);
+    EXPECT_FALSE(fs::exists(Kept("DEMO.MSG.UNSENT"))) << "look " << look;
+  }
+  EXPECT_FALSE(fs::exists(Work("GONE.PKD")));
 
   NoteRepliesStored("DEMO.MSG");
   const std::string more = ReplyFileBytes("DEMO", {Reply("In the packet"), Reply("Saved since")});
