@@ -123,18 +123,6 @@ void KeepStalePacket(const Program& program, const std::string& name, Kept& kept
   fs::remove(path, ignored);
 }
 
-// After a keeping run: the unpacking marker goes, and so does the marker of
-// every reply file no longer here. A reply file left because it is stored
-// keeps its marker, so that keeping again before the erase (the start of a
-// run, then the opening of a packet) still knows it is stored.
-void RemoveMarkersOfGoneFiles() {
-  std::set<std::string> present;
-  for (const std::string& name : FilesEndingIn(".", ".MSG")) present.insert(Stem(name));
-  std::error_code ignored;
-  for (const std::string& name : FilesEndingIn(".", kMarkerExtension)) {
-    if (name == kUnpackingMarker || !present.contains(Stem(name))) fs::remove(name, ignored);
-  }
-}
 
 void Tell(Program& program, const Kept& kept) {
   if (!kept.places.empty()) {
@@ -204,6 +192,18 @@ void NoteAllRepliesStored() {
   for (const std::string& name : FilesEndingIn(".", ".MSG")) NoteRepliesStored(name);
   std::error_code ignored;
   fs::remove(kUnpackingMarker, ignored);
+}
+
+// A reply file left because it is stored keeps its marker, so that looking
+// again before the erase (the start of a run, then the opening of a packet)
+// still knows it is stored.
+void RemoveMarkersOfGoneFiles() {
+  std::set<std::string> present;
+  for (const std::string& name : FilesEndingIn(".", ".MSG")) present.insert(Stem(name));
+  std::error_code ignored;
+  for (const std::string& name : FilesEndingIn(".", kMarkerExtension)) {
+    if (name == kUnpackingMarker || !present.contains(Stem(name))) fs::remove(name, ignored);
+  }
 }
 
 bool KeepUnsentReplies(Program& program) {

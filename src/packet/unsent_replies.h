@@ -38,10 +38,14 @@ void NoteAllRepliesStored();
 
 // Keeps the unsent reply files of the work directory (the current
 // directory) and the stale "<BBSID>.$$$" packets of ReplyDir outside the
-// work directory, tells the user, and removes the markers. False when a
-// reply file could not be kept (the user has been told): nothing of the
-// work directory may then be erased.
+// work directory, tells the user, and removes the markers of reply files
+// no longer there. False when a reply file could not be kept (the user has
+// been told): nothing of the work directory may then be erased.
 bool KeepUnsentReplies(Program& program);
+// Removes the unpacking marker and the markers of reply files no longer in
+// the work directory (after the reply files were erased). A stored reply
+// file that stays keeps its marker.
+void RemoveMarkersOfGoneFiles();
 
 // The kept reply files of the board holding replies its reply file lacks
 // are offered back (question 11); on Y those replies are appended to the

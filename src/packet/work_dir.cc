@@ -253,6 +253,7 @@ Status EraseWorkDir(Program& program) {
     return Status::Ok();
   }
   for (std::string_view pattern : kEraseList) EraseMatching(pattern);
+  RemoveMarkersOfGoneFiles();
   EraseNamedFile(program.WelcomeFile);
   EraseNamedFile(program.GoodbyeFile);
   EraseNamedFile(program.NewsFile);
