@@ -70,8 +70,8 @@ TEST_F(LinuxHomeEndToEndTest, FirstRunInAnEmptyHomeMakesTheXdgFoldersAndReadsThe
   ASSERT_TRUE(session_->WaitForText("Save and leave")) << Screen();
   ASSERT_TRUE(Type("S", kStartScreen)) << Screen();
   ASSERT_TRUE(Press({"Enter"}, "Mail Packets")) << Screen();
-  EXPECT_NE(Screen().find("DEMO "), std::string::npos) << Screen();
-  EXPECT_NE(Screen().find("Enter to open a packet, Esc to quit"), std::string::npos) << Screen();
+  EXPECT_TRUE(session_->WaitForText("DEMO ")) << Screen();
+  EXPECT_TRUE(session_->WaitForText("Enter to open a packet, Esc to quit")) << Screen();
   session_->SendKeys({"Enter"});
   ReadOneMessageAndLeave();
 

@@ -108,7 +108,7 @@ TEST_F(TerminalSizeEndToEndTest, At80x24EveryScreenWorksAndResizesRedrawAtOnce) 
   // The message list fills the taller screen with its rows.
   ResizeAndCheck(80, 24, "F1-Help");
   ASSERT_TRUE(session.PressThenWait({"I"}, "Msg#")) << Screen();
-  EXPECT_NE(Screen().find("<Esc> - Cancel"), std::string::npos) << Screen();
+  EXPECT_TRUE(session.WaitForText("<Esc> - Cancel")) << Screen();
   session.Resize(120, 40);
   bool widened = false;
   for (int attempt = 0; attempt < 100 && !widened; ++attempt) {

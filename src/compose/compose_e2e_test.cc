@@ -76,11 +76,12 @@ TEST_F(ComposeEndToEndTest, ReplyTypedInViLandsInTheReplyFile) {
   ASSERT_TRUE(Press({"Enter"}, "MSGTMP")) << Screen();
   session.SendText(":n");
   ASSERT_TRUE(Press({"Enter"}, config.QuoteFileName)) << Screen();
-  EXPECT_NE(Screen().find("Shall we meet at the caf\u00E9?"), std::string::npos) << Screen();
+  // A screen is drawn row by row: wait for the row, not only the first.
+  EXPECT_TRUE(session.WaitForText("Shall we meet at the caf\u00E9?")) << Screen();
   session.SendText(":q");
   // The reader's screen is back as it was.
   ASSERT_TRUE(Press({"Enter"}, "Subj: Lunch")) << Screen();
-  EXPECT_NE(Screen().find("Shall we meet at the caf\u00E9?"), std::string::npos) << Screen();
+  EXPECT_TRUE(session.WaitForText("Shall we meet at the caf\u00E9?")) << Screen();
 
   ASSERT_TRUE(Type("Q", " Conferences ")) << Screen();
   ASSERT_TRUE(Press({"Escape"}, "Exit & save replies")) << Screen();

@@ -77,9 +77,13 @@ class Viewer {
     for (;;) {
       if (redraw) DrawPage();
       if (!note.empty()) ShowStatus(screen_, note);
+      // A note stays on the status row until the next key, also when the
+      // page is drawn again at a new size meanwhile.
+      shown_note_ = note;
       note = {};
       redraw = false;
       int key = ReadKey(screen_);
+      shown_note_.clear();
       if (key == key::kIns) key = 'I';
       if (key == ' ' && MoreFollows()) key = key::kPgDn;
       switch (key) {
@@ -171,6 +175,7 @@ class Viewer {
     if (old_total > 0) top_ = static_cast<int>(static_cast<long long>(top_) * total_ / old_total);
     top_ = std::clamp(top_, 0, std::max(total_ - 1, 0));
     DrawPage();
+    if (!shown_note_.empty()) ShowStatus(screen_, shown_note_);
   }
 
   void ShowPageStatus() { ShowStatus(screen_, MoreFollows() ? kMoreMark : kLastPageMark); }
@@ -195,6 +200,7 @@ class Viewer {
   Rect region_;
   bool whole_screen_ = false;
   std::uint8_t colour_ = 7;
+  std::string shown_note_;  // the note on the status row until the next key
 };
 
 }  // namespace

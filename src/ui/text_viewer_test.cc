@@ -61,6 +61,18 @@ TEST_F(TextViewerTest, FirstPageWithMoreMark) {
   EXPECT_TRUE(AllAttributes(c, 1, 1, 80, kTextColour));
 }
 
+// A note given to the view stays on the status row until the next key,
+// also when the terminal changes its size before that key.
+TEST_F(TextViewerTest, ANoteOutlivesANewSizeUntilTheNextKey) {
+  Fill(30);
+  rig.terminal.Resize(120, 40);
+  EXPECT_THROW(ViewText(program(), FirstLines(program(), 30), "Q", kHelp, 0, kHeight, "Nothing was saved"),
+               ScriptExhausted);
+  const Console& c = rig.terminal.Screen();
+  ASSERT_EQ(c.Height(), 40);
+  EXPECT_EQ(Row(c, 40).substr(0, 18), " Nothing was saved");
+}
+
 TEST_F(TextViewerTest, DownScrollsOneLineWithTheTextColourAsFill) {
   Fill(30);
   program().console.direct_video = false;  // so the status line leaves cell (80, 25) alone
