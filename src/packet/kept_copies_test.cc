@@ -10,6 +10,19 @@
 
 namespace {
 
+// A work directory "work" (made current) below a folder that is also the
+// reply folder, where the copies go.
+struct WorkBesideReplies {
+  WorkBesideReplies() {
+    std::filesystem::create_directory(dir.path() / "work");
+    std::filesystem::current_path(dir.path() / "work");
+    rig.program.config.ReplyDir = dir.dir();
+  }
+  TempDir dir;
+  CurrentDirGuard keep_directory;
+  TestRig rig;
+};
+
 // A second text that could not be saved never takes the place of the
 // first, unless it still holds it.
 TEST(KeptCopiesTest, AnEarlierUnsavedTextIsKeptUnlessTheNewTextHoldsIt) {
@@ -26,15 +39,11 @@ TEST(KeptCopiesTest, AnEarlierUnsavedTextIsKeptUnlessTheNewTextHoldsIt) {
       {"another text", "Reply A\n", "Reply B\n", EarlierCopy::kKeep, "Reply A\n\nReply B\n"},
   };
   for (const Case& c : cases) {
-    TempDir dir;
-    CurrentDirGuard keep_directory;
-    std::filesystem::create_directory(dir.path() / "work");
-    std::filesystem::current_path(dir.path() / "work");
-    TestRig rig;
-    rig.program.config.ReplyDir = dir.dir();
+    WorkBesideReplies place;
+    const TempDir& dir = place.dir;
     WriteFile("MSGTMP", c.text);
     if (c.earlier != nullptr) WriteFile(dir / "DEMO.TXT.UNSAVED", c.earlier);
-    EXPECT_EQ(KeepCopyOutsideWorkDir(rig.program, "MSGTMP", "DEMO.TXT.UNSAVED", c.mode), dir / "DEMO.TXT.UNSAVED")
+    EXPECT_EQ(KeepCopyOutsideWorkDir(place.rig.program, "MSGTMP", "DEMO.TXT.UNSAVED", c.mode), dir / "DEMO.TXT.UNSAVED")
         << c.name;
     EXPECT_EQ(ReadFile(dir / "DEMO.TXT.UNSAVED"), c.kept) << c.name;
   }
@@ -43,12 +52,8 @@ TEST(KeptCopiesTest, AnEarlierUnsavedTextIsKeptUnlessTheNewTextHoldsIt) {
 // Copies of reply files never replace another copy: each takes the first
 // free numbered name, unless a copy of the same bytes is there already.
 TEST(KeptCopiesTest, ReplyFileCopiesTakeAFreeNumberedName) {
-  TempDir dir;
-  CurrentDirGuard keep_directory;
-  std::filesystem::create_directory(dir.path() / "work");
-  std::filesystem::current_path(dir.path() / "work");
-  TestRig rig;
-  rig.program.config.ReplyDir = dir.dir();
+  WorkBesideReplies place;
+  const TempDir& dir = place.dir;
   struct Step {
     const char* bytes;
     const char* kept_as;
@@ -59,7 +64,7 @@ TEST(KeptCopiesTest, ReplyFileCopiesTakeAFreeNumberedName) {
                         {"replies C", "DEMO.MSG.UNSENT.3"}};
   for (const Step& step : steps) {
     WriteFile("DEMO.MSG", step.bytes);
-    EXPECT_EQ(KeepCopyOutsideWorkDir(rig.program, "DEMO.MSG", "DEMO.MSG.UNSENT"), dir / step.kept_as) << step.bytes;
+    EXPECT_EQ(KeepCopyOutsideWorkDir(place.rig.program, "DEMO.MSG", "DEMO.MSG.UNSENT"), dir / step.kept_as) << step.bytes;
     EXPECT_EQ(ReadFile(dir / step.kept_as), step.bytes);
   }
   EXPECT_EQ(ReadFile(dir / "DEMO.MSG.UNSENT.2"), "replies B");
