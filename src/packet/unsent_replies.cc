@@ -77,7 +77,8 @@ bool MarkedAsStored(const std::string& reply_file_name, std::string_view bytes) 
 // What one keeping run did, for the user.
 struct Kept {
   std::vector<std::string> places;
-  std::string failed;  // the reply file that could not be kept, with why
+  std::string text_place;  // where the text of a message being written went
+  std::string failed;      // the file that could not be kept, with why
 };
 
 // The long values noted for a kept reply file travel beside it, as
@@ -124,7 +125,30 @@ void KeepStalePacket(const Program& program, const std::string& name, Kept& kept
 }
 
 
+// The editor's file of a message being written when the run ended: the
+// editor may have saved the user's text there before the reader could add
+// it to the reply file. Kept as "<BBSID>.TXT.UNSAVED" (the board's name
+// from its reply file), beside what an earlier unsaved text left there.
+void KeepUnsavedText(const Program& program, const std::string& board, Kept& kept) {
+  const std::string& name = program.config.MessageFileName;
+  std::string bytes;
+  if (!IsPlainFileName(name) || !ReadWholeFile(name, bytes).ok()) return;
+  if (bytes.find_first_not_of(" \t\r\n") == std::string::npos) return;
+  const std::string copy = KeepCopyOutsideWorkDir(program, name, UnsavedTextName(board), EarlierCopy::kKeep);
+  if (copy.empty()) {
+    kept.failed = program.WorkDir + "/" + name;
+    return;
+  }
+  std::error_code ignored;
+  fs::remove(name, ignored);
+  kept.text_place = copy;
+}
+
 void Tell(Program& program, const Kept& kept) {
+  if (!kept.text_place.empty()) {
+    ShowWarningText(program, "The text of a message being written when the reader ended is kept in " +
+                                 kept.text_place + ".");
+  }
   if (!kept.places.empty()) {
     std::string places;
     for (const std::string& place : kept.places) places += (places.empty() ? "" : ", ") + place;
@@ -210,9 +234,14 @@ bool KeepUnsentReplies(Program& program) {
   Kept kept;
   std::error_code error;
   const bool unpacking = fs::exists(kUnpackingMarker, error);
-  for (const std::string& name : unpacking ? std::vector<std::string>{} : FilesEndingIn(".", ".MSG")) {
+  const std::vector<std::string> reply_files = unpacking ? std::vector<std::string>{} : FilesEndingIn(".", ".MSG");
+  for (const std::string& name : reply_files) {
     KeepWorkReplyFile(program, name, kept);
     if (!kept.failed.empty()) break;
+  }
+  if (!unpacking && kept.failed.empty()) {
+    const std::string& text_file = program.config.MessageFileName;
+    KeepUnsavedText(program, reply_files.empty() ? Stem(text_file) : Stem(reply_files.front()), kept);
   }
   if (kept.failed.empty()) {
     for (const std::string& name : FilesEndingIn(program.config.ReplyDir, kStalePacketExtension)) {

@@ -122,6 +122,24 @@ TEST_F(UnsentRepliesTest, ARepliesFileNotedAsStoredIsNotKeptUntilItChanges) {
   EXPECT_EQ(ReadFile(Kept("DEMO.MSG.UNSENT")), more);
 }
 
+// The editor's file of a message being written when the run ended holds
+// the user's text: it goes beside the reply packets under the board's name
+// before anything is erased; an empty one is left to the erasing.
+TEST_F(UnsentRepliesTest, TheTextOfAMessageBeingWrittenIsKept) {
+  program.config.MessageFileName = "MSGTMP";
+  WriteFile(Work("DEMO.MSG"), "");
+  WriteFile(Work("MSGTMP"), " \r\n");
+  EXPECT_TRUE(KeepUnsentReplies(program));
+  EXPECT_FALSE(fs::exists(Kept("DEMO.TXT.UNSAVED")));
+
+  WriteFile(Work("MSGTMP"), "Typed before the end\n");
+  terminal.Key(key::kEnter);
+  EXPECT_TRUE(KeepUnsentReplies(program));
+  EXPECT_EQ(ReadFile(Kept("DEMO.TXT.UNSAVED")), "Typed before the end\n");
+  EXPECT_FALSE(fs::exists(Work("MSGTMP")));
+  EXPECT_TRUE(terminal.SawText("The text of a message being written"));
+}
+
 // A reply packet a killed build left under its temporary name is kept as
 // an unsent packet, never deleted; an empty one goes.
 TEST_F(UnsentRepliesTest, AStalePacketOfAKilledBuildIsKept) {
