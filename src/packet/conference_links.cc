@@ -1,36 +1,36 @@
 #include "packet/conference_links.h"
 
 #include <algorithm>
+#include <array>
+#include <fstream>
 
+#include "packet/block_window.h"
 #include "packet/conference_files.h"
 #include "packet/packet_session.h"
 #include "packet/qwk_header.h"
-#include "platform/mapped_file.h"
 
 std::vector<MessageLinks> ReadConferenceLinks(const PacketSession& session, int slot, const std::string& bbs_id,
                                               const std::vector<std::uint32_t>& offsets) {
   std::vector<MessageLinks> links(offsets.size());
-  MappedFile file;
-  if (!file.Open(MessageFilePath(session, slot, bbs_id))) return links;
-  const std::string_view bytes = file.bytes();
+  std::ifstream file;
+  // The pieces are read a window of the file at a time: the stream's own
+  // buffer would only be copied through, and only the window stays in
+  // memory however large the message file is.
+  file.rdbuf()->pubsetbuf(nullptr, 0);
+  file.open(MessageFilePath(session, slot, bbs_id), std::ios::binary);
+  if (!file) return links;
   PacketLongValues noted;
   const PacketLongValues& long_values = SlotLongValues(session, slot, bbs_id, noted);
-  // A conference's messages mostly ascend through the file: what lies well
-  // behind the walk is let go, so that a conference spread over a large
-  // message file (Personal) never holds the whole file in memory.
-  constexpr std::size_t kKeptBehind = 1024 * 1024;
-  std::size_t let_go = 0;
+  BlockWindow window(file);
+  std::array<std::uint8_t, kBlockSize + kLinkScanBytes> piece;
   for (std::size_t i = 0; i < offsets.size(); ++i) {
-    const std::size_t offset = offsets[i];
-    if (offset > let_go + 2 * kKeptBehind) {
-      let_go = offset - kKeptBehind;
-      file.LetGoBefore(let_go);
-    }
-    if (offset > bytes.size() || bytes.size() - offset < static_cast<std::size_t>(kBlockSize)) continue;
-    const auto* header = reinterpret_cast<const std::uint8_t*>(bytes.data() + offset);
+    const std::size_t got = window.ReadUpTo(offsets[i], piece.data(), piece.size());
+    if (got < static_cast<std::size_t>(kBlockSize)) continue;
+    const std::uint8_t* header = piece.data();
     const std::size_t text_size =
         static_cast<std::size_t>(std::max(HeaderBlockCount(header) - 1, 0L)) * kBlockSize;
-    const std::string_view text = bytes.substr(offset + kBlockSize, std::min(text_size, kLinkScanBytes));
+    const std::string_view text(reinterpret_cast<const char*>(piece.data()) + kBlockSize,
+                                std::min({text_size, kLinkScanBytes, got - static_cast<std::size_t>(kBlockSize)}));
     const auto found = long_values.find(offsets[i]);
     links[i] = ParseMessageLinks(header, found == long_values.end() ? nullptr : &found->second, text);
   }

@@ -6,17 +6,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 
 MappedFile::~MappedFile() {
   if (data_ != nullptr) munmap(data_, size_);
-}
-
-void MappedFile::LetGoBefore(std::size_t offset) {
-  const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
-  const std::size_t whole_pages = std::min(offset, size_) / page * page;
-  if (data_ != nullptr && whole_pages > 0) madvise(data_, whole_pages, MADV_DONTNEED);
 }
 
 bool MappedFile::Open(const std::string& path) {

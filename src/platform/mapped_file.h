@@ -18,10 +18,6 @@ class MappedFile {
   // regular file. An empty file maps to no bytes.
   bool Open(const std::string& path);
   std::string_view bytes() const { return {static_cast<const char*>(data_), size_}; }
-  // Lets the whole pages before `offset` go from the process's memory: a
-  // walk through a large file then holds only what it is near. The bytes
-  // stay readable (touched again, they come back from the page cache).
-  void LetGoBefore(std::size_t offset);
 
  private:
   void* data_ = nullptr;

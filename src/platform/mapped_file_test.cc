@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <string>
 
 #include "testing/test_support.h"
@@ -16,21 +17,29 @@ std::string Pattern(std::size_t size) {
   return bytes;
 }
 
-// Letting pages go keeps every byte readable as it was, whatever the
-// offset: inside a page, past the end, at 0, and again after touching.
-TEST(MappedFileTest, PagesLetGoReadTheSameAgain) {
+// A file of several pages and a part page reads back byte for byte; an
+// empty one maps to no bytes.
+TEST(MappedFileTest, ARegularFileReadsAsItIs) {
   TempDir dir;
-  const std::string path = dir / "MESSAGES.DAT";
-  const std::string bytes = Pattern(3 * 1024 * 1024 + 77);
-  WriteFile(path, bytes);
-  MappedFile file;
-  ASSERT_TRUE(file.Open(path));
-  ASSERT_EQ(file.bytes(), bytes);
-  for (std::size_t offset : {std::size_t{0}, std::size_t{4095}, std::size_t{2 * 1024 * 1024 + 7},
-                             bytes.size(), bytes.size() * 2}) {
-    file.LetGoBefore(offset);
-    EXPECT_EQ(file.bytes(), bytes) << offset;
+  for (const std::string& bytes : {Pattern(3 * 4096 + 77), std::string()}) {
+    const std::string path = dir / "MESSAGES.DAT";
+    WriteFile(path, bytes);
+    MappedFile file;
+    ASSERT_TRUE(file.Open(path));
+    EXPECT_EQ(file.bytes(), bytes);
   }
+}
+
+// A folder or a missing file is not mapped, and errno says why.
+TEST(MappedFileTest, WhatIsNoRegularFileIsRefused) {
+  TempDir dir;
+  MappedFile folder;
+  EXPECT_FALSE(folder.Open(dir.path().string()));
+  EXPECT_EQ(errno, EINVAL);
+  MappedFile missing;
+  EXPECT_FALSE(missing.Open(dir / "NONE.DAT"));
+  EXPECT_EQ(errno, ENOENT);
+  EXPECT_TRUE(missing.bytes().empty());
 }
 
 }  // namespace
