@@ -28,6 +28,12 @@ import time
 
 POLL_SECONDS = 0.02
 RUN_TIMEOUT_SECONDS = 60
+# The keys a user gives the reader's screens on the way to the first message.
+QPRDR_STEPS = [("Press Enter or F10 to Continue", ["Enter"]),
+               ("Use cursor keys to move highlight bar", ["Enter"]),
+               ("Press <ANY> key", ["Enter"])]
+# Text of the first message of the generated packets.
+QPRDR_MARKER = "A second line of text."
 ARGS = None
 
 
@@ -97,10 +103,7 @@ def measure_qprdr(args, packet):
             os.remove(os.path.join(packets, name))
         shutil.copy(packet, packets)
         env = {"QPRDR": prog + "/", "LANG": "C.UTF-8", "TZ": "UTC", "TERM": "xterm-256color"}
-        steps = [("Press Enter or F10 to Continue", ["Enter"]),
-                 ("Use cursor keys to move highlight bar", ["Enter"]),
-                 ("Press <ANY> key", ["Enter"])]
-        return run_in_tmux([args.qprdr], env, start, steps, args.qprdr_marker)
+        return run_in_tmux([args.qprdr], env, start, QPRDR_STEPS, args.qprdr_marker)
     finally:
         shutil.rmtree(root, ignore_errors=True)
 
@@ -129,7 +132,7 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--qprdr", required=True)
     parser.add_argument("--qprdr-template", required=True, help="the program folder of QP-RDR.CFG, with its packets/")
-    parser.add_argument("--qprdr-marker", default="A second line of text.", help="text of the first message's screen")
+    parser.add_argument("--qprdr-marker", default=QPRDR_MARKER, help="text of the first message's screen")
     parser.add_argument("--mm-rc", required=True, help="an .mmailrc to start mm with")
     parser.add_argument("--waiter", required=True, help="the small C program that runs and measures a command")
     parser.add_argument("--rounds", type=int, default=7)
