@@ -33,6 +33,10 @@ OUTPUT_SECTION = ".text.first"
 SAFE_PATTERN = re.compile(r"^[A-Za-z0-9_.$:*?()-]+$")
 # Section names that several objects share: a pattern for them names the file.
 SHARED_SECTION_NAMES = {".text", ".text.startup", ".text.hot", ".text.unlikely", ".text.exit"}
+# The C runtime's start files, run at every start (callgrind names little
+# of them).
+START_FILES = ["*crt1.o(.text)", "*crtbegin*.o(.text)"]
+SETTLE_SECONDS = 1
 
 
 def profile_to_first_message(qprdr, template, packet, out_file):
@@ -52,6 +56,8 @@ def profile_to_first_message(qprdr, template, packet, out_file):
         pid = int(subprocess.run(["tmux", "list-panes", "-t", session, "-F", "#{pane_pid}"],
                                  capture_output=True, text=True, check=True).stdout.split()[0])
         wait_for_first_message(session)
+        # The reader settles into its wait for a key.
+        time.sleep(SETTLE_SECONDS)
         subprocess.run(["callgrind_control", "--dump=first-message", str(pid)], capture_output=True, check=False)
         dump = out_file + ".1"
         wait_for(lambda: os.path.exists(dump) and "\ntotals:" in open(dump).read(), "the profile's dump")
@@ -174,10 +180,10 @@ def startup_patterns(program, map_file, ran):
             if i < 0 or address >= sections[i][0] + sections[i][1]:
                 continue
             pattern = section_pattern(sections[i][2], sections[i][3])
-            if pattern:
+            if pattern and pattern not in START_FILES:
                 chosen.setdefault(pattern, sections[i][0])
     # Kept in the order the program has them now, which keeps neighbours.
-    return sorted(chosen, key=lambda p: (chosen[p], p))
+    return START_FILES + sorted(chosen, key=lambda p: (chosen[p], p))
 
 
 def write_script(path, patterns):

@@ -6,6 +6,8 @@ SECTIONS
 {
   .text.first :
   {
+    *crt1.o(.text)
+    *crtbegin*.o(.text)
     *qprdr_main.cc.o(.text.startup)
     *(.text.startup._GLOBAL__sub_I_eh_alloc.cc)
     *(.text.startup._GLOBAL__sub_I_cxx11_locale_inst.cc)
@@ -311,7 +313,6 @@ SECTIONS
     *(.text._Z15AttachReplyTreeR12ThreadTablesSt6vectorI14ReplyTreePlaceSaIS2_EE)
     *(.text._Z12ParseThreadsSt17basic_string_viewIcSt11char_traitsIcEEiR12ThreadTables)
     *(.text._Z14LoadThreadFileRKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEiR12ThreadTables)
-    *(.text._ZNSt10_HashtableINSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEESt4pairIKS5_iESaIS8_ENSt8__detail10_Select1stESt8equal_toIS5_ESt4hashIS5_ENSA_18_Mod_range_hashingENSA_20_Default_ranged_hashENSA_20_Prime_rehash_policyENSA_17_Hashtable_traitsILb1ELb0ELb1EEEE9_M_rehashEmRKm)
     *(.text._ZN10GroupIndex9FindOrAddESt17basic_string_viewIcSt11char_traitsIcEE)
     *(.text._Z22TerminalFamilyFromTermSt17basic_string_viewIcSt11char_traitsIcEE)
     *(.text._ZN10KeyDecoder4NextEv)
@@ -424,7 +425,6 @@ SECTIONS
     *(.text._ZdlPvm)
     *(.text.__cxa_guard_acquire)
     *(.text.__cxa_guard_release)
-    *(.text._ZSt11_Hash_bytesPKvmm)
     *(.text._Znwm)
     *(.text._ZNK10__cxxabiv120__si_class_type_info12__do_dyncastElNS_17__class_type_info10__sub_kindEPKS1_PKvS4_S6_RNS1_16__dyncast_resultE)
     *(.text._ZN12_GLOBAL__N_1L10fopen_modeESt13_Ios_Openmode)
@@ -614,6 +614,9 @@ SECTIONS
     *(.text._Z8FoldCaseDi)
     *(.text._Z12CaseVariantsB5cxx11Di)
     *(.text._ZNSt10filesystem6renameERKNS_7__cxx114pathES3_RSt10error_code)
+    *(.text._ZN10GroupIndex7SlotForESt17basic_string_viewIcSt11char_traitsIcEE)
+    *(.text._ZN10GroupIndex6RehashEm)
+    *(.text._ZN10GroupIndexC2ERSt6vectorINSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEESaIS6_EE)
   }
 }
 INSERT BEFORE .text;

@@ -22,6 +22,17 @@ bool EqualIgnoringCase(std::string_view a, std::string_view b) {
   return true;
 }
 
+// FNV-1a over the first 25 characters, letter case folded.
+std::size_t FoldedHash(std::string_view field) {
+  std::uint64_t hash = 14695981039346656037ULL;
+  for (int i = 0; i < kThreadNameWidth; ++i) {
+    hash = (hash ^ static_cast<unsigned char>(FoldCase(field[i]))) * 1099511628211ULL;
+  }
+  return static_cast<std::size_t>(hash ^ (hash >> 32));
+}
+
+constexpr std::size_t kFirstSlotCount = 64;
+
 std::string Padded(std::string_view text, std::size_t width) {
   std::string padded(text.substr(0, width));
   padded.resize(width, ' ');
@@ -76,13 +87,35 @@ int Difference(int a, int b) { return a - b; }
 
 }  // namespace
 
+GroupIndex::GroupIndex(std::vector<std::string>& list) : list_(list) { Rehash(kFirstSlotCount); }
+
 int GroupIndex::FindOrAdd(std::string_view name) {
   std::string field = Padded(name, kThreadNameWidth);
-  std::string key = field;
-  for (char& c : key) c = FoldCase(c);
-  auto [at, added] = groups_.try_emplace(std::move(key), static_cast<int>(list_.size()));
-  if (added) list_.push_back(std::move(field));
-  return at->second;
+  if ((list_.size() + 1) * 2 > slots_.size()) Rehash(slots_.size() * 2);
+  std::int32_t& slot = SlotFor(field);
+  if (slot == 0) {
+    list_.push_back(std::move(field));
+    slot = static_cast<std::int32_t>(list_.size());
+  }
+  return slot - 1;
+}
+
+std::int32_t& GroupIndex::SlotFor(std::string_view field) {
+  const std::size_t mask = slots_.size() - 1;
+  std::size_t at = FoldedHash(field) & mask;
+  while (slots_[at] != 0 && !EqualIgnoringCase(list_[static_cast<std::size_t>(slots_[at] - 1)], field)) {
+    at = (at + 1) & mask;
+  }
+  return slots_[at];
+}
+
+void GroupIndex::Rehash(std::size_t slot_count) {
+  while (list_.size() * 2 >= slot_count) slot_count *= 2;
+  slots_.assign(slot_count, 0);
+  for (std::size_t group = 0; group < list_.size(); ++group) {
+    std::int32_t& slot = SlotFor(list_[group]);
+    if (slot == 0) slot = static_cast<std::int32_t>(group + 1);
+  }
 }
 
 int FindOrAddName(std::string_view name, std::vector<std::string>& list) {

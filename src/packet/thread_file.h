@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "packet/reply_tree.h"
@@ -53,15 +52,22 @@ int FindOrAddName(std::string_view name, std::vector<std::string>& list);
 
 // FindOrAddName's result, found by hashing: the first entry equal to the
 // name over 25 characters with letter case ignored keeps its group. For
-// conferences of thousands of messages.
+// conferences of thousands of messages. The table holds only group
+// numbers; the names stay in the list alone.
 class GroupIndex {
  public:
-  explicit GroupIndex(std::vector<std::string>& list) : list_(list) {}
+  explicit GroupIndex(std::vector<std::string>& list);
   int FindOrAdd(std::string_view name);
 
  private:
+  // The slot of a 25-byte name: its group's, or the empty one where it goes.
+  std::int32_t& SlotFor(std::string_view field);
+  void Rehash(std::size_t slot_count);
+
   std::vector<std::string>& list_;
-  std::unordered_map<std::string, int> groups_;
+  // Open addressing by the hash of the case-folded name: each slot holds a
+  // group number plus one, 0 when empty; at most half of them are used.
+  std::vector<std::int32_t> slots_;
 };
 
 // Comparators of the four orders: negative, zero or positive.

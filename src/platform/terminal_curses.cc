@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -290,7 +291,9 @@ struct CursesTerminal::Screen {
   int colour_count = 0;
   int cursor_visibility = -1;  // what curs_set was last told; -1 unknown
   std::vector<std::pair<int, struct sigaction>> saved_actions;
-  std::vector<char> alt_stack;
+  // Left uninitialised: the kernel maps its pages in only if a crash
+  // handler ever runs on it.
+  std::unique_ptr<char[]> alt_stack;
   bool alt_stack_set = false;
 
   void Install(int signal_number, void (*handler)(int), int flags, bool unless_ignored) {
@@ -311,10 +314,10 @@ struct CursesTerminal::Screen {
     Install(SIGHUP, OnTerminate, SA_RESTART, /*unless_ignored=*/true);
     Install(SIGTERM, OnTerminate, SA_RESTART, /*unless_ignored=*/false);
     Install(SIGWINCH, OnResize, SA_RESTART, /*unless_ignored=*/false);
-    alt_stack.resize(kAltStackBytes);
+    alt_stack = std::make_unique_for_overwrite<char[]>(kAltStackBytes);
     stack_t stack{};
-    stack.ss_sp = alt_stack.data();
-    stack.ss_size = alt_stack.size();
+    stack.ss_sp = alt_stack.get();
+    stack.ss_size = kAltStackBytes;
     alt_stack_set = sigaltstack(&stack, nullptr) == 0;
     for (int signal_number : kCrashSignals) {
       Install(signal_number, OnCrash, SA_RESETHAND | SA_NODEFER | SA_ONSTACK, /*unless_ignored=*/false);

@@ -37,6 +37,31 @@ TEST(FindOrAddNameTest, GroupsByTextIgnoringCaseOnly) {
   EXPECT_EQ(list, (std::vector<std::string>{Name("Lunch plans"), Name("Re: Lunch plans"), Name("Lunch plan")}));
 }
 
+// The hashed index gives the walk's groups and list: case variants, text
+// past 25 characters, short names, enough names to grow its table many
+// times, and a list that already holds names (one of them twice in other
+// case: the first keeps the group).
+TEST(GroupIndexTest, GivesTheGroupsOfTheWalkThroughTheList) {
+  const std::vector<std::string> prefilled = {Name("Older thread"), Name("Re: older"), Name("OLDER THREAD")};
+  std::vector<std::string> names = {"Older thread", "older THREAD", "re: OLDER", "Lunch",
+                                    "A subject of exactly 25 c", "A subject of exactly 25 characters and more",
+                                    "a SUBJECT of exactly 25 C and other words", ""};
+  for (int i = 0; i < 3000; ++i) {
+    const std::string text = "Topic number " + std::to_string(i % 1700);
+    names.push_back(i % 3 == 0 ? text : (i % 3 == 1 ? "TOPIC NUMBER " : "topic Number ") + std::to_string(i % 1700));
+  }
+  std::vector<std::string> walked = prefilled;
+  std::vector<std::string> hashed = prefilled;
+  GroupIndex index(hashed);
+  for (const std::string& name : names) {
+    const int expected = FindOrAddName(name, walked);
+    ASSERT_EQ(index.FindOrAdd(name), expected) << name;
+  }
+  EXPECT_EQ(hashed, walked);
+  // New: "Lunch", the 25-character subject, the blank name and the topics.
+  EXPECT_EQ(walked.size(), prefilled.size() + 3 + 1700);
+}
+
 // Five messages: subjects X Y X Z Y, addressees A B B A C, senders P P Q Q P.
 std::vector<ThreadRecord> FiveMessages() {
   return {{0, 0, 0, 0}, {1, 0, 1, 1}, {1, 1, 0, 2}, {0, 1, 2, 3}, {2, 0, 1, 4}};
