@@ -21,7 +21,7 @@ Status BuildThreads(Program& program, int slot, const std::string& bbs_id, Threa
 
   int count = ReaderMessageCount(program, slot);
   std::vector<std::uint32_t> offsets;
-  LoadIndexOffsets(IndexFileName(program, slot), count, offsets);
+  LoadIndexOffsets(program, IndexFileName(program, slot), count, offsets);
 
   tables = ThreadTables{};
   // Thousands of messages in a conference: the groups are found through a
