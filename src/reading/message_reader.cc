@@ -448,6 +448,9 @@ bool OpenReader(Program& program, ReaderState& state, int slot, const std::strin
   state.tables.index_file = IndexFileName(program, slot);
   state.tables.flag_file = FlagFileName(program, slot);
   state.tables.thread_file = ThreadFileName(program, slot);
+  // The flags the reader writes stand beside their index on disk, so that
+  // a work directory kept after a kill (switch P) reads them in step.
+  program.held_indexes.WriteOut(state.tables.index_file);
 
   ThreadTables built;
   state.ended = BuildThreads(program, slot, bbs_id, built);
