@@ -179,6 +179,7 @@ bool ProgramDirIsWorkDir(const Program& program) {
 void NotePacketFiles(Program& program) {
   program.PacketFileNames.clear();
   for (const std::string& name : FindFileNames("*.*")) program.PacketFileNames.insert(AsciiUpperCase(name));
+  for (const std::string& name : program.held_indexes.Names()) program.PacketFileNames.insert(AsciiUpperCase(name));
 }
 
 // The user's files are copied in after the packet is unpacked, so that a

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "compose/message_format.h"
+#include "packet/conference_files.h"
 #include "packet/indexes.h"
 #include "packet/message_text.h"
 #include "packet/program.h"
@@ -37,7 +38,7 @@ class MarkedSaver {
   SlotOutcome SaveSlot(int slot, std::istream& messages, const PacketLongValues& long_values) {
     failed_name_ = IndexFileName(program_, slot);
     std::string index;
-    if (!ReadWholeFile(ResolveFileName(failed_name_), index).ok()) return SlotOutcome::kCannotOpen;
+    if (!ReadIndexFile(program_, failed_name_, index).ok()) return SlotOutcome::kCannotOpen;
     failed_name_ = FlagFileName(program_, slot);
     const std::string flag_path = ResolveFileName(failed_name_);
     std::string flags;

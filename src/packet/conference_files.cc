@@ -43,12 +43,29 @@ Status UnopenableMessageFile(const PacketSession& program, int slot, const std::
       ExitCode::kUnopenableFile, "Error openning the file " + name + "." + (replies ? "\r\n" : messages_line_end));
 }
 
-bool LoadIndexOffsets(const std::string& path, int count, std::vector<std::uint32_t>& offsets) {
+bool IndexExists(const PacketSession& session, const std::string& name) {
+  return session.held_indexes.Find(name) != nullptr || FileExists(name);
+}
+
+IoResult ReadIndexFile(const PacketSession& session, const std::string& name, std::string& bytes) {
+  if (const std::string* held = session.held_indexes.Find(name)) {
+    bytes = *held;
+    return IoResult();
+  }
+  return ReadWholeFile(ResolveFileName(name), bytes);
+}
+
+bool LoadIndexOffsets(const PacketSession& session, const std::string& name, int count,
+                      std::vector<std::uint32_t>& offsets) {
   offsets.assign(static_cast<std::size_t>(count), 0);
-  std::ifstream in(ResolveFileName(path), std::ios::binary);
-  if (!in) return false;
   std::string records(static_cast<std::size_t>(count) * kIndexRecordSize, '\0');
-  in.read(records.data(), static_cast<std::streamsize>(records.size()));
+  if (const std::string* held = session.held_indexes.Find(name)) {
+    std::copy_n(held->begin(), std::min(held->size(), records.size()), records.begin());
+  } else {
+    std::ifstream in(ResolveFileName(name), std::ios::binary);
+    if (!in) return false;
+    in.read(records.data(), static_cast<std::streamsize>(records.size()));
+  }
   for (int i = 0; i < count; ++i) offsets[i] = LittleEndian32(records.data() + i * kIndexRecordSize);
   return true;
 }

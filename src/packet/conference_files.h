@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/status.h"
+#include "platform/io_result.h"
 #include "packet/message_text.h"
 
 struct PacketSession;
@@ -34,10 +35,17 @@ bool OpenMessageFile(const PacketSession& session, int slot, const std::string& 
 Status UnopenableMessageFile(const PacketSession& session, int slot, const std::string& bbs_id,
                              const char* messages_line_end);
 
-// Reads `count` converted index entries: their offsets (entries the file
-// does not hold read as 0). False, with all offsets 0, when the file cannot
-// be opened.
-bool LoadIndexOffsets(const std::string& path, int count, std::vector<std::uint32_t>& offsets);
+// A conference's index, wherever the work directory keeps it (held in
+// memory since the unpacking, or on disk): whether it exists, and its
+// bytes.
+bool IndexExists(const PacketSession& session, const std::string& name);
+IoResult ReadIndexFile(const PacketSession& session, const std::string& name, std::string& bytes);
+
+// Reads `count` converted index entries of the index `name`: their offsets
+// (entries the index does not hold read as 0). False, with all offsets 0,
+// when it cannot be opened.
+bool LoadIndexOffsets(const PacketSession& session, const std::string& name, int count,
+                      std::vector<std::uint32_t>& offsets);
 
 // Reads `count` flag bytes (bytes the file does not hold read as 0). False,
 // with all flags 0, when the file cannot be opened.

@@ -1,38 +1,30 @@
 #include "packet/conference_links.h"
 
 #include <algorithm>
-#include <array>
-#include <fstream>
+#include <cstring>
 
 #include "packet/block_window.h"
-#include "packet/conference_files.h"
-#include "packet/packet_session.h"
 #include "packet/qwk_header.h"
 
-std::vector<MessageLinks> ReadConferenceLinks(const PacketSession& session, int slot, const std::string& bbs_id,
-                                              const std::vector<std::uint32_t>& offsets) {
+std::vector<MessageLinks> ReadConferenceLinks(
+    std::istream& file, const PacketLongValues& long_values, const std::vector<std::uint32_t>& offsets,
+    const std::function<void(std::size_t, const MessageHeader&)>& each_header) {
   std::vector<MessageLinks> links(offsets.size());
-  std::ifstream file;
-  // The pieces are read a window of the file at a time: the stream's own
-  // buffer would only be copied through, and only the window stays in
-  // memory however large the message file is.
-  file.rdbuf()->pubsetbuf(nullptr, 0);
-  file.open(MessageFilePath(session, slot, bbs_id), std::ios::binary);
-  if (!file) return links;
-  PacketLongValues noted;
-  const PacketLongValues& long_values = SlotLongValues(session, slot, bbs_id, noted);
   BlockWindow window(file);
   std::array<std::uint8_t, kBlockSize + kLinkScanBytes> piece;
+  MessageHeader header;
   for (std::size_t i = 0; i < offsets.size(); ++i) {
     const std::size_t got = window.ReadUpTo(offsets[i], piece.data(), piece.size());
-    if (got < static_cast<std::size_t>(kBlockSize)) continue;
-    const std::uint8_t* header = piece.data();
+    header.fill(' ');
+    std::memcpy(header.data(), piece.data(), std::min(got, header.size()));
+    if (each_header) each_header(i, header);
+    if (got < header.size()) continue;
     const std::size_t text_size =
-        static_cast<std::size_t>(std::max(HeaderBlockCount(header) - 1, 0L)) * kBlockSize;
+        static_cast<std::size_t>(std::max(HeaderBlockCount(header.data()) - 1, 0L)) * kBlockSize;
     const std::string_view text(reinterpret_cast<const char*>(piece.data()) + kBlockSize,
-                                std::min({text_size, kLinkScanBytes, got - static_cast<std::size_t>(kBlockSize)}));
+                                std::min({text_size, kLinkScanBytes, got - header.size()}));
     const auto found = long_values.find(offsets[i]);
-    links[i] = ParseMessageLinks(header, found == long_values.end() ? nullptr : &found->second, text);
+    links[i] = ParseMessageLinks(header.data(), found == long_values.end() ? nullptr : &found->second, text);
   }
   return links;
 }

@@ -90,17 +90,45 @@ void SetBulletinFlags(Program& program, const std::vector<std::string>& files) {
 
 std::string ZeroFlags(std::size_t count) { return std::string(count, '\0'); }
 
-// The first `count` whole records of an index file, fewer when it is
-// shorter; false when it cannot be opened. Only what is counted is read:
-// an index may be far larger than the records a conference holds.
-bool ReadIndexRecords(const std::string& path, int count, std::vector<std::uint8_t>& records) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
+// The first `count` whole records of an index (held in memory or on
+// disk), fewer when it is shorter; false when it cannot be opened. Only
+// what is counted is read: an index may be far larger than the records a
+// conference holds.
+bool ReadIndexRecords(const HeldIndexes& held, const std::string& path, int count,
+                      std::vector<std::uint8_t>& records) {
   records.resize(static_cast<std::size_t>(std::max(count, 0)) * kIndexRecordSize);
-  in.read(reinterpret_cast<char*>(records.data()), static_cast<std::streamsize>(records.size()));
-  if (in.bad()) return false;
-  records.resize(static_cast<std::size_t>(in.gcount()) / kIndexRecordSize * kIndexRecordSize);
+  std::size_t got = 0;
+  if (const std::string* bytes = held.Find(path)) {
+    got = std::min(bytes->size(), records.size());
+    std::copy_n(bytes->begin(), got, records.begin());
+  } else {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    in.read(reinterpret_cast<char*>(records.data()), static_cast<std::streamsize>(records.size()));
+    if (in.bad()) return false;
+    got = static_cast<std::size_t>(in.gcount());
+  }
+  records.resize(got / kIndexRecordSize * kIndexRecordSize);
   return true;
+}
+
+// An index's size, held or on disk; nothing when there is none.
+std::optional<std::uint64_t> IndexSize(const HeldIndexes& held, const std::string& name) {
+  if (const std::string* bytes = held.Find(name)) return bytes->size();
+  std::error_code error;
+  const std::uint64_t size = fs::file_size(name, error);
+  if (error) return std::nullopt;
+  return size;
+}
+
+// Writes an index where it is kept: in memory when it is held there, else
+// on disk (atomically, or in place when asked: the caller keeps its length).
+bool WriteIndex(HeldIndexes& held, const std::string& name, std::string_view bytes, bool in_place = false) {
+  if (held.Find(name) != nullptr) {
+    held.Hold(name, std::string(bytes));
+    return true;
+  }
+  return (in_place ? OverwriteFileInPlace(name, bytes) : WriteFileAtomically(name, bytes)).ok();
 }
 
 std::string_view AsBytes(const std::vector<std::uint8_t>& records) {
@@ -112,7 +140,7 @@ std::string_view AsBytes(const std::vector<std::uint8_t>& records) {
 // the name every other part of the program opens ("001.NDX"); a file
 // already under that name (converted by an earlier opening) wins over the
 // door's copy of the same index.
-std::map<int, std::string> TakeIndexFiles(const Program& program, const std::vector<std::string>& files, int& found) {
+std::map<int, std::string> TakeIndexFiles(Program& program, const std::vector<std::string>& files, int& found) {
   std::map<int, std::string> names;
   for (const std::string& file : files) {
     if (!DosNameMatches("*.NDX", file)) continue;
@@ -127,8 +155,13 @@ std::map<int, std::string> TakeIndexFiles(const Program& program, const std::vec
   for (auto& [slot, name] : names) {
     const std::string wanted = IndexFileName(program, slot);
     if (name == wanted || !AllDigits(BaseName(name))) continue;
+    HeldIndexes& held = program.held_indexes;
     std::error_code error;
-    if (fs::exists(wanted, error)) continue;
+    if (held.Find(wanted) != nullptr || fs::exists(wanted, error)) continue;
+    if (held.Rename(name, wanted)) {
+      name = wanted;
+      continue;
+    }
     fs::rename(name, wanted, error);
     if (!error) name = wanted;
   }
@@ -177,12 +210,17 @@ void BuildIndexesFromMessageFile(Program& program, const std::string& messages, 
     if (IsListedConference(program, conference) && !names.contains(conference)) add(conference);
     if (personal_missing && AddressedToUser(program, header.bytes.data())) add(program.PersonalConference);
   });
-  for (const auto& [slot, index] : built) {
+  // Kept in memory with the packet's own indexes while they fit.
+  HeldIndexes& held = program.held_indexes;
+  for (auto& [slot, index] : built) {
     const std::string name = IndexFileName(program, slot);
-    if (WriteFileAtomically(name, index).ok()) {
-      names[slot] = name;
-      built_now.insert(slot);
+    if (held.Fits(index.size())) {
+      held.Hold(name, std::move(index));
+    } else if (!WriteFileAtomically(name, index).ok()) {
+      continue;
     }
+    names[slot] = name;
+    built_now.insert(slot);
   }
 }
 
@@ -193,7 +231,7 @@ bool IndexNeedsConversion(const Program& program, int slot, const std::string& n
   const int count = program.ConferenceTable[slot].message_count;
   if (count <= 0) return false;
   std::vector<std::uint8_t> records;
-  if (!ReadIndexRecords(name, count, records)) return true;
+  if (!ReadIndexRecords(program.held_indexes, name, count, records)) return true;
   for (std::size_t at = 0; at + kIndexRecordSize <= records.size(); at += kIndexRecordSize) {
     if (IsDoorFormRecord(&records[at]) || !RecordOffset(&records[at], message_size)) return true;
   }
@@ -243,7 +281,14 @@ int ScanIndexes(Program& program) {
   program.ConferenceTable.ClearMessageCounts();
 
   // One look at the directory serves every test below.
-  std::vector<std::string> files = FindFileNames("*.*");
+  const HeldIndexes& held = program.held_indexes;
+  auto work_files = [&held] {
+    std::vector<std::string> files = FindFileNames("*.*");
+    const std::vector<std::string> held_names = held.Names();
+    files.insert(files.end(), held_names.begin(), held_names.end());
+    return files;
+  };
+  std::vector<std::string> files = work_files();
   int found = 0;
   std::map<int, std::string> names = TakeIndexFiles(program, files, found);
   const std::string messages = ResolveFileName("MESSAGES.DAT");
@@ -254,12 +299,12 @@ int ScanIndexes(Program& program) {
   std::set<int> built_now;
   if (message_size > 0 && NeedsMessageScan(program, names)) {
     BuildIndexesFromMessageFile(program, messages, names, built_now);
-    files = FindFileNames("*.*");
+    files = work_files();
   }
 
   for (const auto& [slot, name] : names) {
-    program.ConferenceTable[slot].message_count = CappedCount(fs::file_size(name, error));
-    if (error) program.ConferenceTable[slot].message_count = 0;
+    const std::optional<std::uint64_t> size = IndexSize(held, name);
+    program.ConferenceTable[slot].message_count = size ? CappedCount(*size) : 0;
     program.ConferenceTable[slot].bulletin_flag = 0;
   }
 
@@ -320,12 +365,14 @@ Status IndexConversion::Prepare() {
 
   directory_.clear();
   for (const std::string& name : FindFileNames("*.*")) directory_.emplace(UpperCase(name), name);
+  for (const std::string& name : program_.held_indexes.Names()) directory_.emplace(UpperCase(name), name);
 
   personal_.clear();
   const int slot = program_.PersonalConference;
   if (!ValidSlot(program_, slot)) return Status::Ok();
   const std::string personal = ExistingName(IndexFileName(program_, slot));
-  if (personal.empty() || !ReadIndexRecords(personal, program_.ConferenceTable[slot].message_count, personal_)) {
+  if (personal.empty() ||
+      !ReadIndexRecords(program_.held_indexes, personal, program_.ConferenceTable[slot].message_count, personal_)) {
     personal_.clear();
   }
   return Status::Ok();
@@ -395,10 +442,11 @@ bool IndexConversion::ConvertIndex(int slot, const std::string& path, std::vecto
   // once more. One that shrinks is replaced whole: cut in place, a run
   // killed between the write and the cut would leave the old tail in the
   // door's form, to be converted again and listed twice.
+  HeldIndexes& held = program_.held_indexes;
   if (path.empty() || records.size() != before) {
-    return WriteFileAtomically(path.empty() ? IndexFileName(program_, slot) : path, AsBytes(records)).ok();
+    return WriteIndex(held, path.empty() ? IndexFileName(program_, slot) : path, AsBytes(records));
   }
-  return OverwriteFileInPlace(path, AsBytes(records)).ok();
+  return WriteIndex(held, path, AsBytes(records), /*in_place=*/true);
 }
 
 Status IndexConversion::ConvertConference(int conference) {
@@ -408,7 +456,7 @@ Status IndexConversion::ConvertConference(int conference) {
   const std::string name = IndexFileName(program_, conference);
   const std::string path = ExistingName(name);
   std::vector<std::uint8_t> records;
-  if (path.empty() || !ReadIndexRecords(path, record.message_count, records) ||
+  if (path.empty() || !ReadIndexRecords(program_.held_indexes, path, record.message_count, records) ||
       !ConvertIndex(conference, path, records, {})) {
     return Status::Missing(name);
   }
@@ -421,7 +469,7 @@ void IndexConversion::ConvertPersonal(const std::function<void(int)>& progress) 
   // Either file failing to be written is skipped silently.
   if (personal_.empty()) {
     program_.ConferenceTable[slot].message_count = 0;
-    WriteFileAtomically(NameToWrite(IndexFileName(program_, slot)), "");
+    WriteIndex(program_.held_indexes, NameToWrite(IndexFileName(program_, slot)), "");
     WriteFileAtomically(NameToWrite(FlagFileName(program_, slot)), "");
     return;
   }

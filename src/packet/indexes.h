@@ -19,6 +19,9 @@
 // off. A conference has no flag file (all unread) until something in it
 // changes.
 //
+// The indexes are read and written wherever the work directory keeps them:
+// held in memory since the unpacking (HeldIndexes), or on disk.
+//
 // Index files are found whatever their zero padding and case; a board that
 // sent no index for a listed conference, or no PERSONAL.NDX, gets them
 // built from a walk through MESSAGES.DAT (the headers' conference bytes,

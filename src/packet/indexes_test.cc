@@ -46,7 +46,11 @@ class IndexTest : public ::testing::Test {
   Program& program() { return rig.program; }
   ConferenceRecord& Slot(int slot) { return program().ConferenceTable[slot]; }
   void Write(const std::string& name, const std::string& bytes) { WriteFile(work / name, bytes); }
-  std::string Read(const std::string& name) { return ReadFile(work / name); }
+  // A file of the work directory; an index wherever the reader keeps it.
+  std::string Read(const std::string& name) {
+    const std::string* held = program().held_indexes.Find(name);
+    return held != nullptr ? *held : ReadFile(work / name);
+  }
   // A message file of the given number of blocks.
   void MessagesOfBlocks(int blocks) {
     Write("MESSAGES.DAT", "");
@@ -133,6 +137,38 @@ TEST_F(IndexTest, IndexNamesAreFoundWhateverTheirPaddingAndCase) {
   for (const char* name : {"001.NDX", "002.NDX", "003.NDX", "4017.NDX"}) EXPECT_TRUE(fs::exists(work / name)) << name;
   EXPECT_FALSE(fs::exists(work / "1.NDX"));
   EXPECT_TRUE(fs::exists(work / "0003.ndx"));  // the stale copy is left alone, not read
+}
+
+// Indexes the unpacking kept in memory are named, counted and converted
+// there, beside indexes on disk, and nothing of theirs reaches the disk
+// until they are written out, converted.
+TEST_F(IndexTest, IndexesHeldInMemoryAreScannedAndConvertedThere) {
+  MessagesOfBlocks(10);
+  HeldIndexes& held = program().held_indexes;
+  held.Hold("1.NDX", DoorRecord(2, 1) + DoorRecord(4, 1));
+  held.Hold("PERSONAL.NDX", DoorRecord(4, 1));
+  Write("002.NDX", DoorRecord(3, 2));
+  ScanIndexes(program());
+  EXPECT_EQ(Slot(1).message_count, 2);
+  EXPECT_EQ(Slot(2).message_count, 1);
+  EXPECT_EQ(Slot(kPersonalSlot).message_count, 1);
+  EXPECT_EQ(held.Names(), (std::vector<std::string>{"001.NDX", "PERSONAL.NDX"}));
+  EXPECT_EQ(program().config.ShowCounts, 1);
+
+  IndexConversion conversion(program());
+  ASSERT_TRUE(conversion.Prepare().ok());
+  for (int conference : {1, 2}) EXPECT_TRUE(conversion.ConvertConference(conference).ok()) << conference;
+  conversion.ConvertPersonal({});
+  EXPECT_EQ(Read("001.NDX"), Offset(128, 1) + Offset(384, 1));
+  EXPECT_EQ(Read("002.NDX"), Offset(256, 2));
+  EXPECT_EQ(Read("PERSONAL.NDX"), Offset(384, 1));
+  EXPECT_FALSE(fs::exists(work / "001.NDX"));
+  EXPECT_FALSE(fs::exists(work / "PERSONAL.NDX"));
+
+  EXPECT_TRUE(held.WriteOutAll());
+  EXPECT_TRUE(held.empty());
+  EXPECT_EQ(ReadFile(work / "001.NDX"), Offset(128, 1) + Offset(384, 1));
+  EXPECT_EQ(ReadFile(work / "PERSONAL.NDX"), Offset(384, 1));
 }
 
 // Whether a packet is opened for the first time is read from each index:

@@ -217,7 +217,7 @@ TEST(ReadMessageTest, MessagesPastSixtyFourKilobytesOpenWithTheirOwnText) {
     const int count = work.program().ConferenceTable[conference].message_count;
     ASSERT_EQ(count, 700);
     std::vector<std::uint32_t> offsets;
-    ASSERT_TRUE(LoadIndexOffsets(IndexFileName(work.program(), conference), count, offsets));
+    ASSERT_TRUE(LoadIndexOffsets(work.program(), IndexFileName(work.program(), conference), count, offsets));
     ASSERT_GT(offsets.back(), 65536u * 2);
     for (int i = 0; i < count; ++i) {
       MessageHeader header;

@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 
+#include "packet/conference_files.h"
 #include "packet/conference_table.h"
 #include "packet/control_file.h"
 #include "packet/indexes.h"
@@ -56,9 +57,11 @@ void WritePart(const std::string& name, std::string_view part) {
   if (!part.empty()) WriteFile(name, part);
 }
 
-// Every record of a converted index names a header inside the message file.
+// Every record of a converted index (wherever the reader keeps it) names a
+// header inside the message file.
 void CheckConvertedIndex(const Program& program, int slot, std::uint64_t message_file_size) {
-  const std::string index = FuzzFileBytes(IndexFileName(program, slot));
+  std::string index;
+  ReadIndexFile(program, IndexFileName(program, slot), index);
   const int count = program.ConferenceTable[slot].message_count;
   if (count < 0 || count > kMaxMessages) __builtin_trap();
   if (index.size() < static_cast<std::size_t>(count) * kIndexRecordSize) __builtin_trap();

@@ -15,6 +15,7 @@
 #include "core/file_places.h"
 #include "packet/conference_record.h"
 #include "packet/extended_headers.h"
+#include "packet/held_indexes.h"
 #include "platform/dos_files.h"
 
 inline constexpr int kMaxPackets = 64;
@@ -57,6 +58,8 @@ struct PacketPlaces {
   // put into the work directory: never taken for the companion program's
   // files, never copied to the program directory.
   std::set<std::string> PacketFileNames;
+  // The packet's indexes kept in memory since its unpacking.
+  HeldIndexes held_indexes;
   // The board's old reply packet was unpacked into this packet's run, so
   // the reply file holds its replies.
   bool OldRepliesUnpacked = false;

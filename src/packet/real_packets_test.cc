@@ -68,7 +68,7 @@ TEST_P(RealPacketTest, OpensAndReadsEveryMessage) {
     const int count = ReaderMessageCount(program, slot);
     if (count == 0) continue;
     std::vector<std::uint32_t> offsets;
-    ASSERT_TRUE(LoadIndexOffsets(IndexFileName(program, slot), count, offsets));
+    ASSERT_TRUE(LoadIndexOffsets(program, IndexFileName(program, slot), count, offsets));
     for (std::uint32_t offset : offsets) {
       MessageHeader header;
       ASSERT_GT(ReadMessage(program, file, offset, header, program.ExtendedHeaders), 0);

@@ -364,6 +364,9 @@ Status BuildReplyPacket(Program& program, const std::string& packet_name, const 
   }
   if (Wanted(program, program.config.SavePlace, Question::kSavePlace)) {
     WriteMissingFlagFiles(program);
+    // The indexes the reader kept in memory go into the packet with the
+    // flags they belong to.
+    program.held_indexes.WriteOutAll();
     update.insert(update.end(), {"*.RD", "*.NDX", "BOOKMARK."});
   }
   if (Wanted(program, program.config.RepliesInPacket, Question::kAddReplies)) update.push_back(bbs_id + ".*");

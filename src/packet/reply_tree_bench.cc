@@ -4,6 +4,7 @@
 // file first, everything the reader adds to opening a conference.
 #include <benchmark/benchmark.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -64,7 +65,8 @@ void BM_ReadLinksAndBuildReplyTree(benchmark::State& bench) {
   }
   WriteFile(scratch.dir / "MESSAGES.DAT", file);
   for (auto _ : bench) {
-    ReplyTree tree = BuildReplyTree(ReadConferenceLinks(scratch.program(), 1, "BENCH", offsets));
+    std::ifstream messages(scratch.dir / "MESSAGES.DAT", std::ios::binary);
+    ReplyTree tree = BuildReplyTree(ReadConferenceLinks(messages, scratch.program().ExtendedHeaders, offsets));
     benchmark::DoNotOptimize(tree.data());
   }
 }

@@ -2,7 +2,6 @@
 
 #include <fstream>
 
-#include "packet/block_window.h"
 #include "packet/conference_files.h"
 #include "packet/conference_links.h"
 #include "packet/indexes.h"
@@ -14,14 +13,14 @@
 Status BuildThreads(Program& program, int slot, const std::string& bbs_id, ThreadTables& tables) {
   ShowStatus(program, "Reading thread");
   std::fstream file;
-  // The headers are read a window of the file at a time (BlockWindow): the
+  // The messages are read a window of the file at a time (BlockWindow): the
   // stream's own buffer would only be copied through.
   file.rdbuf()->pubsetbuf(nullptr, 0);
   if (!OpenMessageFile(program, slot, bbs_id, file)) return UnopenableMessageFile(program, slot, bbs_id, "\n");
 
   int count = ReaderMessageCount(program, slot);
   std::vector<std::uint32_t> offsets;
-  LoadIndexOffsets(IndexFileName(program, slot), count, offsets);
+  LoadIndexOffsets(program, IndexFileName(program, slot), count, offsets);
 
   tables = ThreadTables{};
   // Thousands of messages in a conference: the groups are found through a
@@ -29,12 +28,11 @@ Status BuildThreads(Program& program, int slot, const std::string& bbs_id, Threa
   GroupIndex to_groups(tables.to_names), from_groups(tables.from_names), subject_groups(tables.subjects);
   tables.records.reserve(static_cast<std::size_t>(count));
   tables.numbers.reserve(static_cast<std::size_t>(count));
-  MessageHeader header;
-  BlockWindow window(file);
-  for (int i = 0; i < count; ++i) {
-    // A header cut short by the end of the file is blank-filled.
-    header.fill(' ');
-    window.ReadUpTo(offsets[i], header.data(), header.size());
+  // One walk gives each header (blank-filled where the file ends first)
+  // and each message's links.
+  PacketLongValues noted;
+  const PacketLongValues& long_values = SlotLongValues(program, slot, bbs_id, noted);
+  auto add_record = [&](std::size_t i, const MessageHeader& header) {
     auto field = [&header](int offset, int width) {
       return std::string_view(reinterpret_cast<const char*>(header.data()) + offset, static_cast<std::size_t>(width));
     };
@@ -45,8 +43,8 @@ Status BuildThreads(Program& program, int slot, const std::string& bbs_id, Threa
     record.message_index = static_cast<std::int16_t>(i);
     tables.records.push_back(record);
     tables.numbers.emplace_back(field(qwk::kNumber, kMessageNumberWidth));
-  }
-  AttachReplyTree(tables, BuildReplyTree(ReadConferenceLinks(program, slot, bbs_id, offsets)));
+  };
+  AttachReplyTree(tables, BuildReplyTree(ReadConferenceLinks(file, long_values, offsets, add_record)));
   SortThreads(tables.records, slot == program.RepliesConference ? kOrderNumber : kOrderSubject);
 
   // The file is a scratch copy for this reader run (deleted when the reader

@@ -163,7 +163,16 @@ void RemoveUnsafeNames(Program& program, std::vector<std::string> refused = {}) 
 // packet that cannot be read in full ends the run as a failed unzip did
 // (code 7, the work directory kept), with what was wrong.
 Status ExtractZipInProcess(Program& program, const std::string& path) {
-  ZipResult result = ExtractZipFile(path, ".");
+  HeldIndexes& held = program.held_indexes;
+  std::uint64_t taken = 0;
+  MembersInMemory indexes;
+  indexes.wanted = [&held, &taken](const std::string& name, std::uint64_t size) {
+    if (!HeldIndexes::IsHeldKind(name) || !held.Fits(taken + size)) return false;
+    taken += size;
+    return true;
+  };
+  ZipResult result = ExtractZipFile(path, ".", {}, &indexes);
+  for (auto& [name, bytes] : indexes.kept) held.Hold(name, std::move(bytes));
   if (result.problem == ZipProblem::kCannotRead) return Status::Missing(path).EndsRun(ExitCode::kArchiveFailed);
   if (result.problem != ZipProblem::kNone) {
     ShowWarningText(program, ZipProblemText(result));
@@ -264,6 +273,7 @@ Status EraseWorkDir(Program& program) {
 }
 
 Status UnpackPacket(Program& program, int packet_index) {
+  program.held_indexes.Clear();
   if (packet_index < 0 || packet_index >= static_cast<int>(program.PacketList.size())) {
     return Status::Missing("the chosen packet").EndsRun(ExitCode::kArchiveFailed);
   }

@@ -266,11 +266,13 @@ class ModifiedTimes {
   std::time_t seconds_ = 0;
 };
 
-// Writes a member's bytes to `fd`: copied when stored, inflated when
-// deflated, never more than its declared size; the CRC is checked.
+// Writes a member's bytes to `fd` (or appends them to a string): copied
+// when stored, inflated when deflated, never more than its declared size;
+// the CRC is checked.
 class MemberWriter {
  public:
   MemberWriter(int fd, const ZipMember& member) : fd_(fd), member_(member) {}
+  MemberWriter(std::string& into, const ZipMember& member) : into_(&into), member_(member) {}
 
   ZipProblem Write(std::string_view data) {
     if (member_.method == kMethodStored) return Output(reinterpret_cast<const unsigned char*>(data.data()), data.size());
@@ -288,7 +290,12 @@ class MemberWriter {
     if (count > member_.size - written_) return ZipProblem::kBadMember;  // more than it declared
     crc_ = static_cast<std::uint32_t>(crc32_z(crc_, data, count));
     written_ += count;
-    write_result_ = WriteAllToDescriptor(fd_, std::string_view(reinterpret_cast<const char*>(data), count));
+    const std::string_view bytes(reinterpret_cast<const char*>(data), count);
+    if (into_ != nullptr) {
+      into_->append(bytes);
+      return ZipProblem::kNone;
+    }
+    write_result_ = WriteAllToDescriptor(fd_, bytes);
     return write_result_.ok() ? ZipProblem::kNone : ZipProblem::kCannotWrite;
   }
 
@@ -323,7 +330,8 @@ class MemberWriter {
     }
   }
 
-  int fd_;
+  int fd_ = -1;
+  std::string* into_ = nullptr;
   const ZipMember& member_;
   std::uint64_t written_ = 0;
   std::uint32_t crc_ = 0;
@@ -364,6 +372,23 @@ void RemoveReplacedEntry(int dir_fd, const ZipMember& member) {
   if (!member.plain_name.empty() && IsSafeDosName(member.plain_name)) unlinkat(dir_fd, member.plain_name.c_str(), 0);
 }
 
+// A member kept in memory: its bytes, checked as a written member's are.
+ZipResult KeepMember(const Bytes& bytes, const ZipMember& member, int dir_fd, MembersInMemory& in_memory) {
+  std::uint64_t data_at = 0;
+  if (const ZipProblem problem = LocateData(bytes, member, data_at); problem != ZipProblem::kNone) {
+    return Problem(problem, member.stored_name);
+  }
+  std::string kept;
+  kept.reserve(static_cast<std::size_t>(member.size));
+  MemberWriter writer(kept, member);
+  ZipProblem problem = writer.Write(bytes.Slice(data_at, member.packed_size));
+  if (problem == ZipProblem::kNone) problem = writer.Finish();
+  if (problem != ZipProblem::kNone) return Problem(problem, member.stored_name);
+  RemoveReplacedEntry(dir_fd, member);
+  in_memory.kept.emplace_back(member.plain_name, std::move(kept));
+  return Problem(ZipProblem::kNone);
+}
+
 std::string Megabytes(std::uint64_t bytes) { return std::to_string(bytes >> 20) + " MB"; }
 
 }  // namespace
@@ -400,7 +425,7 @@ bool MemberData(std::string_view archive, const ZipMember& member, std::string_v
   return true;
 }
 
-ZipResult ExtractZip(std::string_view archive, int dir_fd, const ZipLimits& limits) {
+ZipResult ExtractZip(std::string_view archive, int dir_fd, const ZipLimits& limits, MembersInMemory* in_memory) {
   std::vector<ZipMember> members;
   ZipResult listed = ListZip(archive, limits, members);
   if (listed.problem != ZipProblem::kNone) return listed;
@@ -417,7 +442,8 @@ ZipResult ExtractZip(std::string_view archive, int dir_fd, const ZipLimits& limi
       refused.push_back(member.stored_name);
       continue;
     }
-    ZipResult result = ExtractMember(bytes, member, dir_fd, times);
+    const bool keep = in_memory != nullptr && in_memory->wanted && in_memory->wanted(member.plain_name, member.size);
+    ZipResult result = keep ? KeepMember(bytes, member, dir_fd, *in_memory) : ExtractMember(bytes, member, dir_fd, times);
     if (result.problem != ZipProblem::kNone) {
       result.refused_names = std::move(refused);
       return result;
@@ -430,22 +456,24 @@ ZipResult ExtractZip(std::string_view archive, int dir_fd, const ZipLimits& limi
 
 namespace {
 
-ZipResult ExtractMappedFile(const std::string& path, int dir_fd, const ZipLimits& limits) {
+ZipResult ExtractMappedFile(const std::string& path, int dir_fd, const ZipLimits& limits,
+                            MembersInMemory* in_memory) {
   MappedFile archive;
   if (!archive.Open(path)) return Problem(ZipProblem::kCannotRead);
-  return ExtractZip(archive.bytes(), dir_fd, limits);
+  return ExtractZip(archive.bytes(), dir_fd, limits, in_memory);
 }
 
 }  // namespace
 
-ZipResult ExtractZipFile(const std::string& path, const std::string& dir, const ZipLimits& limits) {
+ZipResult ExtractZipFile(const std::string& path, const std::string& dir, const ZipLimits& limits,
+                         MembersInMemory* in_memory) {
   const OpenedFile dir_file = OpenDirectory(dir);
   if (!dir_file.result.ok()) {
     ZipResult result = Problem(ZipProblem::kCannotWrite, dir);
     result.write_result = dir_file.result;
     return result;
   }
-  ZipResult result = ExtractMappedFile(path, dir_file.fd, limits);
+  ZipResult result = ExtractMappedFile(path, dir_file.fd, limits, in_memory);
   CloseFile(dir_file.fd);
   return result;
 }

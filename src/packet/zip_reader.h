@@ -24,6 +24,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -82,15 +83,28 @@ ZipResult ListZip(std::string_view archive, const ZipLimits& limits, std::vector
 // its local header is damaged or its data runs past the end.
 bool MemberData(std::string_view archive, const ZipMember& member, std::string_view& data);
 
+// Members an extraction keeps in memory instead of writing them: `wanted`
+// is asked with each safe member's plain name and size, and the members it
+// takes end in `kept` (plain name, bytes, in the archive's order), checked
+// as a written member is; what stood under such a name in the directory is
+// removed, as a written member would have replaced it.
+struct MembersInMemory {
+  std::function<bool(const std::string& plain_name, std::uint64_t size)> wanted;
+  std::vector<std::pair<std::string, std::string>> kept;
+};
+
 // Extracts every regular member of `archive` into the directory `dir_fd`
 // under its plain name, in the archive's order (a later member of the same
-// name replaces an earlier one). Nothing is written when the central
-// directory fails its checks; a damaged member stops the extraction there.
-ZipResult ExtractZip(std::string_view archive, int dir_fd, const ZipLimits& limits = {});
+// name replaces an earlier one), or into `in_memory` when it wants the
+// member. Nothing is written when the central directory fails its checks;
+// a damaged member stops the extraction there.
+ZipResult ExtractZip(std::string_view archive, int dir_fd, const ZipLimits& limits = {},
+                     MembersInMemory* in_memory = nullptr);
 
 // The same for an archive file, read through a memory map, into the
 // directory `dir` ("." for the current one).
-ZipResult ExtractZipFile(const std::string& path, const std::string& dir, const ZipLimits& limits = {});
+ZipResult ExtractZipFile(const std::string& path, const std::string& dir, const ZipLimits& limits = {},
+                         MembersInMemory* in_memory = nullptr);
 
 // What went wrong, as a sentence for the user (no line breaks), e.g.
 // "The packet is password-protected"; empty for kNone.

@@ -41,8 +41,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const int dir_fd = open(scratch.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir_fd < 0) __builtin_trap();
-  const ZipResult result = ExtractZip(archive, dir_fd, limits);
+  // Indexes are kept in memory, as the work directory asks, within their
+  // own bound.
+  std::uint64_t kept_bytes = 0;
+  MembersInMemory indexes;
+  indexes.wanted = [&kept_bytes, &limits](const std::string& name, std::uint64_t member_size) {
+    if (!name.ends_with(".NDX") || member_size > limits.most_member_bytes - kept_bytes) return false;
+    kept_bytes += member_size;
+    return true;
+  };
+  const ZipResult result = ExtractZip(archive, dir_fd, limits, &indexes);
   close(dir_fd);
+  std::uint64_t held_bytes = 0;
+  for (const auto& [name, bytes] : indexes.kept) {
+    if (!name.ends_with(".NDX") || !IsSafeDosName(name)) __builtin_trap();
+    held_bytes += bytes.size();
+  }
+  if (held_bytes > kept_bytes) __builtin_trap();
   if (result.problem == ZipProblem::kNone && !ZipProblemText(result).empty()) __builtin_trap();
   if (result.problem != ZipProblem::kNone && ZipProblemText(result, limits).empty()) __builtin_trap();
 

@@ -385,6 +385,36 @@ TEST_F(ZipReaderTest, NeverWritesThroughALinkInTheWorkDirectory) {
   EXPECT_EQ(ReadFile(root_ / "OUTSIDE.DAT"), "outside");
 }
 
+// Members the caller wants in memory are checked as written ones are and
+// never written; what stood under such a name in the directory goes, as a
+// written member would have replaced it. A damaged one stops the
+// extraction with its name.
+TEST_F(ZipReaderTest, MembersWantedInMemoryAreKeptThereAndNotWritten) {
+  WriteFile(work() / "001.NDX", "an old index");
+  MembersInMemory indexes;
+  indexes.wanted = [](const std::string& name, std::uint64_t size) { return name.ends_with(".NDX") && size < 100; };
+  Entry big = File("002.NDX", std::string(100, 'x'));
+  Entry stored = File("PERSONAL.NDX", "personal");
+  stored.deflate = false;
+  const int fd = open(work().c_str(), O_RDONLY | O_DIRECTORY);
+  const ZipResult result =
+      ExtractZip(Archive{{File("CONTROL.DAT", "control"), File("dir/001.NDX", "index one"), big, stored}}.Bytes(), fd,
+                 {}, &indexes);
+  EXPECT_EQ(result.problem, ZipProblem::kNone);
+  EXPECT_EQ(WorkFiles(), (Files{{"CONTROL.DAT", "control"}, {"002.NDX", std::string(100, 'x')}}));
+  EXPECT_EQ(indexes.kept, (std::vector<std::pair<std::string, std::string>>{{"001.NDX", "index one"},
+                                                                            {"PERSONAL.NDX", "personal"}}));
+
+  Entry damaged = File("003.NDX", "three");
+  damaged.crc = 12345;
+  indexes.kept.clear();
+  const ZipResult bad = ExtractZip(Archive{{damaged}}.Bytes(), fd, {}, &indexes);
+  close(fd);
+  EXPECT_EQ(bad.problem, ZipProblem::kBadMember);
+  EXPECT_EQ(bad.member, "003.NDX");
+  EXPECT_TRUE(indexes.kept.empty());
+}
+
 TEST_F(ZipReaderTest, ADirectoryOfAMembersNameStopsTheExtraction) {
   fs::create_directory(work() / "A.DAT");
   const ZipResult result = Extract(Archive{{File("A.DAT", "a")}}.Bytes());

@@ -196,11 +196,11 @@ bool ReloadReplies(Program& program, ReaderState& state) {
   }
   LoadOwnLongValues(program, state);
   state.tables.count = ReaderMessageCount(program, state.tables.slot);
-  if (!FileExists(state.tables.index_file)) {
+  if (!IndexExists(program, state.tables.index_file)) {
     state.flags_lost = true;
     return false;
   }
-  LoadIndexOffsets(state.tables.index_file, state.tables.count, state.tables.offsets);
+  LoadIndexOffsets(program, state.tables.index_file, state.tables.count, state.tables.offsets);
   LoadFlags(state.tables.flag_file, state.tables.count, state.tables.flags);
   if (!LoadThreadFile(ResolveFileName(state.tables.thread_file), state.tables.count, state.tables.threads)) {
     state.ended = BuildThreads(program, state.tables.slot, state.tables.bbs_id, state.tables.threads);
@@ -433,8 +433,8 @@ const std::vector<std::string>& ReaderHelp() {
   return help;
 }
 
-void LoadReaderTables(ReaderState& state, const ThreadTables& built) {
-  LoadIndexOffsets(state.tables.index_file, state.tables.count, state.tables.offsets);
+void LoadReaderTables(const PacketSession& session, ReaderState& state, const ThreadTables& built) {
+  LoadIndexOffsets(session, state.tables.index_file, state.tables.count, state.tables.offsets);
   LoadFlags(state.tables.flag_file, state.tables.count, state.tables.flags);
   if (!LoadThreadFile(ResolveFileName(state.tables.thread_file), state.tables.count, state.tables.threads))
     state.tables.threads = built;
@@ -448,6 +448,9 @@ bool OpenReader(Program& program, ReaderState& state, int slot, const std::strin
   state.tables.index_file = IndexFileName(program, slot);
   state.tables.flag_file = FlagFileName(program, slot);
   state.tables.thread_file = ThreadFileName(program, slot);
+  // The flags the reader writes stand beside their index on disk, so that
+  // a work directory kept after a kill (switch P) reads them in step.
+  program.held_indexes.WriteOut(state.tables.index_file);
 
   ThreadTables built;
   state.ended = BuildThreads(program, slot, bbs_id, built);
@@ -457,13 +460,13 @@ bool OpenReader(Program& program, ReaderState& state, int slot, const std::strin
     return false;
   }
   LoadOwnLongValues(program, state);
-  if (!FileExists(state.tables.index_file)) {
+  if (!IndexExists(program, state.tables.index_file)) {
     program.console.Printf("Error opening the file %s.\n\r", state.tables.index_file.c_str());
     ReadKey(program);
     state.message.file.close();
     return false;
   }
-  LoadReaderTables(state, built);
+  LoadReaderTables(program, state, built);
   state.tables.thread_order = slot == program.RepliesConference ? kOrderNumber : kOrderSubject;
   // Where the board says who answers whom, the conversations are the order.
   if (slot != program.RepliesConference && HasReplies(state.tables.threads.tree)) {

@@ -22,6 +22,7 @@
 #include "reading/reader_state.h"
 
 class Program;
+struct PacketSession;
 
 // Reads the slot's messages until the user leaves them. Returns the status
 // that ends the run when a file the reader needs cannot be opened, or when
@@ -41,7 +42,7 @@ inline constexpr char kReaderKeys[] = "ABCEGIJK+=-_MPQRSTVW/ 12\r";
 bool OpenReader(Program& program, ReaderState& state, int slot, const std::string& bbs_id);
 // Loads the index offsets, the flags and the thread file; when the thread
 // file is missing or damaged the threads just built are kept.
-void LoadReaderTables(ReaderState& state, const ThreadTables& built);
+void LoadReaderTables(const PacketSession& session, ReaderState& state, const ThreadTables& built);
 // The first message to show: the first unread one in the reading direction
 // unless ReadAll is on.
 int StartingPosition(const Program& program, const ReaderState& state);

@@ -105,7 +105,7 @@ SearchResult SearchMessages(const Program& program, const std::string& bbs_id, c
     const int count = ReaderMessageCount(program, slot);
     if (count == 0) continue;
     std::vector<std::uint32_t> offsets;
-    if (!LoadIndexOffsets(IndexFileName(program, slot), count, offsets)) continue;
+    if (!LoadIndexOffsets(program, IndexFileName(program, slot), count, offsets)) continue;
     MappedFile file;
     if (!file.Open(MessageFilePath(program, slot, bbs_id))) continue;
     PacketLongValues noted;

@@ -84,7 +84,7 @@ void BM_LoadReaderTables(benchmark::State& bench) {
   OpenReader(conference.program(), state, conference.number(), "BENCH");
   ThreadTables built = state.tables.threads;
   for (auto _ : bench) {
-    LoadReaderTables(state, built);
+    LoadReaderTables(conference.program(), state, built);
     benchmark::DoNotOptimize(state.tables.threads.records.data());
   }
 }
