@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <optional>
+#include <utility>
 
 #include "compose/address_book.h"
 #include "compose/editor_text.h"
@@ -433,11 +434,12 @@ const std::vector<std::string>& ReaderHelp() {
   return help;
 }
 
-void LoadReaderTables(const PacketSession& session, ReaderState& state, const ThreadTables& built) {
+void LoadReaderTables(const PacketSession& session, ReaderState& state, ThreadTables built) {
   LoadIndexOffsets(session, state.tables.index_file, state.tables.count, state.tables.offsets);
   LoadFlags(state.tables.flag_file, state.tables.count, state.tables.flags);
-  if (!LoadThreadFile(ResolveFileName(state.tables.thread_file), state.tables.count, state.tables.threads))
-    state.tables.threads = built;
+  // The thread file was just written from these tables: read back, it
+  // would give the same tables and hold a second copy of every name.
+  state.tables.threads = std::move(built);
 }
 
 bool OpenReader(Program& program, ReaderState& state, int slot, const std::string& bbs_id) {
@@ -466,7 +468,7 @@ bool OpenReader(Program& program, ReaderState& state, int slot, const std::strin
     state.message.file.close();
     return false;
   }
-  LoadReaderTables(program, state, built);
+  LoadReaderTables(program, state, std::move(built));
   state.tables.thread_order = slot == program.RepliesConference ? kOrderNumber : kOrderSubject;
   // Where the board says who answers whom, the conversations are the order.
   if (slot != program.RepliesConference && HasReplies(state.tables.threads.tree)) {

@@ -40,9 +40,9 @@ inline constexpr char kReaderKeys[] = "ABCEGIJK+=-_MPQRSTVW/ 12\r";
 // (reported, with a key wait), or when a message file cannot be opened:
 // state.ended then holds the status that ends the run at once.
 bool OpenReader(Program& program, ReaderState& state, int slot, const std::string& bbs_id);
-// Loads the index offsets, the flags and the thread file; when the thread
-// file is missing or damaged the threads just built are kept.
-void LoadReaderTables(const PacketSession& session, ReaderState& state, const ThreadTables& built);
+// Loads the index offsets and the flags, and takes the threads just built
+// (which BuildThreads has also written to the thread file).
+void LoadReaderTables(const PacketSession& session, ReaderState& state, ThreadTables built);
 // The first message to show: the first unread one in the reading direction
 // unless ReadAll is on.
 int StartingPosition(const Program& program, const ReaderState& state);
