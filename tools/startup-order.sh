@@ -6,12 +6,17 @@
 # to the start-up path, then rebuild; a stale script costs memory, never
 # correctness.
 #
-#   tools/startup-order.sh [BUILD_DIR]
+#   tools/startup-order.sh [--check] [BUILD_DIR]
+#
+# --check writes nothing: it lists what ran that the script lacks (exit 1
+# when anything), to see whether a change calls for a new script.
 #
 # valgrind, tmux and python3 are needed; the build writes qprdr.map beside
 # qprdr with GCC.
 set -eu
 
+check=
+if [ "${1:-}" = --check ]; then check=--check; shift; fi
 build=${1:-build-release}
 here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "$build" && pwd)
@@ -43,4 +48,4 @@ mkdir -p "$scratch/qprdr"
 (cd "$scratch/qprdr" && QPRDR="$scratch/qprdr/" "$build/qpconfig" --report </dev/null >/dev/null)
 
 python3 "$here/startup_order.py" --qprdr "$build/qprdr" --map "$build/qprdr.map" \
-  --qprdr-template "$scratch/qprdr" --out "$here/../src/app/qprdr_startup_order.ld" "$scratch"/packets/*.QWK
+  --qprdr-template "$scratch/qprdr" --out "$here/../src/app/qprdr_startup_order.ld" $check "$scratch"/packets/*.QWK

@@ -23,6 +23,7 @@ import re
 import shutil
 import signal
 import subprocess
+import sys
 import tempfile
 import time
 
@@ -169,7 +170,9 @@ def section_pattern(section, file):
     return pattern if SAFE_PATTERN.match(pattern) else None
 
 
-def startup_patterns(program, map_file, ran):
+def startup_sections(program, map_file, ran):
+    """The script's pattern of each input section holding a function that
+    ran, with the section's address and size."""
     sections = text_input_sections(map_file)
     starts = [s[0] for s in sections]
     addresses = function_addresses(program)
@@ -181,9 +184,27 @@ def startup_patterns(program, map_file, ran):
                 continue
             pattern = section_pattern(sections[i][2], sections[i][3])
             if pattern and pattern not in START_FILES:
-                chosen.setdefault(pattern, sections[i][0])
+                chosen.setdefault(pattern, sections[i][:2])
+    return chosen
+
+
+def ordered_patterns(chosen):
     # Kept in the order the program has them now, which keeps neighbours.
-    return START_FILES + sorted(chosen, key=lambda p: (chosen[p], p))
+    return START_FILES + sorted(chosen, key=lambda p: (chosen[p][0], p))
+
+
+def check_script(path, chosen):
+    """True when the script names every section that ran; else says what
+    it lacks."""
+    with open(path) as f:
+        listed = {line.strip() for line in f}
+    missing = sorted(p for p in chosen if p not in listed)
+    for pattern in missing:
+        print("  not in the start-up order: %s (%d bytes)" % (pattern, chosen[pattern][1]))
+    print("startup-order: %d of %d sections that ran are not in %s (%d bytes); run tools/startup-order.sh" %
+          (len(missing), len(chosen), path, sum(chosen[p][1] for p in missing)) if missing else
+          "startup-order: %s names all %d sections that ran" % (path, len(chosen)))
+    return not missing
 
 
 def write_script(path, patterns):
@@ -204,6 +225,7 @@ def main():
     parser.add_argument("--map", required=True, help="the link map of that qprdr")
     parser.add_argument("--qprdr-template", required=True, help="the program folder of QP-RDR.CFG, with its packets/")
     parser.add_argument("--out", required=True, help="the linker script to write")
+    parser.add_argument("--check", action="store_true", help="only say what the script lacks (exit 1 if anything)")
     parser.add_argument("packets", nargs="+")
     args = parser.parse_args()
 
@@ -216,12 +238,16 @@ def main():
             ran |= functions_run(dump, os.path.basename(args.qprdr))
             for name in os.listdir(scratch):
                 os.remove(os.path.join(scratch, name))
-        patterns = startup_patterns(args.qprdr, args.map, ran)
+        chosen = startup_sections(args.qprdr, args.map, ran)
+        if args.check:
+            return 0 if check_script(args.out, chosen) else 1
+        patterns = ordered_patterns(chosen)
         write_script(args.out, patterns)
         print("startup-order: %d functions ran, %d input sections in %s" % (len(ran), len(patterns), args.out))
+        return 0
     finally:
         shutil.rmtree(scratch, ignore_errors=True)
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(main())
