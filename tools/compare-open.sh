@@ -6,10 +6,11 @@
 #
 #   tools/compare-open.sh [BUILD_DIR] [ROUNDS] [leave]
 #
-# With "leave", leaving is compared instead: the reader's exit with 50
-# replies (from the first message: the main menu, "Exit & save replies",
-# the end of the run) against mm's reply packet save (F2) of the same 50
-# replies, each as the whole run's CPU time beyond its opening's.
+# With "leave", leaving a packet is compared instead: the reader's exit
+# from the packet with 50 replies (from the first message: the main menu,
+# "Exit & save replies", until the packet list names the reply packet
+# written) against mm's reply packet save (F2) of the same 50 replies, each
+# as the run's CPU time beyond its opening's.
 #
 # mm is a test tool for this comparison only, never a dependency of the
 # reader: when it is missing, this script installs the multimail package

@@ -97,9 +97,10 @@ def empty_folder(folder):
 
 
 def measure_qprdr(args, packet, leave=False):
-    """To the first message; with leave, on to the main menu, "Exit & save
-    replies" and the end of the run. The reply packet given with --leave
-    waits in the reply folder either way (the reader takes its replies in)."""
+    """To the first message; with leave, on to the main menu and "Exit & save
+    replies", until the packet list says the reply packet was written. The
+    reply packet given with --leave waits in the reply folder either way
+    (the reader takes its replies in)."""
     # The configuration names the template's own folders: its packet folder
     # holds just this packet for the run.
     root = tempfile.mkdtemp(prefix="cmpq-")
@@ -122,9 +123,8 @@ def measure_qprdr(args, packet, leave=False):
             return run_in_tmux([args.qprdr], env, start, steps, args.qprdr_marker)
         steps += [(args.qprdr_marker, ["Escape"]),           # the reader: to the conference list
                   ("\u25c4 Conferences \u25ba", ["Escape"]),  # to the main menu
-                  ("Exit & save replies", ["E"]),
-                  (" Reply packet ", ["Escape"])]             # the packet list again: the run ends
-        return run_in_tmux([args.qprdr], env, start, steps, None)
+                  ("Exit & save replies", ["E"])]
+        return run_in_tmux([args.qprdr], env, start, steps, " Reply packet ")
     finally:
         shutil.rmtree(root, ignore_errors=True)
 
@@ -141,6 +141,8 @@ def remove_mm_work_dirs(args):
     """The work folders mm leaves when it is killed: with replies in them, the
     next start would ask about them first."""
     home = mm_setting(args, "mmHomeDir")
+    if not os.path.isdir(home):
+        return
     for name in os.listdir(home):
         if name.startswith("work"):
             shutil.rmtree(os.path.join(home, name), ignore_errors=True)
