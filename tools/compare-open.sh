@@ -4,7 +4,13 @@
 # multimail package) to its area list, and `unzip -o -q` of the same packet;
 # CPU time including children and peak memory, medians.
 #
-#   tools/compare-open.sh [BUILD_DIR] [ROUNDS]
+#   tools/compare-open.sh [BUILD_DIR] [ROUNDS] [leave]
+#
+# With "leave", leaving a packet is compared instead: the reader's exit
+# from the packet with 50 replies (from the first message: the main menu,
+# "Exit & save replies", until the packet list names the reply packet
+# written) against mm's reply packet save (F2) of the same 50 replies, each
+# as the run's CPU time beyond its opening's.
 #
 # mm is a test tool for this comparison only, never a dependency of the
 # reader: when it is missing, this script installs the multimail package
@@ -13,6 +19,7 @@ set -eu
 
 build=${1:-build}
 rounds=${2:-7}
+mode=${3:-open}
 here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "$build" && pwd)
 
@@ -63,6 +70,9 @@ gen C20X400 --conferences 20 --messages 400
 gen C100X400 --conferences 100 --messages 400
 gen C1X10000 --conferences 1 --messages 10000 --no-personal-index
 gen C300X10 --conferences 300 --messages 10
+# The same packet as 20x400, with a reply packet of 50 replies beside it.
+mkdir -p "$scratch/replies"
+"$build/qwkgen" --out "$scratch/replies" --name C20X400 --conferences 20 --messages 400 --replies 50 >/dev/null
 
 # The reader's program folder: the defaults qpconfig writes, welcome pause
 # and all, and an empty packet folder each run gets its packet in.
@@ -77,6 +87,12 @@ tries=0
 until [ -f "$scratch/mmhome/.mmailrc" ] || [ $tries -ge 100 ]; do sleep 0.1; tries=$((tries + 1)); done
 tmux kill-session -t cmpopen-mmrc 2>/dev/null || true
 
+if [ "$mode" = leave ]; then
+  python3 "$here/compare_open.py" --waiter "$scratch/waiter" --qprdr "$build/qprdr" --qprdr-template "$scratch/qprdr" \
+    --mm-rc "$scratch/mmhome/.mmailrc" --rounds "$rounds" --leave "$scratch/replies/DEMO.REP" \
+    "20x400, 50 replies=$scratch/replies/C20X400.QWK"
+  exit 0
+fi
 python3 "$here/compare_open.py" --waiter "$scratch/waiter" --qprdr "$build/qprdr" --qprdr-template "$scratch/qprdr" \
   --mm-rc "$scratch/mmhome/.mmailrc" --rounds "$rounds" \
   "20x400=$scratch/packets/C20X400.QWK" "100x400=$scratch/packets/C100X400.QWK" \

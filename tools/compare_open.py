@@ -52,9 +52,11 @@ def send_keys(session, keys):
     subprocess.run(["tmux", "send-keys", "-t", session] + keys, check=False)
 
 
-def run_in_tmux(argv, env, cwd, steps, final_marker):
+def run_in_tmux(argv, env, cwd, steps, final_marker, until=None):
     """Starts argv in tmux; steps are (screen text, keys to send) pairs acted on
-    once each, in any order they appear; final_marker ends the run."""
+    once each, in any order they appear; final_marker on the screen ends the
+    run (the command is killed), or, when final_marker is None, the command's
+    own end (or until(screen) turning true, when given)."""
     work = tempfile.mkdtemp(prefix="cmpopen-")
     out = os.path.join(work, "usage")
     session = "cmpopen%d" % os.getpid()
@@ -69,13 +71,17 @@ def run_in_tmux(argv, env, cwd, steps, final_marker):
     try:
         while time.time() < deadline:
             screen = capture(session)
-            if final_marker in screen:
+            if final_marker is not None and final_marker in screen:
+                break
+            if until is not None and until(screen):
                 break
             for i, (marker, keys) in enumerate(steps):
                 if i not in done and marker in screen:
                     done.add(i)
                     send_keys(session, keys)
             if os.path.exists(out):
+                if final_marker is None and until is None:
+                    return read_usage(out)
                 raise RuntimeError("%s ended before its screen:\n%s" % (argv[0], screen))
             time.sleep(POLL_SECONDS)
         else:
@@ -90,30 +96,85 @@ def run_in_tmux(argv, env, cwd, steps, final_marker):
         shutil.rmtree(work, ignore_errors=True)
 
 
-def measure_qprdr(args, packet):
+def empty_folder(folder):
+    os.makedirs(folder, exist_ok=True)
+    for name in os.listdir(folder):
+        os.remove(os.path.join(folder, name))
+
+
+def measure_qprdr(args, packet, leave=False):
+    """To the first message; with leave, on to the main menu and "Exit & save
+    replies", until the packet list says the reply packet was written. The
+    reply packet given with --leave waits in the reply folder either way
+    (the reader takes its replies in)."""
     # The configuration names the template's own folders: its packet folder
     # holds just this packet for the run.
     root = tempfile.mkdtemp(prefix="cmpq-")
     prog = args.qprdr_template
     packets = os.path.join(prog, "packets")
+    replies = os.path.join(prog, "replies")
     try:
         start = os.path.join(root, "start")
         os.makedirs(start)
-        for name in os.listdir(packets):
-            os.remove(os.path.join(packets, name))
+        empty_folder(packets)
         shutil.copy(packet, packets)
+        empty_folder(replies)
+        if args.leave:
+            shutil.copy(args.leave, os.path.join(replies, "DEMO.REP"))
         env = {"QPRDR": prog + "/", "LANG": "C.UTF-8", "TZ": "UTC", "TERM": "xterm-256color"}
-        return run_in_tmux([args.qprdr], env, start, QPRDR_STEPS, args.qprdr_marker)
+        if not leave:
+            return run_in_tmux([args.qprdr], env, start, QPRDR_STEPS, args.qprdr_marker)
+        steps = QPRDR_STEPS + [(args.qprdr_marker, ["Escape"]),           # the reader: to the conference list
+                               ("\u25c4 Conferences \u25ba", ["Escape"]),  # to the main menu
+                               ("Exit & save replies", ["E"])]
+        return run_in_tmux([args.qprdr], env, start, steps, " Reply packet ")
     finally:
         shutil.rmtree(root, ignore_errors=True)
 
 
-def measure_mm(args, packet):
+def mm_setting(args, name):
+    with open(args.mm_rc) as f:
+        for line in f:
+            if line.startswith(name + ":"):
+                return line.split(":", 1)[1].strip()
+    raise RuntimeError("no %s in %s" % (name, args.mm_rc))
+
+
+def remove_mm_work_dirs(args):
+    """The work folders mm leaves when it is killed: with replies in them, the
+    next start would ask about them first."""
+    home = mm_setting(args, "mmHomeDir")
+    if not os.path.isdir(home):
+        return
+    for name in os.listdir(home):
+        if name.startswith("work"):
+            shutil.rmtree(os.path.join(home, name), ignore_errors=True)
+
+
+def measure_mm(args, packet, save=False):
+    """To the area list; with save, on to "Make reply packet" (F2) and its
+    overwrite question, until the reply packet is written again."""
     home = tempfile.mkdtemp(prefix="cmpm-")
+    reply_dir = mm_setting(args, "ReplyDir")
+    remove_mm_work_dirs(args)
+    reply_packet = os.path.join(reply_dir, "demo.rep")
     try:
         shutil.copy(args.mm_rc, os.path.join(home, ".mmailrc"))
+        empty_folder(reply_dir)
+        if args.leave:
+            shutil.copy(args.leave, reply_packet)
         env = {"HOME": home, "LANG": "C.UTF-8", "TERM": "xterm-256color"}
-        return run_in_tmux(["mm", packet], env, home, [("Edit .mmailrc now?", ["n"])], "Area#")
+        # A reply packet waiting in the reply folder is offered first: kept.
+        steps = [("Edit .mmailrc now?", ["n"]), ("Existing replies found", ["Enter"])]
+        if not save:
+            return run_in_tmux(["mm", packet], env, home, steps, "Area#")
+        before = os.stat(reply_packet).st_mtime_ns
+
+        def saved(screen):
+            return ("overwrite" not in screen and "Area#" in screen and os.path.exists(reply_packet)
+                    and os.stat(reply_packet).st_mtime_ns != before)
+        steps += [("Area#", ["F2"]), ("overwrite the existing reply packet", ["y"])]
+        return run_in_tmux(["mm", packet], env, home, steps, None, until=saved)
     finally:
         shutil.rmtree(home, ignore_errors=True)
 
@@ -136,14 +197,20 @@ def main():
     parser.add_argument("--mm-rc", required=True, help="an .mmailrc to start mm with")
     parser.add_argument("--waiter", required=True, help="the small C program that runs and measures a command")
     parser.add_argument("--rounds", type=int, default=7)
+    parser.add_argument("--leave", help="a reply packet DEMO.REP: compare leaving (the reader's exit with its "
+                        "replies, mm's reply packet save) instead of opening")
     parser.add_argument("packets", nargs="+", help="LABEL=PATH")
     args = parser.parse_args()
     global ARGS
     ARGS = args
 
     packets = [p.split("=", 1) for p in args.packets]
-    tools = [("qprdr", lambda p: measure_qprdr(args, p)), ("mm", lambda p: measure_mm(args, p)),
-             ("unzip", measure_unzip)]
+    if args.leave:
+        tools = [("qprdr", lambda p: measure_qprdr(args, p)), ("qprdr leave", lambda p: measure_qprdr(args, p, True)),
+                 ("mm", lambda p: measure_mm(args, p)), ("mm save", lambda p: measure_mm(args, p, True))]
+    else:
+        tools = [("qprdr", lambda p: measure_qprdr(args, p)), ("mm", lambda p: measure_mm(args, p)),
+                 ("unzip", measure_unzip)]
     results = {(label, tool): [] for label, _ in packets for tool, _ in tools}
     for round_number in range(args.rounds):
         for label, path in packets:
@@ -154,6 +221,17 @@ def main():
     def median(label, tool, key):
         return statistics.median(r[key] for r in results[(label, tool)])
 
+    if args.leave:
+        # Each leaving is what the whole run took beyond the same run's
+        # opening (medians of both).
+        print("| packet | qprdr open ms | qprdr open+leave ms | mm open ms | mm open+save ms "
+              "| qprdr leave ms | mm save ms | leave/save |")
+        print("|---|---|---|---|---|---|---|---|")
+        for label, _ in packets:
+            qo, ql, mo, ms = (median(label, t, "cpu") * 1000 for t in ("qprdr", "qprdr leave", "mm", "mm save"))
+            print("| %s | %.1f | %.1f | %.1f | %.1f | %.1f | %.1f | %.2f |" %
+                  (label, qo, ql, mo, ms, ql - qo, ms - mo, (ql - qo) / (ms - mo)))
+        return
     print("| packet | qprdr CPU ms | mm CPU ms | unzip CPU ms | qprdr/mm | qprdr/unzip "
           "| qprdr peak MB | mm peak MB | unzip peak MB |")
     print("|---|---|---|---|---|---|---|---|---|")

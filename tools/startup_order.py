@@ -27,7 +27,8 @@ import sys
 import tempfile
 import time
 
-from compare_open import POLL_SECONDS, QPRDR_MARKER, QPRDR_STEPS, RUN_TIMEOUT_SECONDS, capture, send_keys
+from compare_open import (POLL_SECONDS, QPRDR_MARKER, QPRDR_STEPS, RUN_TIMEOUT_SECONDS, capture, empty_folder,
+                          send_keys)
 
 OUTPUT_SECTION = ".text.first"
 # Characters of a section or file pattern the script can hold unquoted.
@@ -44,8 +45,7 @@ def profile_to_first_message(qprdr, template, packet, out_file):
     """Opens the packet under callgrind and dumps the profile at the first
     message; returns the dump's path."""
     packets = os.path.join(template, "packets")
-    for name in os.listdir(packets):
-        os.remove(os.path.join(packets, name))
+    empty_folder(packets)
     shutil.copy(packet, packets)
     start = tempfile.mkdtemp(prefix="startorder-")
     session = "startup-order%d" % os.getpid()
@@ -236,8 +236,7 @@ def main():
             dump = profile_to_first_message(args.qprdr, args.qprdr_template, os.path.abspath(packet),
                                             os.path.join(scratch, "callgrind.out"))
             ran |= functions_run(dump, os.path.basename(args.qprdr))
-            for name in os.listdir(scratch):
-                os.remove(os.path.join(scratch, name))
+            empty_folder(scratch)
         chosen = startup_sections(args.qprdr, args.map, ran)
         if args.check:
             return 0 if check_script(args.out, chosen) else 1

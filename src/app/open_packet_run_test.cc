@@ -238,6 +238,13 @@ TEST_P(OpenPacketCases, CountsConvertsReadsAndLeavesTheWorkDirectoryAsTheSetting
   EXPECT_EQ(files.count("003.RD") ? files.at("003.RD") : std::string(4, '\0'), std::string(4, '\0'));
   EXPECT_EQ(files.count("PERSONAL.RD") ? files.at("PERSONAL.RD") : "missing", std::string(2, '\0'));
 
+  // The place is kept in the mail packet: the index and an all-unread flag
+  // file of a conference the run never entered too.
+  if (!UsesWorkAsIs()) {
+    EXPECT_EQ(Unpacked(PacketDir() + "DEMO.QWK", "003.NDX"), files.at("003.NDX"));
+    EXPECT_EQ(Unpacked(PacketDir() + "DEMO.QWK", "003.RD"), std::string(4, '\0'));
+  }
+
   // The main menu, then the board's goodbye screen waiting for its key.
   EXPECT_TRUE(terminal.SawText(kMainMenuStatus));
   EXPECT_TRUE(SawTogether(kGoodbyeText, "<Press ANY key>"));

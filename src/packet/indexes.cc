@@ -483,14 +483,20 @@ void IndexConversion::ConvertPersonal(const std::function<void(int)>& progress) 
 
 int IndexConversion::PersonalCount() const { return static_cast<int>(personal_.size() / kIndexRecordSize); }
 
-void WriteMissingFlagFiles(const Program& program) {
+std::vector<std::pair<std::string, std::string>> MissingFlagFiles(const Program& program) {
   std::set<std::string> existing;
   for (const std::string& name : FindFileNames("*.RD")) existing.insert(UpperCase(name));
+  std::vector<std::pair<std::string, std::string>> missing;
   const int slots = static_cast<int>(program.ConferenceTable.size());
   for (int slot = 0; slot < slots; ++slot) {
     const int count = program.ConferenceTable[slot].message_count;
     if (count <= 0 || slot == program.RepliesConference) continue;
-    const std::string name = FlagFileName(program, slot);
-    if (!existing.contains(name)) CreateZeroFilledFile(name, static_cast<std::uint64_t>(count));
+    std::string name = FlagFileName(program, slot);
+    if (!existing.contains(name)) missing.emplace_back(std::move(name), ZeroFlags(static_cast<std::size_t>(count)));
   }
+  return missing;
+}
+
+void WriteMissingFlagFiles(const Program& program) {
+  for (const auto& [name, flags] : MissingFlagFiles(program)) CreateZeroFilledFile(name, flags.size());
 }

@@ -34,6 +34,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/status.h"
@@ -83,6 +84,9 @@ void ReplyIndexBuild(Program& program, const std::string& bbs_id);
 // each conference when the place is saved in it. A file that cannot be
 // created is skipped: a missing flag file reads as all unread.
 void WriteMissingFlagFiles(const Program& program);
+// The same files as names and bytes, written nowhere (for a packet that
+// takes them straight from memory).
+std::vector<std::pair<std::string, std::string>> MissingFlagFiles(const Program& program);
 
 // The conversion of the door's indexes, driven conference by conference by
 // the message count screen.

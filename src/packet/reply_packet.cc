@@ -97,17 +97,26 @@ class PackerTempSweep {
 
 // The default add command's job done in-process, with the zip packer's
 // result codes (12: nothing to add).
-int AddToZipInProcess(const std::string& archive, const std::vector<std::string>& names) {
+int AddToZipInProcess(const std::string& archive, const std::vector<std::string>& names,
+                      const std::vector<ZipAddedBytes>& in_memory) {
   constexpr int kNothingToAdd = 12;
-  if (names.empty()) return kNothingToAdd;
-  return AddFilesToZip(archive, names).code;
+  if (names.empty() && in_memory.empty()) return kNothingToAdd;
+  return AddFilesToZip(archive, names, in_memory).code;
+}
+
+// True when files are added to the packets in-process (the default add
+// command of a ZIP packet): then members may come from memory too.
+bool AddsInProcess(const Program& program) {
+  return program.ArchiveType != kArchiveArc && IsDefaultCommand(program.config.ZipAdd, kDefaultZipAdd);
 }
 
 // The archiver's result: 0 only when it said so and the archive is there;
-// a status that ends the run when a "!" line's swapper failed.
-CommandResult AddToArchive(Program& program, const std::string& archive, const std::vector<std::string>& names) {
-  if (program.ArchiveType != kArchiveArc && IsDefaultCommand(program.config.ZipAdd, kDefaultZipAdd)) {
-    const int result = AddToZipInProcess(archive, names);
+// a status that ends the run when a "!" line's swapper failed. Members from
+// memory are given only when the files are added in-process.
+CommandResult AddToArchive(Program& program, const std::string& archive, const std::vector<std::string>& names,
+                           const std::vector<ZipAddedBytes>& in_memory = {}) {
+  if (AddsInProcess(program)) {
+    const int result = AddToZipInProcess(archive, names, in_memory);
     if (result != 0) return {result, Status::Ok()};
     return {IsNonEmptyFile(archive) ? 0 : kNoArchiveLeft, Status::Ok()};
   }
@@ -150,9 +159,10 @@ Status EndForArchiver(Program& program, const std::string& archive, int result) 
 
 // Adds files of the work directory to the mail packet; nothing to add runs
 // nothing. A failure ends the run (the reply packet is already safe).
-Status UpdateMailPacket(Program& program, const std::string& packet, const std::vector<std::string>& names) {
-  if (names.empty()) return Status::Ok();
-  const CommandResult added = AddToArchive(program, packet, names);
+Status UpdateMailPacket(Program& program, const std::string& packet, const std::vector<std::string>& names,
+                        const std::vector<ZipAddedBytes>& in_memory) {
+  if (names.empty() && in_memory.empty()) return Status::Ok();
+  const CommandResult added = AddToArchive(program, packet, names, in_memory);
   if (!added.status.ok()) return added.status;
   if (added.code != 0) return EndForArchiver(program, packet, added.code);
   return Status::Ok();
@@ -362,15 +372,26 @@ Status BuildReplyPacket(Program& program, const std::string& packet_name, const 
                                   ThreadFileName(program, replies)}) {
     DeleteWorkFile(name);
   }
+  std::vector<ZipAddedBytes> in_memory;
   if (Wanted(program, program.config.SavePlace, Question::kSavePlace)) {
-    WriteMissingFlagFiles(program);
-    // The indexes the reader kept in memory go into the packet with the
-    // flags they belong to.
-    program.held_indexes.WriteOutAll();
+    // Every conference keeps a flag file in the packet, and the indexes the
+    // reader kept in memory go in with the flags they belong to: straight
+    // from memory when the packet is written in-process and the work
+    // directory goes anyway, else through files of the work directory.
+    if (AddsInProcess(program) && program.EraseWork == 1) {
+      for (auto& [name, bytes] : MissingFlagFiles(program)) in_memory.push_back({name, std::move(bytes)});
+      for (const std::string& name : program.held_indexes.Names()) {
+        in_memory.push_back({name, *program.held_indexes.Find(name)});
+      }
+    } else {
+      WriteMissingFlagFiles(program);
+      program.held_indexes.WriteOutAll();
+    }
     update.insert(update.end(), {"*.RD", "*.NDX", "BOOKMARK."});
   }
   if (Wanted(program, program.config.RepliesInPacket, Question::kAddReplies)) update.push_back(bbs_id + ".*");
-  const Status updated = UpdateMailPacket(program, MailPacketPath(program, packet_name), WorkFilesMatching(update));
+  const Status updated =
+      UpdateMailPacket(program, MailPacketPath(program, packet_name), WorkFilesMatching(update), in_memory);
   if (!updated.ok()) return updated;
   DeleteWorkFile("MESSAGES.DAT");
   return Status::Ok();

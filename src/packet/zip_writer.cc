@@ -13,6 +13,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <ctime>
 #include <filesystem>
 #include <unordered_map>
 
@@ -80,6 +81,46 @@ void PutDirectoryEntry(std::string& out, const ZipMember& m, std::uint64_t offse
 
 constexpr std::size_t kChunk = 64 * 1024;
 
+// Where an added member's bytes come from: a file of the work directory or
+// bytes the program holds. Read a piece at a time, and again from the start
+// when the member is stored instead.
+class AddedSource {
+ public:
+  virtual ~AddedSource() = default;
+  // Up to `room` bytes; 0 at the end, negative when reading failed.
+  virtual ssize_t Read(unsigned char* into, std::size_t room) = 0;
+  virtual bool Rewind() = 0;
+};
+
+class FileSource : public AddedSource {
+ public:
+  explicit FileSource(int fd) : fd_(fd) {}
+  ssize_t Read(unsigned char* into, std::size_t room) override { return read(fd_, into, room); }
+  bool Rewind() override { return lseek(fd_, 0, SEEK_SET) == 0; }
+
+ private:
+  int fd_;
+};
+
+class BytesSource : public AddedSource {
+ public:
+  explicit BytesSource(std::string_view bytes) : bytes_(bytes) {}
+  ssize_t Read(unsigned char* into, std::size_t room) override {
+    const std::size_t count = std::min(room, bytes_.size() - at_);
+    std::copy_n(bytes_.data() + at_, count, into);
+    at_ += count;
+    return static_cast<ssize_t>(count);
+  }
+  bool Rewind() override {
+    at_ = 0;
+    return true;
+  }
+
+ private:
+  std::string_view bytes_;
+  std::size_t at_ = 0;
+};
+
 // The new archive as it is written to its temporary file: members one
 // after the other, the directory kept in memory until the end.
 class ArchiveOut {
@@ -104,9 +145,21 @@ class ArchiveOut {
   int AddFile(const std::string& path) {
     const int in = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (in < 0) return kCodeCannotRead;
-    const int code = AddOpenFile(in, fs::path(path).filename().string());
+    struct stat info;
+    int code = kCodeCannotRead;
+    if (fstat(in, &info) == 0 && S_ISREG(info.st_mode)) {
+      FileSource source(in);
+      code = AddSource(source, fs::path(path).filename().string(), static_cast<std::uint64_t>(info.st_size),
+                       info.st_mtime);
+    }
     close(in);
     return code;
+  }
+
+  // Bytes the program holds, dated now.
+  int AddBytes(const ZipAddedBytes& added) {
+    BytesSource source(added.bytes);
+    return AddSource(source, added.name, added.bytes.size(), std::time(nullptr));
   }
 
   int Finish() {
@@ -133,14 +186,12 @@ class ArchiveOut {
     return 0;
   }
 
-  int AddOpenFile(int in, const std::string& name) {
-    struct stat info;
-    if (fstat(in, &info) != 0 || !S_ISREG(info.st_mode)) return kCodeCannotRead;
-    if (static_cast<std::uint64_t>(info.st_size) > kLargest32 || !StartMember()) return kCodeTooLarge;
+  int AddSource(AddedSource& in, const std::string& name, std::uint64_t size, std::time_t modified) {
+    if (size > kLargest32 || !StartMember()) return kCodeTooLarge;
     ZipMember member;
     member.stored_name = name;
-    member.dos_date = DosDateWord(info.st_mtime);
-    member.dos_time = DosTimeWord(info.st_mtime);
+    member.dos_date = DosDateWord(modified);
+    member.dos_time = DosTimeWord(modified);
     member.method = kMethodDeflated;
     std::string header;
     PutLocalHeader(header, member);  // sizes and CRC follow once known
@@ -164,10 +215,11 @@ class ArchiveOut {
 
   // Reads the file to its end, deflating it into the archive. One stream
   // serves every file: setting one up costs more than a small file's
-  // deflating.
-  int DeflateFrom(int in, ZipMember& member) {
+  // deflating. The fastest level: indexes (rising offsets) and flag files
+  // take zlib's default level ten times as long for a few bytes less.
+  int DeflateFrom(AddedSource& in, ZipMember& member) {
     if (!stream_ready_) {
-      if (deflateInit2(&stream_, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
+      if (deflateInit2(&stream_, Z_BEST_SPEED, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
         return kCodeTooLarge;
       }
       stream_ready_ = true;
@@ -177,12 +229,12 @@ class ArchiveOut {
     return DeflateStream(in, stream_, member);
   }
 
-  int DeflateStream(int in, z_stream& stream, ZipMember& member) {
+  int DeflateStream(AddedSource& in, z_stream& stream, ZipMember& member) {
     unsigned char input[kChunk];
     unsigned char output[kChunk];
     int flush = Z_NO_FLUSH;
     while (flush != Z_FINISH) {
-      const ssize_t got = read(in, input, sizeof input);
+      const ssize_t got = in.Read(input, sizeof input);
       if (got < 0) return kCodeCannotRead;
       flush = got == 0 ? Z_FINISH : Z_NO_FLUSH;
       member.crc = static_cast<std::uint32_t>(crc32_z(member.crc, input, static_cast<std::size_t>(got)));
@@ -204,19 +256,19 @@ class ArchiveOut {
   }
 
   // Writes the file again over its deflated data, as it is.
-  int StoreFrom(int in, std::uint64_t data_at, ZipMember& member) {
+  int StoreFrom(AddedSource& in, std::uint64_t data_at, ZipMember& member) {
     if (lseek(fd_, static_cast<off_t>(data_at), SEEK_SET) < 0 || ftruncate(fd_, static_cast<off_t>(data_at)) != 0 ||
-        lseek(in, 0, SEEK_SET) != 0) {
+        !in.Rewind()) {
       return kCodeWriteFailed;
     }
     member.method = kMethodStored;
     member.packed_size = 0;
-    char buffer[kChunk];
+    unsigned char buffer[kChunk];
     for (;;) {
-      const ssize_t got = read(in, buffer, sizeof buffer);
+      const ssize_t got = in.Read(buffer, sizeof buffer);
       if (got < 0) return kCodeCannotRead;
       if (got == 0) break;
-      if (!WriteAllToDescriptor(fd_, std::string_view(buffer, static_cast<std::size_t>(got))).ok()) {
+      if (!WriteAllToDescriptor(fd_, std::string_view(reinterpret_cast<const char*>(buffer), static_cast<std::size_t>(got))).ok()) {
         return kCodeWriteFailed;
       }
       member.packed_size += static_cast<std::uint64_t>(got);
@@ -234,38 +286,49 @@ class ArchiveOut {
 };
 
 // The whole new archive: the old members, each replaced by an added file
-// of the same name where it stands, then the other added files.
-int WriteArchive(int fd, std::string_view old_archive, const std::vector<std::string>& files) {
+// (or added bytes) of the same name where it stands, then the other added
+// files and bytes.
+int WriteArchive(int fd, std::string_view old_archive, const std::vector<std::string>& files,
+                 const std::vector<ZipAddedBytes>& in_memory) {
   std::vector<ZipMember> members;
   if (!old_archive.empty() && ListZip(old_archive, ZipLimits{}, members).problem != ZipProblem::kNone) {
     return kCodeBadArchive;
   }
-  std::unordered_map<std::string, std::size_t> file_by_name;
-  for (std::size_t i = 0; i < files.size(); ++i) file_by_name.emplace(fs::path(files[i]).filename().string(), i);
-  std::vector<bool> added(files.size(), false);
+  // Added members by name: files first, then bytes; bytes under a file's
+  // name count as added already.
+  std::vector<bool> added(files.size() + in_memory.size(), false);
+  std::unordered_map<std::string, std::size_t> added_by_name;
+  for (std::size_t i = 0; i < files.size(); ++i) added_by_name.emplace(fs::path(files[i]).filename().string(), i);
+  for (std::size_t i = 0; i < in_memory.size(); ++i) {
+    if (!added_by_name.emplace(in_memory[i].name, files.size() + i).second) added[files.size() + i] = true;
+  }
   ArchiveOut out(fd);
+  auto add = [&](std::size_t i) {
+    return i < files.size() ? out.AddFile(files[i]) : out.AddBytes(in_memory[i - files.size()]);
+  };
   for (const ZipMember& member : members) {
-    const auto same = file_by_name.find(member.stored_name);
+    const auto same = added_by_name.find(member.stored_name);
     int code = 0;
-    if (same != file_by_name.end()) {
+    if (same != added_by_name.end()) {
       added[same->second] = true;
-      code = out.AddFile(files[same->second]);
+      code = add(same->second);
     } else {
       std::string_view data;
       code = MemberData(old_archive, member, data) ? out.CopyMember(member, data) : kCodeBadArchive;
     }
     if (code != 0) return code;
   }
-  for (std::size_t i = 0; i < files.size(); ++i) {
+  for (std::size_t i = 0; i < added.size(); ++i) {
     if (added[i]) continue;
-    if (const int code = out.AddFile(files[i]); code != 0) return code;
+    if (const int code = add(i); code != 0) return code;
   }
   return out.Finish();
 }
 
 }  // namespace
 
-ZipAddResult AddFilesToZip(const std::string& archive, const std::vector<std::string>& files) {
+ZipAddResult AddFilesToZip(const std::string& archive, const std::vector<std::string>& files,
+                           const std::vector<ZipAddedBytes>& in_memory) {
   MappedFile old_archive;
   std::error_code error;
   if (fs::exists(fs::symlink_status(archive, error)) && !old_archive.Open(archive)) return {kCodeBadArchive};
@@ -274,7 +337,7 @@ ZipAddResult AddFilesToZip(const std::string& archive, const std::vector<std::st
   std::string temp = (dir.empty() ? std::string("ziXXXXXX") : (dir / "ziXXXXXX").string());
   const int fd = mkostemp(temp.data(), O_CLOEXEC);
   if (fd < 0) return {kCodeCannotCreate};
-  int code = WriteArchive(fd, old_archive.bytes(), files);
+  int code = WriteArchive(fd, old_archive.bytes(), files, in_memory);
   if (code == 0 && fchmod(fd, 0644) != 0) code = kCodeWriteFailed;
   if (close(fd) != 0 && code == 0) code = kCodeWriteFailed;
   if (code == 0 && rename(temp.c_str(), archive.c_str()) != 0) code = kCodeWriteFailed;

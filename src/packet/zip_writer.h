@@ -20,4 +20,13 @@ struct ZipAddResult {
   int code = 0;
 };
 
-ZipAddResult AddFilesToZip(const std::string& archive, const std::vector<std::string>& files);
+// A member added from bytes the program holds instead of from a file.
+struct ZipAddedBytes {
+  std::string name;
+  std::string bytes;
+};
+
+// Adds `files` (paths; each stored under its file name) and the members
+// `in_memory` to `archive`. Two added members of one name: the file wins.
+ZipAddResult AddFilesToZip(const std::string& archive, const std::vector<std::string>& files,
+                           const std::vector<ZipAddedBytes>& in_memory = {});

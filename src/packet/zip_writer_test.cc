@@ -110,6 +110,33 @@ TEST_F(ZipWriterTest, AddingToAnArchiveOfInfoZipReplacesMembersOfTheSameName) {
   EXPECT_EQ(order, (std::vector<std::string>{"MESSAGES.DAT", "000.NDX", "CONTROL.DAT", "000.RD"}));
 }
 
+// Members from bytes replace old members of their name where they stand
+// and come after the added files otherwise, deflated or stored as files
+// are; bytes under the name of an added file give way to the file.
+TEST_F(ZipWriterTest, MembersFromBytesAreAddedAsFilesAre) {
+  MakeFiles({{"000.NDX", "old index"}, {"000.RD", "old flags"}, {"CONTROL.DAT", "control"}});
+  ASSERT_EQ(AddFilesToZip(Archive(), Paths({"000.NDX", "000.RD", "CONTROL.DAT"})).code, 0);
+  MakeFiles({{"BOOKMARK", "mark"}});
+  const std::string index(4000, '\x80');
+  EXPECT_EQ(AddFilesToZip(Archive(), Paths({"BOOKMARK"}),
+                          {{"000.RD", std::string(400, '\0')}, {"001.NDX", index}, {"BOOKMARK", "not this"}, {"E", ""}})
+                .code,
+            0);
+  EXPECT_EQ(AsUnzipSeesIt(), (Files{{"000.NDX", "old index"},
+                                    {"000.RD", std::string(400, '\0')},
+                                    {"CONTROL.DAT", "control"},
+                                    {"BOOKMARK", "mark"},
+                                    {"001.NDX", index},
+                                    {"E", ""}}));
+  std::vector<ZipMember> members;
+  ASSERT_EQ(ListZip(ReadFile(Archive()), {}, members).problem, ZipProblem::kNone);
+  std::vector<std::string> order;
+  for (const ZipMember& member : members) order.push_back(member.stored_name);
+  EXPECT_EQ(order, (std::vector<std::string>{"000.NDX", "000.RD", "CONTROL.DAT", "BOOKMARK", "001.NDX", "E"}));
+  EXPECT_EQ(members[1].method, 8);
+  EXPECT_EQ(Leftovers(), std::vector<std::string>{});
+}
+
 // A failure leaves the old archive as it was and no temporary file.
 TEST_F(ZipWriterTest, FailuresKeepTheOldArchiveAndLeaveNoTemporaryFile) {
   MakeFiles({{"BBS.MSG", "replies"}});

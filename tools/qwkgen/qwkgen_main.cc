@@ -5,14 +5,20 @@
 //   qwkgen --demo --unpacked --out DIR the packet's files, not packed
 //   qwkgen --today --messages 10000    as today's boards send packets
 //   qwkgen --text-traits               messages with the traits of today's text
+//   qwkgen --conferences 20 --messages 400 --replies 50
+//                                      and DIR/<BBS ID>.REP holding 50 replies,
+//                                      as the reader packed them the time before
 //   qwkgen --conferences 1 --messages 10000 --no-personal-index
 //                                      no PERSONAL.NDX: the reader finds the
 //                                      user's messages by walking MESSAGES.DAT
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "qwkgen/packet_writer.h"
 
@@ -21,7 +27,7 @@ namespace {
 constexpr char kUsage[] =
     "usage: qwkgen [--demo] [--out DIR] [--name NAME] [--conferences N] [--messages N]\n"
     "              [--today | --text-traits] [--zip | --arc] [--unpacked]\n"
-    "              [--no-personal-index]\n"
+    "              [--no-personal-index] [--replies N]\n"
     "  --demo           several conferences, personal mail, bulletins, ANSI screens,\n"
     "                   new files and a long thread (the default without --conferences)\n"
     "  --out DIR        where the packet goes (default: the current directory)\n"
@@ -39,7 +45,8 @@ constexpr char kUsage[] =
     "                   and subject, a vote, DOOR.ID, a 47-character conference name\n"
     "  --zip, --arc     the archiver (default: zip)\n"
     "  --unpacked       write the packet's files into DIR instead of an archive\n"
-    "  --no-personal-index  leave PERSONAL.NDX out, as some doors do\n";
+    "  --no-personal-index  leave PERSONAL.NDX out, as some doors do\n"
+    "  --replies N      also a reply packet <BBS ID>.REP of N replies (up to 400)\n";
 
 struct Options {
   bool demo = false;
@@ -52,6 +59,7 @@ struct Options {
   bool today = false;
   bool text_traits = false;
   bool personal_index = true;
+  int replies = 0;
 };
 
 bool ParseCount(const char* text, int low, int high, int& value) {
@@ -89,11 +97,35 @@ bool ParseOptions(int argc, char** argv, Options& options) {
       if (!ParseCount(argv[++i], 1, 2500, options.conferences)) return false;
     } else if (arg == "--messages" && has_value) {
       if (!ParseCount(argv[++i], 0, 10000, options.messages)) return false;
+    } else if (arg == "--replies" && has_value) {
+      if (!ParseCount(argv[++i], 1, 400, options.replies)) return false;
     } else {
       return false;
     }
   }
   return true;
+}
+
+// The reply packet a user would upload: "<BBS ID>.MSG" of `count` replies
+// to the packet's conferences in turn, packed as "<BBS ID>.REP".
+bool WriteReplyPacket(const qwkgen::PacketSpec& contents, const Options& options) {
+  std::vector<qwkgen::Reply> replies;
+  for (int i = 0; i < options.replies; ++i) {
+    qwkgen::Reply reply;
+    reply.conference = contents.conferences[static_cast<std::size_t>(i) % contents.conferences.size()].number;
+    reply.message.to = "SYSOP";
+    reply.message.from = contents.user;
+    reply.message.subject = "Reply " + std::to_string(i + 1);
+    reply.message.lines = {"A reply written offline.", "", "It has a few lines of text,", "as replies do."};
+    replies.push_back(reply);
+  }
+  const std::string name = contents.bbs_id + ".MSG";
+  const std::string scratch = options.out + "/." + contents.bbs_id + ".replies";
+  std::filesystem::create_directories(scratch);
+  std::ofstream(scratch + "/" + name, std::ios::binary) << qwkgen::ReplyFileBytes(contents.bbs_id, replies);
+  const bool packed = qwkgen::PackFiles(scratch, {name}, options.out + "/" + contents.bbs_id + ".REP", options.method);
+  std::filesystem::remove_all(scratch);
+  return packed;
 }
 
 }  // namespace
@@ -116,7 +148,8 @@ int main(int argc, char** argv) {
       std::printf("wrote the packet's files into %s\n", options.out.c_str());
       return 0;
     }
-    if (!qwkgen::WritePacket(contents, options.out, options.name, options.method)) {
+    if (!qwkgen::WritePacket(contents, options.out, options.name, options.method) ||
+        (options.replies > 0 && !WriteReplyPacket(contents, options))) {
       std::fprintf(stderr, "qwkgen: the archiver failed (is %s installed?)\n",
                    options.method == qwkgen::ArchiveMethod::kZip ? "zip" : "arc");
       return 1;
@@ -126,5 +159,6 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::printf("wrote %s/%s.QWK\n", options.out.c_str(), options.name.c_str());
+  if (options.replies > 0) std::printf("wrote %s/%s.REP\n", options.out.c_str(), contents.bbs_id.c_str());
   return 0;
 }
