@@ -18,6 +18,7 @@ by tools/startup-order.sh, which builds the packets.
 
 import argparse
 import bisect
+import collections
 import os
 import re
 import shutil
@@ -188,9 +189,11 @@ def startup_sections(program, map_file, ran):
     return chosen
 
 
-def ordered_patterns(chosen):
-    # Kept in the order the program has them now, which keeps neighbours.
-    return START_FILES + sorted(chosen, key=lambda p: (chosen[p][0], p))
+def ordered_patterns(chosen, runs):
+    """The code every packet ran first, then what fewer packets ran (so that
+    a packet of one kind leaves the others' code out of its pages); within
+    each, the order the program has them now, which keeps neighbours."""
+    return START_FILES + sorted(chosen, key=lambda p: (-runs[p], chosen[p][0], p))
 
 
 def check_script(path, chosen):
@@ -231,18 +234,20 @@ def main():
 
     scratch = tempfile.mkdtemp(prefix="startorder-profiles-")
     try:
-        ran = set()
+        chosen, runs = {}, collections.Counter()
         for packet in args.packets:
             dump = profile_to_first_message(args.qprdr, args.qprdr_template, os.path.abspath(packet),
                                             os.path.join(scratch, "callgrind.out"))
-            ran |= functions_run(dump, os.path.basename(args.qprdr))
+            sections = startup_sections(args.qprdr, args.map, functions_run(dump, os.path.basename(args.qprdr)))
+            chosen.update(sections)
+            runs.update(sections.keys())
             empty_folder(scratch)
-        chosen = startup_sections(args.qprdr, args.map, ran)
         if args.check:
             return 0 if check_script(args.out, chosen) else 1
-        patterns = ordered_patterns(chosen)
+        patterns = ordered_patterns(chosen, runs)
         write_script(args.out, patterns)
-        print("startup-order: %d functions ran, %d input sections in %s" % (len(ran), len(patterns), args.out))
+        print("startup-order: %d input sections in %s, %d of them run by every packet" %
+              (len(patterns), args.out, sum(1 for p in chosen if runs[p] == len(args.packets))))
         return 0
     finally:
         shutil.rmtree(scratch, ignore_errors=True)
