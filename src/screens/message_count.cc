@@ -130,6 +130,10 @@ struct CountFigures {
   int personal = 0;
 };
 
+void WritePersonalFigure(Program& program, const CountFigures& figures) {
+  if (figures.personal > 0) WriteNumberAt(program.console, 22, 14, figures.personal);
+}
+
 void WriteFigures(Program& program, const CountLayout& layout, const CountFigures& figures) {
   Console& console = program.console;
   if (figures.conference >= 0) {
@@ -139,7 +143,7 @@ void WriteFigures(Program& program, const CountLayout& layout, const CountFigure
                  layout.count_width);
     WriteCountAt(console, layout.TotalColumn(), 12, figures.total, layout.total_width);
   }
-  if (figures.personal > 0) WriteNumberAt(console, 22, 14, figures.personal);
+  WritePersonalFigure(program, figures);
 }
 
 // Shows each conference's figures as its index is converted.
@@ -226,9 +230,10 @@ Status ShowMessageCounts(Program& program) {
   CountFigures figures;
   const Status converted = RunThroughConferences(program, conversion, rows, layout, opened, figures);
   if (!converted.ok()) return converted;
-  conversion.ConvertPersonal([&program, &layout, &figures](int number) {
+  // Only the personal figure changes while Personal is converted.
+  conversion.ConvertPersonal([&program, &figures](int number) {
     figures.personal = number;
-    WriteFigures(program, layout, figures);
+    WritePersonalFigure(program, figures);
   });
   WriteEnd(program);
   {
