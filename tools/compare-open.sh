@@ -7,10 +7,10 @@
 #   tools/compare-open.sh [BUILD_DIR] [ROUNDS] [leave]
 #
 # With "leave", leaving a packet is compared instead: the reader's exit
-# from the packet with 50 replies (from the first message: the main menu,
-# "Exit & save replies", until the packet list names the reply packet
-# written) against mm's reply packet save (F2) of the same 50 replies, each
-# as the run's CPU time beyond its opening's.
+# from the packet with 50 replies ("Exit & save replies" on the main menu,
+# until the packet list names the reply packet written) against mm's reply
+# packet save (F2 on its area list) of the same 50 replies, each as the
+# run's CPU time beyond the same run stopped at that screen.
 #
 # mm is a test tool for this comparison only, never a dependency of the
 # reader: when it is missing, this script installs the multimail package

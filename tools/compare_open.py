@@ -103,10 +103,11 @@ def empty_folder(folder):
 
 
 def measure_qprdr(args, packet, leave=False):
-    """To the first message; with leave, on to the main menu and "Exit & save
-    replies", until the packet list says the reply packet was written. The
-    reply packet given with --leave waits in the reply folder either way
-    (the reader takes its replies in)."""
+    """To the first message. When leaving is compared (--leave), on to the
+    main menu, the reader's screen that stands where mm's area list does;
+    with leave, then "Exit & save replies", until the packet list says the
+    reply packet was written. The reply packet given with --leave waits in
+    the reply folder either way (the reader takes its replies in)."""
     # The configuration names the template's own folders: its packet folder
     # holds just this packet for the run.
     root = tempfile.mkdtemp(prefix="cmpq-")
@@ -122,12 +123,13 @@ def measure_qprdr(args, packet, leave=False):
         if args.leave:
             shutil.copy(args.leave, os.path.join(replies, "DEMO.REP"))
         env = {"QPRDR": prog + "/", "LANG": "C.UTF-8", "TZ": "UTC", "TERM": "xterm-256color"}
-        if not leave:
+        if not args.leave:
             return run_in_tmux([args.qprdr], env, start, QPRDR_STEPS, args.qprdr_marker)
-        steps = QPRDR_STEPS + [(args.qprdr_marker, ["Escape"]),           # the reader: to the conference list
-                               ("\u25c4 Conferences \u25ba", ["Escape"]),  # to the main menu
-                               ("Exit & save replies", ["E"])]
-        return run_in_tmux([args.qprdr], env, start, steps, " Reply packet ")
+        to_menu = QPRDR_STEPS + [(args.qprdr_marker, ["Escape"]),           # the reader: to the conference list
+                                 ("\u25c4 Conferences \u25ba", ["Escape"])]  # to the main menu
+        if not leave:
+            return run_in_tmux([args.qprdr], env, start, to_menu, "Exit & save replies")
+        return run_in_tmux([args.qprdr], env, start, to_menu + [("Exit & save replies", ["E"])], " Reply packet ")
     finally:
         shutil.rmtree(root, ignore_errors=True)
 
@@ -224,7 +226,7 @@ def main():
     if args.leave:
         # Each leaving is what the whole run took beyond the same run's
         # opening (medians of both).
-        print("| packet | qprdr open ms | qprdr open+leave ms | mm open ms | mm open+save ms "
+        print("| packet | qprdr to menu ms | qprdr to menu+leave ms | mm open ms | mm open+save ms "
               "| qprdr leave ms | mm save ms | leave/save |")
         print("|---|---|---|---|---|---|---|---|")
         for label, _ in packets:
