@@ -17,6 +17,9 @@ inline constexpr int kConferenceSlots = kHighestConferenceNumber + 3;
 // Messages per conference: the board decides how many it sends. The thread
 // file keeps message indexes and name counts in signed 16-bit words.
 inline constexpr int kMaxMessages = 32767;
+// A conference's index holds a record of 5 bytes for each message: its
+// header's place in the message file and the conference's low byte.
+inline constexpr int kIndexRecordSize = 5;
 inline constexpr int kUserInfoCount = 25;
 inline constexpr int kUserInfoWidth = 40;
 

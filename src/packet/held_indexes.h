@@ -18,17 +18,28 @@
 #include <string>
 #include <vector>
 
+#include "packet/conference_record.h"
+
 class HeldIndexes {
  public:
   // What a packet's held indexes may take together; an index that would
   // pass it is written to disk as it comes.
   static constexpr std::uint64_t kMostBytes = std::uint64_t{32} << 20;
+  // The largest index held: the records of the most messages a conference
+  // holds. A larger one (more than any conference can use) stays on disk,
+  // where only what is counted of it is ever read.
+  static constexpr std::uint64_t kLargestIndex = std::uint64_t{kMaxMessages} * kIndexRecordSize;
 
   // True for a file of the packet that is held when it fits: an NDX file
   // named by a conference number or PERSONAL.
   static bool IsHeldKind(const std::string& name);
   // True when `size` more bytes still fit.
   bool Fits(std::uint64_t size) const { return size <= kMostBytes - bytes_; }
+  // True when an unpacked file of that name and size is held, beside
+  // `taken` bytes the same unpacking holds already.
+  bool Takes(const std::string& name, std::uint64_t size, std::uint64_t taken) const {
+    return IsHeldKind(name) && size <= kLargestIndex && taken <= kMostBytes && Fits(taken + size);
+  }
 
   // Keeps `bytes` under `name`, replacing what was held under it.
   void Hold(const std::string& name, std::string bytes);

@@ -23,6 +23,26 @@ TEST(HeldIndexesTest, OnlyConferenceAndPersonalIndexesAreHeld) {
   for (const Case& c : cases) EXPECT_EQ(HeldIndexes::IsHeldKind(c.name), c.held) << c.name;
 }
 
+// An index is held when its kind, its size and what is held already allow.
+TEST(HeldIndexesTest, AnIndexIsHeldWithinTheBounds) {
+  HeldIndexes held;
+  const std::uint64_t largest = HeldIndexes::kLargestIndex;
+  const std::uint64_t most = HeldIndexes::kMostBytes;
+  struct Case {
+    const char* name;
+    std::uint64_t size, taken;
+    bool held;
+  } cases[] = {
+      {"001.NDX", 2000, 0, true},
+      {"001.NDX", largest, most - largest, true},
+      {"001.NDX", largest + 1, 0, false},          // more records than a conference holds
+      {"001.NDX", 2000, most - 1999, false},       // the packet's indexes would pass the bound
+      {"REPLY.NDX", 2000, 0, false},
+      {"001.RD", 2000, 0, false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(held.Takes(c.name, c.size, c.taken), c.held) << c.name << " " << c.size;
+}
+
 // The bound counts what is held now: a replaced or renamed index counts
 // once, one written out no longer counts.
 TEST(HeldIndexesTest, TheBoundCountsWhatIsHeldNow) {

@@ -38,11 +38,11 @@
 #include <vector>
 
 #include "core/status.h"
+#include "packet/conference_record.h"
 
 class Program;
 struct ConferenceTables;
 
-inline constexpr int kIndexRecordSize = 5;
 inline constexpr std::uint8_t kFlagRead = 0x01;
 inline constexpr std::uint8_t kFlagMarked = 0x02;
 inline constexpr std::uint8_t kFlagSaved = 0x04;

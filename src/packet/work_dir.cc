@@ -167,7 +167,7 @@ Status ExtractZipInProcess(Program& program, const std::string& path) {
   std::uint64_t taken = 0;
   MembersInMemory indexes;
   indexes.wanted = [&held, &taken](const std::string& name, std::uint64_t size) {
-    if (!HeldIndexes::IsHeldKind(name) || !held.Fits(taken + size)) return false;
+    if (!held.Takes(name, size, taken)) return false;
     taken += size;
     return true;
   };
