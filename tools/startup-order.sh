@@ -24,6 +24,10 @@ build=$(cd "$build" && pwd)
 for file in qprdr qprdr.map qpconfig qwkgen; do
   [ -e "$build/$file" ] || { echo "startup-order: $build/$file is missing; build the project (Release, GCC) first" >&2; exit 1; }
 done
+if ! command -v valgrind >/dev/null 2>&1; then
+  echo "startup-order: installing valgrind (a tool of this script only)" >&2
+  apt-get install -y valgrind >/dev/null
+fi
 for tool in valgrind callgrind_control tmux python3 nm; do
   command -v $tool >/dev/null 2>&1 || { echo "startup-order: $tool is needed" >&2; exit 1; }
 done
