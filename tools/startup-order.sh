@@ -40,10 +40,10 @@ trap 'rm -rf "$scratch"' EXIT INT TERM
 # The packets: those of tools/compare-open.sh and one as today's boards
 # send them (HEADERS.DAT, conference numbers in the thousands).
 mkdir -p "$scratch/packets"
-for spec in "C20X400 --conferences 20 --messages 400" "C100X400 --conferences 100 --messages 400" \
+for packet in "C20X400 --conferences 20 --messages 400" "C100X400 --conferences 100 --messages 400" \
             "C1X10000 --conferences 1 --messages 10000 --no-personal-index" \
             "C300X10 --conferences 300 --messages 10" "TODAY --today --messages 400"; do
-  set -- $spec
+  set -- $packet
   name=$1; shift
   "$build/qwkgen" --out "$scratch/packets" --name "$name" "$@" >/dev/null
 done

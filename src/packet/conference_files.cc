@@ -58,14 +58,10 @@ IoResult ReadIndexFile(const PacketSession& session, const std::string& name, st
 bool LoadIndexOffsets(const PacketSession& session, const std::string& name, int count,
                       std::vector<std::uint32_t>& offsets) {
   offsets.assign(static_cast<std::size_t>(count), 0);
-  std::string records(static_cast<std::size_t>(count) * kIndexRecordSize, '\0');
-  if (const std::string* held = session.held_indexes.Find(name)) {
-    std::copy_n(held->begin(), std::min(held->size(), records.size()), records.begin());
-  } else {
-    std::ifstream in(ResolveFileName(name), std::ios::binary);
-    if (!in) return false;
-    in.read(records.data(), static_cast<std::streamsize>(records.size()));
-  }
+  const std::size_t size = static_cast<std::size_t>(count) * kIndexRecordSize;
+  std::string records;
+  if (!session.held_indexes.ReadStart(name, size, records)) return false;
+  records.resize(size, '\0');
   for (int i = 0; i < count; ++i) offsets[i] = LittleEndian32(records.data() + i * kIndexRecordSize);
   return true;
 }

@@ -1,6 +1,7 @@
 #include "packet/held_indexes.h"
 
 #include <algorithm>
+#include <fstream>
 
 #include "platform/dos_files.h"
 
@@ -23,6 +24,20 @@ void HeldIndexes::Hold(const std::string& name, std::string bytes) {
 const std::string* HeldIndexes::Find(const std::string& name) const {
   const auto found = files_.find(name);
   return found == files_.end() ? nullptr : &found->second;
+}
+
+bool HeldIndexes::ReadStart(const std::string& name, std::size_t size, std::string& bytes) const {
+  if (const std::string* held = Find(name)) {
+    bytes.assign(*held, 0, std::min(size, held->size()));
+    return true;
+  }
+  std::ifstream in(ResolveFileName(name), std::ios::binary);
+  if (!in) return false;
+  bytes.resize(size);
+  in.read(bytes.data(), static_cast<std::streamsize>(size));
+  if (in.bad()) return false;
+  bytes.resize(static_cast<std::size_t>(in.gcount()));
+  return true;
 }
 
 bool HeldIndexes::Rename(const std::string& from, const std::string& to) {

@@ -45,6 +45,12 @@ class HeldIndexes {
   void Hold(const std::string& name, std::string bytes);
   // The bytes held under exactly `name`, or nullptr.
   const std::string* Find(const std::string& name) const;
+  // The first `size` bytes (fewer when it is shorter) of the index `name`,
+  // held here or, when it is not, read from the file of that name in the
+  // current directory (in whatever case it has); false when that cannot be
+  // opened or read. Only what is asked for is read: an index on disk may be
+  // far larger than the records a conference holds.
+  bool ReadStart(const std::string& name, std::size_t size, std::string& bytes) const;
   // Moves a held file to another name (what was held there goes); false
   // when nothing is held under `from`.
   bool Rename(const std::string& from, const std::string& to);

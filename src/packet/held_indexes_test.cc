@@ -63,6 +63,25 @@ TEST(HeldIndexesTest, TheBoundCountsWhatIsHeldNow) {
   EXPECT_EQ(ReadFile(dir / "002.NDX"), std::string(20, 'b'));
 }
 
+// The start of an index comes from memory when it is held, else from the
+// file of that name in whatever case; never more than asked for.
+TEST(HeldIndexesTest, TheStartOfAnIndexIsReadWhereverItIsKept) {
+  CurrentDirGuard guard;
+  TempDir dir;
+  fs::current_path(dir.path());
+  WriteFile(dir / "002.ndx", "0123456789");
+  HeldIndexes held;
+  held.Hold("001.NDX", "abcdef");
+  std::string bytes;
+  EXPECT_TRUE(held.ReadStart("001.NDX", 4, bytes));
+  EXPECT_EQ(bytes, "abcd");
+  EXPECT_TRUE(held.ReadStart("001.NDX", 100, bytes));
+  EXPECT_EQ(bytes, "abcdef");
+  EXPECT_TRUE(held.ReadStart("002.NDX", 5, bytes));
+  EXPECT_EQ(bytes, "01234");
+  EXPECT_FALSE(held.ReadStart("003.NDX", 5, bytes));
+}
+
 // An index that cannot be written stays held; the others are written.
 TEST(HeldIndexesTest, AnIndexThatCannotBeWrittenStaysHeld) {
   CurrentDirGuard guard;

@@ -91,24 +91,12 @@ void SetBulletinFlags(Program& program, const std::vector<std::string>& files) {
 std::string ZeroFlags(std::size_t count) { return std::string(count, '\0'); }
 
 // The first `count` whole records of an index (held in memory or on
-// disk), fewer when it is shorter; false when it cannot be opened. Only
-// what is counted is read: an index may be far larger than the records a
-// conference holds.
+// disk), fewer when it is shorter; false when it cannot be opened.
 bool ReadIndexRecords(const HeldIndexes& held, const std::string& path, int count,
                       std::vector<std::uint8_t>& records) {
-  records.resize(static_cast<std::size_t>(std::max(count, 0)) * kIndexRecordSize);
-  std::size_t got = 0;
-  if (const std::string* bytes = held.Find(path)) {
-    got = std::min(bytes->size(), records.size());
-    std::copy_n(bytes->begin(), got, records.begin());
-  } else {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    in.read(reinterpret_cast<char*>(records.data()), static_cast<std::streamsize>(records.size()));
-    if (in.bad()) return false;
-    got = static_cast<std::size_t>(in.gcount());
-  }
-  records.resize(got / kIndexRecordSize * kIndexRecordSize);
+  std::string bytes;
+  if (!held.ReadStart(path, static_cast<std::size_t>(std::max(count, 0)) * kIndexRecordSize, bytes)) return false;
+  records.assign(bytes.begin(), bytes.begin() + static_cast<long>(bytes.size() / kIndexRecordSize * kIndexRecordSize));
   return true;
 }
 
